@@ -72,15 +72,7 @@ class RecordedSession
 public:
     RecordedSession()
     {
-        for (int32_t i = 0; i < kCars; ++i)
-        {
-            test::FakeReplaySlots::Car& car = slots.Add();
-            car.velocity = {20.0f + static_cast<float>(i), 0.0f, 0.0f};
-            // Two thirds of the field round circles of 60 to 200 m, the rest on straights.
-            if (i % 3 != 0)
-                car.circleRadius = 60.0f + 7.0f * static_cast<float>(i);
-            car.start = {0.0f, 0.5f, 4.0f * static_cast<float>(i)};
-        }
+        slots.AddMixedField(kCars);
         impl->SetFrameCounter(counter);
         impl->SetSlotTable(slots);
         reference.resize(kCars);
@@ -102,12 +94,7 @@ public:
             counter.AdvanceSeconds(kFrame);
             now += kFrame;
             slots.MoveTo(now);
-            // The other events of the frame: effects, sounds, race control and pit work in turn.
-            for (; posted * 60 < (frame + 1) * kOtherEventsPer60Frames; ++posted)
-            {
-                static constexpr int32_t kClasses[] = {ECLASS_EFFECT, ECLASS_SOUND, ECLASS_SYS, ECLASS_PIT};
-                *queue->Alloc() = test::MakeEvent(kClasses[posted % 4], 2, 12, posted % kCars, now);
-            }
+            test::PostOtherEvents(*queue, frame, kOtherEventsPer60Frames, kCars, now, posted);
             const Clock::time_point start = Clock::now();
             for (int32_t id = 0; id < kCars; ++id)
             {

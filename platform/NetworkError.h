@@ -47,6 +47,8 @@ enum NetworkErrorCode : int
     NET_NAME_TOO_LONG = 10063,
     NET_HOST_DOWN = 10064,
     NET_HOST_UNREACHABLE = 10065,
+    // The socket library was not started; no system call reports it, a test's socket layer does.
+    NET_NOT_INITIALISED = 10093,
     NET_TYPE_NOT_FOUND = 10109,
     NET_HOST_NOT_FOUND = 11001,
     NET_TRY_AGAIN = 11002,

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform
 {
@@ -71,6 +72,16 @@ bool SetIntOption(SocketHandle socket, int level, int option, int value)
     return Succeed();
 }
 
+bool GetIntOption(SocketHandle socket, int level, int option, bool& on)
+{
+    int value = 0;
+    socklen_t length = sizeof(value);
+    if (getsockopt(socket, level, option, &value, &length) != 0)
+        return Fail();
+    on = value != 0;
+    return Succeed();
+}
+
 bool ReadAddress(int (*query)(int, sockaddr*, socklen_t*), SocketHandle socket, Ipv4SocketAddress& address)
 {
     sockaddr_storage native{};
@@ -116,6 +127,13 @@ bool ShutdownSocket(SocketHandle socket)
     return Succeed();
 }
 
+bool ShutdownSocketSend(SocketHandle socket)
+{
+    if (::shutdown(socket, SHUT_WR) != 0)
+        return Fail();
+    return Succeed();
+}
+
 bool SetSocketSendBufferSize(SocketHandle socket, int bytes)
 {
     return SetIntOption(socket, SOL_SOCKET, SO_SNDBUF, bytes);
@@ -149,6 +167,21 @@ bool SetSocketNonBlocking(SocketHandle socket, bool on)
     if (::fcntl(socket, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK)) != 0)
         return Fail();
     return Succeed();
+}
+
+bool SetSocketKeepAlive(SocketHandle socket, bool on)
+{
+    return SetIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0);
+}
+
+bool GetSocketNoDelay(SocketHandle socket, bool& on)
+{
+    return GetIntOption(socket, IPPROTO_TCP, TCP_NODELAY, on);
+}
+
+bool GetSocketKeepAlive(SocketHandle socket, bool& on)
+{
+    return GetIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on);
 }
 
 bool BindSocket(SocketHandle socket, const void* address, uint32_t length)
@@ -271,18 +304,47 @@ int64_t ReceiveSocketFrom(SocketHandle socket, void* destination, size_t size, I
 
 int WaitForSocket(SocketHandle socket, SocketWait what, uint32_t timeoutMs)
 {
+    bool ready = false;
+    return WaitForSockets(&socket, 1, what, timeoutMs, &ready);
+}
+
+int WaitForSockets(const SocketHandle* sockets, size_t count, SocketWait what, uint32_t timeoutMs, bool* ready)
+{
+    // The entries of each thread's calls are kept, so that its waits allocate only while they grow.
+    thread_local std::vector<pollfd> entries;
+    entries.resize(count);
+    const short events = static_cast<short>(what == SocketWait::Readable ? POLLIN : POLLOUT);
+    for (size_t i = 0; i < count; ++i)
+    {
+        entries[i] = pollfd{sockets[i], events, 0};
+        ready[i] = false;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    pollfd entry{socket, static_cast<short>(what == SocketWait::Readable ? POLLIN : POLLOUT), 0};
     for (;;)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        const int result =
-            ::poll(&entry, 1, static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX)));
+        const int result = ::poll(entries.data(), static_cast<nfds_t>(count),
+                                  static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX)));
         if (result >= 0)
         {
-            Succeed();
-            return result > 0 ? 1 : 0;
+            // A hang-up alone is no readiness: a stream socket never connected (or never
+            // listening) reports it, and a peer's end of stream also reads as readable.
+            int readyCount = 0;
+            for (size_t i = 0; i < count; ++i)
+            {
+                ready[i] = (entries[i].revents & (events | POLLERR | POLLNVAL)) != 0;
+                readyCount += ready[i] ? 1 : 0;
+                // A socket that only hung up is left out of the rest of the wait.
+                if (entries[i].revents != 0 && !ready[i])
+                    entries[i].fd = -1;
+            }
+            if (readyCount > 0 || result == 0 || Clock::now() >= deadline)
+            {
+                Succeed();
+                return readyCount;
+            }
+            continue;
         }
         if (errno != EINTR)
         {

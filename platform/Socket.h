@@ -18,6 +18,9 @@ SocketHandle OpenSocket(bool stream);
 bool CloseSocket(SocketHandle socket);
 // Ends both directions of a connection.
 bool ShutdownSocket(SocketHandle socket);
+// Ends the sending direction only: the peer reads the end of the stream, and what it still
+// sends can be read.
+bool ShutdownSocketSend(SocketHandle socket);
 
 bool SetSocketSendBufferSize(SocketHandle socket, int bytes);
 bool SetSocketReceiveBufferSize(SocketHandle socket, int bytes);
@@ -26,6 +29,11 @@ bool SetSocketBroadcast(SocketHandle socket, bool on);
 // Lets a listener bind its port while old connections of it are still closing.
 bool SetSocketReuseAddress(SocketHandle socket, bool on);
 bool SetSocketNonBlocking(SocketHandle socket, bool on);
+// Probes an idle connection now and then, so that a peer gone without a word is noticed.
+bool SetSocketKeepAlive(SocketHandle socket, bool on);
+// Whether the options are on now.
+bool GetSocketNoDelay(SocketHandle socket, bool& on);
+bool GetSocketKeepAlive(SocketHandle socket, bool& on);
 
 bool BindSocket(SocketHandle socket, const void* address, uint32_t length);
 bool ListenSocket(SocketHandle socket, int backlog);
@@ -53,6 +61,11 @@ enum class SocketWait
 };
 // 1 when the socket is ready (or has an error to report), 0 after the time-out, -1 on failure.
 int WaitForSocket(SocketHandle socket, SocketWait what, uint32_t timeoutMs);
+// Several sockets in one call: ready[i] tells whether sockets[i] is ready (or has an error to
+// report, or is no open socket); a stream socket that was never connected or listening is not
+// ready. The count of ready sockets, 0 when none was ready by the time-out, -1 on failure
+// (ready then all false).
+int WaitForSockets(const SocketHandle* sockets, size_t count, SocketWait what, uint32_t timeoutMs, bool* ready);
 
 bool GetSocketLocalAddress(SocketHandle socket, Ipv4SocketAddress& address);
 bool GetSocketPeerAddress(SocketHandle socket, Ipv4SocketAddress& address);

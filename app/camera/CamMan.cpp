@@ -440,6 +440,12 @@ zelkView* CamMan::GetActiveView() const
     return mActive != nullptr ? mActive->GetView() : nullptr;
 }
 
+void CamMan::ActivateView()
+{
+    if (zelkView* view = GetActiveView())
+        view->SetActive(1);
+}
+
 bool CamMan::IsRearLookActive() const
 {
     return mOnboard != nullptr && mActive == mOnboard.get() && mOnboard->IsRearLookActive();
@@ -649,7 +655,7 @@ int32_t CamMan::NextVehicleByPlace(int32_t slotID, int32_t step) const
         count = 0;
         for (int32_t i = 0; i < gNumVehicles; ++i)
         {
-            if (!gReplayMan.IsGhostVehicle(gDynMan.PSlot(i)->ID()))
+            if (!gReplayMan.IsGhostVehicle(i))
                 ++count;
         }
     }

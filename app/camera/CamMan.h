@@ -75,6 +75,8 @@ public:
     // pointer kept under an older value points at a camera that is gone.
     int32_t GetCameraGeneration() const { return mCameraGeneration; }
     zelkView* GetActiveView() const;
+    // The active camera manager's view is rendered again (a replay's save asks for it).
+    void ActivateView();
     bool IsRearLookActive() const;
     void ResetActiveCamera();
     int32_t ForceCockpitCamera();

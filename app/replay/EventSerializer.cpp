@@ -134,20 +134,24 @@ public:
         return ReadWord(mFile, session);
     }
     bool Tick() { return Skip(1); }
-    bool Payload(int32_t size) { return size == 0 || Skip(size); }
+    bool Payload(int32_t size) { return size <= Event::kMaxPayload && (size == 0 || Skip(size)); }
 
     int32_t Result() const { return mResult; }
+    int32_t Skipped() const { return mSkipped; }
 
 private:
     bool Skip(int32_t count)
     {
         mResult = mFile.Skip(count);
+        mSkipped += count;
         return mResult >= 0;
     }
 
     SmartFile& mFile;
     uint32_t mHeader = 0;
     int32_t mResult = 0;
+    // The two words, then what was skipped.
+    int32_t mSkipped = 8;
 };
 
 } // namespace
@@ -174,10 +178,13 @@ bool ReadEvent(SmartFile& file, float baseTime, Event& event)
     return VisitFields(reader);
 }
 
-int32_t SkipEvent(SmartFile& file)
+int32_t SkipEvent(SmartFile& file, int32_t* encodedSize)
 {
     Skipper skipper(file);
-    return VisitFields(skipper) ? skipper.Result() : -1;
+    const bool skipped = VisitFields(skipper);
+    if (encodedSize != nullptr)
+        *encodedSize = skipper.Skipped();
+    return skipped ? skipper.Result() : -1;
 }
 
 } // namespace EventSerializer

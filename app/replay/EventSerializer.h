@@ -37,8 +37,10 @@ bool WriteEvent(SmartFile& file, float baseTime, const Event& event);
 // of it is read. The header, session and time change only when the whole event was read.
 bool ReadEvent(SmartFile& file, float baseTime, Event& event);
 // Moves past one event without decoding it: 0 or more on success (what SmartFile::Skip
-// answers), -1 at the end of the data or for a class outside 1..6.
-int32_t SkipEvent(SmartFile& file);
+// answers), -1 at the end of the data, for a class outside 1..6 and for a payload beyond the
+// record (what ReadEvent refuses). encodedSize, when given, receives the bytes the event
+// takes, which a skip past the end of the data does not show.
+int32_t SkipEvent(SmartFile& file, int32_t* encodedSize = nullptr);
 
 } // namespace EventSerializer
 

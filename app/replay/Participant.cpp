@@ -24,7 +24,7 @@ void Participant::InitFromSlot(int32_t slotID, const SlotIdentity& slot)
         CopyOut(mDriverNames[d], sizeof mDriverNames[d], slot.mDriverNames[d]);
     CopyOut(mVehicleFile, sizeof mVehicleFile, PathFileName(slot.mVehicleFile));
     CopyOut(mSecondFile, sizeof mSecondFile, PathFileName(slot.mSecondFile));
-    mEntryTime = kTimeNotSet;
+    SetEntryTime(kTimeNotSet);
     mExitTime = kTimeNotSet;
     mGhost = slot.mGhost ? 1 : 0;
     mCurrentDriver = static_cast<uint8_t>(slot.mCurrentDriver);

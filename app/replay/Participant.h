@@ -24,8 +24,18 @@ struct Participant
     char mDriverNames[2][32] = {};
     char mVehicleFile[64] = {};
     char mSecondFile[64] = {};
+    // The time the car entered as recorded (what a file holds), and the time from which a
+    // playback shows it: the same, unless a playback from the window's start counts the car
+    // present from 0.
+    void SetEntryTime(float time)
+    {
+        mEntryTime = time;
+        mPlayEntryTime = time;
+    }
+
     float mEntryTime = kTimeNotSet;
     float mExitTime = kTimeNotSet;
+    float mPlayEntryTime = kTimeNotSet;
     uint8_t mGhost = 0;
     // The driver at the wheel when the record was made; the file keeps only the names.
     uint8_t mCurrentDriver = 0;

@@ -14,6 +14,7 @@ namespace qorv
 {
 
 class Event;
+class ReplayMan;
 
 class ReplayFile
 {
@@ -43,6 +44,17 @@ public:
         mImpl->mET = et;
         mImpl->mLastET = lastET;
     }
+    // Saves a recording (or a played file's changed bookmarks); see ReplayFileImpl::SaveReplay.
+    bool Save(bool save, const char* name) { return mImpl->SaveReplay(save, name); }
+    // Puts the opened replay in place for its playback: every slot with a participant at the
+    // window's start takes its car and drivers under playback control, the others are
+    // emptied; the number of cars, the scene and the session follow the file. False, with the
+    // menus asked back, for a file of no time or no car.
+    bool SetPlayerfile();
+    // The in-race replay of the last seconds, run by manager: the replay controls run it;
+    // until they do it does nothing.
+    void RunInstantReplay(float, ReplayMan&) {}
+
     // The slot's recorded location at t (kNoPreviousTime: the played time): between its two
     // bracketing events, or carried on from the only one known; false without either or for
     // a slot outside the table.

@@ -6,6 +6,7 @@
 // on these members.
 #pragma once
 
+#include "app/replay/Bookmark.h"
 #include "app/replay/GhostPathPoint.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/Participant.h"
@@ -30,8 +31,21 @@ class Event;
 class EventQueue;
 class ReplaySlotTable;
 
+// The playback states: jumps to an end, rewinding at three speeds, paused, playing at three.
+enum ReplayPlaybackState : int32_t
+{
+    PLAYBACK_GO_TO_START = 0,
+    PLAYBACK_GO_TO_END = 1,
+    PLAYBACK_REWIND_FAST = 2,
+    PLAYBACK_REWIND = 3,
+    PLAYBACK_REWIND_SLOW = 4,
+    PLAYBACK_PAUSED = 5,
+    PLAYBACK_PLAY = 6,
+    PLAYBACK_PLAY_FAST = 7,
+    PLAYBACK_PLAY_FASTER = 8,
+};
 // The playback state while the playback is paused.
-constexpr int32_t kReplayPaused = 5;
+constexpr int32_t kReplayPaused = PLAYBACK_PAUSED;
 
 // What an implementation records and writes: 0 an ordinary replay, 1 a ghost for time trial
 // and driver duel, 2 a driving-school instructor's replay.
@@ -112,11 +126,49 @@ public:
     void RecordPathPoint(bool force);
     void CopyGhostSectorTimes();
 
-    // Starts a recording into the temporary file, for the replay file to be saved as name,
-    // after a running one is finished. True when the temporary file is open.
+    // Finishes what runs first: a recording is saved. Recording: starts a recording into the
+    // temporary file, for the replay file to be saved as name. Reading: opens the replay file
+    // name and reads its header and slice directory, the time at the window's start. True
+    // when the temporary file (the file read) is open.
     bool Open(const char* name, bool record);
-    // Ends a recording (flushing every chunk when save is set) and lets the temporary file go.
-    void SaveReplay(bool save, const char* name);
+    // Opens the played file's plain copy, written into the temporary file, for reading: the
+    // playback never reads the played file in place. False when the copy or the open failed.
+    bool OpenCopyOf(SmartFile& played);
+    // A recording ends: with save set, its last events are thinned and written and, when it
+    // covers any time and no restart is under way, the replay file is written (header, then
+    // the slices) in the size setting's compression. A played file whose bookmarks changed
+    // is written anew with its new header. False when a save failed: the failure is in the
+    // trace and the recording stays in its temporary file, with its slices and participants,
+    // so that a later save may still write it. name, when given, becomes the file to save to.
+    bool SaveReplay(bool save, const char* name);
+    // The player's best lap of the session as a replay file of its own beside the replay,
+    // "<name> HOT LAP.Vcr", from the slices written so far; false when there is no lap, the
+    // lap holds no slice, or the file could not be written.
+    bool SaveHotLap();
+    // Thins every owner's samples and writes every chunk of the ring to the temporary file:
+    // what a save writes is then all in the file.
+    void FlushWholeRing();
+
+    // The magic and version at the file's start: the version when the kind reads it, else 0.
+    float ReadHeaderInfo(SmartFile& file);
+    // Reads the header and builds the slice directory from the slices themselves. Every
+    // length and count is held to what the file holds; false, with the reason in the trace
+    // and in GetReadFault, for a file of another kind or version, a ghost of another track,
+    // or a damaged file.
+    bool ReadHeader(SmartFile& file);
+    // Writes the header of the slices from start to end into file; false when no slice lies
+    // in that window (the header then stops after the bookmarks) or a write failed.
+    bool WriteHeader(SmartFile& file, float start, float end);
+    // Copies the slices from start to end from source (the temporary file) to target: the
+    // bytes copied, or -1 when a seek, a read or a write failed.
+    int64_t CopySlices(SmartFile& source, SmartFile& target, float start, float end);
+    // Why the last ReadHeader refused its file; "" when it did not.
+    const std::string& GetReadFault() const { return mReadFault; }
+
+    // The slot's participant at time: the first whose playback entry time is unset or not
+    // after time and whose exit time is unset or not before. resetEntry first counts every
+    // participant it passes as present from 0 (the file's entry times stay). Null when none.
+    Participant* GetParticipantForET(int32_t slot, float time, bool resetEntry);
     // The temporary file: "__vcr.tmp" in the replay folder for an ordinary replay, the memory
     // file "?|__vcr.tmp" for the others.
     std::string GetTempFileName() const;
@@ -163,6 +215,13 @@ public:
     HotLapRecord mHotLap;
     std::vector<GhostPathPoint> mPath;
     int32_t mGhostSlot = 1;
+    // A replay's weather setting (the first game mode's option) as recorded or read.
+    int32_t mWeather = 1;
+    // In time order; a changed list makes the save of a played file write it back.
+    std::vector<Bookmark> mBookmarks;
+    bool mBookmarksChanged = false;
+    // The replay file a playback plays (its temporary copy is what is read).
+    std::string mPlaybackFileName;
 
     // The time window and playback.
     float mETWindowStart = 0.0f;
@@ -172,14 +231,25 @@ public:
     // Playing until a recording's Reset pauses it; the playback controls move it.
     int32_t mPlaybackState = 0;
     bool mInstantReplay = false;
+    // The next frame applies the played time even when it did not move (a restarted session
+    // shows the replay again).
+    uint8_t mForceUpdate = 0;
     // Per slot, the two recorded location events around the played time.
     xPolator mBrackets[kSlotCount];
 
 private:
     // Lets every participant go back to the pool.
     void ClearParticipants();
+    // Writes the replay file of the recording to mTargetName; false, traced, when it failed.
+    bool WriteReplayFile();
+    // Writes a played file whose bookmarks changed anew from the open temporary copy.
+    bool RewriteBookmarks();
+    // The state after a recording or a playback ends: nothing open, the window empty.
+    void EndRecording();
     // A write to the temporary file failed: reported once, and nothing more is written.
     void NoteWriteFailure();
+    // The trace line of a failed write that had to wait for the session's end.
+    void TracePendingWriteFailure();
     // The player's car's path point and the record's aid levels, for a ghost.
     void RecordGhostFrame();
     // IsRedundant in two steps: the run from a (older) to c read, false
@@ -193,6 +263,7 @@ private:
     xPolator::VehicleRun mRun;
     Vector3 mRunSpan;
     Vector3 mRunAngles[2];
+    std::string mReadFault;
     bool mWriteFailed = false;
     // The failure is in the trace (or there is none); a session running holds the line back.
     bool mWriteFailureTraced = true;

@@ -1,13 +1,29 @@
 #include "app/replay/ReplayMan.h"
 
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/effects/SpecialFX.h"
+#include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
+#include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/replay/ReplayFileNames.h"
 #include "app/replay/ReplaySlotTable.h"
+#include "app/shell/AutoLaunchControl.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+
+#include <cstdio>
 
 namespace qorv
 {
@@ -15,48 +31,125 @@ namespace qorv
 ReplayMan gReplayMan;
 GAME_GLOBAL(gReplayMan);
 
-void ReplayMan::ClearMode()
-{
-    mMode = 0;
-}
-
-bool ReplayMan::IsSchoolView() const
-{
-    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
-    return mode == SETTING_DRIVINGSCHOOL || (mode == SETTING_REPLAY_PLAYBACK && mSchoolReplay != 0);
-}
-
-void ReplayMan::Init()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
-}
-
-void ReplayMan::Post()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
-}
-
-void ReplayMan::Exit()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Exit()");
-}
-
-void ReplayMan::UpdatePlayback()
-{
-}
-
 namespace
 {
+
+// The pause after "Prepping Replay" shows, ms.
+constexpr uint32_t kPrepareWait = 250;
+// The instant replay the menus ask for in the driving school, s.
+constexpr float kSchoolInstantReplay = 120.0f;
+constexpr int32_t kHintPriority = 2;
+constexpr float kHintSeconds = 5.0f;
+// The track-name buffer holds "VCR" before the scene's name is asked for.
+constexpr size_t kTrackNameSize = 128;
+
+bool RecordsAnything()
+{
+    return gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0;
+}
 
 // The frame is recorded: a recording runs, no instant replay plays, and the driving school
 // does not show its menus over the session.
 bool RecordsThisFrame(int32_t mode, const ReplayFile& file)
 {
-    return mode == 1 && !file.IsInstantReplay() &&
+    return mode == kReplayRecording && !file.IsInstantReplay() &&
            !(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL && gGameState.IsMenuMode());
 }
 
 } // namespace
+
+void ReplayMan::ClearMode()
+{
+    mMode = 0;
+}
+
+void ReplayMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
+    if (mMode != kReplayPlayback)
+    {
+        mMode = gAutoLaunchControl.IsLaunchActive() || !RecordsAnything() ? 0 : kReplayRecording;
+        mShowOverlay = 1;
+        return;
+    }
+    TRACE_LINE(TRACE_PROGRESS, "Loading VCR File for playback");
+    ReplayFileImpl& impl = mFile.Impl();
+    bool playing = false;
+    SmartFile played;
+    if (played.ReadOpen(impl.mPlaybackFileName.c_str(), SFMODE_BINARY))
+    {
+        gOptions.ShowStatusText(gDictionary.Translate("Prepping Replay"));
+        mWait(kPrepareWait);
+        if (impl.OpenCopyOf(played))
+        {
+            playing = mFile.SetPlayerfile();
+            if (playing)
+                impl.mPlaybackState = kReplayPaused;
+            else
+                impl.SaveReplay(false, nullptr);
+        }
+        played.Close();
+    }
+    if (playing)
+    {
+        gDynMan.SetCurrentSlot(impl.mPlayerSlotID);
+        gDynMan.SetPlayerSlot(impl.mPlayerSlotID);
+        impl.mLastET = impl.mET = impl.mETWindowStart;
+    }
+    else
+    {
+        mMode = 0;
+    }
+    mShowOverlay = 1;
+}
+
+void ReplayMan::RestartRecording()
+{
+    ReplayFileImpl& impl = mFile.Impl();
+    if (gNetComm.IsActive())
+        mMode = RecordsAnything() ? kReplayRecording : 0;
+    else if (mMode == kReplayPlayback)
+        impl.mForceUpdate = 1;
+    mShowOverlay = 1;
+    if (mMode != kReplayRecording)
+        return;
+    if (!impl.Open(MakeReplayFileName().c_str(), true))
+    {
+        std::fprintf(stderr, "Could not open the replay recording \"%s\"; this session is not recorded.\n",
+                     impl.GetTempFileName().c_str());
+        TRACE_LINE(TRACE_ERROR, "( ret ) && \"Could not open VCR File\"");
+        mMode = 0;
+    }
+    impl.Reset();
+    impl.SetFidelity(gPlrFile.GAMEOPT_replay_fidelity.Get());
+}
+
+void ReplayMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
+    ReplayFileImpl& impl = mFile.Impl();
+    if (gPlrFile.GAMEOPT_record_hotlaps.Get() != 0 && mMode == kReplayRecording)
+    {
+        // The ring goes to the file first, so that the hot lap holds the whole lap; the save
+        // below then finds it empty and writes what it would have written.
+        impl.FlushWholeRing();
+        impl.SaveHotLap();
+    }
+    impl.SaveReplay(gPlrFile.GAMEOPT_record_replays.Get() != 0, nullptr);
+    mActivationShown = 0;
+}
+
+void ReplayMan::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Exit()");
+    mFile.Impl().DeleteTempFile();
+}
+
+void ReplayMan::UpdatePlayback()
+{
+    // The keyboard's VCR keys and the playback state move the played time once the replay
+    // controls exist.
+}
 
 void ReplayMan::RecordNetworkEvents()
 {
@@ -66,14 +159,129 @@ void ReplayMan::RecordNetworkEvents()
 
 void ReplayMan::UpdateRecording()
 {
-    // The instant replay on its control, and the effects of a playback, come with the replay
-    // controls.
-    if (RecordsThisFrame(mMode, mFile) && gGameState.mPaused == 0)
-        mFile.Impl().RecordFrame(&gMainQueue, &GameSlotTable(), static_cast<float>(gSimClock.mTime), false);
+    if (mMode == kReplayRecording)
+    {
+        if (RecordsThisFrame(mMode, mFile) && gGameState.mPaused == 0)
+            mFile.Impl().RecordFrame(&gMainQueue, &GameSlotTable(), static_cast<float>(gSimClock.mTime),
+                                     false);
+        if (!gNetComm.IsActive() && gOnScreen.GetMode() != ONSCREEN_ESCAPE_MENU && !gGameState.IsMenuMode() &&
+            gHWInput.GetControl(CF_INSTANT_REPLAY) != 0)
+        {
+            mShowOverlay = 1;
+            RunInstantReplay(static_cast<float>(gPlrFile.GAMEOPT_instant_replay_length.Get()));
+        }
+    }
+    else if (mMode == kReplayPlayback && !mFile.IsInstantReplay())
+    {
+        gSpecialFX.Update();
+    }
 }
 
-void ReplayMan::RestartRecording()
+void ReplayMan::RunInstantReplay(float seconds)
 {
+    mFile.RunInstantReplay(seconds, *this);
+}
+
+void ReplayMan::RequestInstantReplay()
+{
+    if (mMode != kReplayRecording || gNetComm.IsActive())
+        return;
+    RunInstantReplay(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL
+                         ? kSchoolInstantReplay
+                         : static_cast<float>(gPlrFile.GAMEOPT_instant_replay_length.Get()));
+}
+
+void ReplayMan::SetActivation(int32_t value)
+{
+    mFile.Impl().mRecordingPaused = value != 0 ? 1 : 0;
+}
+
+int32_t ReplayMan::GetActivation() const
+{
+    return mFile.Impl().mRecordingPaused;
+}
+
+void ReplayMan::SetPlaybackFile(const char* file)
+{
+    // clang-format off
+    DIALOG_ASSERT(( file != 0 ) && "NULL string ptr passed to ReplayMan::SetPlaybackFile()");
+    // clang-format on
+    if (file != nullptr)
+        mFile.Impl().mPlaybackFileName = file;
+}
+
+std::string ReplayMan::ActivationHint() const
+{
+    const PFDataControl& option = gPlrFile.CONTROL_binding[CF_INSTANT_REPLAY];
+    const BindingValue binding{option.mDevice, option.mKey};
+    // Only keys and buttons have names; an unbound control has none.
+    const bool unbound = binding.mKind == HWControl::KIND_KEY && binding.mCode == HWControl::kUnboundCode;
+    if ((binding.mKind != HWControl::KIND_KEY && binding.mKind != HWControl::KIND_DIGITAL) || unbound)
+        return "";
+    const char* name = HWInput::GetBindingName(binding);
+    if (name == nullptr)
+        return "";
+    std::string key = gDictionary.Translate(name);
+    // Key names are padded on the left to line up on the controls page.
+    key.erase(0, key.find_first_not_of(' '));
+    if (key.empty())
+        return "";
+    return std::string(gDictionary.Translate("Replay Activation")) + " " + key;
+}
+
+void ReplayMan::ShowActivationMessage()
+{
+    if (mActivationShown != 0 || mMode != kReplayRecording || gNetComm.IsActive())
+        return;
+    const std::string hint = ActivationHint();
+    if (hint.empty())
+        return;
+    gMessageCenter.PostMessage(hint.c_str(), kHintPriority, MSG_DEFAULT_COLOUR, kHintSeconds);
+    mActivationShown = 1;
+}
+
+std::string ReplayMan::MakeReplayFileName() const
+{
+    const char* folder = gConfig.GetFolder(CONFIG_REPLAYDIR);
+    // A folder that cannot be made shows when the recording cannot be opened.
+    MakeDirectoryPath(folder);
+    char track[kTrackNameSize] = "VCR";
+    gSceneList.GetTrackName(track, sizeof track);
+    return ReplayFileName(folder, gDictionary.Translate(track), gPlrFile.GAMEOPT_replays_dated.Get() != 0,
+                          mLocalClock());
+}
+
+bool ReplayMan::EffectsShouldBeGenerated() const
+{
+    const int32_t state = mFile.GetPlaybackState();
+    return mMode != kReplayPlayback || (state >= PLAYBACK_PLAY && state <= PLAYBACK_PLAY_FASTER);
+}
+
+bool ReplayMan::IsHotLapView() const
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    return mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL ||
+           (mode == SETTING_REPLAY_PLAYBACK && mFile.Impl().mRecordedMode == SETTING_TIMETRIAL);
+}
+
+bool ReplayMan::IsGhostVehicle(int32_t index) const
+{
+    if (!IsHotLapView())
+        return false;
+    const Slot* slot = gDynMan.PSlot(index);
+    return CarriesGhostMarker(*slot) && (slot->mSlotFlags & SLOTFLAG_ACTIVE) == 0;
+}
+
+bool ReplayMan::IsSchoolView() const
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    return mode == SETTING_DRIVINGSCHOOL ||
+           (mode == SETTING_REPLAY_PLAYBACK && mFile.Impl().mRecordedMode == SETTING_DRIVINGSCHOOL);
+}
+
+bool ReplayMan::IsPlaybackPaused() const
+{
+    return mFile.GetPlaybackState() == kReplayPaused;
 }
 
 } // namespace qorv

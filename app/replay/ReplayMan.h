@@ -1,65 +1,109 @@
-// The replay manager: recording and playing back replay files. While it records (mode 1) its
-// frame steps hand the frame's events and the cars to its replay's recorder; choosing what a
-// session records, saving and playing back come with the replay files and the replay controls,
-// and until then the life-cycle steps only write their trace lines.
+// The replay manager: per session it records (mode 1), plays a replay file back (mode 2) or
+// does neither (mode 0). Recording opens at each session start into the temporary file and is
+// saved, with the session's best lap as a hot lap of its own, when the session ends; a playback
+// plays a temporary copy of the chosen file, whose scene, cars and session the session loads.
+// Everyone else asks it whether a playback runs and what kind of view it is.
 #pragma once
 
 #include "app/replay/ReplayFile.h"
+#include "platform/Clock.h"
+#include "platform/LocalClock.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace qorv
 {
 
 // The mode word while a replay plays back.
 constexpr int32_t kReplayPlayback = 2;
+constexpr int32_t kReplayRecording = 1;
 
 class ReplayMan
 {
 public:
-    // The mode word: 0 idle, 1 recording, 2 playing back.
+    // The calendar time replay names are dated with, and the pause while a playback is
+    // prepared; a test gives its own.
+    using LocalClock = std::function<platform::LocalDateTime()>;
+    using Wait = std::function<void(uint32_t milliseconds)>;
+
+    // The mode word: 0 idle, 1 recording, 2 playing back. The replay browser sets 2 (with the
+    // game mode 6) before the session loads.
     int32_t GetMode() const { return mMode; }
     void SetMode(int32_t mode) { mMode = mode; }
+    // Back to the menus: no mode.
     void ClearMode();
+    // A session loads: a requested playback loads its file (mode 2, or 0 when it cannot be
+    // played); otherwise mode 1 unless an auto-launch runs or neither replays nor hot laps are
+    // recorded.
     void Init();
+    // Each start of the session: a network session decides the mode afresh from the options;
+    // in mode 1 a new recording opens under the session's file name.
+    void RestartRecording();
+    // The session ends: the hot lap is saved (when asked for and recording), then the replay
+    // saved or let go.
     void Post();
+    // The program ends: the temporary file goes.
     void Exit();
+    // The playback's frame step: the replay controls move the played time.
     void UpdatePlayback();
     // Records the events received from other machines this frame.
     void RecordNetworkEvents();
-    // Records this frame's events and cars, unless the game is paused or the driving school
-    // shows its menus over the session.
+    // Mode 1: records this frame's events and cars, unless the game is paused or the driving
+    // school shows its menus over the session, and starts the instant replay on its control.
+    // Mode 2: the special effects' step of a playback.
     void UpdateRecording();
-    void RestartRecording();
-    // 1 while a saved state is restored or a session is simulated, so that the recording
-    // takes the jump of the clock as a new start; 0 otherwise.
-    int32_t GetActivation() const { return mActivation; }
-    void SetActivation(int32_t value) { mActivation = value; }
 
-    // The viewing kinds come with the replay studio; until then no view is a hot-lap view
-    // and no car a ghost.
-    bool IsHotLapView() const { return false; }
-    bool IsGhostVehicle(int32_t) const { return false; }
+    // 1 stops the recording (a saved state is restored, a session simulated), 0 resumes it.
+    void SetActivation(int32_t value);
+    int32_t GetActivation() const;
+    // The replay file a playback plays.
+    void SetPlaybackFile(const char* file);
+    // Once a session, while recording offline: the hint that names the instant replay's key
+    // goes to the message centre.
+    void ShowActivationMessage();
+    // "Replay Activation" and the instant replay's key, translated; "" without a binding.
+    std::string ActivationHint() const;
+    // The menus ask for the instant replay: 120 s in the driving school, else the option's
+    // length.
+    void RequestInstantReplay();
+    // The file a recording of the current scene is saved to, in the replay folder (made when
+    // missing).
+    std::string MakeReplayFileName() const;
+
+    // Surface effects are made unless a playback stands or runs backwards.
+    bool EffectsShouldBeGenerated() const;
+    // Time trial and driver duel, or the replay studio playing a time trial's replay.
+    bool IsHotLapView() const;
+    // In a hot-lap view: the car of the mapped slot index is a ghost that is not active.
+    bool IsGhostVehicle(int32_t index) const;
     // The driving school, or the replay studio playing one of its replays.
     bool IsSchoolView() const;
-    // Set by the replay studio while it plays a driving-school replay.
-    uint8_t mSchoolReplay = 0;
-    // Pausing a playback comes with the replay controls; until then a playback always runs.
-    bool IsPlaybackPaused() const { return false; }
-    // Effects taken from a recording come with the replay files; until then the effects are
-    // always generated.
-    bool EffectsShouldBeGenerated() const { return true; }
+    // The playback stands.
+    bool IsPlaybackPaused() const;
+
+    void SetLocalClock(LocalClock clock) { mLocalClock = std::move(clock); }
+    void SetWait(Wait wait) { mWait = std::move(wait); }
 
     // The replay being recorded or played.
     ReplayFile mFile;
+    // The hint was shown this session.
+    uint8_t mActivationShown = 0;
+    // The replay overlay shows; the HUD and the TV overlays follow it in a playback.
+    uint8_t mShowOverlay = 1;
     // Set while the in-race replay runs, and while it shows its menu (its own controls toggle
     // that); the in-race replay comes with the replay controls, so both stay 0 until then.
     uint8_t mInRaceReplay = 0;
     uint8_t mReplayMenuShown = 0;
 
 private:
+    // Starts the in-race replay of seconds.
+    void RunInstantReplay(float seconds);
+
     int32_t mMode = 0;
-    int32_t mActivation = 0;
+    LocalClock mLocalClock = &platform::LocalNow;
+    Wait mWait = &platform::SleepMs;
 };
 
 extern ReplayMan gReplayMan;

@@ -108,9 +108,11 @@ void ReplayFileImpl::ClearParticipants()
 
 void ReplayFileImpl::Reset()
 {
-    // The playback's object tracker and bookmarks come with playback, which clears them here.
+    // The playback's object tracker comes with playback, which clears it here.
     ClearParticipants();
     mSlices.clear();
+    mBookmarks.clear();
+    mBookmarksChanged = false;
     mHead = -1;
     mTail = -1;
     mFrameTimer.Reset();
@@ -312,7 +314,7 @@ void ReplayFileImpl::UpdateParticipants(ReplaySlotTable& slots, float time)
         fresh->InitFromSlot(id, identity);
         // An instructor's cars count as present from the start.
         if (mKind != REPLAY_KIND_INSTRUCTOR)
-            fresh->mEntryTime = time;
+            fresh->SetEntryTime(time);
         list.Append(fresh, false);
     }
 }

@@ -33,8 +33,7 @@ public:
         identity.mDriverNames[0] = slot.mDriverInfo[0].mName;
         identity.mDriverNames[1] = slot.mDriverInfo[1].mName;
         identity.mCurrentDriver = slot.mCurrentDriver == 1 ? 1 : 0;
-        // A time-trial car is the ghost of a recorded lap.
-        identity.mGhost = slot.mVehicle.GetControl() == CONTROL_TIMETRIAL;
+        identity.mGhost = CarriesGhostMarker(slot);
         identity.mVehicleName = slot.mVehicleName;
         identity.mNumberText = slot.mNumberText;
         identity.mTeamName = slot.mTeamName;
@@ -62,6 +61,12 @@ public:
 };
 
 } // namespace
+
+bool CarriesGhostMarker(const Slot& slot)
+{
+    // A time-trial car is the ghost of a recorded lap.
+    return slot.mVehicle.GetControl() == CONTROL_TIMETRIAL;
+}
 
 ReplaySlotTable& GameSlotTable()
 {

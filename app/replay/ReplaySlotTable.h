@@ -65,4 +65,8 @@ public:
 // The game's vehicle slots.
 ReplaySlotTable& GameSlotTable();
 
+class Slot;
+// The slot's car is a ghost: a time trial's recorded lap.
+bool CarriesGhostMarker(const Slot& slot);
+
 } // namespace qorv

@@ -410,7 +410,9 @@ void Game::StepView(bool menusShown, bool dedicated)
     {
         gCamMan.Update();
         gReflections.Update();
-        gSpecialFX.Update();
+        // A playback runs the effects' step in its own frame step, once a frame.
+        if (gReplayMan.GetMode() != kReplayPlayback)
+            gSpecialFX.Update();
         gRender.Update();
         gOnScreen.Update();
     }

@@ -23,6 +23,7 @@
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
@@ -490,8 +491,8 @@ int32_t Options::EnterRace()
     else
         gScreenFade.FadeDown(0.0f);
     gOptionsCanvas.SelectStretchBuffer();
-    // The replay's activation message is shown here once the replay has it.
     gMessageCenter.Clear();
+    gReplayMan.ShowActivationMessage();
 
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
@@ -879,10 +880,13 @@ void Options::CheckAutoLeave()
         StartLeaveCountdown();
 }
 
-bool Options::ShowStatusText(const char*)
+bool Options::ShowStatusText(const char* text)
 {
-    // The UI manager shows status texts once the menus exist.
-    return false;
+    const int32_t state = gGameState.GetState();
+    if (gOptionsObjectPtr == nullptr || !(state == GSTATE_SETUP || state == GSTATE_POST || gGameState.IsMenuMode()))
+        return false;
+    gOptionsObjectPtr->ShowStatusText(text, 0);
+    return true;
 }
 
 void Options::AddChatLine(const char*)

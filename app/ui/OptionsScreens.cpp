@@ -1,10 +1,14 @@
 #include "app/ui/OptionsScreens.h"
 
+#include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_Font.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_GizmoIterator.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/Options_SourceSurface.h"
 #include "app/ui/Options_UISound.h"
+#include "engine/graphics/zelkFont.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameGlobal.h"
 #include "platform/MessageBox.h"
@@ -41,12 +45,14 @@ void LayOutTree(Options_Gizmo* gizmo)
 
 OptionsScreens::OptionsScreens()
 {
-    // The tool-tip font is loaded here once the menus have tool tips.
+    SetToolTipFont(kDefaultToolTipFont);
 }
 
 OptionsScreens::~OptionsScreens()
 {
     DeleteMenus();
+    CloseArchives();
+    ZelkReleaseFont(mToolTipFont);
 }
 
 void OptionsScreens::SetTextBuffer(const char*)
@@ -215,6 +221,17 @@ void OptionsScreens::FreeAll()
     for (walk.Begin(this); walk.Current() != nullptr; walk.Next())
         walk.Current()->OnUnload();
     DeleteMenus();
+    CloseArchives();
+}
+
+void OptionsScreens::CloseArchives()
+{
+    for (int32_t i = 0; i < mArchives.Count(); ++i)
+    {
+        Options_ArchiveEntry* entry = mArchives.PeekAt(i);
+        gOptionsCanvas.CloseArchive(entry->mArchive);
+        entry->mArchive = nullptr;
+    }
 }
 
 void OptionsScreens::DeleteMenus()
@@ -227,6 +244,7 @@ void OptionsScreens::DeleteMenus()
     mHistoryCount = 0;
     mReleaseList.clear();
     ClearDrag();
+    ResetToolTip();
     mLayers.Clear();
     mLayerCount = 0;
     while (mFloatingGizmos != nullptr)
@@ -235,6 +253,16 @@ void OptionsScreens::DeleteMenus()
         delete mFloatingGizmos;
         mFloatingGizmos = next;
     }
+    // The gizmos are gone: nothing names a frame or a surface any more.
+    mFrames.Clear();
+    while (mSurfaces != nullptr)
+    {
+        Options_SourceSurface* next = mSurfaces->mNext;
+        mSurfaces->Unload(true);
+        delete mSurfaces;
+        mSurfaces = next;
+    }
+    mSurfaceCount = 0;
     while (mSounds != nullptr)
     {
         Options_UISound* next = mSounds->mNext;
@@ -242,6 +270,9 @@ void OptionsScreens::DeleteMenus()
         mSounds = next;
     }
     mSoundCount = 0;
+    mDefaultFont = nullptr;
+    mCurrentFont = nullptr;
+    mFonts.Clear();
 }
 
 void OptionsScreens::ShowOptionsError(const char* text)

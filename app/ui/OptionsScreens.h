@@ -5,7 +5,11 @@
 // leaves neutral (the gizmo factory, the text buffer, its files and key hook).
 #pragma once
 
+#include "app/render/Sprite2D.h"
+#include "app/ui/Options_ArchiveEntry.h"
+#include "app/ui/Options_FrameList.h"
 #include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/Options_TimedText.h"
 #include "engine/util/PtrList.h"
 #include "engine/util/String.h"
 
@@ -13,9 +17,12 @@
 #include <string>
 #include <vector>
 
+class zelkFont;
+
 namespace qorv
 {
 
+class Options_Font;
 class Options_Gizmo;
 class Options_Layer;
 class Options_Page;
@@ -64,6 +71,19 @@ public:
     static constexpr uint32_t kNoDrawStackColour = 0x0A0402;
     static constexpr const char* kNoDrawStackText = "No draw stack available";
     static constexpr int32_t kErrorTextSize = 128;
+    static constexpr int32_t kMessageSlots = 4;
+    // The tool tip's font, our own outlined bitmap font, found in the UI data folder or its
+    // asset archive; the menus may name another (SetToolTipFont).
+    static constexpr const char* kDefaultToolTipFont = "FTTOOLTIP14";
+    static constexpr const char* kAssetArchive = "UIASSETS.QVF";
+    static constexpr const char* kNoDropIcon = "NoDropIcon0000.bmp";
+    // Control + F.
+    static constexpr uint16_t kFrameRateKey = 0x1021;
+    // A left press held this long shows the drag icon.
+    static constexpr float kDragIconDelay = 0.2f;
+    static constexpr float kFrameRateInterval = 0.5f;
+    // How long a status text handed in from outside the menus shows.
+    static constexpr float kStatusTextSeconds = 3.0f;
 
     OptionsScreens();
 
@@ -148,18 +168,105 @@ public:
     void StartDrag(const char* text, void* data, int32_t value, Options_SourceSurface* icon);
     void ClearDrag();
 
+    // Archives of the UI data folder, opened for the menus' lookups; false when the file does
+    // not open or its name leaves the folder.
+    bool LoadMASArchive(const char* name);
+    int32_t GetArchiveCount() const { return mArchives.Count(); }
+    const Options_ArchiveEntry* GetArchive(int32_t index) const { return mArchives.PeekAt(index); }
+
+    // The surface registered under the name, ignoring case (an image with a ".DDS" twin is
+    // registered under the twin's name). Null for a null name.
+    Options_SourceSurface* FindSurface(const char* name) const;
+    // The surface of the name or of its ".DDS" twin, registered (unloadable as asked) when the
+    // image or its twin exists; with loadNow its pixels (the region x, y, width, height of it; 0 for the
+    // whole). A surface that does not load is kept, unless reportFailure makes it the fatal
+    // menu error "Unable to load surface". Null when neither file exists.
+    Options_SourceSurface* LoadSurface(const char* name, bool reportFailure, bool loadNow, bool unloadable,
+                                       int32_t x, int32_t y, int32_t width, int32_t height);
+    // Removed, then loaded again now (unloadable, failure fatal).
+    void ReloadSurface(const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The first surface of the name unloaded (forced) and deleted; false when there is none.
+    bool RemoveSurface(const char* name);
+    // The first surface of the name gives its texture back and stays; false when there is none.
+    bool UnloadSurface(const char* name);
+    // The surface of the name, or a new one with an empty texture of that size; null when the
+    // engine cannot make it.
+    Options_SourceSurface* CreateBlankSurface(const char* name, int32_t width, int32_t height);
+    int32_t GetSurfaceCount() const { return mSurfaceCount; }
+
     // The menu sounds by name: one load a name (from the menu sound folder, while the game
     // has sound); played at the menu volume.
     TonkSound* FindSound(const char* name) const;
     bool LoadSound(const char* name);
     void PlaySound(TonkSound* sound);
     void StopAllSounds();
-    // The text in the named font (the default without one) at menu position (x, y); false
-    // without a font. The manager's fonts come with the menus' resources: none is known yet.
-    bool DrawText(const char* fontName, const char* text, int32_t x, int32_t y, uint32_t flags);
-    const char* GetCurrentFontName() const { return nullptr; }
+    // The gizmo's frame sound of that kind, when the player has menu sounds; stopFirst stops
+    // every menu sound before.
+    void PlayGizmoSound(const char* name, bool stopFirst);
 
-    // Every gizmo's OnUnload, then every layer, page, gizmo and sound goes.
+    // The fonts by alias, ignoring case: one load an alias (alias and file the name, opaque
+    // white, scale 1); a font that does not load is not kept.
+    Options_Font* FindFont(const char* name) const;
+    bool HasFont(const char* name) const { return FindFont(name) != nullptr; }
+    bool LoadFont(const char* name);
+    // A font built by the caller (a menu file's FONT block): kept when it loads, else deleted.
+    bool AddFont(Options_Font* font);
+    // The default font: the named one (loaded), else the first font; nothing for an empty name.
+    void SetSystemFont(const char* name);
+    // The current font, when one of that name exists.
+    Options_Font* SetFont(const char* name);
+    // Null without a current font.
+    const char* GetCurrentFontName() const;
+    // "" without a default font.
+    const char* GetDefaultFontName() const;
+    Options_Font* GetDefaultFont() const { return mDefaultFont; }
+
+    // Texts in menu units, in the named font (the default when it names none known): its size
+    // at the font's scale, and the text drawn at (x, y) in its colour, scaled to the screen.
+    // False without a font or for a null text; the flags are not used.
+    bool GetTextExtent(const char* fontName, const char* text, int32_t* width, int32_t* height) const;
+    bool DrawText(const char* fontName, const char* text, int32_t x, int32_t y, uint32_t flags);
+    // In the current font: -1 for a null text, else 0 (nothing more without a current font).
+    int32_t GetCurrentTextExtent(const char* text, int32_t* width, int32_t* height) const;
+    // Centred in the band top..bottom (at its top when it is not higher than the text), a last
+    // character 0xFF left out, at x.
+    int32_t DrawTextCentered(const char* text, int32_t top, int32_t bottom, int32_t x);
+    // Ending at right, in the band as above.
+    int32_t DrawTextRightAligned(const char* text, int32_t top, int32_t bottom, int32_t unused, int32_t right);
+    // The text's top-left corner at the rectangle's middle.
+    int32_t DrawTextAtRectMiddle(const char* text, int32_t top, int32_t bottom, int32_t left, int32_t right);
+    // Last characters removed in place until the text is no wider than maxWidth (down to "").
+    int32_t TruncateTextToWidth(int32_t maxWidth, char* text) const;
+
+    // The manager's frames (the menus' attribute sets).
+    Options_FrameList& GetFrames() { return mFrames; }
+
+    // A message line for mMessageLife seconds; a text shown already (ignoring case) is not
+    // repeated, and past four lines the oldest goes.
+    void AddMessage(const char* text);
+    const Options_TimedText& GetMessage(int32_t slot) const { return mMessages[slot]; }
+    // The text shown for seconds at each draw (see ShowStatusText); a running status text also
+    // cancels the fade of the next page switch.
+    void SetStatusText(const char* text, float seconds);
+    // drawing 1: the manager's draw shows the text, at the screen's foot in the default font.
+    // drawing 0: a text handed in from outside the menus, shown for kStatusTextSeconds.
+    void ShowStatusText(const char* text, int32_t drawing);
+    // The tool tip's font by name, released and loaded anew; the manager's own start loads
+    // kDefaultToolTipFont. False when it does not load (the menus then show no tool tips).
+    bool SetToolTipFont(const char* name);
+    zelkFont* GetToolTipFont() const { return mToolTipFont; }
+    bool IsFrameRateShown() const { return mShowFrameRate != 0; }
+    int32_t GetFrameRate() const { return mFrameRate; }
+    float GetHoverTime() const { return mHoverTime; }
+    // The tool tip's laid-out state: its gizmo, line count, and size and unfolding of the box
+    // (screen fractions) as last drawn.
+    Options_Gizmo* GetToolTipGizmo() const { return mToolTipGizmo; }
+    int32_t GetToolTipLines() const { return mToolTipLines; }
+    float GetToolTipProgress() const { return mToolTipProgress; }
+    const Sprite2DText& GetToolTipBox() const { return mToolTipBox; }
+
+    // Every gizmo's OnUnload, then every layer, page, gizmo, frame, surface, sound and font
+    // goes and the archives close (their records stay).
     void FreeAll();
     // A fatal menu error: the box "Options Error" with the text (127 characters at most),
     // then the program ends with status 1.
@@ -197,16 +304,29 @@ private:
     // The hovered gizmo's reaction to the event code; old is the gizmo hovered last frame.
     void DispatchMouse(int32_t code, const Options_Gizmo* old);
     void DropDragged();
-    // The gizmo's frame sound of that kind, when the player has menu sounds; stopFirst stops
-    // every menu sound before.
-    void PlayGizmoSound(const char* name, bool stopFirst);
     void PushHistory(Options_Page* page);
     void UnlinkFromStack(Options_Layer* layer);
     void PushOnStack(Options_Layer* layer);
     int32_t StackSize() const;
-    // The layers with their pages and gizmos, the floating gizmos, the sounds; every pointer
-    // into them is cleared.
+    // The layers with their pages and gizmos, the floating gizmos, the frames, the surfaces,
+    // the sounds and the fonts; every pointer into them is cleared.
     void DeleteMenus();
+    // Every archive closes; its record stays without a handle.
+    void CloseArchives();
+    // The font of the name, else the default one.
+    Options_Font* ChooseFont(const char* name) const;
+    bool MeasureIn(const Options_Font* font, const char* text, int32_t* width, int32_t* height) const;
+    bool DrawIn(const Options_Font* font, const char* text, int32_t x, int32_t y);
+    // The top of a text height high in the band top..bottom.
+    static int32_t BandTop(int32_t top, int32_t bottom, int32_t height);
+    // The overlays of Draw, in order, and the counter Update runs.
+    void DrawMessages();
+    void DrawDragIcon();
+    void DrawToolTip();
+    void ResetToolTip();
+    void LayOutToolTip(Options_Gizmo* gizmo);
+    void CountFrames();
+    void DrawFrameRate();
 
     std::string mMenuFile;
     PtrList<Options_Layer> mLayers;
@@ -236,9 +356,31 @@ private:
     Options_Page* mHistory[kHistorySize] = {};
     int32_t mHistoryCount = 0;
     Options_OSC_Reader mReader;
+    Options_FrameList mFrames;
+    PtrList<Options_ArchiveEntry> mArchives;
+    Options_SourceSurface* mSurfaces = nullptr;
+    int32_t mSurfaceCount = 0;
     Options_UISound* mSounds = nullptr;
     int32_t mSoundCount = 0;
+    PtrList<Options_Font> mFonts;
+    Options_Font* mDefaultFont = nullptr;
+    Options_Font* mCurrentFont = nullptr;
     std::vector<Options_Gizmo*> mReleaseList;
+
+    // Overlays.
+    float mToolTipStartX = 0.0f;
+    Sprite2DText mToolTipBox;
+    uint8_t mToolTipLines = 0;
+    float mToolTipWidth = 0.0f;
+    float mToolTipHeight = 0.0f;
+    zelkFont* mToolTipFont = nullptr;
+    uint8_t mShowFrameRate = 0;
+    int32_t mFrameRate = 0;
+    int32_t mFrameCount = 0;
+    float mFrameRateTime = 0.0f;
+    Options_TimedText mMessages[kMessageSlots];
+    Options_Gizmo* mToolTipGizmo = nullptr;
+    float mToolTipProgress = 0.0f;
 };
 
 // The one UI manager of the game's menus; null before the menus are first built.

@@ -1,5 +1,6 @@
 // The UI manager's drawing: every layer of the draw stack, bottom first, each its current
-// page and then its own gizmos; without a stack, a filled screen that says so.
+// page and then its own gizmos, and the overlays above them; without a stack, a filled screen
+// that says so.
 #include "app/ui/OptionsScreens.h"
 
 #include "app/ui/Options_Canvas.h"
@@ -27,11 +28,18 @@ int32_t OptionsScreens::Draw()
         mStackTop->RunPendingShow();
         for (Options_Layer* layer = mStackBottom; layer != nullptr; layer = layer->mNext)
             layer->Draw();
-        // The timed messages, the drag icon and the tool tip are drawn here once the menus
-        // have their overlays.
+        DrawMessages();
+        DrawDragIcon();
+        DrawToolTip();
+        // The input step counts the frames; the number is drawn with the other overlays, inside
+        // the frame's scene.
+        DrawFrameRate();
     }
     if (mStatusTime > 0.0f)
+    {
+        ShowStatusText(mStatusText.c_str(), 1);
         mStatusTime -= mFrameTime;
+    }
     mSkipDrawOnce = 0;
     return 0;
 }
@@ -41,12 +49,6 @@ int32_t OptionsScreens::UpdatePagesAndDraw()
     if (gMenuResult != MENU_STARTING_UP)
         UpdatePages();
     return Draw();
-}
-
-bool OptionsScreens::DrawText(const char*, const char*, int32_t, int32_t, uint32_t)
-{
-    // The manager has no fonts until the menus' resources come, so nothing is drawn.
-    return false;
 }
 
 } // namespace qorv

@@ -91,7 +91,7 @@ int32_t OptionsScreens::Update()
     if (gMenuResult == MENU_STARTING_UP)
         UpdatePages();
     mHoldTime = code == MOUSE_LEFT_HELD ? mHoldTime + mFrameTime : 0.0f;
-    // The frame-rate counter counts here once the menus have their overlays.
+    CountFrames();
     mPreviousInput = mInput;
     return 0;
 }

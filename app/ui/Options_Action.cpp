@@ -1,6 +1,6 @@
 #include "app/ui/Options_Action.h"
 
-#include "app/core/Trace.h"
+#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/StartMenus.h"
@@ -49,7 +49,7 @@ void Options_Action::Run(Options_Gizmo* gizmo, int32_t runFlag)
             manager->GoToPageByName(mTargetName.c_str(), runFlag);
         return;
     case ACTION_DO_LAYER:
-        TRACE_LINE(TRACE_ERROR, "Menu action DO_LAYER %s is not in use: nothing done", mTargetName.c_str());
+        OPTIONS_REPORT("Menu action DO_LAYER %s is not in use: nothing done", mTargetName.c_str());
         return;
     case ACTION_DROP_POPUPS:
         if (manager != nullptr)
@@ -67,7 +67,7 @@ void Options_Action::Run(Options_Gizmo* gizmo, int32_t runFlag)
             manager->GoToLastPage();
         return;
     default:
-        TRACE_LINE(TRACE_ERROR, "Cannot resolve unknown action type %d", mType);
+        OPTIONS_REPORT("Cannot resolve unknown action type %d", mType);
         return;
     }
 }

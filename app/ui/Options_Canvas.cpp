@@ -110,6 +110,17 @@ void Options_Canvas::GetScreenSize(int32_t* width, int32_t* height) const
         *height = screen != nullptr ? screen->mHeight : 0;
 }
 
+void Options_Canvas::GetMenuScale(float* sx, float* sy) const
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    GetScreenSize(&width, &height);
+    if (sx != nullptr)
+        *sx = static_cast<float>(width) / 1024.0f;
+    if (sy != nullptr)
+        *sy = static_cast<float>(height) / 768.0f;
+}
+
 void Options_Canvas::FillRect(zelkSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                               uint32_t colour)
 {

@@ -35,6 +35,8 @@ public:
     zelkSurface* GetScreenSurface() const;
     // Its size in pixels (0 x 0 without an engine).
     void GetScreenSize(int32_t* width, int32_t* height) const;
+    // Its pixels per menu unit across and down: its size over the menus' 1024 x 768.
+    void GetMenuScale(float* sx, float* sy) const;
     // The engine's clipped fill of (x, y, width, height) pixels; nothing without a surface.
     void FillRect(zelkSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
     void ReleaseSurface(zelkSurface* surface);

@@ -1,9 +1,11 @@
 #include "app/ui/Options_Gizmo.h"
 
+#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Action.h"
+#include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Frame.h"
-#include "app/core/Trace.h"
+#include "app/ui/Options_Polygon.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,10 @@ const char* GizmoFrameText(const Options_Frame* frame, const char* (Options_Fram
 }
 
 } // namespace
+
+Options_Gizmo::Options_Gizmo() : mToolTipFont(OptionsScreens::kDefaultToolTipFont)
+{
+}
 
 Options_Gizmo::~Options_Gizmo()
 {
@@ -108,10 +114,15 @@ int32_t Options_Gizmo::Draw()
         mLayoutDirty = false;
         UpdateLayout();
     }
-    // The state's animation and the frame's pictures are drawn here once the menus have
-    // pictures.
+    AdvanceStateAnimation();
     if (mVisible == 0)
         return 0;
+    if (mAttributes != nullptr)
+    {
+        zelkSurface* target = gOptionsCanvas.GetScreenSurface();
+        DrawFramePicture(mAttributes->GetBackgroundFrame(mState), target, false);
+        DrawFramePicture(mAttributes->GetElement(mState), target, true);
+    }
     int32_t top = 768;
     int32_t bottom = 0;
     int32_t left = 1024;
@@ -384,7 +395,7 @@ void Options_Gizmo::AttachFrame(Options_Frame* frame)
     // A second ATTRIBUTESET in a gizmo's block is the menu file's fault: said, and the later
     // frame taken.
     if (mAttributes != nullptr && mAttributes != frame)
-        TRACE_LINE(TRACE_ERROR, "Gizmo %s has a second attribute set: the later one is used", GetName());
+        OPTIONS_REPORT("Gizmo %s has a second attribute set: the later one is used", GetName());
     mAttributes = frame;
 }
 
@@ -421,11 +432,6 @@ const char* Options_Gizmo::GetFocusSoundName() const
 const char* Options_Gizmo::GetDragSoundName() const
 {
     return GizmoFrameText(mAttributes, &Options_Frame::GetDragSound);
-}
-
-void Options_Gizmo::ReleasePolygonTextures()
-{
-    // The gizmo's pictures give their textures back here once the menus have pictures.
 }
 
 int32_t Options_Gizmo::SetCaptionIfChanged(const char* text)

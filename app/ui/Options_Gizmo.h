@@ -1,8 +1,9 @@
 // The base of every menu widget (a gizmo): its owner, layer and page, its child tree, its
-// visual state, its frame (the shared style, not owned), captions, value texts, friend names,
-// offset points, the four action lists and the tool-tip settings; and the 44 operations every
-// widget class overrides, in their fixed order. Positions are absolute menu units: children
-// are not placed relative to their parent.
+// visual state and the state's animation, its frame (the shared style, not owned) and the
+// polygons it draws the frame's pictures with (one per surface, owned), captions, value texts,
+// friend names, offset points, the four action lists and the tool-tip settings; and the 44
+// operations every widget class overrides, in their fixed order. Positions are absolute menu
+// units: children are not placed relative to their parent.
 #pragma once
 
 #include "app/core/LocalString.h"
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+struct zelkSurface;
+
 namespace qorv
 {
 
@@ -21,8 +24,11 @@ class Options_Frame;
 class Options_Layer;
 class Options_OSC_Reader;
 class Options_Page;
+class Options_Polygon;
 class OptionsScreens;
 class SmartFile;
+struct Options_PictureFrames;
+struct Options_SourceSurface;
 
 // Visual states: bit 0 down, bit 1 focused; 4 the disabled look.
 enum GizmoState : int32_t
@@ -37,7 +43,7 @@ enum GizmoState : int32_t
 class Options_Gizmo : public Options_Object
 {
 public:
-    Options_Gizmo() = default;
+    Options_Gizmo();
     // The actions, the children (through their own destructors) and the owned texts.
     ~Options_Gizmo() override;
 
@@ -63,8 +69,9 @@ public:
     virtual void SetVisible(bool visible);
     // 14: a new state restarts the state's timer; the sub-frame stays.
     virtual void SetVisualState(int32_t state);
-    // 15: a gizmo marked for layout is laid out first; nothing more while hidden; then
-    // DrawContents. 0.
+    // 15: a gizmo marked for layout is laid out first; the state's animation steps; nothing
+    // more while hidden; then the frame's background and surface pictures of the state (their
+    // animation's sub-frame) and DrawContents. 0.
     virtual int32_t Draw();
     // 16-17: the mouse or the focus keys came or left; 0 plays the focus sound.
     virtual int32_t OnFocus();
@@ -156,9 +163,31 @@ public:
     const char* GetFocusSoundName() const;
     const char* GetDragSoundName() const;
 
-    // The gizmo's pictures give back their textures; they have none until the menus'
-    // pictures come.
+    // The frame's surface picture of the state; null without a frame.
+    Options_PictureFrames* GetFrameElement(int32_t state) const;
+    // The state's animation: with the frame's time of its picture passed, the focus countdown
+    // (its last step plays the focus sound) and the sub-frame step by the picture's rule (0
+    // stops on the last picture, 1 loops). Whether the sub-frame moved.
+    bool AdvanceStateAnimation();
+
+    // A polygon showing the surface, named after it, at the gizmo's corner and of its size;
+    // false for a null surface or when the engine refuses.
+    bool AddPolygonFromSurface(Options_SourceSurface* surface, bool blended);
+    bool AddPolygon(int32_t width, int32_t height, bool blended);
+    Options_Polygon* FindPolygon(const char* name) const;
+    int32_t GetPolygonCount() const { return mPolygons.Count(); }
+    Options_Polygon* GetPolygon(int32_t index) const { return mPolygons.PeekAt(index); }
+    // Polygon index moved and sized to the rectangle (each only when it differs) and drawn.
+    bool DrawPolygon(int32_t index, int32_t top, int32_t bottom, int32_t left, int32_t right);
+    // The surface's polygon (made when missing) at (x, y) and width x height, each changed only
+    // when it differs, drawn; nothing without a surface or a target.
+    void SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x, int32_t y,
+                             int32_t width, int32_t height);
+    // The manager unloads each polygon's surface; every polygon forgets its texture, bound again
+    // when next drawn.
     void ReleasePolygonTextures();
+    // One polygon per surface picture of the frame, the list emptied first.
+    void BuildPolygonsFromFrame();
 
     // Caption 1 takes the text literally when it differs from what it shows; -1 for null.
     int32_t SetCaptionIfChanged(const char* text);
@@ -203,7 +232,8 @@ public:
     uint32_t mToolTipBackColour = 0xFF000000;
     String mToolTipBackPicture = "ToolTip_bg_01.tga";
     int32_t mToolTipJustification = 0;
-    String mToolTipFont = "FTIM14BLKOUTLINED";
+    // The manager's tool-tip font by default; the tool tip is drawn with the manager's.
+    String mToolTipFont;
     float mToolTipFontScaleX = 1.2f;
     float mToolTipFontScaleY = 1.2f;
     uint32_t mToolTipTextColour = 0xFFFFFFFF;
@@ -220,9 +250,13 @@ private:
     };
     static void AppendAction(Options_Action*& list, Options_Action* action);
     static void DeleteActions(Options_Action*& list);
+    // The picture, followed mSubFrame steps along its animation chain, drawn at the gizmo's
+    // corner (plus its own left and top with offset).
+    void DrawFramePicture(Options_PictureFrames* picture, zelkSurface* target, bool offset);
 
     PtrList<String> mValueTexts;
     PtrList<String> mFriendNames;
+    PtrList<Options_Polygon> mPolygons;
     std::vector<Point> mPoints;
     Options_Gizmo* mNextSibling = nullptr;
     Options_Gizmo* mFirstChild = nullptr;

@@ -1,9 +1,10 @@
 #include "app/ui/Options_Page.h"
 
-#include "app/core/Trace.h"
+#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Layer.h"
+#include "app/ui/Options_Polygon.h"
 #include "app/ui/Options_SourceSurface.h"
 
 #include <vector>
@@ -29,6 +30,7 @@ Options_Page::Options_Page(Options_SourceSurface* surface)
 
 Options_Page::~Options_Page()
 {
+    delete mBGPoly;
     while (mFirstGizmo != nullptr)
     {
         Options_Gizmo* next = mFirstGizmo->GetNextSibling();
@@ -58,8 +60,8 @@ Options_Page* Options_Page::Resolve()
             if (!target->mLoopReported)
             {
                 target->mLoopReported = true;
-                TRACE_LINE(TRACE_ERROR, "The page pointers of page %s come back to it: it stands for itself",
-                           target->GetName());
+                OPTIONS_REPORT("The page pointers of page %s come back to it: it stands for itself",
+                               target->GetName());
             }
             return target;
         }
@@ -82,8 +84,18 @@ void Options_Page::AddGizmo(Options_Gizmo* gizmo)
 void Options_Page::Draw(bool withBackground)
 {
     Options_Page* page = Resolve();
-    // The background's picture is drawn here once the menus have pictures.
-    (void)withBackground;
+    if (withBackground && page->mBGSurface != nullptr && page->mBGPoly != nullptr)
+    {
+        Options_Polygon& background = *page->mBGPoly;
+        // The page knows its manager once it is in a layer, and may have moved since.
+        background.SetOwner(page->mOwner);
+        int32_t x = 0;
+        int32_t y = 0;
+        background.GetPosition(&x, &y);
+        if (x != page->mLeft || y != page->mTop)
+            background.SetPosition(page->mLeft, page->mTop);
+        background.Draw();
+    }
     for (Options_Gizmo* gizmo = page->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
         gizmo->Draw();
 }
@@ -113,7 +125,7 @@ void Options_Page::SetBackground(Options_SourceSurface* surface, bool centre)
     // A second SURFACE in a page's block is the menu file's fault: said, and the first kept.
     if (mBGSurface != nullptr)
     {
-        TRACE_LINE(TRACE_ERROR, "Page %s has a second background: the first is kept", GetName());
+        OPTIONS_REPORT("Page %s has a second background: the first is kept", GetName());
         return;
     }
     mBGSurface = surface;
@@ -123,7 +135,14 @@ void Options_Page::SetBackground(Options_SourceSurface* surface, bool centre)
         const int32_t top = PageHalfSide(mLayer->mBottom - mLayer->mTop) - surface->mHeight / 2;
         MoveTo(left, top);
     }
-    // The background's polygon is made here once the menus have pictures.
+    delete mBGPoly;
+    mBGPoly = new Options_Polygon(mOwner);
+    if (mBGPoly->Create(true))
+    {
+        mBGPoly->SetSurfaceName(surface->mName.c_str());
+        mBGPoly->SetPosition(mLeft, mTop);
+        mBGPoly->SetSize(surface->mWidth, surface->mHeight);
+    }
 }
 
 } // namespace qorv

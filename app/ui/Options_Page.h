@@ -1,5 +1,6 @@
 // One screen of a layer: its gizmos (owned, linked through their next-sibling link), an
-// optional background picture, and the names the Enter and Escape keys click. A page may
+// optional background picture with the polygon (owned) that draws it at the page's corner, and
+// the names the Enter and Escape keys click. A page may
 // stand for another (PAGE_POINTER): then whatever is done to it (adding gizmos, drawing,
 // updating, showing, hiding) is done to the page it names.
 #pragma once
@@ -14,6 +15,7 @@ namespace qorv
 
 class Options_Gizmo;
 class Options_Layer;
+class Options_Polygon;
 class OptionsScreens;
 struct Options_SourceSurface;
 
@@ -22,7 +24,7 @@ class Options_Page : public Options_Object
 public:
     // SetBackground(surface, centred).
     explicit Options_Page(Options_SourceSurface* surface = nullptr);
-    // The gizmos, in list order.
+    // The background's polygon, then the gizmos in list order.
     ~Options_Page() override;
 
     // The page mTargetPageName names; null when the name is empty, the page has no owner or
@@ -41,7 +43,8 @@ public:
     void EnterGizmos();
     void LeaveGizmos();
     // The background, once (a second is logged and ignored); centred moves the page so that a
-    // picture of the surface's size lies in the middle of its layer.
+    // picture of the surface's size lies in the middle of its layer. Its polygon shows the
+    // surface's name at the page's corner, of the surface's size.
     void SetBackground(Options_SourceSurface* surface, bool centre);
     // The keyboard focus one focusable gizmo on (forwards) or back, wrapping round.
     void MoveFocus(bool forwards);
@@ -50,6 +53,7 @@ public:
     Options_Gizmo* mFirstGizmo = nullptr;
     Options_Page* mNextPage = nullptr;
     Options_SourceSurface* mBGSurface = nullptr;
+    Options_Polygon* mBGPoly = nullptr;
     Options_Layer* mLayer = nullptr;
     int32_t mGizmoCount = 0;
     String mTargetPageName;

@@ -5,9 +5,12 @@
 #include "engine/network/Message.h"
 #include "engine/network/SendList.h"
 #include "engine/network/SessionDescription.h"
+#include "engine/network/WSAddress.h"
+#include "engine/network/WinsockConnection.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/PtrList.h"
 #include "framework/DialogAssert.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 
@@ -21,15 +24,19 @@ PtrList<Connection>& Registry()
     return sRegistry;
 }
 
-// The sockets' implementation is not built yet: no record makes a connection by default.
-std::unique_ptr<ConnectionImpl> MakeSocketConnection(const ConnectionDescription&)
-{
-    return nullptr;
-}
-
 bool AllZero(const uint8_t* bytes, int32_t count)
 {
     return std::all_of(bytes, bytes + count, [](uint8_t byte) { return byte == 0; });
+}
+
+// The sockets' implementation. A record that names no bind address takes the program's
+// "BindAddress" setting, when it holds one.
+std::unique_ptr<ConnectionImpl> MakeSocketConnection(const ConnectionDescription& description)
+{
+    ConnectionDescription made = description;
+    if (AllZero(made.mBindAddress, sizeof made.mBindAddress))
+        ParseDottedAddress(platform::ReadSetting("BindAddress").c_str(), made.mBindAddress);
+    return WinsockConnection::Make(made);
 }
 
 } // namespace
@@ -151,13 +158,13 @@ int32_t Connection::Send(const uint8_t* data, int32_t size, const SendList* send
 
 int32_t Connection::Receive(uint8_t* buffer, int32_t& size, NODEID& sender)
 {
-    Message message;
-    if (!mImpl->TakeReceivedMessage(message))
-        return kNothingReceived;
     int32_t copied = 0;
-    const int32_t result = message.GetBody(buffer, size, copied);
+    NODEID from = NODEID_UNKNOWN;
+    int32_t result = kNothingReceived;
+    if (!mImpl->TakeReceivedBody(buffer, size, copied, from, result))
+        return kNothingReceived;
     size = copied;
-    sender = message.GetSender();
+    sender = from;
     return result;
 }
 

@@ -36,8 +36,7 @@ public:
     static constexpr int32_t kNoMessage = 10;
 
     // Creates, starts and registers a connection of the record's kind, made by maker (by
-    // default the sockets' implementation, once there is one): true with it in connection, else
-    // false with null.
+    // default the sockets' implementation): true with it in connection, else false with null.
     static bool Create(const ConnectionDescription& description, Connection*& connection);
     static bool Create(const ConnectionDescription& description, Connection*& connection, ImplMaker maker);
     // Ends a registered connection and clears the caller's pointer: false, touching nothing,

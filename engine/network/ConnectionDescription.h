@@ -4,8 +4,10 @@
 #include "engine/util/HiResTimer.h"
 
 #include <cstdint>
+#include <string>
 
 class ConnectionResponse;
+class SocketLayer;
 
 struct ConnectionDescription
 {
@@ -27,4 +29,14 @@ struct ConnectionDescription
     uint8_t mAppID[kAppIDSize] = {};
     // The counter the connection clock and the worker's timing read; null for the system's.
     HiResCounter* mCounter = nullptr;
+    // The sockets the transport reaches; null for the system's.
+    SocketLayer* mSockets = nullptr;
+    // The one local address the sockets bind to; 0.0.0.0 binds every interface.
+    uint8_t mBindAddress[4] = {};
+    // Where a datagram to every node goes while there is no session, at the hosting range's first
+    // port: the whole local network.
+    uint8_t mBroadcastAddress[4] = {255, 255, 255, 255};
+    // The program whose ".NODEID" marker file beside it makes a server's node identities start
+    // at 20000; empty for the running program.
+    std::string mExecutablePath;
 };

@@ -112,6 +112,19 @@ uint8_t ConnectionImpl::GetMyNodeIndex()
     return index;
 }
 
+bool ConnectionImpl::GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size)
+{
+    const Node* mine = mMyNode.CheckOut();
+    if (mine == nullptr)
+        return false;
+    int32_t copied = capacity;
+    const bool got = mine->GetNodeInfo(buffer, copied) == 0;
+    mMyNode.CheckIn();
+    if (got)
+        size = copied;
+    return got;
+}
+
 int32_t ConnectionImpl::GetConnectionStatus()
 {
     return mConnectionStatus.Read(CON_STATUS_NONE);
@@ -280,18 +293,38 @@ bool ConnectionImpl::ProcessSystemMessage(Message& message)
     return true;
 }
 
-bool ConnectionImpl::TakeReceivedMessage(Message& message)
+Message* ConnectionImpl::TakeOldestReceived()
 {
     NotifyReceiving();
     WakeThread();
     PtrList<Message>* received = mReceivedMessages.CheckOut();
     if (received == nullptr)
-        return false;
+        return nullptr;
     Message* oldest = received->TakeHead();
     mReceivedMessages.CheckIn();
+    return oldest;
+}
+
+bool ConnectionImpl::TakeReceivedMessage(Message& message)
+{
+    Message* oldest = TakeOldestReceived();
     if (oldest == nullptr)
         return false;
     message = *oldest;
+    CheckInMessage(oldest);
+    return true;
+}
+
+bool ConnectionImpl::TakeReceivedBody(uint8_t* buffer, int32_t capacity, int32_t& size, NODEID& sender,
+                                      int32_t& result)
+{
+    Message* oldest = TakeOldestReceived();
+    if (oldest == nullptr)
+        return false;
+    // An empty body reads as none, whatever room the pooled message keeps.
+    size = 0;
+    result = oldest->GetBodySize() == 0 ? 1 : oldest->GetBody(buffer, capacity, size);
+    sender = oldest->GetSender();
     CheckInMessage(oldest);
     return true;
 }
@@ -520,16 +553,6 @@ bool ConnectionImpl::Append(SharedResource<PtrList<Message>>& list, Message* mes
     const bool appended = messages->Append(message, false);
     list.CheckIn();
     return appended;
-}
-
-int32_t ConnectionImpl::Count(SharedResource<PtrList<Message>>& list)
-{
-    const PtrList<Message>* messages = list.CheckOut();
-    if (messages == nullptr)
-        return 0;
-    const int32_t count = messages->Count();
-    list.CheckIn();
-    return count;
 }
 
 int32_t ConnectionImpl::CountOutgoing()

@@ -118,7 +118,9 @@ public:
     virtual int32_t GetNodeLocal(NODEID node) = 0;
     virtual bool SetMyNodeFromTable(NODEID node) = 0;
     virtual bool SetMyNodeData(const uint8_t* data, int32_t size) = 0;
-    virtual bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size) = 0;
+    // This node's own data into buffer, which holds capacity bytes: false, size untouched, when
+    // there is none or it does not fit.
+    virtual bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size);
     virtual bool SetNodeData(NODEID node, const uint8_t* data, int32_t size) = 0;
     virtual int32_t CountNodesOfKind(int32_t kind) = 0;
     virtual int32_t GetNodeCount() = 0;
@@ -193,6 +195,10 @@ public:
     bool DispatchIncoming(Message* message);
     // The oldest received application message copied into the caller's; false when none waits.
     bool TakeReceivedMessage(Message& message);
+    // The same for its body alone, without a message of the caller's: into buffer, which holds
+    // capacity bytes, with the sender; through result 0 with the size copied, 1 (size 0) for an
+    // empty body, 4 (size 0) for one that does not fit.
+    bool TakeReceivedBody(uint8_t* buffer, int32_t capacity, int32_t& size, NODEID& sender, int32_t& result);
     // A message of the application's that is not to go at once: a guaranteed one is queued (the
     // queue's result); an unguaranteed one is packed for each destination and returns to the
     // pool (1). A message without a send list is a fault of the caller: 2.
@@ -246,6 +252,16 @@ public:
 protected:
     // The system messages of this base's own: a received pack is split. True when handled.
     bool ProcessSystemMessage(Message& message);
+    // The count of a guarded list; 0 when it cannot be had.
+    template <class T> static int32_t Count(SharedResource<PtrList<T>>& list)
+    {
+        const PtrList<T>* elements = list.CheckOut();
+        if (elements == nullptr)
+            return 0;
+        const int32_t count = elements->Count();
+        list.CheckIn();
+        return count;
+    }
 
     SharedResource<NODEID> mMyNodeID{NODEID_UNKNOWN};
     // This node's own record, apart from the table.
@@ -278,8 +294,9 @@ private:
     MessageAccumulator* FindAccumulator(NODEID node);
     // Every message of a list back to the pool.
     void ReturnAll(SharedResource<PtrList<Message>>& list);
+    // The oldest received message, off its list (the worker woken to read more); null when none.
+    Message* TakeOldestReceived();
     static bool Append(SharedResource<PtrList<Message>>& list, Message* message);
-    static int32_t Count(SharedResource<PtrList<Message>>& list);
 
     ConnectionDescription mCreation;
     HiResCounter* mpCounter;

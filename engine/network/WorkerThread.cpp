@@ -114,8 +114,13 @@ bool WorkerThread::Resume()
 void WorkerThread::Wake()
 {
     std::lock_guard<std::mutex> lock(mMutex);
+    // A wake already pending ends the next sleep anyway, and a held worker waits for Resume, not
+    // a wake: neither needs the system to wake a thread again (the main thread wakes the worker
+    // once per message it takes).
+    const bool needed = !mWake && !mPaused;
     mWake = true;
-    mChanged.notify_all();
+    if (needed)
+        mChanged.notify_all();
 }
 
 bool WorkerThread::IsPaused() const

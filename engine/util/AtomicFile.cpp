@@ -299,6 +299,10 @@ bool AtomicFile::Commit()
         return true;
     }
     Flush();
+    // A stream that wrote through a duplicate made its system writes itself: a failure a test
+    // injects counts them as one, here.
+    if (!mFailed && mDuplicated && WriteFailsOnRequest())
+        Fail("cannot write " + mTemporaryPath, static_cast<int>(std::errc::no_space_on_device));
     // The target's bits again, should they have changed while the content was written.
     std::error_code error;
     const fs::file_status status = TargetStatus();

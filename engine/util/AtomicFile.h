@@ -76,7 +76,8 @@ public:
                      Link link = Link::Follow);
 
     // For tests: the count-th system write of any atomic file from now on (1 the next one)
-    // fails as a full disk would; 0 turns it off.
+    // fails as a full disk would; 0 turns it off. What a stream wrote through Duplicate counts
+    // as one write, made at the commit.
     static void FailSystemWrite(int32_t count);
 
 private:

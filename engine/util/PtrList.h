@@ -191,6 +191,14 @@ public:
         return nullptr;
     }
 
+    // Calls visit with every element, in order, without moving the cursor; visit must not
+    // change the list.
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        for (const Node* node = mHead; node != nullptr; node = node->mNext)
+            visit(*node->mElement);
+    }
+
 private:
     struct Node
     {

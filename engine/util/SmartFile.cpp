@@ -364,6 +364,22 @@ bool SmartFile::Close()
     return close == 0;
 }
 
+void SmartFile::Discard()
+{
+    if (mSaveFile == nullptr)
+    {
+        SmartFile::Close();
+        return;
+    }
+    if (mGZFile != nullptr)
+    {
+        gzclose(mGZFile);
+        mGZFile = nullptr;
+    }
+    mSaveFile->Discard();
+    mSaveFile.reset();
+}
+
 int32_t SmartFile::Write(const void* data, int32_t length)
 {
     // clang-format off
@@ -686,6 +702,15 @@ int32_t SmartFile::Skip(int32_t delta)
     }
     if (mGZFile == nullptr)
         return -1;
+    // A short step forward while reading reads through what the stream holds: a seek would drop
+    // its buffer and fill it again, once for every small record a reader steps over.
+    constexpr int32_t kSkipByReading = 4096;
+    if (mReadOnly && delta > 0 && delta <= kSkipByReading)
+    {
+        char passed[kSkipByReading];
+        SmartFile::Read(passed, delta);
+        return static_cast<int32_t>(gztell(mGZFile));
+    }
     const int32_t ret = static_cast<int32_t>(std::max<z_off_t>(gzseek(mGZFile, delta, SEEK_CUR), -1));
     DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
     return ret;

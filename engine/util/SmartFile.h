@@ -96,6 +96,9 @@ public:
     // False when no file was open or the close failed. A written disk file replaces the old
     // one here, unless a write failed on the way: then the old file stays and this is false.
     virtual bool Close();
+    // Closes a file being written without keeping what was written: a disk file keeps its old
+    // content (or stays missing). Any other file is closed as Close does.
+    void Discard();
     // Bytes written.
     virtual int32_t Write(const void* data, int32_t length);
     // Bytes read; 0 at the end of the file and after a read error.

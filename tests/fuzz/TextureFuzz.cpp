@@ -53,15 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(file);
     }
     platform::RecordingGraphicsDriver driver;
-    driver.recording = false;
-    driver.adapters = {test::CapableAdapter()};
-    zelkEngineParams params;
-    params.Init();
-    params.flags = ZELK_STARTUP_NO_SYSTEM_INFO;
-    params.driver = &driver;
-    zelkEngine* engine = nullptr;
-    if (ZelkCreateEngine(&engine, &params) != 0 ||
-        engine->SetVideoMode(0, 640, 480, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 60) != 0)
+    zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
+    if (engine == nullptr)
         __builtin_trap();
 
     const uint8_t first = data[0];

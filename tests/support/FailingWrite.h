@@ -1,5 +1,6 @@
 // Makes the saves of a test fail in the middle: the count-th system write of any save from
-// now on fails as a full disk would, until the scope ends.
+// now on fails as a full disk would, until the scope ends. A compressed save's stream counts as
+// one write, at its end.
 #pragma once
 
 #include "engine/util/AtomicFile.h"

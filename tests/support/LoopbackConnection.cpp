@@ -20,54 +20,6 @@ ConnectionDescription LoopbackDescription(ConnectionResponse& response, HiResCou
     return description;
 }
 
-void LoopbackSendList::Reset()
-{
-    mAll = false;
-    mCount = 0;
-}
-
-bool LoopbackSendList::RemoveNode(NODEID node)
-{
-    NODEID* end = mNodes + mCount;
-    NODEID* found = std::find(mNodes, end, node);
-    if (found != end)
-    {
-        std::copy(found + 1, end, found);
-        --mCount;
-    }
-    return true;
-}
-
-bool LoopbackSendList::AddNode(NODEID node)
-{
-    if (std::find(mNodes, mNodes + mCount, node) != mNodes + mCount)
-        return true;
-    if (mCount < kCapacity)
-        mNodes[mCount++] = node;
-    return false;
-}
-
-bool LoopbackSendList::ContainsNode(NODEID node) const
-{
-    return mAll || std::find(mNodes, mNodes + mCount, node) != mNodes + mCount;
-}
-
-NODEID LoopbackSendList::NodeAt(int32_t index) const
-{
-    return index >= 0 && index < mCount ? mNodes[index] : NODEID_UNKNOWN;
-}
-
-bool LoopbackSendList::CopyFrom(const SendList* other)
-{
-    if (other == nullptr)
-        return false;
-    Reset();
-    mAll = other->IsToAll();
-    for (int32_t i = 0; i < other->NodeCount(); ++i)
-        AddNode(other->NodeAt(i));
-    return true;
-}
-
 LoopbackConnection::LoopbackConnection(const ConnectionDescription& description) : ConnectionImpl(description)
 {
 }
@@ -268,7 +220,7 @@ Message* LoopbackConnection::CheckOutMessage()
     std::lock_guard<std::mutex> lock(mPoolMutex);
     if (mFree.empty())
     {
-        PooledMessage made{std::make_unique<Message>(), std::make_unique<LoopbackSendList>()};
+        PooledMessage made{std::make_unique<Message>(), std::make_unique<SendList>()};
         made.message->SetSendList(made.sendList.get());
         // Room for any packet's body: a warm pool takes every message without allocating.
         made.message->ReserveBody(PACKET_BUFFER_SIZE - kPacketPrefixSize - kPacketHeaderSize);
@@ -298,11 +250,11 @@ SendList* LoopbackConnection::CheckOutSendList()
     std::lock_guard<std::mutex> lock(mPoolMutex);
     if (mFreeSendLists.empty())
     {
-        mSendLists.push_back(std::make_unique<LoopbackSendList>());
+        mSendLists.push_back(std::make_unique<SendList>());
         mFreeSendLists.reserve(mSendLists.size());
         return mSendLists.back().get();
     }
-    LoopbackSendList* list = mFreeSendLists.back();
+    SendList* list = mFreeSendLists.back();
     mFreeSendLists.pop_back();
     return list;
 }
@@ -313,7 +265,7 @@ bool LoopbackConnection::CheckInSendList(SendList* list)
         return false;
     list->Reset();
     std::lock_guard<std::mutex> lock(mPoolMutex);
-    mFreeSendLists.push_back(static_cast<LoopbackSendList*>(list));
+    mFreeSendLists.push_back(list);
     return true;
 }
 
@@ -416,17 +368,6 @@ bool LoopbackConnection::SetMyNodeData(const uint8_t* data, int32_t size)
     mine->SetNodeData(data, size);
     mMyNode.CheckIn();
     return true;
-}
-
-bool LoopbackConnection::GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size)
-{
-    const Node* mine = mMyNode.CheckOut();
-    int32_t copied = capacity;
-    const bool got = mine->GetNodeInfo(buffer, copied) == 0;
-    mMyNode.CheckIn();
-    if (got)
-        size = copied;
-    return got;
 }
 
 bool LoopbackConnection::SetNodeData(NODEID node, const uint8_t* data, int32_t size)

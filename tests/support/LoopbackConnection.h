@@ -1,9 +1,9 @@
 // A connection implementation without sockets, for tests of the transport's core: two of them,
 // linked, hand each other the packets their send processing makes, in one process. Each keeps
 // a node table of the two linked nodes (or of the nodes a test puts in), a message pool that
-// grows on demand and counts its free messages, send lists of node identities, and one session
-// description. What only sockets and sessions do (latency, found sessions, joins) does nothing
-// here. Until the sockets' implementation exists this node table stands in for its own.
+// grows on demand and counts its free messages, send lists (only their node identities count
+// here), and one session description. What only sockets and sessions do (latency, found
+// sessions, joins) does nothing here.
 #pragma once
 
 #include "engine/network/ConnectionImpl.h"
@@ -21,26 +21,6 @@ namespace test
 // A creation record for tests: this program's application ID, the response object and the
 // counter the clock reads (the system's when null).
 ConnectionDescription LoopbackDescription(ConnectionResponse& response, HiResCounter* counter = nullptr);
-
-// Destinations by node identity; addresses are the sockets' and none are kept here.
-class LoopbackSendList : public SendList
-{
-public:
-    static constexpr int32_t kCapacity = 256;
-
-    void Reset() override;
-    bool RemoveNode(NODEID node) override;
-    bool AddNode(NODEID node) override;
-    bool ContainsNode(NODEID node) const override;
-    int32_t NodeCount() const override { return mCount; }
-    NODEID NodeAt(int32_t index) const override;
-    int32_t AddressCount() const override { return 0; }
-    bool CopyFrom(const SendList* other) override;
-
-private:
-    NODEID mNodes[kCapacity] = {};
-    int32_t mCount = 0;
-};
 
 class LoopbackConnection : public ConnectionImpl
 {
@@ -108,7 +88,6 @@ public:
     int32_t GetNodeLocal(NODEID node) override;
     bool SetMyNodeFromTable(NODEID node) override;
     bool SetMyNodeData(const uint8_t* data, int32_t size) override;
-    bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size) override;
     bool SetNodeData(NODEID node, const uint8_t* data, int32_t size) override;
     int32_t CountNodesOfKind(int32_t kind) override;
     int32_t GetNodeCount() override;
@@ -130,7 +109,7 @@ private:
     struct PooledMessage
     {
         std::unique_ptr<Message> message;
-        std::unique_ptr<LoopbackSendList> sendList;
+        std::unique_ptr<SendList> sendList;
     };
 
     // A packet from the peer.
@@ -140,8 +119,8 @@ private:
     std::mutex mPoolMutex;
     std::vector<PooledMessage> mPool;
     std::vector<Message*> mFree;
-    std::vector<std::unique_ptr<LoopbackSendList>> mSendLists;
-    std::vector<LoopbackSendList*> mFreeSendLists;
+    std::vector<std::unique_ptr<SendList>> mSendLists;
+    std::vector<SendList*> mFreeSendLists;
 
     SharedResource<PtrList<Node>> mNodes;
     NODEID mNextNodeID = 1;

@@ -1,7 +1,9 @@
 // Adapters for the recording graphics driver's table: one that runs everything the device
-// asks of a modern card, to be narrowed by each test. Header-only.
+// asks of a modern card, to be narrowed by each test; and the engine started on the hardware
+// device over such a driver. Header-only.
 #pragma once
 
+#include "engine/graphics/zelkEngine.h"
 #include "platform/RecordingGraphicsDriver.h"
 
 #include <cstring>
@@ -42,6 +44,28 @@ inline platform::RecordedAdapter CapableAdapter(const char* description = "Recor
     adapter.modes = {{1024, 768, 60, GFMT_X8R8G8B8}, {1280, 1024, 60, GFMT_X8R8G8B8}};
     adapter.desktop = {1024, 768, 60, GFMT_X8R8G8B8};
     return adapter;
+}
+
+// The engine on the hardware device over the driver (recording off, one capable adapter) in a
+// windowed mode of width x height; null when it does not start.
+inline zelkEngine* StartEngineOnRecordedDriver(platform::RecordingGraphicsDriver& driver, int32_t width,
+                                                int32_t height)
+{
+    driver.recording = false;
+    driver.adapters = {CapableAdapter()};
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_NO_SYSTEM_INFO;
+    params.driver = &driver;
+    zelkEngine* engine = nullptr;
+    if (ZelkCreateEngine(&engine, &params) != 0)
+        return nullptr;
+    if (engine->SetVideoMode(0, width, height, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 60) != 0)
+    {
+        ZelkDestroyEngine(&engine);
+        return nullptr;
+    }
+    return engine;
 }
 
 } // namespace test

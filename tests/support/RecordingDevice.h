@@ -83,6 +83,8 @@ public:
     // The bytes of the vertices of the last DrawBuffers and the vertices of the last DrawUserPrimitives.
     std::vector<uint8_t> drawnBuffer;
     std::vector<zelkScreenVertex> drawnPrimitives;
+    // The vertices of every DrawUserPrimitives, in order, until the test clears them.
+    std::vector<std::vector<zelkScreenVertex>> drawnPrimitiveBatches;
     std::vector<Adapter> adapters;
     // What BeginFrame and SaveScreenshot answer, and the last ramp SetGammaRamp took.
     int32_t beginFrameResult = 0;
@@ -373,6 +375,7 @@ public:
                (texture != nullptr ? "texture" : "null") + "," + Hex(renderFlags) + "," + Hex(drawFlags) + "," +
                std::to_string(shadowStrength) + "," + std::to_string(stride) + ")");
         drawnPrimitives.assign(vertices, vertices + triangleCount * 3);
+        drawnPrimitiveBatches.push_back(drawnPrimitives);
     }
     void SetCullMode(int32_t mode) override { Record("SetCullMode(" + std::to_string(mode) + ")"); }
 

@@ -32,9 +32,11 @@ void RecordingResponse::OnJoinResult(bool, const char*)
     Note("OnJoinResult");
 }
 
-void RecordingResponse::OnConnectionClosed(const char*, const char*)
+void RecordingResponse::OnConnectionClosed(const char* address, const char* reason)
 {
     Note("OnConnectionClosed");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mClosed.push_back({address != nullptr ? address : "", reason != nullptr ? reason : ""});
 }
 
 void RecordingResponse::OnSystemMessage(const char* text, int32_t level)
@@ -43,9 +45,17 @@ void RecordingResponse::OnSystemMessage(const char* text, int32_t level)
     mLines.push_back({text != nullptr ? text : "", level});
 }
 
-void RecordingResponse::OnTrafficMessage(const char*)
+void RecordingResponse::OnTrafficMessage(const char* text)
 {
-    Note("OnTrafficMessage");
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mKeepTraffic)
+        mTraffic.emplace_back(text != nullptr ? text : "");
+}
+
+void RecordingResponse::KeepTraffic(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeepTraffic = keep;
 }
 
 void RecordingResponse::OnSessionQuery(const char*)
@@ -68,14 +78,18 @@ void RecordingResponse::OnSessionUpdate(const SessionDescription&)
     Note("OnSessionUpdate");
 }
 
-void RecordingResponse::OnNodeRemove(const char*, NODEID, int32_t)
+void RecordingResponse::OnNodeRemove(const char* address, NODEID node, int32_t index)
 {
     Note("OnNodeRemove");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mNodeRemovals.push_back({address != nullptr ? address : "", node, index});
 }
 
-void RecordingResponse::OnSendFailure(uint32_t, int32_t, const uint8_t*)
+void RecordingResponse::OnSendFailure(uint32_t type, int32_t size, const uint8_t*)
 {
     Note("OnSendFailure");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSendFailures.push_back({type, size});
 }
 
 void RecordingResponse::OnGetNodeData(int32_t index, NODEID node, int32_t kind, int32_t local,
@@ -133,6 +147,30 @@ std::vector<NodeDataCall> RecordingResponse::NodeData() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mNodeData;
+}
+
+std::vector<ClosedConnection> RecordingResponse::Closed() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mClosed;
+}
+
+std::vector<SendFailureCall> RecordingResponse::SendFailures() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSendFailures;
+}
+
+std::vector<NodeRemoveCall> RecordingResponse::NodeRemovals() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNodeRemovals;
+}
+
+std::vector<std::string> RecordingResponse::TrafficLines() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTraffic;
 }
 
 std::vector<std::string> RecordingResponse::OtherCalls() const

@@ -27,6 +27,26 @@ struct NodeDataCall
     std::vector<uint8_t> data;
 };
 
+// A connection the transport dropped, as the response object heard it.
+struct ClosedConnection
+{
+    std::string address;
+    std::string reason;
+};
+
+struct SendFailureCall
+{
+    uint32_t type = 0;
+    int32_t size = 0;
+};
+
+struct NodeRemoveCall
+{
+    std::string address;
+    NODEID node = NODEID_UNKNOWN;
+    int32_t index = 0;
+};
+
 class RecordingResponse : public ConnectionResponse
 {
 public:
@@ -55,6 +75,13 @@ public:
     // The logged lines that start with prefix.
     std::vector<LoggedLine> LinesStartingWith(const std::string& prefix) const;
     std::vector<NodeDataCall> NodeData() const;
+    std::vector<ClosedConnection> Closed() const;
+    std::vector<SendFailureCall> SendFailures() const;
+    std::vector<NodeRemoveCall> NodeRemovals() const;
+    // The traffic lines, in order (not among the other calls); kept unless told otherwise, as a
+    // test of allocations keeps none.
+    std::vector<std::string> TrafficLines() const;
+    void KeepTraffic(bool keep);
     // Every other call, by name, in order.
     std::vector<std::string> OtherCalls() const;
 
@@ -66,6 +93,11 @@ private:
     int32_t mDestroyed = 0;
     std::vector<LoggedLine> mLines;
     std::vector<NodeDataCall> mNodeData;
+    std::vector<ClosedConnection> mClosed;
+    std::vector<SendFailureCall> mSendFailures;
+    std::vector<NodeRemoveCall> mNodeRemovals;
+    std::vector<std::string> mTraffic;
+    bool mKeepTraffic = true;
     std::vector<std::string> mOther;
 };
 

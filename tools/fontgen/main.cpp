@@ -1,7 +1,9 @@
-// Writes the sample content's bitmap font, the TV fonts, the TV page backgrounds and the
-// driving-aid pictures under <root>/content (root: the first argument, else the current folder).
+// Writes the sample content's bitmap font, the TV fonts, the TV page backgrounds, the
+// driving-aid pictures and the menus' asset archive under <root>/content (root: the first
+// argument, else the current folder).
 #include "tools/fontgen/DrivingAidImages.h"
 #include "tools/fontgen/SampleFont.h"
+#include "tools/fontgen/ToolTipContent.h"
 #include "tools/fontgen/TvContent.h"
 
 #include <cstdio>
@@ -9,7 +11,8 @@
 int main(int argc, char** argv)
 {
     const char* root = argc > 1 ? argv[1] : ".";
-    if (!fontgen::WriteSampleFont(root) || !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root))
+    if (!fontgen::WriteSampleFont(root) || !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root) ||
+        !fontgen::WriteToolTipContent(root))
     {
         std::fprintf(stderr, "fontgen: the fonts could not be written under %s/content\n", root);
         return 1;

@@ -205,6 +205,7 @@ TEST_F(SoundTest, CarsFallSilentUnderThePauseMenuUnlessRealtimeInMonitor)
         gGameState.mPaused = c.paused ? 1 : 0;
         gPlrFile.SOUND_realtime_in_monitor.Set(c.realtimeOption ? 1 : 0);
         qorv::gReplayMan.SetMode(c.replay ? qorv::kReplayPlayback : 0);
+        qorv::gReplayMan.mFile.Impl().mPlaybackState = qorv::PLAYBACK_PLAY;
         car.PlaySound(3, 0, 1.0f, 1.0f);
         gSound.Update();
         EXPECT_EQ(car.GetRequest(3).mRequested != 0, c.sounding);
@@ -236,6 +237,7 @@ TEST_F(SoundTest, TheRadioRulePlaysThePitAmbienceOnlyInTheWalkThroughOrUnderTheM
         gGameState.mMenuMode = c.menu;
         gGameState.mPhase = c.phase;
         qorv::gReplayMan.SetMode(c.replay ? qorv::kReplayPlayback : 0);
+        qorv::gReplayMan.mFile.Impl().mPlaybackState = qorv::PLAYBACK_PLAY;
         // From the other state: an ambience to stop or an idle radio to start.
         gSound.mRadioStream->Stop();
         if (!c.ambience)

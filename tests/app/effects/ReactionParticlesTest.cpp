@@ -525,6 +525,7 @@ TEST_F(VehicleEmittersTest, LowDetailEmitsOnlyOnEveryTwentiethTick)
         gPlrFile.GRAPHIC_special_fx.Set(c.level);
         gDynMan.mTickPhase = c.tick;
         gReplayMan.SetMode(c.playback ? kReplayPlayback : 0);
+        gReplayMan.mFile.Impl().mPlaybackState = PLAYBACK_PLAY;
         WheelEffectState wheel;
         wheel.dust = 1.0f;
         const int32_t before = dust.mNumActive;

@@ -109,7 +109,7 @@ TEST(EventSerializer, CutAndDamagedEventsAreRefused)
         {"cut in the header word", whole.substr(0, 3), false},
         {"cut before the tick byte", whole.substr(0, 8), true},
         {"cut in the payload", whole.substr(0, 40), true},
-        {"payload beyond the record", oversize, true},
+        {"payload beyond the record", oversize, false},
         {"class 0", classless, false},
         {"class 7", classSeven, false},
     };
@@ -132,7 +132,8 @@ TEST(EventSerializer, CutAndDamagedEventsAreRefused)
             }
         }
         ASSERT_TRUE(slice.File().Rewind());
-        // A skip past the end of a memory file stops at its end; the class is what it checks.
+        // A skip past the end of a memory file stops at its end; the class and the payload size
+        // are what it checks.
         EXPECT_EQ(EventSerializer::SkipEvent(slice.File()) >= 0, c.skips) << c.what;
     }
 }

@@ -64,6 +64,7 @@ TEST(RecordingObserves, TheSampleRaceIsTheSameRecordedOrNot)
     race.mRecordsReplay = false;
     gReplayMan.SetMode(0);
     recorder.SaveReplay(false, nullptr);
+    recorder.SetFrameCounter(SystemHiResCounter());
 }
 
 } // namespace

@@ -49,6 +49,20 @@ public:
         return cars.back();
     }
 
+    // The benchmarks' field: count cars side by side, each a little faster than the last, two
+    // thirds of them round circles of 60 to 200 m, the rest on straights.
+    void AddMixedField(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Car& car = Add();
+            car.velocity = {20.0f + static_cast<float>(i), 0.0f, 0.0f};
+            if (i % 3 != 0)
+                car.circleRadius = 60.0f + 7.0f * static_cast<float>(i);
+            car.start = {0.0f, 0.5f, 4.0f * static_cast<float>(i)};
+        }
+    }
+
     // Every car where its motion takes it at time t.
     void MoveTo(float t)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
 #include "engine/util/SmartFile.h"
 
 #include <cstdint>
@@ -21,6 +22,17 @@ inline qorv::Event MakeEvent(int32_t eventClass, int32_t type, int32_t size, int
     for (int32_t i = 0; i < size; ++i)
         e.mPayload[i] = static_cast<uint8_t>(i * 7 + 1);
     return e;
+}
+
+// The other events of a frame (0-based, 60 a second) of a session with perSecond of them a
+// second: effects, sounds, race control and pit work in turn, their owners among the first
+// owners slots; posted counts the events posted so far.
+inline void PostOtherEvents(qorv::EventQueue& queue, int32_t frame, int32_t perSecond, int32_t owners, float time,
+                            int32_t& posted)
+{
+    static constexpr int32_t kClasses[] = {qorv::ECLASS_EFFECT, qorv::ECLASS_SOUND, qorv::ECLASS_SYS, qorv::ECLASS_PIT};
+    for (; posted * 60 < (frame + 1) * perSecond; ++posted)
+        *queue.Alloc() = MakeEvent(kClasses[posted % 4], 2, 12, posted % owners, time);
 }
 
 // A scratch memory file of that name, closed at the end.

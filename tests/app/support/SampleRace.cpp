@@ -244,6 +244,8 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
     }
     gDynMan.SetNumVehicles(cars);
     gDynMan.mSlotDataReady = true;
+    if (mBeforeLoad)
+        mBeforeLoad();
 
     if (gGame.StartInit(false) != 0)
         return Fail("the session does not load");

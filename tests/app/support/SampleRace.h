@@ -73,6 +73,9 @@ public:
     std::function<void()> mProfileOptions;
     // The content Start copies: the sample's unless a benchmark compares another.
     std::string mContent = std::string(CHICANE_SOURCE_DIR) + "/content";
+    // Start's last step before the session loads, after the game's setup and the field: what
+    // the menus set as they leave (the replay browser's file and mode).
+    std::function<void()> mBeforeLoad;
     // Each frame also runs the replay manager's recording step, where the game's frame runs it
     // (after the cars' location events, before the queue is processed); the replay clock then
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.

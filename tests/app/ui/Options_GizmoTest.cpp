@@ -231,7 +231,7 @@ TEST(OptionsGizmoTest, CaptionsAndTheFramesNames)
     EXPECT_EQ(gizmo.GetFontName(), nullptr);
     Options_Frame frame;
     frame.SetClickSound("Click.wav");
-    frame.SetFont(1, "FTBIG");
+    frame.SetFont2("FTBIG");
     gizmo.AttachFrame(&frame);
     EXPECT_STREQ(gizmo.GetClickSoundName(), "Click.wav");
     EXPECT_STREQ(gizmo.GetReleaseSoundName(), "");

@@ -174,6 +174,17 @@ TEST(zelkImageFileTest, UnsoundFilesAreRefused)
             EXPECT_EQ(info.kind, ZELK_IMAGE_TGA) << c.name;
         }
     }
+    // A header whose image its bytes cannot hold is refused itself, so that no one takes its
+    // size (and allocates it): 16384 x 16384 over a few bytes, stored and run-length coded.
+    const std::vector<uint8_t> plain = ZelkWriteTGA(test::MakeTestImage(8, 8, ZELK_FORMAT_A8R8G8B8), false);
+    for (const std::vector<uint8_t>& bytes :
+         {patched(patched(plain, 12, 16384, 2), 14, 16384, 2), patched(patched(tga, 12, 16384, 2), 14, 16384, 2)})
+    {
+        zelkImageInfo info;
+        EXPECT_FALSE(ZelkReadImageInfo(bytes.data(), bytes.size(), info));
+    }
+    zelkImageInfo info;
+    EXPECT_TRUE(ZelkReadImageInfo(plain.data(), plain.size(), info)) << "a whole one still reads";
 }
 
 // A header that claims 16384 x 16384 x 32 over a few bytes is refused before its gigabyte is

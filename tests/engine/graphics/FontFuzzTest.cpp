@@ -5,7 +5,7 @@
 #include "fuzz/FontFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "FaceFonts.h"
+#include "support/FaceFonts.h"
 #include "FontImages.h"
 #include "engine/device/zelkImageWriter.h"
 #include "support/FuzzSeeds.h"

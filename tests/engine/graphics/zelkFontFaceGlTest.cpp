@@ -6,7 +6,7 @@
 #include "engine/graphics/zelkFont.h"
 #include "support/EngineOnGl.h"
 
-#include "FaceFonts.h"
+#include "support/FaceFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/graphics/zelkFont.h"
 
 #include "EngineWithImages.h"
-#include "FaceFonts.h"
+#include "support/FaceFonts.h"
 #include "engine/device/zelkImageFile.h"
 #include "engine/graphics/zelkTexture.h"
 #include "support/FileBytes.h"

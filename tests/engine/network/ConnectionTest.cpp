@@ -98,8 +98,6 @@ TEST(ConnectionCreation, ARefusedCreationLeavesTheOutPointerNullAndNothingRegist
         {"type -1", -1, true, test::LoopbackConnection::Make, 0},
         {"no response object", 0, false, test::LoopbackConnection::Make, 1},
         {"a failed start-up", 1, true, FailingStartUp::Make, 0},
-        // Until the sockets' implementation is built, the default maker makes none.
-        {"the default maker", 0, true, nullptr, 0},
     };
     test::RecordingResponse earlierResponse;
     Connection* earlier = nullptr;
@@ -113,8 +111,7 @@ TEST(ConnectionCreation, ARefusedCreationLeavesTheOutPointerNullAndNothingRegist
         if (!c.response)
             description.mResponse = nullptr;
         Connection* connection = earlier;
-        const bool created = c.maker != nullptr ? Connection::Create(description, connection, c.maker)
-                                                : Connection::Create(description, connection);
+        const bool created = Connection::Create(description, connection, c.maker);
         EXPECT_FALSE(created) << c.name;
         EXPECT_EQ(connection, nullptr) << c.name;
         EXPECT_EQ(response.Created(), 0) << c.name;

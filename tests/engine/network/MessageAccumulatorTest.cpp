@@ -192,7 +192,7 @@ TEST_F(MessageAccumulatorTest, ABodyAbove255BytesGoesOutAsACopyForTheDestination
     mAccumulator.SetTo(6);
     mAccumulator.Add(&Made(12, 1));
     Message& large = Made(300, 77, 5);
-    test::LoopbackSendList callers;
+    SendList callers;
     callers.SetToAll(true);
     large.SetSendList(&callers);
     EXPECT_EQ(mAccumulator.Add(&large), 0);

@@ -601,6 +601,38 @@ TEST(SmartFile, AFailedSaveKeepsTheOldFileWithoutAnAssertion)
     EXPECT_EQ("old content", test::TempDir::Read(path));
 }
 
+// A compressed save's stream, written through its own descriptor, fails as one write; a save
+// given up is discarded; either way the old file stays and nothing is left beside it.
+TEST(SmartFile, ACompressedSaveThatFailsOrIsDiscardedKeepsTheOldFile)
+{
+    const auto dirOwner = std::make_unique<test::TempDir>();
+    const test::TempDir& dir = *dirOwner;
+    const std::string path = dir.Write("kept.gz", "old content");
+    const std::string text(3 * AtomicFile::kBufferSize, 'x');
+    for (const int32_t compression : {SFCOMPRESS_OFF, SFCOMPRESS_LEVEL9})
+    {
+        SCOPED_TRACE(compression);
+        SmartFile file;
+        ASSERT_TRUE(file.WriteOpen(path.c_str(), compression, SFMODE_BINARY, false, false));
+        file.Write(text.data(), static_cast<int32_t>(text.size()));
+        file.Discard();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ("old content", test::TempDir::Read(path));
+    }
+    SmartFile file;
+    ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_LEVEL9, SFMODE_BINARY, false, false));
+    file.Write(text.data(), static_cast<int32_t>(text.size()));
+    {
+        test::FailingWrite failure(1);
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_EQ("old content", test::TempDir::Read(path));
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        entries += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
+}
+
 TEST(SmartFile, AScratchFileIsWrittenAndReadInPlaceThroughOneHandle)
 {
     test::TempDir dir;

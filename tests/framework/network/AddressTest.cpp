@@ -1,6 +1,7 @@
 #include "framework/network/Address.h"
 #include "framework/network/HostPort.h"
 #include "framework/network/NetworkErrorReport.h"
+#include "support/AddressTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -43,37 +44,13 @@ TEST(Address, Ipv4AddressesUseTheSockaddrInLayout)
 
 TEST(HostPort, SplitsAtTheFirstColonAndTakesOnlyAPortNumber)
 {
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        const char* host;
-        uint16_t port;
-    };
-    const Case cases[] = {
-        {":27000", true, "", 27000},
-        {"lobby.example.net:80", true, "lobby.example.net", 80},
-        {"10.0.0.1:0", true, "10.0.0.1", 0},
-        {"a:65535", true, "a", 65535},
-        {"a:00080", true, "a", 80},
-        {"a:b:1", false, "", 0}, // the port text is "b:1"
-        {"no-colon", false, "", 0},
-        {"a:", false, "", 0},
-        {":65536", false, "", 0},
-        {":99999", false, "", 0},
-        {":123456", false, "", 0},
-        {":80x", false, "", 0},
-        {": 80", false, "", 0},
-        {":+80", false, "", 0},
-        {":-1", false, "", 0},
-    };
-    for (const Case& c : cases)
+    for (const test::AddressText& c : test::kAddressTexts)
     {
         std::string host = "unchanged";
         uint16_t port = 7;
-        EXPECT_EQ(c.ok, qorv::network::splitHostPort(c.text, host, port)) << c.text;
-        EXPECT_EQ(c.ok ? c.host : "unchanged", host) << c.text;
-        EXPECT_EQ(c.ok ? c.port : 7, port) << c.text;
+        EXPECT_EQ(c.split, qorv::network::splitHostPort(c.text, host, port)) << c.text;
+        EXPECT_EQ(c.split ? c.host : "unchanged", host) << c.text;
+        EXPECT_EQ(c.split ? c.port : 7, port) << c.text;
     }
 }
 

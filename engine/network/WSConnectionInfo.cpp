@@ -1,0 +1,19 @@
+#include "engine/network/WSConnectionInfo.h"
+
+void WSConnectionInfo::Reset()
+{
+    udpAddress = WSAddress();
+    tcpAddress = WSAddress();
+    tcpSocket = kInvalidSocket;
+    node = nullptr;
+    drop = false;
+    lastActivity = 0.0f;
+    lastPing = 0.0f;
+    in.Reset();
+    out.Reset();
+}
+
+bool WSConnectionInfo::Matches(const WSAddress& address) const
+{
+    return udpAddress.SameEndpoint(address) || tcpAddress.SameEndpoint(address);
+}

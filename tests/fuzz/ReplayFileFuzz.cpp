@@ -1,0 +1,162 @@
+// Fuzz target for replay and ghost files: the input is opened as a replay, a ghost and an
+// instructor's replay (the ghost's own track being the seeds' one). A file refused keeps
+// nothing; a file read has its slices in time order, each lying within the file and all of them
+// holding the events counted, every participant in its own slot's list, every text terminated
+// within its field; and its header written again with its slices reads back the same.
+//
+// The app tests include this file and run it over tests/fuzz/seeds/replayfiles (the golden
+// two-car replay and a ghost, both written by the game's writer) and fixed mutations of those
+// seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+#include "app/player/PlayerFile.h"
+#include "app/replay/ReplayFileImpl.h"
+#include "engine/util/MemFile.h"
+#include "engine/util/SmartFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kInputName = "?|fuzz-replay.Vcr";
+constexpr const char* kCopyName = "?|fuzz-replay-again.Vcr";
+// The track the seeds were recorded on: a ghost of it loads.
+constexpr const char* kSeedTrack = "GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk";
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// What a read file holds, field by field, for the comparison after writing it again.
+std::string Summary(const qorv::ReplayFileImpl& impl)
+{
+    std::string text = impl.mScenefile + "|" + impl.mAIDatabaseFile + "|";
+    const auto put = [&text](const void* data, size_t size)
+    { text.append(static_cast<const char*>(data), size); };
+    put(&impl.mPlayerSlotID, 4);
+    put(&impl.mGameSession, 4);
+    put(&impl.mStartTimeOfDay, 4);
+    put(&impl.mRecordedMode, 4);
+    put(&impl.mWeather, 4);
+    for (const PtrList<qorv::Participant>& list : impl.mParticipants)
+    {
+        for (int32_t i = 0; i < list.Count(); ++i)
+        {
+            const qorv::Participant& p = *list.PeekAt(i);
+            text += std::to_string(p.mSlot) + p.mDriverNames[0] + "|" + p.mDriverNames[1] + "|" +
+                    p.mVehicleFile + "|" + p.mSecondFile + "|" + std::to_string(p.mGhost);
+            put(&p.mEntryTime, 4);
+            put(&p.mExitTime, 4);
+        }
+    }
+    for (const qorv::Bookmark& b : impl.mBookmarks)
+    {
+        put(&b.mTime, 4);
+        text += std::string(b.mName) + "|";
+    }
+    for (const qorv::TimeSlice& slice : impl.mSlices)
+    {
+        put(&slice.mTime, 4);
+        put(&slice.mNumEvents, 2);
+    }
+    put(&impl.mETWindowStart, 4);
+    const qorv::HotLapRecord& lap = impl.mHotLap;
+    text += std::string(lap.mVehicleName) + "|" + lap.mNumberText + "|" + lap.mTeamName + "|" +
+            lap.mDriverName + "|";
+    put(&lap.mWeather, 4);
+    put(&lap.mTimeOfDay, 4);
+    put(&lap.mDifficulty, 4);
+    put(lap.mAidLevels, sizeof lap.mAidLevels);
+    put(lap.mSectorTimes, sizeof lap.mSectorTimes);
+    for (const qorv::GhostPathPoint& point : impl.mPath)
+        put(&point, sizeof point);
+    return text;
+}
+
+void CheckRead(const qorv::ReplayFileImpl& impl, size_t size)
+{
+    int32_t lastEnd = 0;
+    for (size_t i = 0; i < impl.mSlices.size(); ++i)
+    {
+        const qorv::TimeSlice& slice = impl.mSlices[i];
+        Require(slice.mFileOffset >= lastEnd && static_cast<size_t>(slice.mFileOffset) + 6 <= size);
+        Require(i == 0 || slice.mTime >= impl.mSlices[i - 1].mTime);
+        lastEnd = slice.mFileOffset + 6 + 8 * slice.mNumEvents;
+    }
+    Require(static_cast<size_t>(lastEnd) <= size);
+    Require(impl.mETWindowEnd >= impl.mETWindowStart);
+    for (int32_t id = 0; id < qorv::kSlotCount; ++id)
+    {
+        const PtrList<qorv::Participant>& list = impl.mParticipants[id];
+        for (int32_t i = 0; i < list.Count(); ++i)
+        {
+            const qorv::Participant& p = *list.PeekAt(i);
+            Require(p.mSlot == id);
+            Require(std::memchr(p.mDriverNames[1], 0, sizeof p.mDriverNames[1]) != nullptr);
+            Require(std::memchr(p.mVehicleFile, 0, sizeof p.mVehicleFile) != nullptr);
+            Require(std::memchr(p.mSecondFile, 0, sizeof p.mSecondFile) != nullptr);
+        }
+    }
+    for (const qorv::Bookmark& b : impl.mBookmarks)
+        Require(std::memchr(b.mName, 0, sizeof b.mName) != nullptr);
+    Require(impl.mPath.size() * 24 <= size);
+}
+
+bool NothingKept(const qorv::ReplayFileImpl& impl)
+{
+    for (const PtrList<qorv::Participant>& list : impl.mParticipants)
+    {
+        if (list.Count() != 0)
+            return false;
+    }
+    return impl.mSlices.empty() && impl.mBookmarks.empty() && impl.mPath.empty() &&
+           impl.mRecordingState == qorv::RECSTATE_IDLE;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qorv::gPlrFile.SCENE_file.Set(kSeedTrack);
+    SmartFile input;
+    Require(input.ScratchOpen(kInputName));
+    input.Write(data, static_cast<int32_t>(size));
+    input.Close();
+    for (int32_t kind : {qorv::REPLAY_KIND_REPLAY, qorv::REPLAY_KIND_GHOST, qorv::REPLAY_KIND_INSTRUCTOR})
+    {
+        qorv::ReplayFileImpl impl;
+        impl.mKind = kind;
+        if (!impl.Open(kInputName, false))
+        {
+            Require(NothingKept(impl));
+            continue;
+        }
+        CheckRead(impl, size);
+        if (impl.mSlices.empty())
+            continue;
+        // Written again over the slices' own window (a lying window length is not kept), it
+        // reads the same.
+        const std::string before = Summary(impl);
+        SmartFile copy;
+        Require(copy.ScratchOpen(kCopyName));
+        Require(impl.WriteHeader(copy, impl.mETWindowStart, impl.mSlices.back().mTime));
+        Require(impl.CopySlices(impl.mTempFile, copy, impl.mETWindowStart, impl.mSlices.back().mTime) > 0);
+        copy.Close();
+        impl.SaveReplay(false, nullptr);
+        qorv::ReplayFileImpl again;
+        again.mKind = kind;
+        Require(again.Open(kCopyName, false));
+        Require(Summary(again) == before);
+        again.SaveReplay(false, nullptr);
+    }
+    DestroyMemFile(kInputName);
+    DestroyMemFile(kCopyName);
+    qorv::gPlrFile.SCENE_file.Reset();
+    return 0;
+}
