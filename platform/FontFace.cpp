@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace platform
 {
@@ -51,6 +53,8 @@ struct FontConfigs
     FcConfig* system = nullptr;
     bool systemTried = false;
     FcConfig* folder = nullptr;
+    // The files AddFontFile gave each configuration.
+    std::map<FcConfig*, std::set<std::string>> added;
 };
 
 FontConfigs& Configs()
@@ -174,10 +178,36 @@ bool UseFontFolder(const std::string& folder, std::string* why)
         }
     }
     if (replaced != nullptr && fc != nullptr)
+    {
+        configs.added.erase(replaced);
         fc->FcConfigDestroy(replaced);
+    }
     if (!usable && why != nullptr)
         *why = reason;
     return usable;
+}
+
+bool AddFontFile(const std::string& file, std::string* why)
+{
+    std::string reason;
+    const FontconfigCalls* fc = OpenFontconfig(&reason);
+    FcConfig* config = fc != nullptr ? CurrentConfig(*fc, reason) : nullptr;
+    bool added = false;
+    if (config != nullptr)
+    {
+        std::set<std::string>& files = Configs().added[config];
+        added = files.count(file) != 0;
+        if (!added && fc->FcConfigAppFontAddFile(config, FcText(file.c_str())))
+        {
+            files.insert(file);
+            added = true;
+        }
+        else if (!added)
+            reason = "no font face can be read from " + file;
+    }
+    if (!added && why != nullptr)
+        *why = reason;
+    return added;
 }
 
 bool FontFace::Open(const char* family, const FontFaceStyle& style, std::string& why)

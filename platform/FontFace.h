@@ -112,4 +112,9 @@ private:
 // change with the fonts a machine has. False (the reason in why) when the folder cannot serve.
 bool UseFontFolder(const std::string& folder, std::string* why = nullptr);
 
+// The face of that file joins the installed ones (of the configuration in use) under its own
+// family name, for the program's own fonts: the file is read where it is, no cache is written.
+// Adding a file already added does nothing. False (the reason in why) when it cannot serve.
+bool AddFontFile(const std::string& file, std::string* why = nullptr);
+
 } // namespace platform

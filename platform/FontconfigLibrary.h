@@ -15,6 +15,7 @@ constexpr const char* kFontconfigLibrary = "libfontconfig.so.1";
 
 // Every fontconfig call the font faces make.
 #define CHICANE_FONTCONFIG_CALLS(CALL)                                                                       \
+    CALL(FcConfigAppFontAddFile)                                                                             \
     CALL(FcConfigBuildFonts)                                                                                 \
     CALL(FcConfigCreate)                                                                                     \
     CALL(FcConfigDestroy)                                                                                    \

@@ -18,15 +18,20 @@ void FrameRateCounter::Setup()
     mDisplay = 2;
     mFrameTimer = std::make_unique<Timer>();
     RestartInterval();
+    // The face is the game's own, beside the options' fonts: that folder is on the first list
+    // while the font is made, whether or not the menus left it there.
+    std::string options = gConfig.GetFolder(CONFIG_OPTIONSDIR);
+    while (!options.empty() && (options.back() == '\\' || options.back() == '/'))
+        options.pop_back();
+    if (!options.empty())
+        zelkFileLocator::AddSearchPath(options.c_str(), 1);
     // Without a device (the engine is not running) there is no font to show the figures.
     if (gZELK->mGDev != nullptr && ZelkCreateFont("FTFRAMERATE", 1, &mFont) == 0 && mFont != nullptr)
         mEnabled = kEnabled;
     else
         mFont = nullptr;
-    std::string options = gConfig.GetFolder(CONFIG_OPTIONSDIR);
-    while (!options.empty() && (options.back() == '\\' || options.back() == '/'))
-        options.pop_back();
-    if (!options.empty())
+    // Off the list again, with the entry the menus may have left: the session looks there no more.
+    for (int32_t entry = 0; entry < 2 && !options.empty(); ++entry)
         zelkFileLocator::RemoveSearchPath(options.c_str(), 1);
     if (IsEnabled())
         mDisplay = 0;

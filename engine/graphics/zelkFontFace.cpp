@@ -7,6 +7,7 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
@@ -150,6 +151,17 @@ void NoteFallback(const void* caller, const char* name)
                      platform::kFallbackFontFamily);
 }
 
+// A face the game ships: a TrueType file named after the font ("<name>.TTF") on the engine's
+// folders joins the installed faces before the face is looked for, so that the game's own faces
+// need no installing.
+void AddOwnFace(const char* name)
+{
+    zelkLocation found;
+    const std::string file = std::string(name) + ".TTF";
+    if (zelkFileLocator::Locate(false, true, file.c_str(), found) && !found.inArchive)
+        platform::AddFontFile(platform::ResolveDataPath(found.diskPath));
+}
+
 } // namespace
 
 int32_t zelkFont::InitFace(int32_t height, int32_t weight, uint32_t creationFlags)
@@ -161,6 +173,7 @@ int32_t zelkFont::InitFace(int32_t height, int32_t weight, uint32_t creationFlag
     style.italic = (creationFlags & ZELK_FONT_ITALIC) != 0;
     style.underline = (creationFlags & ZELK_FONT_UNDERLINE) != 0;
     style.strikeOut = (creationFlags & ZELK_FONT_STRIKEOUT) != 0;
+    AddOwnFace(mName);
     platform::FontFace face;
     std::string why;
     if (!face.Open(mName, style, why))

@@ -33,12 +33,19 @@ constexpr int32_t kSampleFaceScale = 2;
 
 } // namespace
 
+const char* SampleFaceRows(int32_t face)
+{
+    if (face < kFirstFaceCharacter || face >= kFirstFaceCharacter + static_cast<int32_t>(std::size(kSampleFontFace)))
+        return nullptr;
+    return kSampleFontFace[face - kFirstFaceCharacter];
+}
+
 void DrawSampleFace(FontGrid& grid, int32_t glyph, int32_t face, int32_t left, int32_t top, int32_t scale,
                     uint32_t colour)
 {
-    if (face < kFirstFaceCharacter || face >= kFirstFaceCharacter + static_cast<int32_t>(std::size(kSampleFontFace)))
+    const char* rows = SampleFaceRows(face);
+    if (rows == nullptr)
         return;
-    const char* rows = kSampleFontFace[face - kFirstFaceCharacter];
     for (int32_t row = 0; row < 5; ++row)
     {
         const int32_t bits = rows[row] - '0';

@@ -23,6 +23,9 @@ constexpr int32_t kSampleFontRows = 6;
 constexpr int32_t kSampleFontGlyphWidth = 7;
 
 zelkImage MakeSampleFontImage();
+// The 3 x 5 face of character face (32..127): five rows from the top, each an octal digit with
+// the left pixel in its high bit; null for other characters.
+const char* SampleFaceRows(int32_t face);
 // Draws the 3 x 5 face of character face (32..127) into the grid's glyph, its top-left corner
 // at (left, top), each face pixel a square of scale pixels.
 void DrawSampleFace(FontGrid& grid, int32_t glyph, int32_t face, int32_t left, int32_t top, int32_t scale,

@@ -5,7 +5,9 @@
 // the test names it. With CHICANE_PICTURES_DIR set the pictures are also written there whole
 // (scripts/make-pictures makes the documentation's screenshots so).
 #include "app/camera/CamMan.h"
+#include "app/render/FrameRateCounter.h"
 #include "app/support/SampleRaceOnGl.h"
+#include "platform/FontFace.h"
 #include "support/GoldenImage.h"
 #include "support/TempDir.h"
 
@@ -52,6 +54,16 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     // On the grid at the green light: the player's car on pole, the field behind it.
     gl.Race().RestartAndGoGreen(1);
     Check(gl.Draw(0, VCAM_COCKPIT), "RaceStartCockpit");
+    // The frame-rate counter's face is the sample's own, found on the options folder as a
+    // session's first update sets the counter up.
+    FrameRateCounter counter;
+    counter.Setup();
+    EXPECT_TRUE(counter.IsEnabled());
+    counter.Release();
+    platform::FontFace face;
+    std::string why;
+    EXPECT_TRUE(face.Open("FTFRAMERATE", {}, why)) << why;
+    EXPECT_FALSE(face.FellBack()) << face.GetFile();
     Check(gl.Draw(1, VCAM_TRACKING), "RaceStartTelevision");
     // Into the first bend at the end of the straight.
     gl.Race().Run(24.0);
