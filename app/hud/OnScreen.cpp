@@ -6,6 +6,7 @@
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/CockpitGauges.h"
+#include "app/hud/FrameRateDisplay.h"
 #include "app/hud/HudDrawList.h"
 #include "app/hud/HudIcons.h"
 #include "app/hud/MessageCenter.h"
@@ -160,6 +161,7 @@ void OnScreen::Update()
     DrawNetworkIcon();
     if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)
         gHDVehicle.DrawInputText();
+    DrawFrameRate(gVidMan.GetFrameRate(), gVidMan.GetScreenWidth());
 }
 
 } // namespace qorv

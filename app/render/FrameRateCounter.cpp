@@ -69,7 +69,10 @@ void FrameRateCounter::Measure()
     ++mIntervalFrames;
     mIntervalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mIntervalStart).count();
     if (mIntervalSeconds > 1.0)
+    {
+        mIntervalRate = static_cast<float>(mIntervalFrames / mIntervalSeconds);
         RestartInterval();
+    }
 }
 
 } // namespace qorv

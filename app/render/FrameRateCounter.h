@@ -1,6 +1,7 @@
 // The frame-rate counter of a session: the last frame's seconds, the frames and seconds of the
 // current interval (restarted once it passes one second) and the extremes. It is enabled when
-// its font "FTFRAMERATE" exists; key S cycles its display state 0 -> 1 -> 2 -> 3 -> 0.
+// its font "FTFRAMERATE" exists; key S cycles its display state 0 -> 1 -> 2 -> 3 -> 0, which the
+// on-screen display shows.
 #pragma once
 
 #include "framework/Timer.h"
@@ -31,6 +32,11 @@ public:
     void Measure();
 
     int32_t GetDisplay() const { return mDisplay; }
+    // Frames a second over the last whole interval; 0 until one has passed.
+    float GetIntervalRate() const { return mIntervalRate; }
+    // The shortest and longest frame since the set-up, in seconds.
+    float GetMinimum() const { return mMinimum; }
+    float GetMaximum() const { return mMaximum; }
     float GetFrameSeconds() const { return mFrameSeconds; }
     double GetIntervalSeconds() const { return mIntervalSeconds; }
     int32_t GetIntervalFrames() const { return mIntervalFrames; }
@@ -46,6 +52,7 @@ private:
     std::unique_ptr<Timer> mFrameTimer;
     float mFrameSeconds = 0.0f;
     double mIntervalSeconds = 0.0;
+    float mIntervalRate = 0.0f;
     zelkFont* mFont = nullptr;
 };
 

@@ -115,6 +115,7 @@ public:
     zelkEngine* GetEngine() const { return mEngine; }
     // The loaded track scene; null while none is loaded.
     const zelkScene* GetTrackScene() const { return mTrackScene; }
+    const FrameRateCounter& GetFrameRate() const { return mFrameRate; }
     // The collision manager places and centres the scene's loose objects.
     zelkScene* GetTrackScene() { return mTrackScene; }
     // The session's loader hands over the scene it loaded (null when it is released).
