@@ -3,9 +3,11 @@
 // track and the cars lit by the sun under the sky, in the fog. Each picture, halved, is compared
 // with its golden image; a picture that differs is kept in the temporary folder for a look and
 // the test names it. With CHICANE_PICTURES_DIR set the pictures are also written there whole
-// (scripts/make-pictures makes the documentation's screenshots so).
+// (scripts/make-pictures makes the documentation's screenshots so). The session's trace names
+// nothing missing, and the frame-rate counter finds its face in the sample.
 #include "app/camera/CamMan.h"
 #include "app/render/FrameRateCounter.h"
+#include "app/support/LifeCycleTrace.h"
 #include "app/support/SampleRaceOnGl.h"
 #include "platform/FontFace.h"
 #include "support/GoldenImage.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace
@@ -30,6 +33,23 @@ void Keep(const test::PngImage& picture, const char* name)
     }
 }
 
+// The trace's lines that say something is missing or failed, one a line.
+std::string Reports(const std::string& trace)
+{
+    std::istringstream lines(trace);
+    std::string reports;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const bool report = line.find("could not") != std::string::npos || line.find("cannot") != std::string::npos ||
+                            line.find("Unable") != std::string::npos || line.find("Error") != std::string::npos ||
+                            line.find("not installed") != std::string::npos ||
+                            line.find("not found") != std::string::npos;
+        if (report && line.find("driver") == std::string::npos)
+            reports += line + "\n";
+    }
+    return reports;
+}
+
 void Check(const test::PngImage& picture, const char* name)
 {
     ASSERT_GT(picture.width, 0u) << name;
@@ -43,6 +63,8 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     test::TempDir dir;
     test::SampleRaceOnGl gl;
     std::string reason;
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::TraceCapture::Take();
     if (!gl.Start(dir / "game", 4, &reason))
     {
         if (!reason.empty())
@@ -71,6 +93,9 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     Check(gl.Draw(0, VCAM_TRACKING), "RaceBendTelevision");
     // The chase camera swings round behind the car within a second.
     Check(gl.Draw(0, VCAM_SWINGMAN, 1.0), "RaceBendChase");
+    // The session loaded and drew without a word of anything missing or broken: its fonts, TV
+    // backgrounds, textures and scenes are all in the sample. The cars have no drivers yet.
+    EXPECT_EQ(Reports(test::TraceCapture::Take()), "");
 }
 
 } // namespace

@@ -7,12 +7,15 @@
 #include "app/render/Reflections.h"
 #include "app/render/Render.h"
 #include "app/render/VidMan.h"
+#include "app/ui/StartMenus.h"
 #include "engine/graphics/zelkDeviceCalls.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkSurface.h"
 #include "platform/GlGraphicsDriver.h"
 #include "support/Screenshot.h"
 #include "support/HeadlessGl.h"
+
+#include <functional>
 
 namespace test
 {
@@ -34,6 +37,15 @@ bool SampleRaceOnGl::Start(const std::string& folder, int32_t cars, std::string*
     mFolder = folder;
     mDriver = std::make_unique<platform::GlGraphicsDriver>(*context);
     mRace.mGraphicsDriver = mDriver.get();
+    // The menus' folders, as the game's first menu frame puts them on its list: the TV pages'
+    // backgrounds are found there.
+    std::function<void()> beforeLoad = mRace.mBeforeLoad;
+    mRace.mBeforeLoad = [beforeLoad]()
+    {
+        AddMenuFolders();
+        if (beforeLoad)
+            beforeLoad();
+    };
     return mRace.Start(folder, cars);
 }
 
