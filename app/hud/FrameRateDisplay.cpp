@@ -17,7 +17,7 @@ constexpr int32_t kFrameRateLineHeight = 20;
 // Left of the screen's middle by about half the widest line.
 constexpr int32_t kFrameRateHalfWidth = 64;
 
-std::string Line(const char* format, double a, double b = 0.0)
+std::string FormatFrameRateLine(const char* format, double a, double b = 0.0)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, a, b);
@@ -32,12 +32,12 @@ std::vector<std::string> FrameRateLines(const FrameRateCounter& counter)
     const int32_t display = counter.GetDisplay();
     if (!counter.IsEnabled() || display < 1 || display > 3)
         return lines;
-    lines.push_back(Line("%.1f fps", counter.GetIntervalRate()));
+    lines.push_back(FormatFrameRateLine("%.1f fps", counter.GetIntervalRate()));
     if (display >= 2)
-        lines.push_back(Line("frame %.1f ms", counter.GetFrameSeconds() * 1000.0));
+        lines.push_back(FormatFrameRateLine("frame %.1f ms", counter.GetFrameSeconds() * 1000.0));
     // Before the first frame the extremes are still their starting values.
     if (display >= 3 && counter.GetMaximum() > 0.0f)
-        lines.push_back(Line("%.1f to %.1f ms", counter.GetMinimum() * 1000.0, counter.GetMaximum() * 1000.0));
+        lines.push_back(FormatFrameRateLine("%.1f to %.1f ms", counter.GetMinimum() * 1000.0, counter.GetMaximum() * 1000.0));
     return lines;
 }
 

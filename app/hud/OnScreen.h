@@ -1,7 +1,8 @@
 // The on-screen display: everything drawn over the race view that is not a TV page itself, in
 // a fixed order each frame (the screen fade, the TV overlays, the corner and pit-exit icons,
-// the message centre, the name tags, grid guide and network icon, the input readout, the frame rate), and the on-screen mode that selects the in-car
-// displays' page and marks the chat's text entry and the escape menu.
+// the message centre, the name tags, grid guide and network icon, the input readout, the frame
+// rate), and the on-screen mode that selects the in-car displays' page and marks the chat's
+// text entry and the escape menu.
 #pragma once
 
 #include <cstdint>
