@@ -37,7 +37,8 @@ std::vector<std::string> FrameRateLines(const FrameRateCounter& counter)
         lines.push_back(FormatFrameRateLine("frame %.1f ms", counter.GetFrameSeconds() * 1000.0));
     // Before the first frame the extremes are still their starting values.
     if (display >= 3 && counter.GetMaximum() > 0.0f)
-        lines.push_back(FormatFrameRateLine("%.1f to %.1f ms", counter.GetMinimum() * 1000.0, counter.GetMaximum() * 1000.0));
+        lines.push_back(FormatFrameRateLine("%.1f to %.1f ms", counter.GetMinimum() * 1000.0,
+                                            counter.GetMaximum() * 1000.0));
     return lines;
 }
 

@@ -104,7 +104,8 @@ std::vector<FaceBox> GlyphBoxes(int32_t character)
             int32_t end = column;
             while (end < kFpsFaceColumns && (bits & (4 >> end)) != 0)
                 ++end;
-            boxes.push_back({column * kFrameRateFontPixel, top - kFrameRateFontPixel, end * kFrameRateFontPixel, top});
+            boxes.push_back(
+                {column * kFrameRateFontPixel, top - kFrameRateFontPixel, end * kFrameRateFontPixel, top});
             column = end;
         }
     }
@@ -175,11 +176,11 @@ std::vector<uint8_t> Head(const FaceBox& bounds)
     head.I16(bounds.bottom);
     head.I16(bounds.right);
     head.I16(bounds.top);
-    head.U16(0);  // style
-    head.U16(8);  // smallest readable pixels per em
-    head.I16(2);  // left-to-right with neutrals
-    head.I16(1);  // 32-bit glyph locations
-    head.I16(0);  // glyph data format
+    head.U16(0); // style
+    head.U16(8); // smallest readable pixels per em
+    head.I16(2); // left-to-right with neutrals
+    head.I16(1); // 32-bit glyph locations
+    head.I16(0); // glyph data format
     return head.Data();
 }
 
@@ -191,10 +192,10 @@ std::vector<uint8_t> HorizontalHeader()
     hhea.I16(-kFpsDescent);
     hhea.I16(0); // line gap
     hhea.U16(kFpsAdvance);
-    hhea.I16(0);                                      // least left side bearing
+    hhea.I16(0);                                                   // least left side bearing
     hhea.I16(kFpsAdvance - kFpsFaceColumns * kFrameRateFontPixel); // least right side bearing
-    hhea.I16(kFpsFaceColumns * kFrameRateFontPixel);     // largest extent
-    hhea.I16(1);                                      // caret upright
+    hhea.I16(kFpsFaceColumns * kFrameRateFontPixel);               // largest extent
+    hhea.I16(1);                                                   // caret upright
     hhea.I16(0);
     hhea.I16(0);
     hhea.Zeros(8);
@@ -251,7 +252,7 @@ std::vector<uint8_t> OS2()
     os2.U32(1); // Latin 1
     os2.U32(0);
     os2.I16(3 * kFrameRateFontPixel); // x-height
-    os2.I16(kFpsFaceTop);                // capital height
+    os2.I16(kFpsFaceTop);             // capital height
     os2.U16(0);                       // default character
     os2.U16(' ');                     // break character
     os2.U16(1);                       // context
@@ -284,9 +285,9 @@ std::vector<uint8_t> CharacterMap()
     cmap.U16(1); // Unicode BMP
     cmap.U32(12);
     constexpr uint32_t kSegments = 2;
-    cmap.U16(4);                   // format
+    cmap.U16(4);                  // format
     cmap.U16(16 + kSegments * 8); // length
-    cmap.U16(0);                   // language
+    cmap.U16(0);                  // language
     cmap.U16(kSegments * 2);
     cmap.U16(4); // search range
     cmap.U16(1); // entry selector

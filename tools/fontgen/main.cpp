@@ -1,6 +1,6 @@
-// Writes the sample content's bitmap font, the frame-rate face, the TV fonts, the TV page backgrounds, the
-// driving-aid pictures and the menus' asset archive under <root>/content (root: the first
-// argument, else the current folder).
+// Writes the sample content's bitmap font, the frame-rate face, the TV fonts, the TV page
+// backgrounds, the driving-aid pictures and the menus' asset archive under <root>/content (root:
+// the first argument, else the current folder).
 #include "tools/fontgen/DrivingAidImages.h"
 #include "tools/fontgen/FrameRateFont.h"
 #include "tools/fontgen/SampleFont.h"
@@ -12,7 +12,8 @@
 int main(int argc, char** argv)
 {
     const char* root = argc > 1 ? argv[1] : ".";
-    if (!fontgen::WriteSampleFont(root) || !fontgen::WriteFrameRateFont(root) || !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root) ||
+    if (!fontgen::WriteSampleFont(root) || !fontgen::WriteFrameRateFont(root) ||
+        !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root) ||
         !fontgen::WriteToolTipContent(root))
     {
         std::fprintf(stderr, "fontgen: the fonts could not be written under %s/content\n", root);

@@ -40,10 +40,10 @@ std::string Reports(const std::string& trace)
     std::string reports;
     for (std::string line; std::getline(lines, line);)
     {
-        const bool report = line.find("could not") != std::string::npos || line.find("cannot") != std::string::npos ||
-                            line.find("Unable") != std::string::npos || line.find("Error") != std::string::npos ||
-                            line.find("not installed") != std::string::npos ||
-                            line.find("not found") != std::string::npos;
+        const bool report =
+            line.find("could not") != std::string::npos || line.find("cannot") != std::string::npos ||
+            line.find("Unable") != std::string::npos || line.find("Error") != std::string::npos ||
+            line.find("not installed") != std::string::npos || line.find("not found") != std::string::npos;
         if (report && line.find("driver") == std::string::npos)
             reports += line + "\n";
     }
