@@ -63,7 +63,7 @@ void BM_PitCrewUpdateTwentyActorsInAStop(benchmark::State& state)
     {
         now += 0.016f;
         for (int i = 0; i < kCrewActors; ++i)
-            crew->mActor[i].mSkeleton->Update(0.016f);
+            crew->mActor[i].mSkeleton->UpdateSkeleton(0.016f);
         crew->Update(now);
         state.PauseTiming();
         gMainQueue.Clear();

@@ -3,8 +3,8 @@
 // values; once a frame it runs the start procedure, the flags, the cautions and the timing.
 #pragma once
 
+#include "app/animation/FlagMarshal.h"
 #include "app/camera/CinematicManager.h"
-#include "app/race/FlagMarshal.h"
 #include "app/race/Helicopter.h"
 #include "app/race/LightPair.h"
 #include "app/race/TrackOrder.h"

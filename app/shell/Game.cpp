@@ -269,8 +269,8 @@ int32_t Game::Init()
         gPitExitArrows.Init();
 
     gSound.FadeOutMusic(2.0f);
-    gAnimationLoader.Init();
-    gAnimationLoader.LoadSceneObjects();
+    gAnimMan.Init();
+    gAnimMan.LoadSceneObjects();
     gReflections.Init();
     // The popups still open over the menus close before the session's page shows.
     if (gOptionsObjectPtr != nullptr)
@@ -318,7 +318,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
     gTrackSectors.Init();
     if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
         gScreenFade.FadeUp(1.0f);
-    gAnimationLoader.Restart();
+    gAnimMan.Restart();
     gReflections.Restart();
     return 0;
 }
@@ -401,7 +401,7 @@ void Game::StepSimulation()
     gMainQueue.Process();
     gStateMan.Update();
     // The track-side figures move by the frame's simulated step: a paused session holds them.
-    gAnimationLoader.Update(static_cast<float>(gSimClock.mFrameStep), false);
+    gAnimMan.Update(gSimClock.mFrameStep, false);
 }
 
 void Game::StepView(bool menusShown, bool dedicated)
@@ -450,7 +450,7 @@ void Game::Post()
     gSteward.Post();
     gHWInput.Post();
     gDynMan.Post();
-    gAnimationLoader.Post();
+    gAnimMan.Clear();
     gCamMan.Post();
     gRender.Post();
     gOnScreen.Post();

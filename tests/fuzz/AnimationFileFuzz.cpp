@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (actor == nullptr)
             return 0;
         CheckActor(*actor);
-        const std::unique_ptr<qorv::AnimationActor> skeleton = qorv::BuildAnimationActor(*actor);
+        const std::unique_ptr<qorv::AnimationActor> skeleton =
+            qorv::BuildAnimationActor(*qorv::PrepareActorFile(*actor));
         for (int32_t i = 0; i < skeleton->GetNumNodes(); ++i)
         {
             const qorv::ActorNode* node = skeleton->GetNode(i);
@@ -142,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qorv::gPlrFile.GRAPHIC_track_animations.Set(1);
     qorv::AnimationFileReader objects;
     objects.ReadText(reinterpret_cast<const char*>(file), static_cast<int32_t>(length));
-    qorv::gAnimationLoader.Post();
-    if (qorv::AnimationLoader::NumObjects() != 0)
+    qorv::gAnimMan.Clear();
+    if (qorv::gAnimMan.NumObjects() != 0)
         std::abort();
     return 0;
 }

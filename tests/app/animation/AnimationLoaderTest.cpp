@@ -33,17 +33,16 @@ TEST(AnimationLoaderTest, TheLoaderReadsFilesOnlyAndPassesOverFoldersOfTheName)
     std::filesystem::create_directories(dir / "RIG.FXA");
     dir.Write("GameData/Animations/Pit/RIG.FXA", std::string(bytes.begin(), bytes.end()));
     std::filesystem::create_directories(dir / "GameData/Animations/Pit/EMPTY.FXM");
-    AnimationLoader loader;
     // A folder named where a file was expected used to end the program at its first read.
     for (const char* name : {".", "GameData", "Pit", "EMPTY.FXM"})
     {
-        EXPECT_EQ(nullptr, loader.LoadActor(name, 1)) << name;
-        EXPECT_EQ(nullptr, loader.LoadMotion(name)) << name;
+        EXPECT_EQ(nullptr, gAnimMan.LoadActor(name, true)) << name;
+        EXPECT_EQ(nullptr, gAnimMan.LoadMotion(name)) << name;
     }
-    AnimationActor* actor = loader.LoadActor("RIG.FXA", 1);
+    AnimationActor* actor = gAnimMan.LoadActor("RIG.FXA", true);
     ASSERT_NE(nullptr, actor);
     EXPECT_EQ(1, actor->GetNumNodes());
-    loader.UnloadActor(actor);
+    gAnimMan.UnloadActor(actor);
 }
 
 TEST(AnimationLoaderTest, TheObjectsFileSplitsItsMotionSetsAndSkipsWhatItCannotBuild)
@@ -67,7 +66,7 @@ TEST(AnimationLoaderTest, TheObjectsFileSplitsItsMotionSetsAndSkipsWhatItCannotB
     ASSERT_EQ(3u, reader.GetMotionSets().size());
     EXPECT_EQ("CROWD", reader.GetMotionSets()[0].mName);
     EXPECT_EQ((std::vector<std::string>{"IDLE.FXM", "WATCH.FXM"}), reader.GetMotionSets()[0].mFiles);
-    EXPECT_EQ(0, AnimationLoader::NumObjects());
+    EXPECT_EQ(0, gAnimMan.NumObjects());
     gPlrFile.GRAPHIC_track_animations.Set(trackAnimations);
 }
 
