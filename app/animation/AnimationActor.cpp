@@ -192,23 +192,18 @@ void AnimationActor::UpdateExpressions()
 
 void AnimationActor::PoseNodes()
 {
-    struct Pose
-    {
-        Vector3 position;
-        Quat rotation;
-        Vector3 scale;
-        bool moved;
-    };
-    std::vector<Pose> pose(mNodes.size());
+    std::vector<NodePose>& pose = mPose;
+    pose.resize(mNodes.size());
     for (size_t n = 0; n < mNodes.size(); ++n)
     {
         const ActorNode& node = *mNodes[n];
-        pose[n] = mMode == 2 ? Pose{node.mPosition, node.mRotation, node.mScale, false}
-                             : Pose{node.mBindPosition, node.mBindRotation, node.mBindScale, false};
+        pose[n] = mMode == 2 ? NodePose{node.mPosition, node.mRotation, node.mScale, false}
+                             : NodePose{node.mBindPosition, node.mBindRotation, node.mBindScale, false};
     }
     // Lower priorities first, each blended over what lies below it by its weight; fading
     // motions under the playing ones.
-    std::vector<const MotionInstance*> playing;
+    std::vector<const MotionInstance*>& playing = mPlaying;
+    playing.clear();
     for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
         playing.push_back(mMotions.GetFading(i));
     for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
@@ -232,7 +227,7 @@ void AnimationActor::PoseNodes()
             if (static_cast<size_t>(partIndex) >= instance->mMotion->mParts.size())
                 continue;
             const MotionPart& part = instance->mMotion->mParts[static_cast<size_t>(partIndex)];
-            Pose& at = pose[static_cast<size_t>(nodeIndex)];
+            NodePose& at = pose[static_cast<size_t>(nodeIndex)];
             Vector3 position = part.PositionAt(t);
             // The root's travel across moves the placement, not the root.
             if (travels && nodeIndex == mRepositioningNode->mID)
@@ -258,7 +253,7 @@ void AnimationActor::PoseNodes()
         {
             if (change.mNode < 0 || static_cast<size_t>(change.mNode) >= pose.size())
                 continue;
-            Pose& at = pose[static_cast<size_t>(change.mNode)];
+            NodePose& at = pose[static_cast<size_t>(change.mNode)];
             at.position = at.position + change.mPositionOffset * w;
             at.scale = at.scale + change.mScaleOffset * w;
             Quat turned;

@@ -188,6 +188,16 @@ private:
     // Pairs by position: null follows the actor's placement itself.
     std::vector<ActorNode*> mAttachedNodes;
     std::vector<zelkInstance*> mAttachedInstances;
+    // The pose each update blends, node by node, and the instances it blends.
+    struct NodePose
+    {
+        Vector3 position;
+        Quat rotation;
+        Vector3 scale;
+        bool moved;
+    };
+    std::vector<NodePose> mPose;
+    std::vector<const MotionInstance*> mPlaying;
 };
 
 } // namespace qorv

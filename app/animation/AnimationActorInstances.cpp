@@ -203,7 +203,8 @@ void AnimationActor::Update(double time, bool force)
 
 void AnimationActor::SkinConnection(const MeshConnection& connection) const
 {
-    const zelkMatrix& m = connection.skinnedNode->mWorld;
+    // A copy: the vertex stores below could otherwise be taken to overwrite it.
+    const zelkMatrix m = connection.skinnedNode->mWorld;
     const Vector3* kit = connection.kitMesh->GetPositions();
     const int32_t kitCount = connection.kitMesh->GetNumVertices();
     for (size_t s = 0; s < connection.sections.size() && s < connection.vertexMaps.size(); ++s)

@@ -57,19 +57,30 @@ std::unique_ptr<AnimationObject> CreateAnimationObject(const char* type)
     return nullptr;
 }
 
-// Every folder's file of that name in order, until read accepts one.
-template <class Read> bool ReadFirstAnimationFile(const char* fileName, Read read)
+// What the session has read of the name already, else what read makes of the first file of
+// that name in the animation folders that it accepts (kept for the session); null for none.
+template <class Data, class Read>
+std::shared_ptr<const Data> SessionFile(std::map<std::string, std::shared_ptr<const Data>>& files,
+                                        const char* fileName, Read read)
 {
+    const std::string key = AnimationFileKey(fileName);
+    if (const auto found = files.find(key); found != files.end())
+        return found->second;
     if (fileName == nullptr || fileName[0] == '\0')
-        return false;
+        return nullptr;
     std::vector<uint8_t> bytes;
     for (const char* folder : kAnimationFolders)
     {
         // Regular files only: a name that is a folder ("." or "Pit") is not an animation.
-        if (ReadWholeFile((std::string(folder) + fileName).c_str(), bytes) && read(bytes))
-            return true;
+        if (!ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
+            continue;
+        if (std::shared_ptr<const Data> data = read(bytes))
+        {
+            files[key] = data;
+            return data;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -130,36 +141,16 @@ void AnimationLoader::Update(double frameTime, bool force)
 
 std::shared_ptr<const ActorFileData> AnimationLoader::ActorFile(const char* fileName)
 {
-    const std::string key = AnimationFileKey(fileName);
-    if (const auto found = mActorFiles.find(key); found != mActorFiles.end())
-        return found->second;
-    std::shared_ptr<const ActorFileData> data;
-    ReadFirstAnimationFile(fileName,
-                           [&](const std::vector<uint8_t>& bytes)
-                           {
-                               data = ReadActorFile(bytes.data(), bytes.size(), fileName);
-                               return data != nullptr;
-                           });
-    if (data != nullptr)
-        mActorFiles[key] = data;
-    return data;
+    return SessionFile(mActorFiles, fileName,
+                       [fileName](const std::vector<uint8_t>& bytes)
+                       { return ReadActorFile(bytes.data(), bytes.size(), fileName); });
 }
 
 std::shared_ptr<const SkeletalMotion> AnimationLoader::MotionFile(const char* fileName)
 {
-    const std::string key = AnimationFileKey(fileName);
-    if (const auto found = mMotionFiles.find(key); found != mMotionFiles.end())
-        return found->second;
-    std::shared_ptr<const SkeletalMotion> motion;
-    ReadFirstAnimationFile(fileName,
-                           [&](const std::vector<uint8_t>& bytes)
-                           {
-                               motion = ReadAnimationMotion(bytes.data(), bytes.size(), fileName);
-                               return motion != nullptr;
-                           });
-    if (motion != nullptr)
-        mMotionFiles[key] = motion;
-    return motion;
+    return SessionFile(mMotionFiles, fileName,
+                       [fileName](const std::vector<uint8_t>& bytes) -> std::shared_ptr<const SkeletalMotion>
+                       { return ReadAnimationMotion(bytes.data(), bytes.size(), fileName); });
 }
 
 AnimationActor* AnimationLoader::LoadActor(const char* fileName, bool recentre)

@@ -126,16 +126,15 @@ void AnimationObject::PlaceOnGround(const Vector3& position, float heading)
 
 void AnimationObject::FaceTowardsTrack()
 {
-    const Vector3 at = GetPosition();
-    Vector3 direction;
-    bool flipped = false;
-    if (NearestTrackDirection(at, direction, flipped) == nullptr)
-        return;
-    const float r = gRandomTable.NextSigned();
-    SetPosition(at, r - std::atan2(direction.z, direction.x));
+    TurnByTrack(false);
 }
 
 void AnimationObject::FaceAlongTrack()
+{
+    TurnByTrack(true);
+}
+
+void AnimationObject::TurnByTrack(bool along)
 {
     const Vector3 at = GetPosition();
     Vector3 direction;
@@ -143,8 +142,13 @@ void AnimationObject::FaceAlongTrack()
     if (NearestTrackDirection(at, direction, flipped) == nullptr)
         return;
     const float r = gRandomTable.NextSigned();
-    const float quarter = flipped ? -0.5f * kHalfTurn : 0.5f * kHalfTurn;
-    SetPosition(at, 0.05f * r - std::atan2(direction.z, direction.x) + quarter);
+    const float track = -std::atan2(direction.z, direction.x);
+    if (!along)
+    {
+        SetPosition(at, r + track);
+        return;
+    }
+    SetPosition(at, 0.05f * r + track + (flipped ? -0.5f * kHalfTurn : 0.5f * kHalfTurn));
 }
 
 bool AnimationObject::IsLeftOfTrack() const

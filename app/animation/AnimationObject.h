@@ -59,6 +59,10 @@ public:
     zelkInstance* mInstance = nullptr;
 
 protected:
+    // The heading from the nearest waypoint's direction and the next random value: towards the
+    // track, or along it with a quarter turn by the side.
+    void TurnByTrack(bool along);
+
     bool mHidden = false;
     // The surface found under the object last, tried first the next time.
     const HTreePoly* mGroundCache = nullptr;

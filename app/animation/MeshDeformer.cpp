@@ -24,37 +24,49 @@ void SkinningDeformer::Deform(const AnimationActor& actor, const ActorNode& node
                               Vector3* out, int32_t count)
 {
     const SkinWeights& weights = *mWeights;
-    // From the bind pose to the bone now, then back into the mesh node's frame.
+    // From the bind pose to the bone now, then back into the mesh node's frame: each bone's
+    // three axis rows and translation row, 12 floats.
     const zelkMatrix intoNode = AffineInverse(node.mWorld);
-    mMatrices.resize(weights.bones.size());
+    mMatrices.resize(weights.bones.size() * 12);
     for (size_t b = 0; b < weights.bones.size(); ++b)
     {
         const ActorNode* bone = actor.GetNode(weights.bones[b]);
         zelkMatrix toWorld;
+        zelkMatrix toNode;
         zelkMath::Multiply(weights.bindToBone[b], bone != nullptr ? bone->mWorld : node.mWorld, toWorld);
-        zelkMath::Multiply(toWorld, intoNode, mMatrices[b]);
+        zelkMath::Multiply(toWorld, intoNode, toNode);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                mMatrices[b * 12 + static_cast<size_t>(r) * 3 + static_cast<size_t>(c)] = toNode.m[r][c];
     }
     const int32_t weighted = std::clamp(static_cast<int32_t>(weights.first.size()) - 1, 0, count);
+    // Nothing written below is read through these (the positions may be read and written in
+    // place).
+    const int32_t* __restrict first = weights.first.data();
+    const int32_t* __restrict boneOf = weights.bone.data();
+    const float* __restrict weightOf = weights.weight.data();
+    const float* __restrict matrices = mMatrices.data();
     for (int32_t v = 0; v < weighted; ++v)
     {
-        const int32_t from = weights.first[static_cast<size_t>(v)];
-        const int32_t to = weights.first[static_cast<size_t>(v) + 1];
         const Vector3 p = in[v];
+        const int32_t from = first[v];
+        const int32_t to = first[v + 1];
         if (from == to)
         {
             out[v] = p;
             continue;
         }
-        Vector3 sum;
+        // The influences' matrices blended by their weights, then one transform.
+        float m[12] = {};
         for (int32_t i = from; i < to; ++i)
         {
-            const float(&m)[4][4] = mMatrices[static_cast<size_t>(weights.bone[static_cast<size_t>(i)])].m;
-            const float w = weights.weight[static_cast<size_t>(i)];
-            sum.x += w * (p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]);
-            sum.y += w * (p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]);
-            sum.z += w * (p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]);
+            const float* bone = matrices + static_cast<size_t>(boneOf[i]) * 12;
+            const float w = weightOf[i];
+            for (int k = 0; k < 12; ++k)
+                m[k] += w * bone[k];
         }
-        out[v] = sum;
+        out[v] = {p.x * m[0] + p.y * m[3] + p.z * m[6] + m[9], p.x * m[1] + p.y * m[4] + p.z * m[7] + m[10],
+                  p.x * m[2] + p.y * m[5] + p.z * m[8] + m[11]};
     }
     if (in != out)
         std::memcpy(out + weighted, in + weighted, sizeof(Vector3) * static_cast<size_t>(count - weighted));

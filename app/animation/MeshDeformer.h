@@ -66,8 +66,9 @@ public:
 
 private:
     std::shared_ptr<const SkinWeights> mWeights;
-    // Per bone, this update's move from the bind pose into the mesh node's frame now.
-    std::vector<zelkMatrix> mMatrices;
+    // Per bone, this update's move from the bind pose into the mesh node's frame now (its rows
+    // of three floats).
+    std::vector<float> mMatrices;
 };
 
 // One expression part's offsets of some vertices of a node's mesh.

@@ -18,40 +18,37 @@ template <class Key> size_t MotionKeyAfter(const std::vector<Key>& keys, float t
                                keys.begin());
 }
 
-} // namespace
-
-Vector3 KeyTrack::SampleAt(float time) const
+Vector3 BetweenKeys(const Vector3& a, const Vector3& b, float f)
 {
-    if (mKeys.empty())
-        return {};
-    const size_t k = MotionKeyAfter(mKeys, time);
-    if (k == 0)
-        return mKeys.front().mValue;
-    if (k == mKeys.size())
-        return mKeys.back().mValue;
-    const PositionKey& a = mKeys[k - 1];
-    const PositionKey& b = mKeys[k];
-    const float span = b.mTime - a.mTime;
-    const float f = span > 0.0f ? (time - a.mTime) / span : 0.0f;
-    return a.mValue + (b.mValue - a.mValue) * f;
+    return a + (b - a) * f;
 }
 
-Quat RotationTrack::SampleAt(float time) const
+Quat BetweenKeys(const Quat& a, const Quat& b, float f)
 {
-    if (mKeys.empty())
-        return {};
-    const size_t k = MotionKeyAfter(mKeys, time);
-    if (k == 0)
-        return mKeys.front().mValue;
-    if (k == mKeys.size())
-        return mKeys.back().mValue;
-    const RotationKeyValue& a = mKeys[k - 1];
-    const RotationKeyValue& b = mKeys[k];
-    const float span = b.mTime - a.mTime;
     Quat out;
-    QuaternionSlerp(out, a.mValue, b.mValue, span > 0.0f ? (time - a.mTime) / span : 0.0f);
+    QuaternionSlerp(out, a, b, f);
     return out;
 }
+
+} // namespace
+
+template <class Value> Value Track<Value>::SampleAt(float time) const
+{
+    if (mKeys.empty())
+        return {};
+    const size_t k = MotionKeyAfter(mKeys, time);
+    if (k == 0)
+        return mKeys.front().mValue;
+    if (k == mKeys.size())
+        return mKeys.back().mValue;
+    const TrackKey<Value>& a = mKeys[k - 1];
+    const TrackKey<Value>& b = mKeys[k];
+    const float span = b.mTime - a.mTime;
+    return BetweenKeys(a.mValue, b.mValue, span > 0.0f ? (time - a.mTime) / span : 0.0f);
+}
+
+template class Track<Vector3>;
+template class Track<Quat>;
 
 Vector3 MotionPart::PositionAt(float time) const
 {

@@ -14,48 +14,32 @@
 namespace qorv
 {
 
-// One key of a position or scale track.
-struct PositionKey
+// One key of a track.
+template <class Value> struct TrackKey
 {
     float mTime = 0.0f;
-    Vector3 mValue;
+    Value mValue{};
 };
 
-// Vector keys in time order.
-class KeyTrack
+// Keys in time order: vectors (positions, scales) sampled linearly, rotations along the shorter
+// arc; held before the first key and after the last; the default value (zero, the identity)
+// without keys.
+template <class Value> class Track
 {
 public:
-    // The value at time, linear between keys, held before the first and after the last; zero
-    // without keys.
-    Vector3 SampleAt(float time) const;
+    Value SampleAt(float time) const;
     int32_t GetNumKeys() const { return static_cast<int32_t>(mKeys.size()); }
-    PositionKey& GetKey(int32_t index) { return mKeys[static_cast<size_t>(index)]; }
-    const PositionKey& GetKey(int32_t index) const { return mKeys[static_cast<size_t>(index)]; }
-    void AddKey(float time, const Vector3& value) { mKeys.push_back({time, value}); }
+    TrackKey<Value>& GetKey(int32_t index) { return mKeys[static_cast<size_t>(index)]; }
+    const TrackKey<Value>& GetKey(int32_t index) const { return mKeys[static_cast<size_t>(index)]; }
+    void AddKey(float time, const Value& value) { mKeys.push_back({time, value}); }
 
 private:
-    std::vector<PositionKey> mKeys;
+    std::vector<TrackKey<Value>> mKeys;
 };
 
-struct RotationKeyValue
-{
-    float mTime = 0.0f;
-    Quat mValue;
-};
-
-// Rotation keys in time order.
-class RotationTrack
-{
-public:
-    // Along the shorter arc between keys, held outside them; the identity without keys.
-    Quat SampleAt(float time) const;
-    int32_t GetNumKeys() const { return static_cast<int32_t>(mKeys.size()); }
-    const RotationKeyValue& GetKey(int32_t index) const { return mKeys[static_cast<size_t>(index)]; }
-    void AddKey(float time, const Quat& value) { mKeys.push_back({time, value}); }
-
-private:
-    std::vector<RotationKeyValue> mKeys;
-};
+using PositionKey = TrackKey<Vector3>;
+using KeyTrack = Track<Vector3>;
+using RotationTrack = Track<Quat>;
 
 // The animated part of one node.
 struct MotionPart
