@@ -7,7 +7,6 @@
 #include "app/player/PlayerFile.h"
 #include "app/support/SkinnedActors.h"
 #include "engine/graphics/EngineWithImages.h"
-#include "engine/graphics/zelkMaterialLibrary.h"
 #include "support/FuzzSeeds.h"
 #include "support/HVXSamples.h"
 
@@ -22,20 +21,7 @@ namespace
 
 // The engine on the recording device in a temporary current folder, its material library
 // emptied around the run.
-class AnimationFuzz : public test::EngineWithImages
-{
-protected:
-    void SetUp() override
-    {
-        EngineWithImages::SetUp();
-        gMaterialLibrary.Clear(true);
-    }
-    void TearDown() override
-    {
-        gMaterialLibrary.Clear(true);
-        EngineWithImages::TearDown();
-    }
-};
+using AnimationFuzz = test::EngineWithScene;
 
 TEST_F(AnimationFuzz, SeedsAndFixedMutationsRunCleanly)
 {
