@@ -87,6 +87,8 @@ std::shared_ptr<const Data> SessionFile(std::map<std::string, std::shared_ptr<co
 
 AnimationLoader::~AnimationLoader()
 {
+    // At the end of the run the scene may have gone before the manager: its instances are its own.
+    mSceneInstances.clear();
     Release();
 }
 

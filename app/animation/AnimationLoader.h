@@ -103,7 +103,7 @@ private:
     // The file's data read once a session; null when no folder holds an actor (a motion) of
     // that name.
     std::shared_ptr<const ActorFileData> ActorFile(const char* fileName);
-    // What Clear deletes, without its trace line (the destructor's part).
+    // What Clear deletes, without its trace line.
     void Release();
     std::shared_ptr<const SkeletalMotion> MotionFile(const char* fileName);
 
