@@ -3,6 +3,7 @@
 // types and copies bound to another actor; the playback defaults, blending in and fading out.
 #include "app/animation/AnimationActor.h"
 #include "app/animation/FootController.h"
+#include "app/animation/MeshDeformer.h"
 #include "app/animation/ShiftController.h"
 #include "app/animation/TwoLinkIKSolver.h"
 
@@ -214,6 +215,58 @@ TEST(AnimationControllersTest, PlaybackDefaultsAndABlendInThenAFadeOutOverTheirT
     actor.UpdateSkeleton(1.5f);
     EXPECT_FALSE(actor.GetMotionSystem().IsPlaying(short_));
     EXPECT_EQ(1, actor.GetMotionSystem().GetNumFading());
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+TEST(AnimationMorphTest, AnExpressionsWeightFromTheMotionMovesItsVerticesBeforeTheSkinning)
+{
+    AnimationActor actor("FACE");
+    ActorNode* head = actor.AddNode(kRootNodeName, nullptr, {0.0f, 2.0f, 0.0f});
+    ExpressionPart smile;
+    smile.mName = "SMILE";
+    smile.mRangeMinimum = 0.0f;
+    smile.mRangeMaximum = 0.5f;
+    const int32_t part = actor.AddExpressionPart(smile);
+    auto offsets = std::make_shared<MorphOffsets>();
+    offsets->vertices = {1};
+    offsets->offsets = {{0.0f, 0.2f, 0.0f}};
+    head->SetMesh(0,
+                  std::make_unique<ActorMesh>(std::vector<Vector3>{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}}));
+    head->AddDeformer(0, std::make_unique<MorphDeformer>(part, offsets));
+    auto weights = std::make_shared<SkinWeights>();
+    weights->bones = {0};
+    weights->bindToBone = {zelkMatrix::Identity()};
+    weights->bone = {0, 0};
+    weights->weight = {1.0f, 1.0f};
+    weights->first = {0, 1, 2};
+    head->AddDeformer(0, std::make_unique<SkinningDeformer>(weights));
+    // The weight track rises from 0 to 1 over 2 s; the curve passes through its keys.
+    SkeletalMotion motion("TALK", 2.0f);
+    WeightTrack& track = motion.mExpressions.emplace_back();
+    track.mName = "SMILE";
+    track.mKeys = {{0.0f, 0.0f}, {1.0f, 0.5f}, {2.0f, 1.0f}};
+    EXPECT_FLOAT_EQ(0.5f, track.SampleAt(1.0f));
+    EXPECT_FLOAT_EQ(1.0f, track.SampleAt(5.0f));
+    EXPECT_EQ(0.0f, WeightTrack{}.SampleAt(1.0f));
+    PlaybackInfo info;
+    info.mBlendIn = 0.0f;
+    actor.PlayMotion(&motion, info);
+    actor.UpdateSkeleton(1.0f);
+    // Half the control value in a range of 0 to 0.5: a quarter of the offset.
+    EXPECT_FLOAT_EQ(0.25f, actor.GetExpressionWeight(part));
+    const Vector3* positions = head->GetMesh(0)->GetPositions();
+    EXPECT_NEAR(0.05f, positions[1].y, 1e-6f);
+    EXPECT_NEAR(0.0f, positions[0].y, 1e-6f);
+    // The original positions stay as they were.
+    EXPECT_EQ(0.0f, head->GetMesh(0)->GetOriginalPositions()[1].y);
+    EXPECT_EQ(0.0f, actor.GetExpressionWeight(7));
 }
 
 } // namespace
