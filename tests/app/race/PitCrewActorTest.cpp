@@ -296,7 +296,12 @@ TEST_F(PitCrewActorTest, ThePlacedCrewAimsTheNozzleAndTheHoseAtTheFiller)
                                                 auto hose = std::make_unique<AnimationActor>("HOSE");
                                                 ActorNode* bone = nullptr;
                                                 for (const char* name : {"Bone01", "Bone02", "Bone03", "Bone04"})
+                                                {
                                                     bone = hose->AddNode(name, bone, {0.5f, 0.0f, 0.0f});
+                                                    // The hose's mesh, PROP.HVX, on its first bone.
+                                                    if (bone->mParent == nullptr)
+                                                        test::GiveSkinnedMesh(*bone, *test::MakeHVXMesh(test::CrewMeshShape("PROP")));
+                                                }
                                                 return hose;
                                             });
     const std::string script = "ACTOR FTL\nMESH=MAN.HVX,MAN.SKL\nACTOR FHL\nMESH=PROP.HVX,HOSE.SKL\n";
