@@ -47,6 +47,7 @@
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/InterruptSignal.h"
 #include "platform/ProcessPriority.h"
 
 #include <string>
@@ -243,6 +244,10 @@ int32_t Game::Init()
         LeaveFailedLoad();
         return -1;
     }
+    // A termination asked for while the track scene loaded ends the load here, where a failed
+    // scene ends it, but as no failure: the rest of the load would only hold the close up.
+    if (platform::InterruptPending())
+        return -1;
 
     gSearchGrid.Build();
     gWeather.Init();
@@ -364,7 +369,9 @@ int32_t Game::Update()
         if (simulate)
         {
             StepSimulation();
-            if (!gStateMan.IsRestorePending())
+            // A termination asked for meanwhile leaves this frame's view undrawn: the program
+            // is closing, and a slow picture would only hold it up.
+            if (!gStateMan.IsRestorePending() && !platform::InterruptPending())
                 StepView(menusShown, dedicated);
             StepOutputs();
         }
