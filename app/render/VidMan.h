@@ -98,13 +98,11 @@ public:
     static constexpr double kCaptureFrameTime = 0.01667778519012675;
     // The most simulated time one frame may step.
     static constexpr double kMaxGameFrameTime = 0.5;
-    // The track scene's view that the cameras show and its polygon that race control times
-    // laps on: a scene without them cannot be raced on.
+    // The track scene's view that the cameras show: a scene without it cannot be raced on.
     static constexpr const char* kMainViewName = "MAINVIEW";
-    static constexpr const char* kFinishLineName = "XFINISH";
 
-    // Why the loaded track scene cannot be raced on (no objects, no main view, no finish
-    // line); "" when it can.
+    // Why the loaded track scene cannot be raced on (no objects, no main view, one of race
+    // control's timing lines missing); "" when it can.
     static std::string TrackSceneFault(const zelkScene& scene);
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
