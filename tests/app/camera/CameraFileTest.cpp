@@ -245,11 +245,12 @@ TEST_F(CameraFileTest, PathBlocksNeedFourPointsAndKeepTwenty)
     TrackingCameraManager tracking;
     // The short path's points do not scan ("nan"), so it has too few; the long one has two
     // points too many.
-    const std::string file = Write("TrackingCam=Short\n{\n  MovementPath\n  {\n    ControlPoint=(0,0,0)\n"
-                                   "    ControlPoint=(nan,0,0)\n    ControlPoint=(1,0,0)\n    ControlPoint=(2,0,0)\n"
-                                   "  }\n  TrackingRate=2\n}\n"
-                                   "TrackingCam=Long\n{\n  MovementPath\n  {\n" +
-                                   points + "    ControlPoint=(21,0,0)\n  }\n}\n");
+    const std::string file =
+        Write("TrackingCam=Short\n{\n  MovementPath\n  {\n    ControlPoint=(0,0,0)\n"
+              "    ControlPoint=(nan,0,0)\n    ControlPoint=(1,0,0)\n    ControlPoint=(2,0,0)\n"
+              "  }\n  TrackingRate=2\n}\n"
+              "TrackingCam=Long\n{\n  MovementPath\n  {\n" +
+              points + "    ControlPoint=(21,0,0)\n  }\n}\n");
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(0, tracking.Load(file.c_str()));
     const std::string printed = ::testing::internal::GetCapturedStderr();
@@ -260,12 +261,14 @@ TEST_F(CameraFileTest, PathBlocksNeedFourPointsAndKeepTwenty)
     EXPECT_EQ(20, static_cast<const TrackingCam&>(*tracking.GetCamera(1)).mPath.GetCount());
     // Data errors: each path's said once with the file and the line, never a box.
     EXPECT_EQ(0u, probe.Count());
-    const std::string shortPath = "\"" + file +
-                                  "\", line 9: the movement path of the tracking camera \"SHORT\" has fewer than 4 "
-                                  "control points that can be read; the path is left out.\n";
-    const std::string longPath = "\"" + file +
-                                 "\", line 36: a movement path holds more than 20 control points; the rest are left "
-                                 "out.\n";
+    const std::string shortPath =
+        "\"" + file +
+        "\", line 9: the movement path of the tracking camera \"SHORT\" has fewer than 4 "
+        "control points that can be read; the path is left out.\n";
+    const std::string longPath =
+        "\"" + file +
+        "\", line 36: a movement path holds more than 20 control points; the rest are left "
+        "out.\n";
     for (const std::string& said : {shortPath, longPath})
     {
         const size_t at = printed.find(said);

@@ -279,9 +279,10 @@ TEST_F(CinematicTest, EventTimesCountFromTheLastWaitedEvent)
         EXPECT_NEAR(c.end, manager.GetTotalTime(), 0.15f) << c.first << c.second;
         // An absolute time is the script's fault: said once in plain words, never a box.
         EXPECT_EQ(0u, probe.Count()) << c.second;
-        const std::string said = "\"" + (mFolder / "test.grd") +
-                                 "\": the cinematic event time \"2\" is absolute, which is not supported; it counts "
-                                 "as \"+2\".\n";
+        const std::string said =
+            "\"" + (mFolder / "test.grd") +
+            "\": the cinematic event time \"2\" is absolute, which is not supported; it counts "
+            "as \"+2\".\n";
         EXPECT_EQ(c.reports != 0 ? said : std::string(), printed) << c.second;
     }
 }

@@ -209,7 +209,8 @@ TEST_F(VidManTest, ATrackSceneWithoutObjectsViewOrTimingLinesFailsTheSession)
     const std::vector<uint8_t> mesh = test::MakeHVXFile({"PART"});
     std::ofstream(folder / "PART.HVX", std::ios::binary) << std::string(mesh.begin(), mesh.end());
     const std::string view = "VIEW=MAINVIEW\n{\n}\n";
-    const auto line = [](const char* name) { return std::string("INSTANCE=") + name + "\n{\nMESHFILE=PART.HVX\n}\n"; };
+    const auto line = [](const char* name)
+    { return std::string("INSTANCE=") + name + "\n{\nMESHFILE=PART.HVX\n}\n"; };
     const std::string finish = line("XFINISH");
     const std::string sectors = line("XSECTOR1") + line("XSECTOR2");
     const std::string part = line("PART");

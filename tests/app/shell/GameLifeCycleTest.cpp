@@ -386,7 +386,8 @@ TEST_F(GameLifeCycleTest, ATerminationDuringTheLoadEndsItAfterTheTrackScene)
     EXPECT_EQ(gGame.StartInit(false), -1);
     const Steps steps = Written();
     const Steps throughTheScene(test::kInitSteps.begin(),
-                                std::find(test::kInitSteps.begin(), test::kInitSteps.end(), "VidMan::Init") + 1);
+                                std::find(test::kInitSteps.begin(), test::kInitSteps.end(), "VidMan::Init") +
+                                    1);
     EXPECT_EQ(steps, throughTheScene);
     EXPECT_NE(gGameState.GetState(), GSTATE_RESTART);
     EXPECT_TRUE(platform::TakeInterruptRequest());
