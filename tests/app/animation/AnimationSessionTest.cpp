@@ -58,7 +58,9 @@ TEST(AnimationSessionTest, TheSampleCircuitsMarshalsStandAtTheirPostsAndTheOneGi
         EXPECT_EQ("FLAGMARSHAL_IDLE.FXM", post->mIdle.mMotion->mName);
         left += post->IsLeftOfTrack() ? 1 : 0;
         if (i > 0)
+        {
             EXPECT_GT(post->GetTrackDistance(), gSteward.GetFlagMarshal(i - 1)->GetTrackDistance());
+        }
     }
     // The posts stand on both sides of the track.
     EXPECT_EQ(3, left);
