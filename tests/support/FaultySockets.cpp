@@ -376,6 +376,11 @@ int FaultySockets::PollReadable(const SocketHandle* sockets, size_t count, bool*
     return ready;
 }
 
+int FaultySockets::PollWritable(const SocketHandle* sockets, size_t count, bool* writable)
+{
+    return mSystem.PollWritable(sockets, count, writable);
+}
+
 bool FaultySockets::LocalAddress(SocketHandle socket, WSAddress& address)
 {
     return mSystem.LocalAddress(socket, address);

@@ -110,6 +110,7 @@ public:
     int64_t Receive(SocketHandle socket, void* destination, size_t size) override;
     int64_t ReceiveFrom(SocketHandle socket, void* destination, size_t size, WSAddress& from) override;
     int PollReadable(const SocketHandle* sockets, size_t count, bool* readable) override;
+    int PollWritable(const SocketHandle* sockets, size_t count, bool* writable) override;
     bool LocalAddress(SocketHandle socket, WSAddress& address) override;
     bool PeerAddress(SocketHandle socket, WSAddress& address) override;
 
