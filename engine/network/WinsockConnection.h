@@ -195,6 +195,10 @@ public:
     int32_t ConnectionRecordChunk(const WSConnectionInfo* record);
 
 protected:
+    // The identity the next node gets: start-up sets it (kFirstNodeID, or kMarkedFirstNodeID
+    // beside the marker file), each node added takes it and counts it on.
+    SharedResource<NODEID> mNextNodeID{kFirstNodeID};
+
     void SetImmediateAddress(const WSAddress& address);
     // A fresh record from the pool; null when the pool has none.
     WSConnectionInfo* AcquireConnectionInfo();
@@ -298,7 +302,6 @@ private:
     SharedResource<PtrList<WSConnectionInfo>> mConnections;
     SharedResource<PtrList<WSNode>> mNodes;
     SharedResource<PtrList<WSSessionDescription>> mFoundSessions;
-    SharedResource<NODEID> mNextNodeID{kFirstNodeID};
     SharedResource<ObjectPool<SendList>> mSendListPool{16, 4};
     SharedResource<ObjectPool<Message>> mMessagePool{16, 4};
     SharedResource<ObjectPool<WSSessionDescription>> mSessionDescriptionPool{2, 2};

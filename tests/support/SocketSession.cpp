@@ -137,6 +137,7 @@ NODEID WiredWinsock::HostByHand()
         !GetSockets().Listen(GetListenSocket(), 64))
         return NODEID_UNKNOWN;
     SetConnectionStatus(CON_STATUS_SERVER);
+    SetApplicationIdentity(DefaultApplicationIdentity());
     NODEID own = NODEID_UNKNOWN;
     AddNode(own, NODE_KIND_SERVER, 1, 0, true);
     SetMyNodeID(own);

@@ -62,7 +62,8 @@ public:
     WSAddress UdpAddress();
     WSAddress ListenAddress();
 
-    // Binds both sockets, listens, becomes the server and adds its own node: the node's identity,
+    // Binds both sockets, listens, becomes the server of this program's application identity and
+    // adds its own node: the node's identity,
     // or NODEID_UNKNOWN when a socket could not be bound.
     NODEID HostByHand();
     // Binds the datagram socket and connects a stream to the host's listen socket, its record
@@ -77,6 +78,8 @@ public:
     WSConnectionInfo* FindConnection(const WSAddress& tcp);
     // The address of this side's end of its first connection's stream.
     WSAddress StreamEnd();
+    // What the next node added is given.
+    void SetNextNodeID(NODEID node) { mNextNodeID.Write(node); }
     // A system message of type with the body, delivered as the receive path would from `from`,
     // by a stream or as a datagram: the message's packet size counts as what it came in.
     void Arrives(uint32_t type, const std::vector<uint8_t>& body, const WSAddress& from, bool stream);
