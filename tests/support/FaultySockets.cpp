@@ -293,23 +293,30 @@ int64_t FaultySockets::SendTo(SocketHandle socket, const void* data, size_t size
             fate = DatagramFate::Reordered;
         else if (Chance(mFaults.duplicate))
             fate = DatagramFate::Duplicated;
-        Record(socket, to, data, size, fate);
         if (fate == DatagramFate::Reordered)
         {
             const auto* bytes = static_cast<const uint8_t*>(data);
             mHeld.push_back({socket, to, std::vector<uint8_t>(bytes, bytes + size), std::chrono::steady_clock::now()});
         }
-    }
-    if (fate == DatagramFate::Lost || fate == DatagramFate::Reordered)
-    {
-        platform::SetLastNetworkError(platform::NET_OK);
-        return static_cast<int64_t>(size);
+        if (fate == DatagramFate::Lost || fate == DatagramFate::Reordered)
+        {
+            Record(socket, to, data, size, fate);
+            platform::SetLastNetworkError(platform::NET_OK);
+            return static_cast<int64_t>(size);
+        }
     }
     const int64_t sent = mSystem.SendTo(socket, data, size, to);
+    const int code = platform::LastNetworkError();
     if (fate == DatagramFate::Duplicated && sent >= 0)
         mSystem.SendTo(socket, data, size, to);
+    {
+        // After the send, so that a socket the send bound records its port.
+        std::lock_guard<std::mutex> lock(mMutex);
+        Record(socket, to, data, size, fate);
+    }
     // What was held back goes after this one.
     ReleaseHeld(true);
+    platform::SetLastNetworkError(code);
     return sent;
 }
 
