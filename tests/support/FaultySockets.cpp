@@ -75,6 +75,12 @@ void FaultySockets::KeepBytes(bool keep)
     mKeepBytes = keep;
 }
 
+void FaultySockets::KeepRecord(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeepRecord = keep;
+}
+
 std::vector<RecordedDatagram> FaultySockets::Datagrams() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -123,13 +129,15 @@ bool FaultySockets::Chance(double share)
 void FaultySockets::Record(SocketHandle socket, const WSAddress& to, const void* data, size_t size,
                            DatagramFate fate)
 {
+    ++mFates[static_cast<int32_t>(fate)];
+    if (!mKeepRecord)
+        return;
     WSAddress from;
     mSystem.LocalAddress(socket, from);
     RecordedDatagram recorded{from, to, static_cast<int32_t>(size), fate, {}};
     if (mKeepBytes)
         recorded.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     mRecord.push_back(std::move(recorded));
-    ++mFates[static_cast<int32_t>(fate)];
 }
 
 void FaultySockets::ReleaseHeld(bool all)
