@@ -263,9 +263,14 @@ void ConnectionImpl::TakeJoinAcknowledged(const Message& message)
 
 void ConnectionImpl::TakeJoinRefused(const Message& message)
 {
-    // The implementation has closed the session already.
-    SetConnectionStatus(CON_STATUS_NONE);
-    StoreJoinResult(GetU16(message.GetBodyData(), 0), nullptr);
+    // The result is stored before the status moves, so that whoever sees the join end reads why.
+    // An implementation that closes the session on a refusal has stored it already, before
+    // closing (the status is 0 then).
+    if (GetConnectionStatus() != CON_STATUS_NONE)
+    {
+        StoreJoinResult(GetU16(message.GetBodyData(), 0), nullptr);
+        SetConnectionStatus(CON_STATUS_NONE);
+    }
     char text[kAddressTextSize];
     AddressText(*this, text, sizeof text, "Unknown Node");
     mResponse->OnJoinResult(false, text);

@@ -158,7 +158,7 @@ void WinsockConnection::TakePortDenial(int32_t reason, const char* text, const W
         CountDrop(DropReason::UnknownSender);
         return;
     }
-    SetConnectionStatus(CON_STATUS_NONE);
+    // The result is stored before the status moves, so that whoever sees the join end reads why.
     switch (reason)
     {
     case 2:
@@ -173,6 +173,7 @@ void WinsockConnection::TakePortDenial(int32_t reason, const char* text, const W
         StoreJoinResult(1, nullptr);
         break;
     }
+    SetConnectionStatus(CON_STATUS_NONE);
 }
 
 void WinsockConnection::TryJoinConnect()

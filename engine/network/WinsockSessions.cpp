@@ -243,6 +243,9 @@ bool WinsockConnection::ProcessImplMessage(Message* message)
     switch (message->GetType())
     {
     case SYSMSG_JOIN_REFUSED:
+        // Its reason is readable before the status falls to 0 (the sender checks hold its two
+        // bytes).
+        StoreJoinResult(GetU16(message->GetBodyData(), 0), nullptr);
         CloseSession();
         return true;
     case SYSMSG_IMPL_DATA:

@@ -251,7 +251,9 @@ TEST(HostingJoining, TheJoinersRequestIsTheMarkerItsIDAndZerosToTheLongestAnswer
     const std::string text = "<<ChicNet>> TCPReqChicane 0.100";
     std::copy(text.begin(), text.end(), expected.begin());
     EXPECT_EQ(request, expected);
-    EXPECT_EQ(from.port, WinsockConnection::kJoinFirstPort) << "unless another program holds it";
+    // The first free port of the joiners' range (other joiners on this machine may hold the first).
+    EXPECT_GE(from.port, WinsockConnection::kJoinFirstPort);
+    EXPECT_LT(from.port, WinsockConnection::kJoinFirstPort + WinsockConnection::kJoinPorts);
 
     // Once connected, a second answer only tells there is no join in progress.
     server.Answer(from);
