@@ -31,8 +31,9 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The LAN rate: 20 updates a second.
-constexpr auto kTick = std::chrono::milliseconds(50);
+// What came is read at least this often, so that a message's latency is its own, not the
+// loop's.
+constexpr auto kPoll = std::chrono::milliseconds(1);
 constexpr int32_t kBody = 24;
 constexpr uint32_t kGuaranteedMark = 0x80000000u;
 
@@ -219,25 +220,39 @@ SoakResult RunTransportSoak(const SoakSettings& settings)
         std::vector<Pools> firstPools;
         int64_t firstBytes = 0;
         // The samples grow with the run: their room is set aside before the first reading.
-        latencies.reserve(static_cast<size_t>((settings.seconds + 60.0) * 20.0 * (settings.joiners * 2 + 1)));
-        Clock::time_point tick = Clock::now();
+        latencies.reserve(
+            static_cast<size_t>((settings.seconds + 60.0) * settings.messagesPerSecond * (settings.joiners * 2 + 1)));
+        const auto sendEvery = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / std::max(settings.messagesPerSecond, 0.001)));
+        Clock::time_point nextSend = Clock::now();
         while (result.failure.empty() && Clock::now() < end)
         {
-            for (std::unique_ptr<Peer>& node : nodes)
+            // One round at a time, what came read between: a loop behind its rate catches up
+            // without sleeping.
+            if (Clock::now() >= nextSend)
             {
-                const auto stamp = static_cast<uint64_t>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-                PutU32(body, 0, kGuaranteedMark | node->nextGuaranteed++);
-                PutU32(body, 4, static_cast<uint32_t>(stamp));
-                PutU32(body, 8, static_cast<uint32_t>(stamp >> 32));
-                node->connection->Send(body, kBody, nullptr, true, 1, 0, false);
-                PutU32(body, 0, node->nextUnguaranteed++);
-                node->connection->Send(body, kBody, nullptr, false, 1, 0, false);
-                node->connection->FlushAccumulators(0);
-                // A client's messages to all reach the host, which has a stream to every client.
-                const int32_t reached = node == nodes[0] ? node->connection->GetNodeCount() - 1 : 1;
-                result.guaranteedSent += reached;
-                result.unguaranteedSent += reached;
+                for (std::unique_ptr<Peer>& node : nodes)
+                {
+                    const auto stamp = static_cast<uint64_t>(
+                        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+                    PutU32(body, 0, kGuaranteedMark | node->nextGuaranteed++);
+                    PutU32(body, 4, static_cast<uint32_t>(stamp));
+                    PutU32(body, 8, static_cast<uint32_t>(stamp >> 32));
+                    node->connection->Send(body, kBody, nullptr, true, 1, 0, false);
+                    if (settings.unguaranteed)
+                    {
+                        PutU32(body, 0, node->nextUnguaranteed++);
+                        node->connection->Send(body, kBody, nullptr, false, 1, 0, false);
+                    }
+                    node->connection->FlushAccumulators(0);
+                    // A client's messages to all reach the host, which has a stream to every
+                    // client.
+                    const int32_t reached = node == nodes[0] ? node->connection->GetNodeCount() - 1 : 1;
+                    result.guaranteedSent += reached;
+                    if (settings.unguaranteed)
+                        result.unguaranteedSent += reached;
+                }
+                nextSend += sendEvery;
             }
             receiveAll();
             if (Clock::now() >= nextReading)
@@ -262,8 +277,7 @@ SoakResult RunTransportSoak(const SoakSettings& settings)
                 ++result.readings;
                 nextReading += std::chrono::duration<double>(interval);
             }
-            tick += kTick;
-            std::this_thread::sleep_until(tick);
+            std::this_thread::sleep_until(std::min(nextSend, Clock::now() + kPoll));
         }
 
         // Everything sent arrives; the tables agree.

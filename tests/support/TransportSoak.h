@@ -1,7 +1,8 @@
 // A soak of the sockets' transport: one host and its joiners on 127.0.0.1, made by hosting and
 // joining (asked again while a request or its answer is lost), over the fault layer losing and
 // reordering a share of the datagrams, each node sending guaranteed and unguaranteed messages to
-// all at the LAN rate (20 a second each) for a time. Every guaranteed message must arrive once
+// all at the LAN rate (20 a second each, or a rate of the caller's) for a time, and reading what
+// came each millisecond. Every guaranteed message must arrive once
 // and in order from each sender; at the end the node tables must agree. After a warm-up the
 // pools of every connection and the allocator's bytes in use are read at intervals and must stay
 // within one pool chunk of their first reading; after the connections are gone no thread of
@@ -22,6 +23,10 @@ struct SoakSettings
     double loss = 0.05;
     double reorder = 0.05;
     uint32_t seed = 20261004;
+    // How often each node sends its pair of messages (one guaranteed, one not, or the guaranteed
+    // one alone) to all.
+    double messagesPerSecond = 20.0;
+    bool unguaranteed = true;
     // The first reading after this long, then one each interval (a minute each, at most a
     // quarter of the run).
     double warmUp = 60.0;
