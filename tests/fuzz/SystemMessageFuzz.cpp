@@ -10,11 +10,11 @@
 // The engine's network tests include this file and run it over tests/fuzz/seeds/systemmessages
 // and fixed mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer
 // (with the network, utility, framework and platform libraries).
-#include "engine/network/ConnectionResponse.h"
 #include "engine/network/TCPInfoDatagram.h"
 #include "engine/network/WSPacket.h"
 #include "engine/network/WinsockConnection.h"
 #include "platform/NetworkError.h"
+#include "support/QuietResponse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +77,9 @@ private:
 };
 
 // A response that answers sync requests and admits joins, and keeps nothing.
-class QuietResponse : public ConnectionResponse
+class SyncingResponse : public test::QuietResponse
 {
 public:
-    void OnConnectionCreated() override {}
-    void OnConnectionDestroyed() override {}
     bool OnGetSyncData(NODEID, double& time, uint8_t* data, int32_t& length) override
     {
         time = 1.0;
@@ -89,20 +87,6 @@ public:
         length = kSyncDataCapacity;
         return true;
     }
-    void OnQueryResponse(int32_t, const char*, const SessionDescription&) override {}
-    void OnJoinResult(bool, const char*) override {}
-    void OnConnectionClosed(const char*, const char*) override {}
-    void OnSystemMessage(const char*, int32_t) override {}
-    void OnTrafficMessage(const char*) override {}
-    void OnSessionQuery(const char*) override {}
-    void OnJoinRequest(const char*) override {}
-    void OnNodeAdd(const char*, const char*) override {}
-    void OnSessionUpdate(const SessionDescription&) override {}
-    void OnNodeRemove(const char*, NODEID, int32_t) override {}
-    void OnSendFailure(uint32_t, int32_t, const uint8_t*) override {}
-    void OnGetNodeData(int32_t, NODEID, int32_t, int32_t, const uint8_t*, int32_t) override {}
-    void OnBufferFull(NODEID) override {}
-    bool CanAcceptJoin() override { return true; }
 };
 
 const WSAddress kClientStream(127, 0, 0, 2, 5001);
@@ -227,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (length < 2)
         return 0;
     static NoSockets sSockets;
-    QuietResponse response;
+    SyncingResponse response;
     ConnectionDescription description;
     description.mResponse = &response;
     description.mSockets = &sSockets;

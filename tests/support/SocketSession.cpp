@@ -104,6 +104,17 @@ bool JoinOnLoopback(Connection& joiner, int32_t port, const char* password, doub
     return false;
 }
 
+std::string NodeData(ConnectionImpl& impl, NODEID id)
+{
+    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
+    if (!impl.GetNodeByID(id, &record))
+        return "<none>";
+    const uint8_t* data = nullptr;
+    int32_t size = 0;
+    record.GetNodeData(data, size);
+    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
 std::unique_ptr<ConnectionImpl> WiredWinsock::Make(const ConnectionDescription& description)
 {
     return std::make_unique<WiredWinsock>(description);

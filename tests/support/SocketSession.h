@@ -43,6 +43,9 @@ int32_t HostOnLoopback(Connection& host, const char* password, uint8_t maxNodes 
 // answer came, until joined (true) or refused or `seconds` passed (false).
 bool JoinOnLoopback(Connection& joiner, int32_t port, const char* password, double seconds = 10.0);
 
+// The data of the node id in impl's table as text, or "<none>" when it has no such node.
+std::string NodeData(ConnectionImpl& impl, NODEID id);
+
 // The sockets' implementation with what hosting, joining and the session's messages will set
 // reachable by a test: the immediate address and fresh connection records.
 class WiredWinsock : public WinsockConnection

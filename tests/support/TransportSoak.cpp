@@ -1,12 +1,12 @@
 #include "support/TransportSoak.h"
 
 #include "engine/network/Connection.h"
-#include "engine/network/ConnectionResponse.h"
 #include "engine/network/SessionDescription.h"
 #include "engine/network/WSConnectionInfo.h"
 #include "engine/network/WinsockConnection.h"
 #include "engine/util/LittleEndian.h"
 #include "support/FaultySockets.h"
+#include "support/QuietResponse.h"
 #include "support/SocketSession.h"
 
 #include <malloc.h>
@@ -37,27 +37,12 @@ constexpr auto kPoll = std::chrono::milliseconds(1);
 constexpr int32_t kBody = 24;
 constexpr uint32_t kGuaranteedMark = 0x80000000u;
 
-// A response that keeps nothing, so that a long run holds no growing record.
-class QuietResponse : public ConnectionResponse
+// A response that keeps nothing, so that a long run holds no growing record, and counts the
+// connections lost.
+class CountingResponse : public QuietResponse
 {
 public:
-    void OnConnectionCreated() override {}
-    void OnConnectionDestroyed() override {}
-    bool OnGetSyncData(NODEID, double&, uint8_t*, int32_t&) override { return false; }
-    void OnQueryResponse(int32_t, const char*, const SessionDescription&) override {}
-    void OnJoinResult(bool, const char*) override {}
     void OnConnectionClosed(const char*, const char*) override { ++closed; }
-    void OnSystemMessage(const char*, int32_t) override {}
-    void OnTrafficMessage(const char*) override {}
-    void OnSessionQuery(const char*) override {}
-    void OnJoinRequest(const char*) override {}
-    void OnNodeAdd(const char*, const char*) override {}
-    void OnSessionUpdate(const SessionDescription&) override {}
-    void OnNodeRemove(const char*, NODEID, int32_t) override {}
-    void OnSendFailure(uint32_t, int32_t, const uint8_t*) override {}
-    void OnGetNodeData(int32_t, NODEID, int32_t, int32_t, const uint8_t*, int32_t) override {}
-    void OnBufferFull(NODEID) override {}
-    bool CanAcceptJoin() override { return true; }
 
     std::atomic<int32_t> closed{0};
 };
@@ -70,7 +55,7 @@ double MillisecondsSince(Clock::time_point start, uint64_t stamp)
 
 struct Peer
 {
-    QuietResponse response;
+    CountingResponse response;
     Connection* connection = nullptr;
     uint32_t nextGuaranteed = 0;
     uint32_t nextUnguaranteed = 0;

@@ -128,7 +128,9 @@ TEST_F(LatencyClock, OnlyTheLatestRequestsAnswerWithinTwoSecondsCountsAndIsReadO
             EXPECT_EQ(length, c.stored) << c.name;
             EXPECT_EQ(data == nullptr, c.stored == 0) << c.name;
             if (c.stored > 0)
+            {
                 EXPECT_EQ(data[c.stored - 1], static_cast<uint8_t>(c.stored - 1)) << c.name;
+            }
             EXPECT_FALSE(client.GetSyncResult(time, data, length)) << c.name;
         }
     }

@@ -63,8 +63,9 @@ TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
     host->UnlockNodes();
 
     // The removed node leaves; the others forget it and learn their new places in the table.
-    EXPECT_TRUE(test::WaitUntil([&] { return joiners[1]->GetConnectionStatus() == CON_STATUS_NONE; }, 5.0));
-    EXPECT_EQ(joiners[1]->GetNodeCount(), 0);
+    // The status falls to 0 first, then the closing empties the table.
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return joiners[1]->GetConnectionStatus() == CON_STATUS_NONE && joiners[1]->GetNodeCount() == 0; }, 5.0));
     auto ownIndex = [](Connection* joiner)
     {
         Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);

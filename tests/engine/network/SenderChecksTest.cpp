@@ -56,17 +56,6 @@ std::vector<uint8_t> PackedSession()
     return packed;
 }
 
-std::string Data(ConnectionImpl& impl, NODEID id)
-{
-    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
-    if (!impl.GetNodeByID(id, &record))
-        return "<none>";
-    const uint8_t* data = nullptr;
-    int32_t size = 0;
-    record.GetNodeData(data, size);
-    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 } // namespace
 
 TEST(SenderChecks, WhatASenderMayNotSayIsIgnoredAndCounted)
@@ -198,8 +187,8 @@ TEST(SenderChecks, WhatASenderMayNotSayIsIgnoredAndCounted)
         EXPECT_EQ(client.GetNodeCount(), 3) << c.name;
         EXPECT_EQ(host.GetConnectionCount(), 2) << c.name;
         EXPECT_EQ(client.GetConnectionCount(), 1) << c.name;
-        EXPECT_EQ(Data(host, other), "") << c.name;
-        EXPECT_EQ(Data(client, other), "") << c.name;
+        EXPECT_EQ(test::NodeData(host, other), "") << c.name;
+        EXPECT_EQ(test::NodeData(client, other), "") << c.name;
         EXPECT_EQ(client.TakeJoinResult(nullptr), 0) << c.name;
         WSSessionDescription current;
         client.GetSessionDescription(&current);
@@ -212,7 +201,7 @@ TEST(SenderChecks, WhatASenderMayNotSayIsIgnoredAndCounted)
     host.Arrives(SYSMSG_NODE_UPDATE, PackedNode(own, 0, NODE_KIND_SERVER), client.StreamEnd(), true);
     EXPECT_EQ(host.GetDropCounters().Get(DropReason::WrongRoleOrChannel),
               before.Get(DropReason::WrongRoleOrChannel) + 1);
-    EXPECT_EQ(Data(host, own), "fake");
+    EXPECT_EQ(test::NodeData(host, own), "fake");
     EXPECT_EQ(host.GetNodeKind(own), NODE_KIND_CLIENT);
     Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
     ASSERT_TRUE(host.GetNodeByID(own, &record));

@@ -57,17 +57,6 @@ std::vector<uint8_t> PackedSession(const char* name)
     return packed;
 }
 
-std::string NodeData(ConnectionImpl& impl, NODEID id)
-{
-    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
-    if (!impl.GetNodeByID(id, &record))
-        return "<none>";
-    const uint8_t* data = nullptr;
-    int32_t size = 0;
-    record.GetNodeData(data, size);
-    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 class SystemMessages : public testing::Test
 {
 protected:
@@ -373,7 +362,7 @@ TEST_F(SystemMessages, ANodeUpdateFromTheServerIsTakenOnlyWhenItHoldsOneWholeRec
     {
         const uint32_t malformed = Drops(Client(0), DropReason::Malformed);
         Client(0).Arrives(SYSMSG_NODE_UPDATE, c.body, HostStream(), true);
-        EXPECT_EQ(NodeData(Client(0), 77), c.taken ? "data" : "<none>") << c.name;
+        EXPECT_EQ(test::NodeData(Client(0), 77), c.taken ? "data" : "<none>") << c.name;
         EXPECT_EQ(Drops(Client(0), DropReason::Malformed), malformed + (c.taken ? 0 : 1)) << c.name;
     }
     // Not on a server's node: its transmit count stays 0.
@@ -394,7 +383,7 @@ TEST_F(SystemMessages, ANodeUpdateOnANodeNeitherServerNorClientIsStoredUntransmi
     ASSERT_TRUE(Client(0).GetNodeByID(session.HostNode(), &record));
     EXPECT_EQ(record.GetTransmit(), 0);
     EXPECT_NE(record.mpAddress, nullptr);
-    EXPECT_EQ(NodeData(Client(0), session.HostNode()), "host");
+    EXPECT_EQ(test::NodeData(Client(0), session.HostNode()), "host");
 }
 
 TEST_F(SystemMessages, ANodeRemovalCarriesFourBytesAndComesOnlyToClients)
@@ -512,7 +501,9 @@ TEST_F(SystemMessages, ASyncRequestIsAnsweredOnlyWhenTheAnswerIsNoLargerThanIt)
         const auto sent = SentTo(ClientDatagrams(0));
         ASSERT_EQ(sent.size(), before + (c.answered ? 1 : 0)) << c.name;
         if (c.answered)
+        {
             EXPECT_EQ(sent.back().size, 8 + 272) << c.name;
+        }
     }
     EXPECT_EQ(Drops(Host(), DropReason::Malformed), 3u);
 }
@@ -527,10 +518,10 @@ TEST_F(SystemMessages, NodeUpdatesToThisNodeItselfSendNothingButForcedStillCopyI
     other.SetNodeData(stale, sizeof stale);
     ASSERT_TRUE(Host().StoreNodeData(session.HostNode(), other, false));
     Host().SendNodeUpdates(session.HostNode(), false);
-    EXPECT_EQ(NodeData(Host(), session.HostNode()), "old");
+    EXPECT_EQ(test::NodeData(Host(), session.HostNode()), "old");
     Host().SendNodeUpdates(session.HostNode(), true);
     EXPECT_EQ(Host().CountOutgoing(), 0);
-    EXPECT_EQ(NodeData(Host(), session.HostNode()), "mine");
+    EXPECT_EQ(test::NodeData(Host(), session.HostNode()), "mine");
     // To a client, forced, every record goes.
     Host().SendNodeUpdates(session.ClientNode(0), true);
     EXPECT_EQ(Host().CountOutgoing(), 3);

@@ -100,7 +100,9 @@ TEST(TCPInfoDatagram, AReaderTakesTheCommandAndItsNumbersAndLeavesWhatItCannotRe
         EXPECT_TRUE(datagram.GetSeen().SameEndpoint(c.seen)) << c.bytes;
         EXPECT_EQ(datagram.GetReason(), c.reason) << c.bytes;
         if (kind == TCPInfoDatagram::DENIAL)
+        {
             EXPECT_STREQ(datagram.GetReasonText(), c.rest) << c.bytes;
+        }
     }
     // The text stops at 79 characters and at the first zero; a request's ID is what follows
     // its command.
