@@ -60,8 +60,20 @@ void RecordingResponse::OnJoinResult(bool accepted, const char* address)
 void RecordingResponse::OnConnectionClosed(const char* address, const char* reason)
 {
     Note("OnConnectionClosed");
+    std::function<void()> step;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mClosed.push_back({address != nullptr ? address : "", reason != nullptr ? reason : ""});
+        step = mOnClose;
+    }
+    if (step)
+        step();
+}
+
+void RecordingResponse::OnEachClose(std::function<void()> step)
+{
     std::lock_guard<std::mutex> lock(mMutex);
-    mClosed.push_back({address != nullptr ? address : "", reason != nullptr ? reason : ""});
+    mOnClose = std::move(step);
 }
 
 void RecordingResponse::OnSystemMessage(const char* text, int32_t level)

@@ -5,6 +5,7 @@
 #include "engine/network/ConnectionResponse.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ public:
     void KeepTraffic(bool keep);
     // Every other call, by name, in order.
     std::vector<std::string> OtherCalls() const;
+    // A step run at each OnConnectionClosed, after it is recorded: what a test looks at the
+    // moment a connection goes.
+    void OnEachClose(std::function<void()> step);
 
 private:
     void Note(const std::string& call);
@@ -127,6 +131,7 @@ private:
     std::vector<std::string> mTraffic;
     bool mKeepTraffic = true;
     std::vector<std::string> mOther;
+    std::function<void()> mOnClose;
 };
 
 } // namespace test

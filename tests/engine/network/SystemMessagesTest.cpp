@@ -289,6 +289,25 @@ TEST_F(SystemMessages, AJoinRefusalOfTwoBytesEndsTheJoinWithItsReason)
     EXPECT_EQ(Client(0).TakeJoinResult(nullptr), 5);
 }
 
+TEST_F(SystemMessages, ARefusedJoinsReasonIsThereWhenItsConnectionGoesAndIsReadOnce)
+{
+    int32_t status = -1;
+    int32_t reason = -1;
+    session.ClientResponse(0).OnEachClose(
+        [&]
+        {
+            if (reason >= 0)
+                return;
+            status = Client(0).GetConnectionStatus();
+            reason = Client(0).TakeJoinResult(nullptr);
+        });
+    Client(0).Arrives(SYSMSG_JOIN_REFUSED, U16(4), HostStream(), true);
+    session.ClientResponse(0).OnEachClose({});
+    EXPECT_EQ(status, CON_STATUS_NONE);
+    EXPECT_EQ(reason, 4);
+    EXPECT_EQ(Client(0).TakeJoinResult(nullptr), 0);
+}
+
 TEST_F(SystemMessages, ImplDataNamesOnlyADatagramAddressOfTheStreamsOwnHost)
 {
     struct Case
