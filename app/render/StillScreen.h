@@ -15,7 +15,7 @@ class StillScreen
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kSettle{1000};
-    static constexpr std::chrono::milliseconds kRedraw{5000};
+    static constexpr std::chrono::milliseconds kRedraw{30000};
 
     // Something that may change the picture happened at now.
     void NoteActivity(Clock::time_point now) { mLastActivity = now; }
