@@ -45,27 +45,28 @@ struct XmlGrowBuffer
     bool appendEncoded(uint32_t codePoint);
     // appendBytes's general case: a long run, or one the block must grow for.
     bool appendBytesGrowing(const char* bytes, size_t count);
+    // The first and the last Word of count bytes (count from one Word to two), both read before
+    // either is written.
+    template <typename Word> static void copyEnds(char* to, const char* from, size_t count)
+    {
+        Word head;
+        Word tail;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
+    }
     // Copies 1 to 16 bytes as two overlapping words of the largest size that fits, or byte
     // by byte below 4, never touching a byte outside either range.
     static void copyShort(char* to, const char* from, size_t count)
     {
         if (count >= 8)
         {
-            uint64_t head;
-            uint64_t tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + count - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + count - 8, &tail, 8);
+            copyEnds<uint64_t>(to, from, count);
         }
         else if (count >= 4)
         {
-            uint32_t head;
-            uint32_t tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + count - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + count - 4, &tail, 4);
+            copyEnds<uint32_t>(to, from, count);
         }
         else
         {

@@ -91,6 +91,17 @@ protected:
         return pixels;
     }
 
+    // An occlusion query's count once the device has it; 99 when the device fails it.
+    uint32_t QuerySamples(GraphicsHandle query)
+    {
+        uint32_t samples = 99;
+        int32_t result = GRAPHICS_WAS_STILL_DRAWING;
+        while (result == GRAPHICS_WAS_STILL_DRAWING)
+            result = driver->GetQueryData(query, &samples, true);
+        EXPECT_EQ(result, GRAPHICS_OK);
+        return result == GRAPHICS_OK ? samples : 99;
+    }
+
     static EglContext* sContext;
     static std::string sSkipReason;
     std::unique_ptr<GlGraphicsDriver> driver;
@@ -232,12 +243,7 @@ TEST_F(GlGraphicsDriverTest, AnOcclusionQueryCountsAVisibleMarkerAndNothingBehin
         ASSERT_EQ(driver->IssueQuery(query, GISSUE_BEGIN), GRAPHICS_OK);
         ASSERT_EQ(DrawRect(marker.x, 3, marker.x + 2, 5, 0.5f, 0xFFFFFF00), GRAPHICS_OK);
         ASSERT_EQ(driver->IssueQuery(query, GISSUE_END), GRAPHICS_OK);
-        uint32_t samples = 99;
-        int32_t result = GRAPHICS_WAS_STILL_DRAWING;
-        while (result == GRAPHICS_WAS_STILL_DRAWING)
-            result = driver->GetQueryData(query, &samples, true);
-        ASSERT_EQ(result, GRAPHICS_OK);
-        EXPECT_EQ(samples, marker.samples) << marker.x;
+        EXPECT_EQ(QuerySamples(query), marker.samples) << marker.x;
     }
 }
 
@@ -612,12 +618,7 @@ TEST_F(GlGraphicsDriverTest, AHeldScreenKeepsItsPictureWhileTargetsAndQueriesGoO
     ASSERT_EQ(driver->IssueQuery(query, GISSUE_BEGIN), GRAPHICS_OK);
     ASSERT_EQ(DrawRect(0, 0, 2, 2, 0.1f, 0xFFFFFF00), GRAPHICS_OK);
     ASSERT_EQ(driver->IssueQuery(query, GISSUE_END), GRAPHICS_OK);
-    uint32_t samples = 99;
-    int32_t result = GRAPHICS_WAS_STILL_DRAWING;
-    while (result == GRAPHICS_WAS_STILL_DRAWING)
-        result = driver->GetQueryData(query, &samples, true);
-    ASSERT_EQ(result, GRAPHICS_OK);
-    EXPECT_EQ(samples, 4u);
+    EXPECT_EQ(QuerySamples(query), 4u);
     EXPECT_EQ(driver->Present(), GRAPHICS_OK);
 
     driver->HoldScreen(false);
