@@ -84,6 +84,16 @@ protected:
         ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
     }
 
+    // A green 4 x 4 render target with a red top row drawn into it, read back so.
+    void DrawRedRowIntoGreenTarget(GraphicsHandle* target)
+    {
+        ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, target));
+        ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
+        const std::vector<uint32_t> drawn = ReadBack(*target, 4, 4);
+        EXPECT_EQ(drawn[0], 0xFFFF0000u);
+        EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+    }
+
     std::vector<uint32_t> ReadBack(GraphicsHandle target, uint32_t width, uint32_t height)
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xDEADBEEF);
@@ -169,11 +179,7 @@ TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
     GraphicsHandle target = 0;
-    ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, &target));
-    ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
-    const std::vector<uint32_t> drawn = ReadBack(target, 4, 4);
-    EXPECT_EQ(drawn[0], 0xFFFF0000u);
-    EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+    ASSERT_NO_FATAL_FAILURE(DrawRedRowIntoGreenTarget(&target));
 
     // Drawn onto the back buffer with v = 0 at the quad's top, the red row stays on top.
     ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
@@ -605,11 +611,7 @@ TEST_F(GlGraphicsDriverTest, AHeldScreenKeepsItsPictureWhileTargetsAndQueriesGoO
     EXPECT_EQ(ReadBack(0, 8, 8), picture);
 
     GraphicsHandle target = 0;
-    ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, &target));
-    ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
-    const std::vector<uint32_t> drawn = ReadBack(target, 4, 4);
-    EXPECT_EQ(drawn[0], 0xFFFF0000u);
-    EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+    ASSERT_NO_FATAL_FAILURE(DrawRedRowIntoGreenTarget(&target));
 
     ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
     ASSERT_EQ(driver->SetDepthStencilSurface(depth), GRAPHICS_OK);
