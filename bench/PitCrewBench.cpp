@@ -1,6 +1,7 @@
 // One frame of a pit crew at work: 20 actors with skeletons in a stop, each playing a looping
 // motion with an animation chained behind it, grounded and recorded as replay poses.
 #include "app/animation/AnimationActor.h"
+#include "app/animation/AnimationLoader.h"
 #include "app/animation/SkeletalMotion.h"
 #include "app/core/SimClock.h"
 #include "app/race/PitCrew.h"
@@ -31,6 +32,15 @@ void BM_PitCrewUpdateTwentyActorsInAStop(benchmark::State& state)
     SkeletalMotion work("WORK", 2.0f);
     work.AddPart("Bip01").mPosition.AddKey(0.0f, {});
     work.mParts[0].mPosition.AddKey(2.0f, {0.0f, 0.0f, 0.5f});
+    // The crew's skeletons and motions come from the animation manager, which releases them.
+    AnimationLoader::RegisterSkeleton("MAN.SKL",
+                                      []
+                                      {
+                                          auto man = std::make_unique<AnimationActor>("MAN");
+                                          man->AddNode("Bip01", nullptr, {});
+                                          return man;
+                                      });
+    AnimationLoader::RegisterMotion("WORK.FXM", work);
     auto crew = std::make_unique<PitCrew>();
     crew->mSlot = &car;
     crew->mInstance = new zelkInstance("PITCREWNORMAL00", 0x10000004);
@@ -41,14 +51,13 @@ void BM_PitCrewUpdateTwentyActorsInAStop(benchmark::State& state)
         actor.mCrew = crew.get();
         actor.mIndex = i;
         actor.mInstance = new zelkInstance("ACTOR", 0x10);
-        actor.mSkeleton = new AnimationActor("MAN");
-        actor.mSkeleton->AddNode("Bip01", nullptr, {});
+        actor.mSkeleton = gAnimMan.LoadActor("MAN.SKL", true);
         PitAnim anim;
-        anim.mMotion = new SkeletalMotion(work);
+        anim.mMotion = gAnimMan.LoadMotion("WORK.FXM");
         anim.mCoord = CPA_WORK_START;
         anim.mLoop = -1;
         actor.AddAnim(anim);
-        anim.mMotion = new SkeletalMotion(work);
+        anim.mMotion = gAnimMan.LoadMotion("WORK.FXM");
         anim.mCoord = CPA_CHAIN;
         actor.AddAnim(anim);
     }
@@ -63,7 +72,7 @@ void BM_PitCrewUpdateTwentyActorsInAStop(benchmark::State& state)
     {
         now += 0.016f;
         for (int i = 0; i < kCrewActors; ++i)
-            crew->mActor[i].mSkeleton->Update(0.016f);
+            crew->mActor[i].mSkeleton->UpdateSkeleton(0.016f);
         crew->Update(now);
         state.PauseTiming();
         gMainQueue.Clear();
@@ -73,6 +82,7 @@ void BM_PitCrewUpdateTwentyActorsInAStop(benchmark::State& state)
     crew.reset();
     car.mVehicle.mPitModel = PitModel{};
     gMainQueue.Clear();
+    gAnimMan.Clear();
 }
 BENCHMARK(BM_PitCrewUpdateTwentyActorsInAStop);
 

@@ -6,10 +6,10 @@
 // check of every car under green.
 #include "LoopTrack.h"
 
+#include "app/animation/FlagMarshal.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/race/Steward.h"
-#include "app/race/FlagMarshal.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"

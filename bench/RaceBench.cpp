@@ -1,7 +1,10 @@
 // The sample race as a benchmark: the sample content's race of 21 cars (the player's car on
-// the detailed model and 20 computer-driven cars), and again with 104 cars, run for ten
-// simulated minutes from the green flag. Each reports simulated seconds
-// per wall-clock second and the peak memory the race took beyond the loaded session. One
+// the detailed model and 20 computer-driven cars), and again with 104 cars, run from the green
+// flag to the last classified car's finish (every car finished or retired), ten simulated
+// minutes at most; the session's loading and the countdown on the grid are not timed, as
+// bench/torcs-race.sh leaves out TORCS's. Each reports the simulated seconds run, simulated
+// seconds per CPU second and per wall-clock second, and the peak memory the race took beyond
+// the loaded session. One
 // tick of the player's detailed car and one constraint solve of its multibody model are timed
 // on their own, on the car as it stands in the race.
 #include "app/support/SampleRace.h"
@@ -25,6 +28,7 @@ namespace
 
 using namespace qorv;
 
+// The longest a race is run when its last car has not finished.
 constexpr double kRaceSeconds = 600.0;
 constexpr double kTick = 1.0 / 400.0;
 
@@ -44,7 +48,7 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Ten simulated minutes; wall time is measured by hand, so iterations are whole races.
+// The racing phase; wall time is measured by hand, so iterations are whole races.
 void BM_Race(benchmark::State& state)
 {
     const int32_t cars = static_cast<int32_t>(state.range(0));
@@ -62,13 +66,17 @@ void BM_Race(benchmark::State& state)
         const double loaded = PeakMegabytes();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuSeconds();
-        race.Run(kRaceSeconds);
+        const double green = race.Now();
+        const bool finished = race.RunToFinish(kRaceSeconds);
         const double cpu = ProcessCpuSeconds() - cpuStart;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double simulated = race.Now() - green;
         state.SetIterationTime(wall);
-        state.counters["sim_per_wall"] = kRaceSeconds / wall;
+        state.counters["sim_s"] = simulated;
+        state.counters["finished"] = finished ? 1 : 0;
+        state.counters["sim_per_wall"] = simulated / wall;
         // Per CPU second, as bench/torcs-race.sh measures TORCS's race.
-        state.counters["sim_per_cpu"] = kRaceSeconds / cpu;
+        state.counters["sim_per_cpu"] = simulated / cpu;
         state.counters["cars"] = race.CarCount();
         state.counters["peak_MB_beyond_load"] = PeakMegabytes() - loaded;
     }

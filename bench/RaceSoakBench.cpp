@@ -335,17 +335,6 @@ int32_t TimedSession(int32_t kind)
     return kind == SOAK_PRACTICE ? GSESS_PRACTICE1 : kind == SOAK_QUALIFYING ? GSESS_QUALIFY : GSESS_WARMUP;
 }
 
-// Every car of the race has finished or retired.
-bool RaceOver()
-{
-    if (gGameState.mPhase != GPHASE_CHECKERED)
-        return false;
-    for (int32_t i = 0; i < gNumVehicles; ++i)
-        if (gDynMan.PSlot(i)->mScore.mFinishStatus == FINISH_RUNNING)
-            return false;
-    return true;
-}
-
 // The computer cars not in their garages.
 int32_t CarsAway()
 {
@@ -417,7 +406,7 @@ void BM_RaceSoak(benchmark::State& state)
             posts.emplace();
         float leastRain = gWeather.GetRain();
         float mostRain = leastRain;
-        while (race.Now() < limit && !(isRace && RaceOver()))
+        while (race.Now() < limit && !(isRace && race.RaceOver()))
         {
             race.Run(kSoakFrame);
             if (kind == SOAK_CHANGING_WEATHER)
@@ -439,7 +428,7 @@ void BM_RaceSoak(benchmark::State& state)
         int32_t results = 0;
         if (isRace)
         {
-            unended = RaceOver() ? 0 : 1;
+            unended = race.RaceOver() ? 0 : 1;
             if (unended != 0)
                 std::fprintf(stderr, "  the race has not ended at %.0f s (phase %d)\n", race.Now(),
                              gGameState.mPhase);

@@ -1,8 +1,9 @@
 // Reading a generated resource-like XML document of 32 MB: through the XML parser alone,
 // through the XML input serializer (the whole queue built, then every value read), and, as
-// the reference, a plain read of the same bytes in the parser's chunks. Each runs for at
-// least two seconds, so that the first runs, which take the process's memory from the
-// system, weigh little.
+// the references, a plain read of the same bytes in the parser's chunks and, where they are
+// installed, libxml2's SAX2 push parser and expat fed the same chunks, their callbacks
+// counting what the parser's handlers count. Each runs for at least two seconds, so that the
+// first runs, which take the process's memory from the system, weigh little.
 #include "framework/InSerializable.h"
 #include "framework/InSerializer.h"
 #include "framework/SeekableInBuffer.h"
@@ -11,6 +12,14 @@
 #include "framework/io/XmlParser.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(CHICANE_BENCH_LIBXML2)
+#include <libxml/parser.h>
+#include <libxml/SAX2.h>
+#endif
+#if defined(CHICANE_BENCH_EXPAT)
+#include <expat.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -116,10 +125,97 @@ void BM_XmlParser(benchmark::State& state)
         if (!parser.parse(Source(), ""))
             state.SkipWithError("the document did not parse");
         benchmark::DoNotOptimize(parser.m_events);
+        state.counters["events"] = static_cast<double>(parser.m_events);
     }
     SetBytes(state);
 }
 BENCHMARK(BM_XmlParser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The libraries' parsers read the document as the XML parser does: from the same buffer, in
+// chunks of its size.
+template <typename Feed> bool FeedChunks(Feed feed)
+{
+    static std::vector<char> chunk(static_cast<size_t>(qorv::io::XmlParser().getBufferSize()));
+    const qorv::SafePointer<qorv::InBuffer> source = Source();
+    bool ok = true;
+    while (ok && !source->isAtEnd())
+    {
+        const uint64_t count = source->read(chunk.data(), chunk.size());
+        ok = feed(chunk.data(), static_cast<int>(count), source->isAtEnd());
+    }
+    return ok;
+}
+
+#if defined(CHICANE_BENCH_LIBXML2)
+void BM_XmlLibxml2Sax2Reference(benchmark::State& state)
+{
+    Document();
+    xmlSAXHandler handler{};
+    xmlSAXVersion(&handler, 2);
+    // Only the events the parser reports: no document tree, no comments.
+    handler.startDocument = nullptr;
+    handler.endDocument = nullptr;
+    handler.comment = nullptr;
+    handler.processingInstruction = nullptr;
+    handler.ignorableWhitespace = nullptr;
+    handler.startElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                                int attributes, int, const xmlChar**)
+    { *static_cast<size_t*>(user) += 1 + static_cast<size_t>(attributes); };
+    handler.endElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*)
+    { ++*static_cast<size_t*>(user); };
+    handler.characters = [](void* user, const xmlChar*, int length)
+    { *static_cast<size_t*>(user) += static_cast<size_t>(length); };
+    handler.cdataBlock = handler.characters;
+    for (auto _ : state)
+    {
+        size_t events = 0;
+        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, &events, nullptr, 0, nullptr);
+        const bool ok = FeedChunks([context](const char* data, int count, bool last)
+                                   { return xmlParseChunk(context, data, count, last ? 1 : 0) == 0; });
+        if (!ok || context->wellFormed == 0)
+            state.SkipWithError("the document did not parse");
+        xmlFreeParserCtxt(context);
+        benchmark::DoNotOptimize(events);
+        state.counters["events"] = static_cast<double>(events);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_XmlLibxml2Sax2Reference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
+
+#if defined(CHICANE_BENCH_EXPAT)
+void BM_XmlExpatReference(benchmark::State& state)
+{
+    Document();
+    for (auto _ : state)
+    {
+        size_t events = 0;
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        XML_SetUserData(parser, &events);
+        XML_SetElementHandler(
+            parser,
+            [](void* user, const XML_Char*, const XML_Char** attributes)
+            {
+                size_t count = 1;
+                for (const XML_Char** pair = attributes; pair[0] != nullptr; pair += 2)
+                    ++count;
+                *static_cast<size_t*>(user) += count;
+            },
+            [](void* user, const XML_Char*) { ++*static_cast<size_t*>(user); });
+        XML_SetCharacterDataHandler(parser, [](void* user, const XML_Char*, int length)
+                                    { *static_cast<size_t*>(user) += static_cast<size_t>(length); });
+        const bool ok = FeedChunks([parser](const char* data, int count, bool last)
+                                   { return XML_Parse(parser, data, count, last ? 1 : 0) == XML_STATUS_OK; });
+        if (!ok)
+            state.SkipWithError("the document did not parse");
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(events);
+        state.counters["events"] = static_cast<double>(events);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_XmlExpatReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
 
 struct ItemValues : qorv::InSerializable
 {

@@ -492,6 +492,7 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
             keyword->reset();
     }
     m_badNumber = BadNumber{};
+    m_keywordLines.clear();
     if (data == nullptr || length < 0)
         length = 0;
     m_dataBegin = data;
@@ -499,6 +500,7 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
     m_dataEnd = data + length;
 
     const Context* current = nullptr;
+    std::string currentName;
     // After a reported context problem that the user chose to continue past, keyword lines
     // are dropped without further reports until a registered context line.
     bool skipping = false;
@@ -516,6 +518,7 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
                                                                               << fileName << " at line "
                                                                               << lineNumber);
             current = found != m_contexts.end() ? &found->second : nullptr;
+            currentName = line.context;
             skipping = current == nullptr;
             continue;
         }
@@ -540,6 +543,8 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         if (line.arguments.empty())
             continue;
         const auto [first, last] = current->equal_range(line.keyword);
+        if (first != last)
+            m_keywordLines[currentName + '\n' + line.keyword] = lineNumber;
         for (auto it = first; it != last; ++it)
         {
             if (m_badNumber.line == 0 && it->second->takesNumbers())
@@ -564,6 +569,12 @@ void KeywordParser::noteBadNumber(const Line& line, int32_t lineNumber)
             return;
         }
     }
+}
+
+int32_t KeywordParser::lineOf(const std::string& context, const std::string& keyword) const
+{
+    const auto found = m_keywordLines.find(context + '\n' + keyword);
+    return found != m_keywordLines.end() ? found->second : 0;
 }
 
 bool KeywordParser::parseFile(const std::string& fileName)

@@ -162,6 +162,9 @@ public:
     // Reads a whole data file and parses it; false when it cannot be read.
     bool parseFile(const std::string& fileName);
     const BadNumber& firstBadNumber() const { return m_badNumber; }
+    // The line (from 1) of the last parse's last line that gave keyword in context to what is
+    // registered there; 0 when none did. Reports of a value name it.
+    int32_t lineOf(const std::string& context, const std::string& keyword) const;
 
 private:
     using Context = std::multimap<std::string, std::unique_ptr<Keyword>>;
@@ -189,6 +192,8 @@ private:
     std::map<std::string, Context> m_contexts;
     Context* m_registrationContext = nullptr;
     BadNumber m_badNumber;
+    // "context\nkeyword": the line that last gave it.
+    std::map<std::string, int32_t> m_keywordLines;
 };
 
 } // namespace qorv

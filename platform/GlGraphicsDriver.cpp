@@ -505,6 +505,8 @@ int32_t GlGraphicsDriver::Present()
     if (!mDeviceMade)
         return GRAPHICS_INVALID_CALL;
     ++mFrame;
+    if (mScreenHeld)
+        return GRAPHICS_OK;
     const uint32_t source = ResolvedBackBuffer();
     if (mContext.HasWindow())
     {
@@ -542,6 +544,8 @@ int32_t GlGraphicsDriver::Clear(const GraphicsRect* rect, uint32_t flags, uint32
 {
     if (!mDeviceMade)
         return GRAPHICS_INVALID_CALL;
+    if (LeftOut())
+        return GRAPHICS_OK;
     glEnable(GL_SCISSOR_TEST);
     if (rect != nullptr)
         glScissor(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
@@ -1166,7 +1170,7 @@ int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, co
     glBindBuffer(GL_ARRAY_BUFFER, mStreamBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
     const int32_t bound = BindVertexInput(stride, 0);
-    if (bound != GRAPHICS_OK)
+    if (bound != GRAPHICS_OK || LeftOut())
         return bound;
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
     return TakeError();
@@ -1231,7 +1235,7 @@ int32_t GlGraphicsDriver::DrawPrimitive(uint32_t primitive, uint32_t startVertex
     if (end > stream->shadow.size())
         return GRAPHICS_INVALID_CALL;
     const int32_t bound = BindVertexInput(mStreamStride, mStreamOffset);
-    if (bound != GRAPHICS_OK)
+    if (bound != GRAPHICS_OK || LeftOut())
         return bound;
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     return TakeError();
@@ -1260,6 +1264,8 @@ int32_t GlGraphicsDriver::DrawIndexedPrimitive(uint32_t primitive, int32_t baseV
     // The element binding is the vertex array's.
     UploadWhileLocked(indices->second, GL_ELEMENT_ARRAY_BUFFER);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index.name);
+    if (LeftOut())
+        return TakeError();
     const auto at = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * index.indexBytes);
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount),
                              index.indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at, baseVertex);
@@ -1288,9 +1294,15 @@ int32_t GlGraphicsDriver::IssueQuery(GraphicsHandle query, uint32_t flags)
     if (found == mQueries.end())
         return GRAPHICS_INVALID_CALL;
     if ((flags & GISSUE_BEGIN) != 0)
+    {
         glBeginQuery(GL_SAMPLES_PASSED, found->second);
+        mQueryOpen = true;
+    }
     else if ((flags & GISSUE_END) != 0)
+    {
         glEndQuery(GL_SAMPLES_PASSED);
+        mQueryOpen = false;
+    }
     return TakeError();
 }
 

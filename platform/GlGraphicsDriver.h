@@ -71,6 +71,7 @@ public:
     int32_t CreateDevice(uint32_t adapter, const GraphicsPresentParams& params) override;
     void ReleaseDevice() override;
     int32_t Present() override;
+    void HoldScreen(bool held) override { mScreenHeld = held; }
     int32_t Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     int32_t SetViewport(const GraphicsViewport& viewport) override;
     int32_t SetTransform(uint32_t state, const float* matrix) override;
@@ -117,6 +118,8 @@ public:
     bool LinkCurrentShaders(std::string* error);
 
 private:
+    // A clear or draw that HoldScreen leaves out: one into the held back buffer outside a query.
+    bool LeftOut() const { return mScreenHeld && mRenderTarget == 0 && !mQueryOpen; }
     struct Buffer
     {
         uint32_t name = 0;
@@ -195,6 +198,9 @@ private:
     uint32_t mTextureFramebuffer = 0;
     GraphicsHandle mRenderTarget = 0;
     GraphicsHandle mDepthSurface = 0;
+    // HoldScreen's state, and an occlusion query between its begin and end.
+    bool mScreenHeld = false;
+    bool mQueryOpen = false;
     std::array<uint32_t, 8> mSamplers{};
     uint32_t mVertexArray = 0;
     uint32_t mStreamBuffer = 0;

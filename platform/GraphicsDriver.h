@@ -530,6 +530,12 @@ public:
     virtual void ReleaseDevice() = 0;
     // Shows the back buffer (with a window) and starts the next one.
     virtual int32_t Present() = 0;
+    // While the screen is held, what would change the picture shown is left out: clears and
+    // draws into the back buffer (those inside an occlusion query excepted) and the showing of
+    // a presented frame, so the window and the back buffer keep the last picture drawn.
+    // Everything else, render targets drawn into among it, goes on as ever. A driver without a
+    // screen of its own has nothing to hold.
+    virtual void HoldScreen(bool /*held*/) {}
     // Resets a lost device with its presentation parameters. A driver whose device cannot be
     // lost has nothing to reset.
     virtual int32_t Reset(const GraphicsPresentParams&) { return GRAPHICS_OK; }

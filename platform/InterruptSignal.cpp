@@ -49,4 +49,9 @@ bool TakeInterruptRequest()
     return sRequested.exchange(0) != 0;
 }
 
+bool InterruptPending()
+{
+    return sRequested.load() != 0;
+}
+
 } // namespace platform

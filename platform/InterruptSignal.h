@@ -17,5 +17,8 @@ void IgnoreInterrupts();
 
 // True once for every request noted since the last call.
 bool TakeInterruptRequest();
+// True while a request is noted and not yet taken. Long work (a frame's catch-up of physics
+// ticks, a session's load) looks at it to end early and leaves the taking to the main loop.
+bool InterruptPending();
 
 } // namespace platform

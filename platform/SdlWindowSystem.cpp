@@ -284,6 +284,10 @@ void SdlWindowSystem::TakeSdlEvents()
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             mQueue.push_back({WINDOW_MSG_SIZE, SDL_MAIN_WINDOW, event.window.data1, event.window.data2, 0});
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered: its picture must be shown again, as a background to erase says.
+            mQueue.push_back({WINDOW_MSG_ERASEBKGND, SDL_MAIN_WINDOW, 0, 0, 0});
+            break;
         default:
             break;
         }

@@ -1,8 +1,5 @@
 #include "app/animation/AnimStateMachine.h"
 
-#include "app/animation/AnimationActor.h"
-#include "app/animation/AnimationLoader.h"
-
 namespace qorv
 {
 
@@ -20,33 +17,6 @@ void AnimStateMachine::Update(float dt)
 {
     if (mState != nullptr)
         mState->Update(dt);
-}
-
-MotionState::~MotionState()
-{
-    AnimationLoader().UnloadMotion(mMotion);
-}
-
-bool MotionState::Load(AnimationActor* actor, const char* motionFile, const PlaybackInfo& info)
-{
-    AnimationLoader loader;
-    loader.UnloadMotion(mMotion);
-    mActor = actor;
-    mMotion = loader.LoadMotion(motionFile);
-    mInfo = info;
-    return mMotion != nullptr;
-}
-
-void MotionState::Enter(AnimState*)
-{
-    Play();
-}
-
-MotionInstance* MotionState::Play() const
-{
-    if (mActor == nullptr || mMotion == nullptr)
-        return nullptr;
-    return mActor->PlayMotion(mMotion, mInfo);
 }
 
 } // namespace qorv

@@ -3,12 +3,9 @@
 // enters the new one.
 #pragma once
 
-#include "app/animation/SkeletalMotion.h"
-
 namespace qorv
 {
 
-class AnimationActor;
 class AnimState;
 
 class AnimStateMachine
@@ -33,26 +30,6 @@ public:
     virtual void Enter(AnimState* previous) { (void)previous; }
     virtual void Update(float dt) { (void)dt; }
     virtual void Leave(AnimState* next) { (void)next; }
-};
-
-// A state that plays one motion on its actor when entered.
-class MotionState : public AnimState
-{
-public:
-    void Enter(AnimState* previous) override;
-    MotionState() = default;
-    ~MotionState() override;
-    MotionState(const MotionState&) = delete;
-    MotionState& operator=(const MotionState&) = delete;
-
-    // Loads the motion file for the actor; false when it cannot be loaded.
-    bool Load(AnimationActor* actor, const char* motionFile, const PlaybackInfo& info);
-    // Plays the motion on the actor; the playing instance, or null.
-    MotionInstance* Play() const;
-
-    AnimationActor* mActor = nullptr;
-    SkeletalMotion* mMotion = nullptr;
-    PlaybackInfo mInfo;
 };
 
 } // namespace qorv

@@ -1,67 +1,65 @@
 #include "app/animation/AnimationActor.h"
 
-#include "engine/graphics/zelkInstance.h"
+#include "app/animation/NodeTransform.h"
 #include "engine/util/Rotation.h"
+#include "platform/DataPath.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace qorv
 {
-namespace
-{
 
-// The inverse of an affine row-vector matrix (upper 3 x 3 and translation row).
-zelkMatrix InverseOfAffine(const zelkMatrix& a)
+AnimationActor::AnimationActor(std::string name) : mName(std::move(name))
 {
-    const float (&m)[4][4] = a.m;
-    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    zelkMatrix out = zelkMatrix::Identity();
-    if (det == 0.0f)
-        return out;
-    const float inv = 1.0f / det;
-    out.m[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * inv;
-    out.m[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
-    out.m[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * inv;
-    out.m[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * inv;
-    out.m[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv;
-    out.m[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv;
-    out.m[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv;
-    out.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
-    out.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
-    for (int c = 0; c < 3; ++c)
-        out.m[3][c] = -(m[3][0] * out.m[0][c] + m[3][1] * out.m[1][c] + m[3][2] * out.m[2][c]);
-    return out;
 }
 
-} // namespace
-
-void ActorNode::SetWorldMatrix(const zelkMatrix& matrix)
-{
-    mWorld = matrix;
-    if (mParent == nullptr)
-        mLocal = matrix;
-    else
-        zelkMath::Multiply(matrix, InverseOfAffine(mParent->mWorld), mLocal);
-}
+AnimationActor::~AnimationActor() = default;
 
 ActorNode* AnimationActor::AddNode(const char* name, ActorNode* parent, const Vector3& translation)
 {
     auto node = std::make_unique<ActorNode>();
-    node->mName = name;
+    node->mName = name != nullptr ? name : "";
+    node->mID = static_cast<int32_t>(mNodes.size());
     node->mParent = parent;
-    node->mLocal.m[3][0] = translation.x;
-    node->mLocal.m[3][1] = translation.y;
-    node->mLocal.m[3][2] = translation.z;
+    node->mPosition = node->mBindPosition = translation;
+    node->mLocal = LocalRowMatrix(translation, node->mRotation, node->mScale, mMultiplicationOrder);
+    if (parent != nullptr)
+    {
+        parent->mChildren.push_back(node.get());
+        zelkMath::Multiply(node->mLocal, parent->mWorld, node->mWorld);
+    }
+    else
+    {
+        node->mWorld = node->mLocal;
+    }
+    node->mBindWorld = node->mWorld;
+    node->mInverseBind = AffineInverse(node->mWorld);
     mNodes.push_back(std::move(node));
-    UpdateWorldMatrices();
     return mNodes.back().get();
 }
 
-ActorNode* AnimationActor::FindNode(const char* name) const
+void AnimationActor::TakeBindPose()
 {
-    for (const auto& node : mNodes)
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
+    {
+        node->mBindPosition = node->mPosition;
+        node->mBindRotation = node->mRotation;
+        node->mBindScale = node->mScale;
+        node->mLocal = LocalRowMatrix(node->mPosition, node->mRotation, node->mScale, mMultiplicationOrder);
+    }
+    UpdateWorldMatrices();
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
+    {
+        node->mBindWorld = node->mWorld;
+        node->mInverseBind = AffineInverse(node->mWorld);
+    }
+}
+
+ActorNode* AnimationActor::FindNodeByName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
     {
         if (node->mName == name)
             return node.get();
@@ -69,10 +67,27 @@ ActorNode* AnimationActor::FindNode(const char* name) const
     return nullptr;
 }
 
+ActorNode* AnimationActor::FindNodeByNameNoCase(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
+    {
+        if (platform::EqualsNoCase(node->mName.c_str(), name))
+            return node.get();
+    }
+    return nullptr;
+}
+
+ActorNode* AnimationActor::GetNode(int32_t index) const
+{
+    return index >= 0 && index < GetNumNodes() ? mNodes[static_cast<size_t>(index)].get() : nullptr;
+}
+
 void AnimationActor::UpdateWorldMatrices()
 {
-    // Parents are always added before their children.
-    for (const auto& node : mNodes)
+    // Parents always come before their children.
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
     {
         if (node->mParent == nullptr)
             node->mWorld = node->mLocal;
@@ -81,124 +96,243 @@ void AnimationActor::UpdateWorldMatrices()
     }
 }
 
-bool AnimationActor::ConnectInstance(zelkInstance* instance)
+void AnimationActor::SetCurrentLOD(int32_t lod)
 {
-    mInstance = instance;
-    return instance != nullptr;
+    mCurrentLOD = std::clamp(lod, 0, mNumLODs - 1);
 }
 
-bool AnimationActor::AttachNode(zelkInstance* instance, const char* nodeName)
+int32_t AnimationActor::AddExpressionPart(ExpressionPart part)
 {
-    ActorNode* node = FindNode(nodeName);
-    if (instance == nullptr || node == nullptr)
-        return false;
-    mAttachments.push_back({instance, node});
-    return true;
+    mExpressions.push_back(std::move(part));
+    mExpressionWeights.push_back(mExpressions.back().mRangeMinimum);
+    return static_cast<int32_t>(mExpressions.size()) - 1;
 }
 
-void AnimationActor::ApplyPose(const SkeletalMotion* motion, float time)
+float AnimationActor::GetExpressionWeight(int32_t part) const
 {
-    if (motion == nullptr)
-        return;
-    for (const MotionPart& part : motion->mParts)
-    {
-        ActorNode* node = FindNode(part.mNodeName.c_str());
-        if (node == nullptr || part.mPosition.GetNumKeys() == 0)
-            continue;
-        const Vector3 at = part.mPosition.SampleAt(time);
-        node->mLocal.m[3][0] = at.x;
-        node->mLocal.m[3][1] = at.y;
-        node->mLocal.m[3][2] = at.z;
-    }
-    UpdateWorldMatrices();
-    for (const Attachment& attachment : mAttachments)
-    {
-        const Vector3 at = attachment.node->GetWorldPosition();
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-        float a = 0.0f;
-        float b = 0.0f;
-        float c = 0.0f;
-        attachment.instance->GetPositionAndOrientation(&x, &y, &z, &a, &b, &c);
-        attachment.instance->SetPositionAndOrientation(at.x, at.y, at.z, a, b, c);
-    }
+    return part >= 0 && part < static_cast<int32_t>(mExpressionWeights.size())
+               ? mExpressionWeights[static_cast<size_t>(part)]
+               : 0.0f;
 }
 
 MotionInstance* AnimationActor::PlayMotion(SkeletalMotion* motion, const PlaybackInfo& info)
 {
-    return mMotions.Play(motion, info);
+    MotionInstance* instance = mMotions.Play(motion, info);
+    if (instance != nullptr)
+    {
+        for (size_t p = 0; p < motion->mParts.size(); ++p)
+        {
+            if (const ActorNode* node = FindNodeByName(motion->mParts[p].mNodeName.c_str()))
+                instance->mLinks.emplace_back(node->mID, static_cast<int32_t>(p));
+        }
+    }
+    mCurrentMotion = instance;
+    return instance;
 }
 
-void AnimationActor::StopMotion(MotionInstance* instance, float)
+void AnimationActor::StopMotion(MotionInstance* instance, float blendOut)
 {
-    mMotions.Remove(instance);
+    mMotions.Stop(instance, blendOut);
+}
+
+void AnimationActor::StopMotion(float blendOut)
+{
+    if (mCurrentMotion == nullptr || !mMotions.IsPlaying(mCurrentMotion))
+        return;
+    mMotions.Stop(mCurrentMotion, blendOut);
+    mCurrentMotion = nullptr;
+}
+
+zelkMatrix AnimationActor::GetPlacement() const
+{
+    return LocalRowMatrix(mRootPosition, mRootRotation, {1.0f, 1.0f, 1.0f},
+                          NODE_ORDER_ROTATION_SCALE_TRANSLATION);
+}
+
+Controller* AnimationActor::AddController(std::unique_ptr<Controller> controller)
+{
+    if (controller == nullptr)
+        return nullptr;
+    mControllers.push_back(std::move(controller));
+    return mControllers.back().get();
+}
+
+void AnimationActor::UpdateExpressions()
+{
+    if (mExpressions.empty())
+        return;
+    std::vector<float> control(mExpressions.size(), 0.0f);
+    const auto blend = [&](const MotionInstance& instance)
+    {
+        if (instance.mMotion == nullptr || instance.mWeight <= 0.0f)
+            return;
+        for (const WeightTrack& track : instance.mMotion->mExpressions)
+        {
+            for (size_t e = 0; e < mExpressions.size(); ++e)
+            {
+                if (mExpressions[e].mName != track.mName)
+                    continue;
+                const float value = track.SampleAt(static_cast<float>(instance.mCurrentTime));
+                control[e] += (value - control[e]) * instance.mWeight;
+            }
+        }
+    };
+    for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
+        blend(*mMotions.GetFading(i));
+    for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
+    {
+        const MotionInstance& instance = *mMotions.GetEntry(i);
+        if (i == 0 || instance.mInfo.mMix)
+            blend(instance);
+    }
+    for (size_t e = 0; e < mExpressions.size(); ++e)
+        mExpressionWeights[e] = mExpressions[e].mRangeMinimum +
+                                (mExpressions[e].mRangeMaximum - mExpressions[e].mRangeMinimum) * control[e];
+}
+
+void AnimationActor::PoseNodes()
+{
+    std::vector<NodePose>& pose = mPose;
+    pose.resize(mNodes.size());
+    for (size_t n = 0; n < mNodes.size(); ++n)
+    {
+        const ActorNode& node = *mNodes[n];
+        pose[n] = mMode == 2 ? NodePose{node.mPosition, node.mRotation, node.mScale, false}
+                             : NodePose{node.mBindPosition, node.mBindRotation, node.mBindScale, false};
+    }
+    // Lower priorities first, each blended over what lies below it by its weight; fading
+    // motions under the playing ones.
+    std::vector<const MotionInstance*>& playing = mPlaying;
+    playing.clear();
+    for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
+        playing.push_back(mMotions.GetFading(i));
+    for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
+    {
+        const MotionInstance* instance = mMotions.GetEntry(i);
+        if (i == 0 || instance->mInfo.mMix)
+            playing.push_back(instance);
+    }
+    std::stable_sort(playing.begin(), playing.end(),
+                     [](const MotionInstance* a, const MotionInstance* b)
+                     { return a->mInfo.mPriority < b->mInfo.mPriority; });
+    const bool travels = (mRepositioningMask & kRepositionPosition) != 0 && mRepositioningNode != nullptr;
+    for (const MotionInstance* instance : playing)
+    {
+        const float w = instance->mWeight;
+        if (!(w > 0.0f) || instance->mMotion == nullptr)
+            continue;
+        const float t = static_cast<float>(instance->mCurrentTime);
+        for (const auto& [nodeIndex, partIndex] : instance->mLinks)
+        {
+            if (static_cast<size_t>(partIndex) >= instance->mMotion->mParts.size())
+                continue;
+            const MotionPart& part = instance->mMotion->mParts[static_cast<size_t>(partIndex)];
+            NodePose& at = pose[static_cast<size_t>(nodeIndex)];
+            Vector3 position = part.PositionAt(t);
+            // The root's travel across moves the placement, not the root.
+            if (travels && nodeIndex == mRepositioningNode->mID)
+            {
+                const Vector3 start = part.PositionAt(0.0f);
+                position.x = start.x;
+                position.z = start.z;
+            }
+            at.position = at.position + (position - at.position) * w;
+            Quat turned;
+            QuaternionSlerp(turned, at.rotation, part.RotationAt(t), w);
+            at.rotation = turned;
+            at.scale = at.scale + (part.ScaleAt(t) - at.scale) * w;
+            at.moved = true;
+        }
+    }
+    for (size_t e = 0; e < mExpressions.size(); ++e)
+    {
+        const float w = mExpressionWeights[e];
+        if (w == 0.0f)
+            continue;
+        for (const ExpressionPart::NodeChange& change : mExpressions[e].mNodeChanges)
+        {
+            if (change.mNode < 0 || static_cast<size_t>(change.mNode) >= pose.size())
+                continue;
+            NodePose& at = pose[static_cast<size_t>(change.mNode)];
+            at.position = at.position + change.mPositionOffset * w;
+            at.scale = at.scale + change.mScaleOffset * w;
+            Quat turned;
+            QuaternionSlerp(turned, at.rotation, change.mRotation, w);
+            at.rotation = turned;
+            at.moved = true;
+        }
+    }
+    for (size_t n = 0; n < mNodes.size(); ++n)
+    {
+        ActorNode& node = *mNodes[n];
+        if (mMode == 2 && !pose[n].moved)
+            continue;
+        node.mPosition = pose[n].position;
+        node.mRotation = pose[n].rotation;
+        node.mScale = pose[n].scale;
+        node.mLocal = LocalRowMatrix(node.mPosition, node.mRotation, node.mScale, mMultiplicationOrder);
+    }
+}
+
+void AnimationActor::UpdateSkeleton(float dt)
+{
+    MotionInstance* front = mMotions.GetCurrent();
+    const double before = front != nullptr ? front->mCurrentTime : 0.0;
+    const int32_t loopsBefore = front != nullptr ? front->mCurLoops : 0;
+    mMotions.Advance(dt);
+    if (front != nullptr && (mRepositioningMask & kRepositionPosition) != 0 &&
+        mRepositioningNode != nullptr && front->mMotion != nullptr)
+    {
+        if (const MotionPart* root = front->mMotion->FindPart(mRepositioningNode->mName.c_str());
+            root != nullptr && root->mPosition.GetNumKeys() > 0)
+        {
+            // This frame's travel; a loop that wrapped starts over from the first key.
+            const Vector3 from = loopsBefore == front->mCurLoops
+                                     ? root->PositionAt(static_cast<float>(before))
+                                     : root->PositionAt(0.0f);
+            const Vector3 d = root->PositionAt(static_cast<float>(front->mCurrentTime)) - from;
+            mRootPosition =
+                mRootPosition + Matrix3Transform(QuaternionToMatrix(mRootRotation), {d.x, 0.0f, d.z});
+        }
+    }
+    mMotions.Settle();
+    UpdateExpressions();
+    PoseNodes();
+    UpdateWorldMatrices();
+    for (const std::unique_ptr<Controller>& controller : mControllers)
+    {
+        if (controller->IsEnabled())
+            controller->Update();
+    }
+    for (const std::unique_ptr<ActorNode>& node : mNodes)
+    {
+        ActorMesh* mesh = node->GetMesh(mCurrentLOD);
+        const MeshDeformerStack* stack = node->GetStack(mCurrentLOD);
+        if (mesh != nullptr && stack != nullptr)
+            stack->Update(*this, *node, *mesh);
+    }
 }
 
 void AnimationActor::RecentreOnRoot(SkeletalMotion* motion) const
 {
-    MotionPart* part = motion != nullptr ? motion->FindPart(kRootNodeName) : nullptr;
-    if (part == nullptr || part->mPosition.GetNumKeys() == 0)
+    MotionPart* part = motion != nullptr ? motion->FindPartNoCase(kRootNodeName) : nullptr;
+    if (part == nullptr)
         return;
-    const Vector3 first = part->mPosition.GetKey(0).mValue;
+    const Vector3 start = part->PositionAt(0.0f);
     for (int32_t k = 0; k < part->mPosition.GetNumKeys(); ++k)
     {
         Vector3& value = part->mPosition.GetKey(k).mValue;
-        value.x -= first.x;
-        value.z -= first.z;
+        value.x -= start.x;
+        value.z -= start.z;
     }
 }
 
 Vector3 AnimationActor::GetRootDisplacement(const SkeletalMotion* motion)
 {
-    if (motion == nullptr)
+    const MotionPart* part = motion != nullptr ? motion->FindPartNoCase(kRootNodeName) : nullptr;
+    if (part == nullptr || part->mPosition.GetNumKeys() == 0)
         return {};
-    for (const MotionPart& part : motion->mParts)
-    {
-        if (part.mNodeName != kRootNodeName || part.mPosition.GetNumKeys() == 0)
-            continue;
-        const Vector3 d = part.mPosition.SampleAt(motion->mLength) - part.mPosition.SampleAt(0.0f);
-        return {d.x, 0.0f, d.z};
-    }
-    return {};
-}
-
-Controller* AnimationActor::AddController(std::unique_ptr<Controller> controller)
-{
-    mControllers.push_back(std::move(controller));
-    return mControllers.back().get();
-}
-
-void AnimationActor::Update(float dt)
-{
-    if (!mEnabled)
-        return;
-    MotionInstance* current = mMotions.GetCurrent();
-    if (current != nullptr)
-    {
-        const double before = current->mCurrentTime;
-        const int32_t loopsBefore = current->mCurLoops;
-        current->Update(dt);
-        if (MotionPart* root = current->mMotion->FindPart(kRootNodeName))
-        {
-            // Travel within this frame; a loop that wrapped starts over from the first key.
-            const Vector3 from = loopsBefore == current->mCurLoops
-                                     ? root->mPosition.SampleAt(static_cast<float>(before))
-                                     : root->mPosition.SampleAt(0.0f);
-            const Vector3 d = root->mPosition.SampleAt(static_cast<float>(current->mCurrentTime)) - from;
-            const Matrix3 turn = QuaternionToMatrix(mRootRotation);
-            mRootPosition = mRootPosition + Matrix3Transform(turn, Vector3{d.x, 0.0f, d.z});
-        }
-        if (!mAttachments.empty())
-            ApplyPose(current->mMotion, static_cast<float>(current->mCurrentTime));
-        if (current->HasEnded())
-            mMotions.Remove(current);
-    }
-    for (const auto& controller : mControllers)
-    {
-        if (controller->IsEnabled())
-            controller->Update();
-    }
+    return part->mPosition.SampleAt(motion->mLength) - part->mPosition.SampleAt(0.0f);
 }
 
 } // namespace qorv

@@ -1,6 +1,7 @@
-// A scene's animated objects file (".ani"): named motion sets and the objects that stand
-// beside the track (spectators, flag and pit marshals), each with its skeleton, mesh, motions
-// and where it stands. The animation layer builds the objects it names.
+// A scene's animated-objects file (".ani"): named motion sets and the objects that stand
+// beside the track (spectators, flag and pit marshals), each with its actor, mesh, motions and
+// where it stands. The animation manager makes the objects it names. The reader puts the
+// objects folder on the engine's search list while it lives.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,16 @@ namespace qorv
 class AnimationFileReader
 {
 public:
+    AnimationFileReader();
+    ~AnimationFileReader();
+    AnimationFileReader(const AnimationFileReader&) = delete;
+    AnimationFileReader& operator=(const AnimationFileReader&) = delete;
+
     // Reads the file found through the engine's search list; false when character animations
     // are switched off (the pit marshal's file is read all the same) or the file cannot be
     // loaded.
     bool ReadFile(const char* path);
-    // Reads the text of a file; the objects it names are built.
+    // Reads the text of a file; the objects it names are made.
     void ReadText(const char* bytes, int32_t size);
 
     // A named list of motion files.
@@ -36,7 +42,7 @@ public:
 
 private:
     void ReadMotionSet(zelkTextParser& parser, const char* name);
-    // Builds the object of an object block; false when it was refused or failed.
+    // Makes the object of an object block; false when it was refused or failed.
     bool ReadObject(zelkTextParser& parser, const char* type);
 
     std::vector<MotionSet> mSets;

@@ -2,56 +2,38 @@
 
 #include "app/animation/AnimationBuilder.h"
 #include "app/animation/AnimationFileReader.h"
-#include "app/animation/CharacterObject.h"
-#include "app/core/GameState.h"
-#include "app/core/Trace.h"
+#include "app/animation/AnimationObject.h"
+#include "app/animation/AnimationTrace.h"
+#include "app/animation/FlagMarshal.h"
+#include "app/effects/Spectator.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/effects/Spectator.h"
 #include "app/race/PitMarshal.h"
 #include "app/render/VidMan.h"
+#include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/FileUtil.h"
 #include "framework/GameGlobal.h"
+#include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdint>
 
 namespace qorv
 {
 
-AnimationLoader gAnimationLoader;
-GAME_GLOBAL(gAnimationLoader);
+AnimationLoader gAnimMan;
+GAME_GLOBAL(gAnimMan);
 
 namespace
 {
 
-// One loaded object with its mesh instance: in the track scene, or its own without one.
-struct AnimationObjectEntry
-{
-    std::string key;
-    std::unique_ptr<CharacterObject> object;
-    zelkInstance* instance = nullptr;
-    std::unique_ptr<zelkInstance> detached;
-};
-
-struct AnimationRegistry
-{
-    std::map<std::string, AnimationLoader::SkeletonMaker> skeletons;
-    std::map<std::string, SkeletalMotion> motions;
-    std::map<std::string, ObjectDescription> descriptions;
-    std::vector<AnimationObjectEntry> objects;
-};
-
-AnimationRegistry gAnimationRegistry;
-GAME_GLOBAL(gAnimationRegistry);
-
-AnimationRegistry& Registry()
-{
-    return gAnimationRegistry;
-}
+// The folders an actor or motion file is looked for in, in order.
+constexpr const char* kAnimationFolders[] = {"", "GameData/Animations/", "GameData/Animations/Objects/",
+                                             "GameData/Animations/Driver/", "GameData/Animations/Pit/"};
 
 std::string AnimationFileKey(const char* name)
 {
@@ -61,48 +43,54 @@ std::string AnimationFileKey(const char* name)
     return key;
 }
 
-// The object of a description's kind on its instance; null for an unknown kind or a failed
-// load.
-std::unique_ptr<CharacterObject> MakeAnimationObject(const ObjectDescription& description, zelkInstance* instance)
+// The object of a type text; null for a type no class is made for.
+std::unique_ptr<AnimationObject> CreateAnimationObject(const char* type)
 {
-    const std::string type = AnimationFileKey(description.mType.c_str());
-    if (type == "SPECTATOR")
+    if (type == nullptr || type[0] == '\0')
+        return std::make_unique<AnimationObject>();
+    if (platform::EqualsNoCase(type, "SPECTATOR"))
+        return std::make_unique<Spectator>();
+    if (platform::EqualsNoCase(type, "FLAGMARSHAL"))
+        return std::make_unique<FlagMarshal>();
+    if (platform::EqualsNoCase(type, "PITMARSHAL"))
+        return std::make_unique<PitMarshal>();
+    return nullptr;
+}
+
+// What the session has read of the name already, else what read makes of the first file of
+// that name in the animation folders that it accepts (kept for the session); null for none.
+template <class Data, class Read>
+std::shared_ptr<const Data> SessionFile(std::map<std::string, std::shared_ptr<const Data>>& files,
+                                        const char* fileName, Read read)
+{
+    const std::string key = AnimationFileKey(fileName);
+    if (const auto found = files.find(key); found != files.end())
+        return found->second;
+    if (fileName == nullptr || fileName[0] == '\0')
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    for (const char* folder : kAnimationFolders)
     {
-        auto spectator = std::make_unique<Spectator>();
-        if (spectator->Load(description.mSkeleton.c_str(), instance, description.mMotions))
-            return spectator;
-    }
-    if (type == "PITMARSHAL")
-    {
-        const char* motions[3] = {"", "", ""};
-        for (size_t i = 0; i < 3 && i < description.mMotions.size(); ++i)
-            motions[i] = description.mMotions[i].c_str();
-        auto marshal = std::make_unique<PitMarshal>();
-        if (marshal->Load(description.mSkeleton.c_str(), instance, motions))
-            return marshal;
+        // Regular files only: a name that is a folder ("." or "Pit") is not an animation.
+        if (!ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
+            continue;
+        if (std::shared_ptr<const Data> data = read(bytes))
+        {
+            files[key] = data;
+            return data;
+        }
     }
     return nullptr;
 }
 
-// The folders an actor or motion file is looked for in, in order.
-constexpr const char* kAnimationFolders[] = {"", "GameData/Animations/", "GameData/Animations/Objects/",
-                                             "GameData/Animations/Driver/", "GameData/Animations/Pit/"};
-
-// The bytes of the first file of that name in the animation folders; false when none opens.
-bool ReadAnimationFile(const char* fileName, std::vector<uint8_t>& bytes)
-{
-    if (fileName == nullptr || fileName[0] == '\0')
-        return false;
-    for (const char* folder : kAnimationFolders)
-    {
-        // Regular files only: a name that is a folder ("." or "Pit") is not an animation.
-        if (ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
+
+AnimationLoader::~AnimationLoader()
+{
+    // At the end of the run the scene may have gone before the manager: its instances are its own.
+    mSceneInstances.clear();
+    Release();
+}
 
 void AnimationLoader::Init()
 {
@@ -112,91 +100,181 @@ void AnimationLoader::Init()
 void AnimationLoader::Restart()
 {
     // The flow also restarts the animations while a session runs, when nothing may trace.
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
-    for (AnimationObjectEntry& entry : Registry().objects)
-        entry.object->Restart();
+    ANIMATION_TRACE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
+    for (const ObjectEntry& entry : mObjects)
+        entry.object->Reset();
+    Update(0.0, false);
 }
 
-void AnimationLoader::Post()
+void AnimationLoader::Clear()
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Post()");
-    std::vector<AnimationObjectEntry>& objects = Registry().objects;
-    while (!objects.empty())
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Clear()");
+    Release();
+}
+
+void AnimationLoader::Release()
+{
+    // An object's destructor may release its own actor and motions through the manager.
+    while (!mObjects.empty())
     {
-        AnimationObjectEntry& entry = objects.back();
-        entry.object.reset();
-        // An instance in the track scene goes with its entry there.
-        if (entry.instance != nullptr && entry.detached == nullptr)
-            ZelkDestroyInstance(entry.instance);
-        objects.pop_back();
+        std::unique_ptr<AnimationObject> object = std::move(mObjects.back().object);
+        mObjects.pop_back();
+        object.reset();
     }
+    for (zelkInstance* instance : mSceneInstances)
+        ZelkDestroyInstance(instance);
+    mSceneInstances.clear();
+    mOwnInstances.clear();
+    mActors.clear();
+    mMotions.clear();
+    mActorFiles.clear();
+    mMotionFiles.clear();
 }
 
-void AnimationLoader::Update(float frameTime, bool)
+void AnimationLoader::Update(double frameTime, bool force)
 {
-    for (AnimationObjectEntry& entry : Registry().objects)
-        entry.object->Update(frameTime);
+    if (gNetComm.IsDedicated())
+        return;
+    for (const ObjectEntry& entry : mObjects)
+        entry.object->Update(static_cast<float>(frameTime));
+    for (const std::unique_ptr<AnimationActor>& actor : mActors)
+        actor->Update(frameTime, force);
 }
 
-void AnimationLoader::RegisterObject(const char* fileName, const ObjectDescription& description)
+std::shared_ptr<const ActorFileData> AnimationLoader::ActorFile(const char* fileName)
 {
-    Registry().descriptions[AnimationFileKey(fileName)] = description;
+    return SessionFile(mActorFiles, fileName,
+                       [fileName](const std::vector<uint8_t>& bytes)
+                       { return ReadActorFile(bytes.data(), bytes.size(), fileName); });
 }
 
-CharacterObject* AnimationLoader::LoadObject(const char* fileName)
+std::shared_ptr<const SkeletalMotion> AnimationLoader::MotionFile(const char* fileName)
 {
-    const std::string key = AnimationFileKey(fileName);
-    for (const AnimationObjectEntry& entry : Registry().objects)
-    {
-        if (entry.key == key)
-            return entry.object.get();
-    }
-    const auto found = Registry().descriptions.find(key);
-    if (found == Registry().descriptions.end())
-    {
-        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", fileName != nullptr ? fileName : "");
+    return SessionFile(mMotionFiles, fileName,
+                       [fileName](const std::vector<uint8_t>& bytes) -> std::shared_ptr<const SkeletalMotion>
+                       { return ReadAnimationMotion(bytes.data(), bytes.size(), fileName); });
+}
+
+AnimationActor* AnimationLoader::LoadActor(const char* fileName, bool recentre)
+{
+    std::unique_ptr<AnimationActor> actor;
+    if (const auto made = mSkeletonMakers.find(AnimationFileKey(fileName)); made != mSkeletonMakers.end())
+        actor = made->second();
+    else if (const std::shared_ptr<const ActorFileData> data = ActorFile(fileName))
+        actor = BuildAnimationActor(*data);
+    if (actor == nullptr)
         return nullptr;
-    }
-    CharacterObject* object = CreateObject(found->second);
-    if (object != nullptr)
-        Registry().objects.back().key = key;
-    return object;
+    if (recentre)
+        actor->SetRecentre(true);
+    mActors.push_back(std::move(actor));
+    return mActors.back().get();
 }
 
-CharacterObject* AnimationLoader::CreateObject(const ObjectDescription& description)
+SkeletalMotion* AnimationLoader::LoadMotion(const char* fileName)
 {
-    AnimationObjectEntry entry;
+    std::unique_ptr<SkeletalMotion> motion;
+    if (const auto registered = mRegisteredMotions.find(AnimationFileKey(fileName));
+        registered != mRegisteredMotions.end())
+        motion = std::make_unique<SkeletalMotion>(registered->second);
+    else if (const std::shared_ptr<const SkeletalMotion> read = MotionFile(fileName))
+        motion = std::make_unique<SkeletalMotion>(*read);
+    if (motion == nullptr)
+        return nullptr;
+    mMotions.push_back(std::move(motion));
+    return mMotions.back().get();
+}
+
+void AnimationLoader::UnloadActor(AnimationActor*& actor)
+{
+    // Only what the manager holds is deleted: a pointer it no longer holds is left alone.
+    std::erase_if(mActors, [actor](const auto& held) { return held.get() == actor; });
+    actor = nullptr;
+}
+
+void AnimationLoader::UnloadMotion(SkeletalMotion*& motion)
+{
+    std::erase_if(mMotions, [motion](const auto& held) { return held.get() == motion; });
+    motion = nullptr;
+}
+
+AnimationObject* AnimationLoader::CreateObject(const char* actorFile, zelkInstance* instance,
+                                               const char* type, const std::vector<std::string>* motions)
+{
+    std::unique_ptr<AnimationObject> object = CreateAnimationObject(type);
+    if (object == nullptr || !object->Load(actorFile, instance, motions))
+        return nullptr;
+    mObjects.push_back({std::move(object), ""});
+    return mObjects.back().object.get();
+}
+
+zelkInstance* AnimationLoader::CreateObjectInstance(const char* type, const char* meshFile)
+{
+    zelkInstance* instance = nullptr;
     if (zelkScene* scene = gVidMan.GetTrackScene(); scene != nullptr)
     {
-        scene->CreateInstance(&entry.instance, description.mType.c_str(), 0x10);
-        if (entry.instance->LoadMesh(description.mMesh.c_str()) != 0)
+        if (scene->CreateInstanceFromMesh(&instance, type, meshFile, 0x10) == 0 && instance != nullptr)
         {
-            ZelkDestroyInstance(entry.instance);
-            entry.instance = nullptr;
-        }
-        else
-        {
-            scene->UploadInstanceMeshes(entry.instance);
+            // The new instance's vertex and index data for the device.
+            scene->UploadInstanceMeshes(instance);
+            mSceneInstances.push_back(instance);
+            return instance;
         }
     }
     else
     {
-        entry.detached = std::make_unique<zelkInstance>();
-        if (entry.detached->SetNameAndLoadMesh(description.mType.c_str(), description.mMesh.c_str(), 0x10) == 0)
-            entry.instance = entry.detached.get();
+        auto own = std::make_unique<zelkInstance>();
+        if (own->SetNameAndLoadMesh(type, meshFile, 0x10) == 0)
+        {
+            mOwnInstances.push_back(std::move(own));
+            return mOwnInstances.back().get();
+        }
     }
-    if (entry.instance != nullptr)
-        entry.object = MakeAnimationObject(description, entry.instance);
-    if (entry.object == nullptr)
+    char text[1100] = {};
+    ZelkGetLastError(nullptr, nullptr, text);
+    ANIMATION_TRACE(TRACE_PROGRESS, "%s", text);
+    return nullptr;
+}
+
+void AnimationLoader::DestroyObjectInstance(zelkInstance* instance)
+{
+    if (const auto made = std::find(mSceneInstances.begin(), mSceneInstances.end(), instance);
+        made != mSceneInstances.end())
     {
-        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", description.mSkeleton.c_str());
-        if (entry.instance != nullptr && entry.detached == nullptr)
-            ZelkDestroyInstance(entry.instance);
-        return nullptr;
+        mSceneInstances.erase(made);
+        ZelkDestroyInstance(instance);
+        return;
     }
-    Registry().objects.push_back(std::move(entry));
-    return Registry().objects.back().object.get();
+    std::erase_if(mOwnInstances, [instance](const auto& own) { return own.get() == instance; });
+}
+
+AnimationObject* AnimationLoader::LoadObject(const char* fileName)
+{
+    const std::string key = AnimationFileKey(fileName);
+    for (const ObjectEntry& entry : mObjects)
+    {
+        if (entry.key == key)
+            return entry.object.get();
+    }
+    const size_t before = mObjects.size();
+    if (const auto found = mDescriptions.find(key); found != mDescriptions.end())
+    {
+        const ObjectDescription& description = found->second;
+        zelkInstance* instance = CreateObjectInstance(description.mType.c_str(), description.mMesh.c_str());
+        if (instance != nullptr && CreateObject(description.mSkeleton.c_str(), instance,
+                                                description.mType.c_str(), &description.mMotions) == nullptr)
+        {
+            ANIMATION_TRACE(TRACE_ERROR, "animation: Failed to load %s", description.mSkeleton.c_str());
+            DestroyObjectInstance(instance);
+        }
+    }
+    else
+    {
+        AnimationFileReader().ReadFile(fileName);
+    }
+    if (mObjects.size() == before)
+        return nullptr;
+    mObjects[before].key = key;
+    return mObjects[before].object.get();
 }
 
 void AnimationLoader::LoadSceneObjects()
@@ -210,56 +288,33 @@ void AnimationLoader::LoadSceneObjects()
         const size_t cut = folder.find_last_of("\\/");
         folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
         const std::string file = std::string(scene->mDescription) + ".ani";
+        AnimationFileReader reader;
         const bool added = !folder.empty() && zelkFileLocator::AddSearchPath(folder.c_str(), 1) == 0;
-        AnimationFileReader().ReadFile(file.c_str());
+        reader.ReadFile(file.c_str());
         if (added)
             zelkFileLocator::RemoveSearchPath(folder.c_str(), 1);
     }
-    Update(0.0f, false);
+    Update(0.0, false);
 }
 
-int32_t AnimationLoader::NumObjects()
+AnimationObject* AnimationLoader::GetObject(int32_t index) const
 {
-    return static_cast<int32_t>(Registry().objects.size());
-}
-
-CharacterObject* AnimationLoader::GetObject(int32_t index)
-{
-    std::vector<AnimationObjectEntry>& objects = Registry().objects;
-    return index >= 0 && index < static_cast<int32_t>(objects.size()) ? objects[static_cast<size_t>(index)].object.get()
-                                                                        : nullptr;
+    return index >= 0 && index < NumObjects() ? mObjects[static_cast<size_t>(index)].object.get() : nullptr;
 }
 
 void AnimationLoader::RegisterSkeleton(const char* fileName, SkeletonMaker maker)
 {
-    Registry().skeletons[AnimationFileKey(fileName)] = std::move(maker);
+    gAnimMan.mSkeletonMakers[AnimationFileKey(fileName)] = std::move(maker);
 }
 
 void AnimationLoader::RegisterMotion(const char* fileName, const SkeletalMotion& motion)
 {
-    Registry().motions[AnimationFileKey(fileName)] = motion;
+    gAnimMan.mRegisteredMotions[AnimationFileKey(fileName)] = motion;
 }
 
-AnimationActor* AnimationLoader::LoadActor(const char* fileName, int32_t)
+void AnimationLoader::RegisterObject(const char* fileName, const ObjectDescription& description)
 {
-    const auto found = Registry().skeletons.find(AnimationFileKey(fileName));
-    if (found != Registry().skeletons.end())
-        return found->second().release();
-    std::vector<uint8_t> bytes;
-    if (!ReadAnimationFile(fileName, bytes))
-        return nullptr;
-    return ReadAnimationActor(bytes.data(), bytes.size(), fileName).release();
-}
-
-SkeletalMotion* AnimationLoader::LoadMotion(const char* fileName)
-{
-    const auto found = Registry().motions.find(AnimationFileKey(fileName));
-    if (found != Registry().motions.end())
-        return new SkeletalMotion(found->second);
-    std::vector<uint8_t> bytes;
-    if (!ReadAnimationFile(fileName, bytes))
-        return nullptr;
-    return ReadAnimationMotion(bytes.data(), bytes.size(), fileName).release();
+    gAnimMan.mDescriptions[AnimationFileKey(fileName)] = description;
 }
 
 } // namespace qorv

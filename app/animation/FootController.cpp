@@ -1,5 +1,7 @@
 #include "app/animation/FootController.h"
 
+#include "app/animation/AnimationActor.h"
+
 #include <cmath>
 
 namespace qorv
@@ -7,26 +9,26 @@ namespace qorv
 
 void FootController::Update()
 {
-    if (mFoot == nullptr || mPress == nullptr || *mPress == 0.0f)
+    if (mFoot == nullptr || mAngle == nullptr)
         return;
-    const float turn = mAngle * *mPress;
-    const float c = std::cos(turn);
-    const float s = std::sin(turn);
-    zelkMatrix& m = mFoot->mWorld;
-    for (int column = 0; column < 3; ++column)
-    {
-        const float y = m.m[1][column];
-        const float z = m.m[2][column];
-        m.m[1][column] = c * y + s * z;
-        m.m[2][column] = -s * y + c * z;
-    }
+    const float a = *mAngle;
+    if (a == 0.0f)
+        return;
+    zelkMatrix turn = zelkMatrix::Identity();
+    turn.m[0][0] = std::cos(a);
+    turn.m[0][2] = -std::sin(a);
+    turn.m[2][0] = std::sin(a);
+    turn.m[2][2] = std::cos(a);
+    // Row vectors: the turn comes first, in the foot's own frame.
+    zelkMatrix world;
+    zelkMath::Multiply(turn, mFoot->mWorld, world);
+    mFoot->SetWorldMatrix(world);
 }
 
 std::unique_ptr<Controller> FootController::Clone(AnimationActor* owner) const
 {
-    auto copy = std::make_unique<FootController>(owner, mFoot, mPress, mAngle);
-    copy->mEnabled = mEnabled;
-    return copy;
+    ActorNode* foot = owner != nullptr && mFoot != nullptr ? owner->GetNode(mFoot->mID) : nullptr;
+    return std::make_unique<FootController>(owner, foot, mAngle, mRest);
 }
 
 } // namespace qorv

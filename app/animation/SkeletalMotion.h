@@ -1,128 +1,100 @@
-// Skeletal motions, their playing instances and an actor's queue of them: what the game's
-// animated figures use of the character-animation runtime. Motions are made in code until
-// the runtime's file importer exists; a motion's only tracks are node positions.
+// A skeletal motion of the animation runtime: per node it moves, a part with its pose and its
+// position, rotation and scale keys (each track sampled linearly, rotations along the shorter
+// arc, a track without keys holding the part's pose), the motion's length, and the weight
+// tracks of the actor's expression parts (cubic Hermite curves through their keys).
 #pragma once
 
+#include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace qorv
 {
 
-// One key of a position track.
-struct PositionKey
+// One key of a track.
+template <class Value> struct TrackKey
 {
     float mTime = 0.0f;
-    Vector3 mValue;
+    Value mValue{};
 };
 
-// The keys of one node's position, in time order.
-class KeyTrack
+// Keys in time order: vectors (positions, scales) sampled linearly, rotations along the shorter
+// arc; held before the first key and after the last; the default value (zero, the identity)
+// without keys.
+template <class Value> class Track
 {
 public:
-    // The position at time, linear between keys, held before the first and after the last;
-    // zero without keys.
-    Vector3 SampleAt(float time) const;
+    Value SampleAt(float time) const;
     int32_t GetNumKeys() const { return static_cast<int32_t>(mKeys.size()); }
-    PositionKey& GetKey(int32_t index) { return mKeys[static_cast<size_t>(index)]; }
-    const PositionKey& GetKey(int32_t index) const { return mKeys[static_cast<size_t>(index)]; }
-    void AddKey(float time, const Vector3& value) { mKeys.push_back({time, value}); }
+    TrackKey<Value>& GetKey(int32_t index) { return mKeys[static_cast<size_t>(index)]; }
+    const TrackKey<Value>& GetKey(int32_t index) const { return mKeys[static_cast<size_t>(index)]; }
+    void AddKey(float time, const Value& value) { mKeys.push_back({time, value}); }
 
 private:
-    std::vector<PositionKey> mKeys;
+    std::vector<TrackKey<Value>> mKeys;
 };
+
+using PositionKey = TrackKey<Vector3>;
+using KeyTrack = Track<Vector3>;
+using RotationTrack = Track<Quat>;
 
 // The animated part of one node.
 struct MotionPart
 {
     std::string mNodeName;
+    Vector3 mPosePosition;
+    Quat mPoseRotation;
+    Vector3 mPoseScale{1.0f, 1.0f, 1.0f};
     KeyTrack mPosition;
+    RotationTrack mRotation;
+    KeyTrack mScale;
+
+    // Each channel at time: its track's value, or the pose where the track has no keys.
+    Vector3 PositionAt(float time) const;
+    Quat RotationAt(float time) const;
+    Vector3 ScaleAt(float time) const;
+};
+
+// The weight over time (0 to 1) of the expression part of that name.
+struct WeightTrack
+{
+    std::string mName;
+    struct Key
+    {
+        float mTime = 0.0f;
+        float mWeight = 0.0f;
+    };
+    std::vector<Key> mKeys;
+
+    // A cubic Hermite curve through the keys (tangents from the neighbouring keys), held
+    // outside them and kept within 0 .. 1; 0 without keys.
+    float SampleAt(float time) const;
 };
 
 class SkeletalMotion
 {
 public:
-    explicit SkeletalMotion(std::string name = "", float length = 0.0f) : mName(std::move(name)), mLength(length) {}
+    explicit SkeletalMotion(std::string name = "", float length = 0.0f)
+        : mName(std::move(name)), mLength(length)
+    {
+    }
 
     // The part of that node (exact name); null when the motion does not move it.
     MotionPart* FindPart(const char* nodeName);
+    const MotionPart* FindPart(const char* nodeName) const;
+    // The same without regard to case.
+    MotionPart* FindPartNoCase(const char* nodeName);
+    const MotionPart* FindPartNoCase(const char* nodeName) const;
     MotionPart& AddPart(const char* nodeName);
 
     std::string mName;
     // Seconds.
     float mLength = 0.0f;
     std::vector<MotionPart> mParts;
-};
-
-// How a motion is played.
-struct PlaybackInfo
-{
-    float mBlendIn = 0.3f;
-    float mBlendOut = 0.3f;
-    float mSpeed = 1.0f;
-    float mWeight = 1.0f;
-    // -1 loops until stopped.
-    int32_t mNumLoops = 1;
-    // Cleared for a motion queued behind the playing one.
-    bool mPlayNow = true;
-    bool mReposition = false;
-    // Played over the motions already playing (a driver's shift over his steering), which
-    // stay; it runs and ends on its own.
-    bool mMix = false;
-};
-
-class MotionInstance
-{
-public:
-    MotionInstance(SkeletalMotion* motion, const PlaybackInfo& info);
-
-    // Advances the time by dt × speed: a loop that ends starts the next while the loop limit
-    // allows, else the instance holds at the end and is finished. dt 0 settles a time set
-    // from outside.
-    void Update(float dt);
-    SkeletalMotion* GetMotion() const { return mMotion; }
-    bool HasEnded() const { return mFinished != 0 || mFinishedBlend != 0; }
-
-    SkeletalMotion* mMotion;
-    PlaybackInfo mInfo;
-    double mCurrentTime = 0.0;
-    float mPreviousTime = 0.0f;
-    int32_t mCurLoops = 0;
-    int32_t mMaxLoops = 1;
-    uint8_t mFinished = 0;
-    uint8_t mFinishedBlend = 0;
-    // A paused instance keeps its time; only its owner moves it.
-    uint8_t mPaused = 0;
-};
-
-// An actor's motions: the current one first, then the queued ones in order.
-class MotionSystem
-{
-public:
-    // Plays now (replacing every motion), mixed over the motions playing, or, without the
-    // play-now flag, queued behind.
-    MotionInstance* Play(SkeletalMotion* motion, const PlaybackInfo& info);
-    // Whether the instance is still in the system.
-    bool IsPlaying(const MotionInstance* instance) const;
-    bool HasMotions() const { return !mEntries.empty(); }
-    MotionInstance* GetCurrent() const { return mEntries.empty() ? nullptr : mEntries.front().get(); }
-    int32_t GetNumEntries() const { return static_cast<int32_t>(mEntries.size()); }
-    MotionInstance* GetEntry(int32_t index) const;
-    void Remove(const MotionInstance* instance);
-    void RemoveAt(int32_t index);
-    // Removes every queued motion behind the current one.
-    void ClearQueue();
-    void Clear() { mEntries.clear(); }
-    // Advances the current motion and the mixed ones; an ended current one gives way to the
-    // next queued, an ended mixed one goes.
-    void Update(float dt);
-
-private:
-    std::vector<std::unique_ptr<MotionInstance>> mEntries;
+    std::vector<WeightTrack> mExpressions;
 };
 
 } // namespace qorv

@@ -1,31 +1,28 @@
 // The runtime's two-bone inverse-kinematics controller: an upper, a middle and an end node
-// pulled towards a goal node, the middle bending towards a direction.
+// pulled towards a goal (a goal node, else a goal position in the actor's space, at first where
+// the end node stands), the middle bending towards a direction.
 #pragma once
 
-#include "app/animation/AnimationActor.h"
+#include "app/animation/Controller.h"
+#include "engine/util/Vector3.h"
 
 #include <memory>
 
 namespace qorv
 {
 
+class ActorNode;
+
 class TwoLinkIKSolver : public Controller
 {
 public:
-    static constexpr uint32_t kTypeID = 0x1C0DE;
+    static constexpr uint32_t kType = 0x123001;
 
-    TwoLinkIKSolver(AnimationActor* owner, ActorNode* upper, ActorNode* middle, ActorNode* end)
-        : Controller(owner), mUpper(upper), mMiddle(middle), mEnd(end)
-    {
-    }
+    TwoLinkIKSolver(AnimationActor* owner, ActorNode* upper, ActorNode* middle, ActorNode* end);
     void SetBendDirection(const Vector3& bend) { mBend = bend; }
     void SetGoalNode(ActorNode* goal) { mGoal = goal; }
-    // A goal position in skeleton space, used while no goal node is set.
-    void SetGoal(const Vector3& goal)
-    {
-        mGoalPosition = goal;
-        mHasGoalPosition = true;
-    }
+    // The goal while no goal node is set.
+    void SetGoal(const Vector3& goal) { mGoalPosition = goal; }
     const Vector3& GetGoal() const { return mGoalPosition; }
     ActorNode* GetUpperNode() const { return mUpper; }
     ActorNode* GetMiddleNode() const { return mMiddle; }
@@ -40,9 +37,10 @@ public:
                          const Vector3& bend, bool* reached);
 
     void Update() override;
+    // The same nodes (by number) of the other actor; null when it lacks one of them.
     std::unique_ptr<Controller> Clone(AnimationActor* owner) const override;
-    uint32_t GetTypeID() const override { return kTypeID; }
-    const char* GetTypeName() const override { return "TwoLinkIKSolver"; }
+    uint32_t GetType() const override { return kType; }
+    const char* GetTypeString() const override { return "TwoLinkIKSolver"; }
 
 protected:
     ActorNode* mUpper;
@@ -50,8 +48,7 @@ protected:
     ActorNode* mEnd;
     ActorNode* mGoal = nullptr;
     Vector3 mGoalPosition;
-    bool mHasGoalPosition = false;
-    Vector3 mBend{0.0f, 0.0f, 1.0f};
+    Vector3 mBend{0.0f, -1.0f, 0.0f};
 };
 
 } // namespace qorv

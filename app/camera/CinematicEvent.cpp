@@ -6,11 +6,12 @@
 #include "app/slots/Slot.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/StringUtil.h"
-#include "framework/DialogAssert.h"
+#include "framework/DataReport.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace qorv
 {
@@ -141,9 +142,11 @@ bool CinematicEvent::Parse(DataNode* node)
         mProbability = CinematicFloat(CinematicKey(node, "Probability"), 1.0f);
         const char* time = CinematicKey(node, "Time");
         mTimingMode = 2;
+        // A script a modder wrote: said in plain words, once, and read as relative.
         if (time != nullptr && time[0] != '+')
-            ReportFailure("Assert", "!\"Sorry, absolute event timing not yet implemented in CinematicManager.  "
-                                    "Please put a + in front of CinematicEvent time values.\"");
+            SayDataErrorOnce("\"" + (mOwner != nullptr ? mOwner->GetScriptFile() : std::string()) +
+                             "\": the cinematic event time \"" + time +
+                             "\" is absolute, which is not supported; it counts as \"+" + time + "\"");
         mTime = CinematicFloat(time != nullptr && time[0] == '+' ? time + 1 : time, 0.0f);
         int32_t trigger = 0;
         if (CinematicInt(CinematicKey(node, "TimeTrigger"), &trigger) && mOwner != nullptr && trigger >= 1 &&

@@ -39,7 +39,10 @@ CinematicManager::~CinematicManager() = default;
 
 bool CinematicManager::LoadScripts(const char* fileName)
 {
-    return fileName != nullptr && mScripts.Load(fileName, nullptr);
+    if (fileName == nullptr)
+        return false;
+    mScriptFile = fileName;
+    return mScripts.Load(fileName, nullptr);
 }
 
 bool CinematicManager::LoadTrackScripts()
@@ -318,6 +321,7 @@ void CinematicManager::Reset()
     mLastCamera.Clear();
     mSavedIndex = -1;
     mScripts.Clear();
+    mScriptFile.clear();
     if (mEvent == nullptr)
         mEvent = std::make_unique<CinematicEvent>(this);
     mEvent->Clear();

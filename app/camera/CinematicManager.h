@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -56,6 +57,8 @@ public:
 
     // Loads a script file into the scripts; true when anything was read.
     bool LoadScripts(const char* fileName);
+    // The script file last loaded, which reports name; "" after a reset.
+    const std::string& GetScriptFile() const { return mScriptFile; }
     // The track's scripts: the player's "Track File" with the extension ".grd".
     bool LoadTrackScripts();
     // Selects the named script and readies its first event (status 2); false when there is
@@ -112,6 +115,7 @@ private:
     int32_t mStatus = CINEMATIC_BUILT;
     GridWalkMan mGridWalk;
     DataTree mScripts;
+    std::string mScriptFile;
     DataNode* mScript = nullptr;
     std::unique_ptr<CinematicEvent> mEvent;
     // The child index of the current event's node in the script.

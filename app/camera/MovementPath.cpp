@@ -1,5 +1,6 @@
 #include "app/camera/MovementPath.h"
 
+#include "app/camera/CameraFileReport.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
@@ -32,6 +33,7 @@ int32_t MovementPath::SetControlPoints(const Vector3* positions, int32_t count)
 int32_t MovementPath::Read(SmartFile& file)
 {
     std::vector<Vector3> read;
+    bool droppedSaid = false;
     FileLine line;
     line.mStrict = true;
     while (line.ReadFrom(file))
@@ -45,8 +47,13 @@ int32_t MovementPath::Read(SmartFile& file)
         {
             if (static_cast<int32_t>(read.size()) < kMaxFilePoints)
                 read.push_back(point);
-            else
-                ReportFailure("Assert", "!\"Too many waypoints in movement path, not all can be loaded.\"");
+            else if (!droppedSaid)
+            {
+                // The path's first point too many is said, once for the path.
+                droppedSaid = true;
+                SayCameraFileError(file, "a movement path holds more than " + std::to_string(kMaxFilePoints) +
+                                             " control points; the rest are left out");
+            }
         }
         const size_t length = std::strlen(line.mLine);
         if (length > 0 && line.mLine[length - 1] == '}')

@@ -1,6 +1,7 @@
 #include "app/camera/TrackingCam.h"
 
 #include "app/camera/CameraAngles.h"
+#include "app/camera/CameraFileReport.h"
 #include "app/camera/CameraKeys.h"
 #include "app/render/Presentation.h"
 #include "engine/util/Rotation.h"
@@ -53,7 +54,9 @@ void TrackingCam::ReadOwnKeys(FileLine& line)
 void TrackingCam::ReadSubBlock(SmartFile& file)
 {
     if (mPath.Read(file) != 0)
-        ReportFailure("Assert", "!\"Error loading movement path for tracking camera\"");
+        SayCameraFileError(file, "the movement path of the tracking camera \"" + GetName() +
+                                     "\" has fewer than " + std::to_string(MovementPath::kMinPoints) +
+                                     " control points that can be read; the path is left out");
 }
 
 int32_t TrackingCam::Write(SmartFile& file, int32_t indent) const

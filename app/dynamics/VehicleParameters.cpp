@@ -11,15 +11,18 @@
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
+#include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "engine/util/PhysicalConstants.h"
 #include "engine/util/RandomTable.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace qorv
 {
@@ -37,6 +40,15 @@ SpringStops WheelStops(const WheelLoadData& wheel)
 SpringStops ThirdStops(const double values[8])
 {
     return {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]};
+}
+
+// A car its definition lets the simpler model drive but not the detailed one (a key it may
+// leave out, which the detailed model divides by): said once a run, the model left empty.
+int32_t RefuseModel(const VehicleLoadData& load, const std::string& why)
+{
+    SayDataErrorOnce(
+        DefinitionReport(load.definitionFile.c_str(), 0, "the detailed model cannot be built: " + why));
+    return -1;
 }
 
 // The session's air temperature, K.
@@ -216,17 +228,15 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     mUndertrayDamper = -std::fabs(load.undertrayParams[1]);
     mUndertrayFriction = std::fabs(load.undertrayParams[2]);
     mUndertrayLen = std::fabs(mUndertray[0].z - mUndertray[2].z);
-    DIALOG_ASSERT((mUndertrayLen > 0.0) && "Undertray has zero length");
     if (!(mUndertrayLen > 0.0))
-        return -1;
+        return RefuseModel(load, "its undertray's first and third points lie at the same length of the car");
 
     // 9. Engine.
     mEngineBrakingMap = SettingValue(setup, VM_ENGINE_BRAKING_MAP) * 0.3 / std::numbers::pi;
     mSpeedLimiter = load.speedLimiter;
     mEngineInertia = load.engineInertia;
-    DIALOG_ASSERT(mEngineInertia > 0.0);
     if (!(mEngineInertia > 0.0))
-        return -1;
+        return RefuseModel(load, "its engine file gives no EngineInertia");
     mInvEngineInertia = 1.0 / mEngineInertia;
     mIdleThrottle = load.idleThrottle;
     mIdleSpeed[0] = load.idleRPMLogic[0];
@@ -315,9 +325,8 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     mDiffCoast = SettingValue(setup, VM_DIFF_COAST);
     mDiffPreload = SettingValue(setup, VM_DIFF_PRELOAD);
     mClutchInertia = load.clutchInertia;
-    DIALOG_ASSERT(mClutchInertia > 0.0);
     if (!(mClutchInertia > 0.0))
-        return -1;
+        return RefuseModel(load, "it gives no ClutchInertia");
     mInvClutchInertia = 1.0 / mClutchInertia;
     mClutchTorque = load.clutchTorque;
     mClutchWear = load.clutchWear;

@@ -1,5 +1,6 @@
 #include "app/effects/Spectator.h"
 
+#include "app/animation/SkeletalMotion.h"
 #include "app/core/Trace.h"
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
@@ -45,14 +46,15 @@ void SpectatorWatchingState::Update(float)
         mOwner->SetState(&mOwner->mIdle);
 }
 
-bool Spectator::Load(const char* name, zelkInstance* instance, const std::vector<std::string>& motions)
+bool Spectator::Load(const char* actorFile, zelkInstance* instance, const std::vector<std::string>* motions)
 {
-    if (motions.size() < 2)
+    if (motions == nullptr || motions->size() < 2)
     {
-        TRACE_LINE(TRACE_ERROR, "Spectator %s needs an idle and a watching motion", name != nullptr ? name : "");
+        TRACE_LINE(TRACE_ERROR, "Spectator %s needs an idle and a watching motion",
+                   actorFile != nullptr ? actorFile : "");
         return false;
     }
-    if (!CharacterObject::Load(name, instance))
+    if (!CharacterObject::Load(actorFile, instance, motions))
         return false;
     if (zelkMesh* mesh = instance->GetMeshCount() > 0 ? instance->GetMesh(0) : nullptr)
     {
@@ -61,18 +63,17 @@ bool Spectator::Load(const char* name, zelkInstance* instance, const std::vector
     }
     mIdle.mOwner = this;
     mWatching.mOwner = this;
-    PlaybackInfo looping;
-    looping.mNumLoops = -1;
-    looping.mBlendIn = 0.6f;
-    mIdle.Load(mSkeleton, motions[0].c_str(), looping);
-    mWatching.Load(mSkeleton, motions[1].c_str(), PlaybackInfo{});
+    if (mIdle.Load(mActor, (*motions)[0].c_str(), true))
+        mIdle.mSettings->mBlendIn = 0.6f;
+    if (mWatching.Load(mActor, (*motions)[1].c_str(), true))
+        mWatching.mSettings->mNumLoops = 1;
     mEnterThreshold = 0.6f + 0.15f * gRandomTable.NextSigned();
     mExitThreshold = 0.2f + 0.15f * gRandomTable.NextSigned();
     SetState(&mIdle);
     return true;
 }
 
-void Spectator::Restart()
+void Spectator::Reset()
 {
     SetState(&mIdle);
 }

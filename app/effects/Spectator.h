@@ -14,7 +14,7 @@ namespace qorv
 class Spectator;
 
 // A spectator's state: its motion, and the check that switches to the other state.
-class SpectatorState : public MotionState
+class SpectatorState : public ObjectMotion
 {
 public:
     Spectator* mOwner = nullptr;
@@ -37,11 +37,12 @@ public:
 class Spectator : public CharacterObject
 {
 public:
-    // Loads the figure with its idle motion (looping) and its watching motion, the first two
-    // names; false when the figure cannot be loaded or fewer than two names are given.
-    bool Load(const char* name, zelkInstance* instance, const std::vector<std::string>& motions);
+    // Loads the figure with its idle motion (looping) and its watching motion (once), the first
+    // two names; false when the figure cannot be loaded or fewer than two names are given.
+    bool Load(const char* actorFile, zelkInstance* instance,
+              const std::vector<std::string>* motions) override;
     // Back to idling.
-    void Restart() override;
+    void Reset() override;
     // How squarely the nearest cars lie ahead: the best of cos(heading) x d.z + sin(heading) x
     // d.x over the running cars within 100 m (d the unit offset from the car to the spectator
     // across), stopping once it reaches limit; 0 without one.

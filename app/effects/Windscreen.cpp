@@ -291,22 +291,20 @@ bool Windscreen::Init(const VehData& record, zelkInstance* parent, bool player)
 {
     const std::string folder = record.GetFolder().c_str();
     const char* make = record.mManufacturer;
-    AnimationLoader loader;
     bool ok = true;
     char name[512];
     std::snprintf(name, sizeof name, "%s%s_CPITWIPER.FXA", folder.c_str(), make);
-    mWiperActor = loader.LoadActor(name, 0);
+    mWiperActor = gAnimMan.LoadActor(name, false);
     if (mWiperActor == nullptr)
         ok = false;
     else
     {
         std::snprintf(name, sizeof name, "%s%s_CPITWIPER.FXM", folder.c_str(), make);
-        mWiperMotion = loader.LoadMotion(name);
+        mWiperMotion = gAnimMan.LoadMotion(name);
         if (mWiperMotion == nullptr)
         {
             TRACE_LINE(TRACE_ERROR, "ERROR: Did not find motion %s", name);
-            loader.UnloadActor(mWiperActor);
-            mWiperActor = nullptr;
+            gAnimMan.UnloadActor(mWiperActor);
             return false;
         }
         zelkScene* scene = gVidMan.GetTrackScene();
@@ -457,7 +455,9 @@ void Windscreen::BuildWipeLists()
         Vector3 tips[kWiperSteps + 1];
         for (int32_t k = 0; k <= kWiperSteps; ++k)
         {
-            mWiperActor->ApplyPose(mWiperMotion, mWiperMotion->mLength * static_cast<float>(k) / kWiperSteps);
+            if (sweep != nullptr)
+                sweep->mCurrentTime = mWiperMotion->mLength * static_cast<float>(k) / kWiperSteps;
+            mWiperActor->Update(0.0, true);
             // The blade is placed in the car's frame, where the screen's particles lie too.
             pivot[k] = wiper->GetPosition() - screen;
             tips[k] = pivot[k] + tip;
@@ -520,9 +520,6 @@ void Windscreen::StopWipers()
 
 void Windscreen::Update(float rain)
 {
-    // The wiper rig is the screen's own: it moves on here.
-    if (mWiperActor != nullptr)
-        mWiperActor->Update(static_cast<float>(gSimClock.mFrameStep));
     if (mScreen == nullptr)
     {
         const bool running = AreWipersRunning();
@@ -683,12 +680,9 @@ void Windscreen::DestroySystems()
 
 void Windscreen::Release()
 {
-    AnimationLoader loader;
     mWiperPlayback = nullptr;
-    loader.UnloadMotion(mWiperMotion);
-    mWiperMotion = nullptr;
-    loader.UnloadActor(mWiperActor);
-    mWiperActor = nullptr;
+    gAnimMan.UnloadMotion(mWiperMotion);
+    gAnimMan.UnloadActor(mWiperActor);
     DestroySystems();
     mDropBirth.clear();
     mDirtOpacity.clear();

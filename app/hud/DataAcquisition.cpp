@@ -1,10 +1,10 @@
 #include "app/hud/DataAcquisition.h"
 
+#include "app/animation/FlagMarshal.h"
 #include "app/core/Dictionary.h"
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/race/FlagMarshal.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"

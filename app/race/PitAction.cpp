@@ -200,7 +200,7 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
         zelkMASFile* crewArchive = nullptr;
         const bool crewOpen = zelkFileLocator::OpenArchive(&crewArchive, "CREW.QVF", 2, true);
         // The pit marshal beside the player's garage, once a session, with or without a crew.
-        AnimationLoader().LoadObject(kPitMarshalDescription);
+        gAnimMan.LoadObject(kPitMarshalDescription);
         if (scenePath != nullptr && mode != 7 && mode != 8 && mode != 9)
             LoadCrew(pit, *slot, scenePath, detail, pitFolder);
         if (crewOpen)

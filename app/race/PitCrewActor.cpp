@@ -129,10 +129,7 @@ void PitCrewActor::Reset()
     mWheelIndex = -1;
     mPosition = mRotation = mOffset = mPlacement = {};
     mPlacementHeading = 0.0f;
-    AnimationLoader loader;
-    if (mSkeleton != nullptr)
-        loader.UnloadActor(mSkeleton);
-    mSkeleton = nullptr;
+    gAnimMan.UnloadActor(mSkeleton);
     // The crew instance owns the actors' instances.
     if (mInstance != nullptr && mInstance->GetParent() == nullptr)
     {
@@ -141,7 +138,7 @@ void PitCrewActor::Reset()
     }
     mInstance = nullptr;
     for (PitAnim& anim : mAnims)
-        loader.UnloadMotion(anim.mMotion);
+        gAnimMan.UnloadMotion(anim.mMotion);
     mAnims.clear();
     mNumAnims = 0;
     mHoseBones.clear();
@@ -185,8 +182,7 @@ int32_t PitCrewActor::SetupMesh(const char* name, const char* mesh, const char* 
     SetDetailOut(kCrewDetailOut);
     if (skeleton != nullptr && skeleton[0] != '\0')
     {
-        AnimationLoader loader;
-        mSkeleton = loader.LoadActor(skeleton, 1);
+        mSkeleton = gAnimMan.LoadActor(skeleton, true);
         if (mSkeleton == nullptr || !mSkeleton->ConnectInstance(mInstance))
         {
             TRACE_LINE(TRACE_PROGRESS, mSkeleton == nullptr ? "pitcrew: Failed to load %s"
@@ -312,7 +308,7 @@ void PitCrewActor::FindAttachNodes()
     for (int32_t i = 0; i < 3; ++i)
     {
         const char* node = kNodes[mType][i];
-        mAttachNode[i] = node != nullptr ? mSkeleton->FindNode(node) : nullptr;
+        mAttachNode[i] = node != nullptr ? mSkeleton->FindNodeByName(node) : nullptr;
     }
     if (mType == CREW_FHL || mType == CREW_FHR)
     {
@@ -320,7 +316,7 @@ void PitCrewActor::FindAttachNodes()
         {
             char bone[16];
             std::snprintf(bone, sizeof bone, "Bone%02d", b);
-            ActorNode* node = mSkeleton->FindNode(bone);
+            ActorNode* node = mSkeleton->FindNodeByName(bone);
             if (node == nullptr)
                 break;
             mHoseBones.push_back(node);

@@ -356,17 +356,17 @@ void BuildCrewControllers(PitCrewActor& actor, const char*)
     const int32_t type = actor.mType;
     if (type == CREW_FTL || type == CREW_FTR)
     {
-        auto left = std::make_unique<HandIKSolver>(skeleton, skeleton->FindNode("Bip01 L UpperArm"),
-                                                   skeleton->FindNode("Bip01 L Forearm"),
-                                                   skeleton->FindNode("Bip01 L Hand"));
-        auto right = std::make_unique<HandIKSolver>(skeleton, skeleton->FindNode("Bip01 R UpperArm"),
-                                                    skeleton->FindNode("Bip01 R Forearm"),
-                                                    skeleton->FindNode("Bip01 R Hand"));
+        auto left = std::make_unique<HandIKSolver>(skeleton, skeleton->FindNodeByName("Bip01 L UpperArm"),
+                                                   skeleton->FindNodeByName("Bip01 L Forearm"),
+                                                   skeleton->FindNodeByName("Bip01 L Hand"));
+        auto right = std::make_unique<HandIKSolver>(skeleton, skeleton->FindNodeByName("Bip01 R UpperArm"),
+                                                    skeleton->FindNodeByName("Bip01 R Forearm"),
+                                                    skeleton->FindNodeByName("Bip01 R Hand"));
         const float bend = type == CREW_FTR ? 1.0f : -1.0f;
         left->SetBendDirection({0.0f, 0.0f, bend});
         right->SetBendDirection({0.0f, 0.0f, -bend});
-        left->SetGoalNode(skeleton->FindNode("FU_HandTarg_L"));
-        right->SetGoalNode(skeleton->FindNode("FU_HandTarg_R"));
+        left->SetGoalNode(skeleton->FindNodeByName("FU_HandTarg_L"));
+        right->SetGoalNode(skeleton->FindNodeByName("FU_HandTarg_R"));
         auto fuel = std::make_unique<FuelController>(skeleton, actor.mAttachNode[0], &actor, left.get(), right.get());
         left->mFuel = fuel.get();
         right->mFuel = fuel.get();

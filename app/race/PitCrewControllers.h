@@ -35,8 +35,8 @@ public:
                    HandIKSolver* right);
     void Update() override;
     std::unique_ptr<Controller> Clone(AnimationActor* owner) const override;
-    uint32_t GetTypeID() const override { return kTypeID; }
-    const char* GetTypeName() const override { return "FuelController"; }
+    uint32_t GetType() const override { return kTypeID; }
+    const char* GetTypeString() const override { return "FuelController"; }
     // The blend towards the filler from the bound instance's progress.
     void UpdateBlend();
     void SetHands(bool on) const;
@@ -75,8 +75,8 @@ public:
     }
     void Update() override;
     std::unique_ptr<Controller> Clone(AnimationActor* owner) const override;
-    uint32_t GetTypeID() const override { return kTypeID; }
-    const char* GetTypeName() const override { return "AttachController"; }
+    uint32_t GetType() const override { return kTypeID; }
+    const char* GetTypeString() const override { return "AttachController"; }
     void Attach(PitCrewActor* target)
     {
         mTarget = target;
@@ -97,8 +97,8 @@ public:
     HoseController(AnimationActor* owner, PitCrewActor* hose);
     void Update() override;
     std::unique_ptr<Controller> Clone(AnimationActor* owner) const override;
-    uint32_t GetTypeID() const override { return kTypeID; }
-    const char* GetTypeName() const override { return "HoseController"; }
+    uint32_t GetType() const override { return kTypeID; }
+    const char* GetTypeString() const override { return "HoseController"; }
     // The filler end (crew-local); the first bone sits 0.5 m below the given point.
     void SetEnd(const Vector3& point);
 

@@ -144,8 +144,7 @@ void ReadCrewMove(PitCrew& crew, int32_t current, FileLine& line, const CrewScri
         anim.mClearTime = CrewFramesToWholeSeconds(clearFrames);
 
     const std::string file = CrewMotionFileName(motionName, vehicle);
-    AnimationLoader loader;
-    anim.mMotion = loader.LoadMotion(file.c_str());
+    anim.mMotion = gAnimMan.LoadMotion(file.c_str());
     if (anim.mMotion == nullptr)
     {
         TRACE_LINE(TRACE_ERROR, "pitcrew: Error loading animation file %s", file.c_str());

@@ -20,26 +20,35 @@ constexpr float kMarshalGarageRange = 2.0f;
 
 } // namespace
 
-bool PitMarshal::Load(const char* description, zelkInstance* instance, const char* const motions[3])
+bool PitMarshal::Load(const char* actorFile, zelkInstance* instance, const std::vector<std::string>* motions)
 {
-    if (!CharacterObject::Load(description, instance))
+    if (!CharacterObject::Load(actorFile, instance, motions))
         return false;
     mSlot = gDynMan.PPlayerOrNull();
-    PlaybackInfo info;
-    info.mBlendIn = 0.0f;
-    info.mNumLoops = 1;
-    mWaiting.Load(mSkeleton, motions[0], info);
-    mArrival.Load(mSkeleton, gAIDatabase.mLeftHandedPits ? motions[1] : motions[2], info);
+    if (motions != nullptr && motions->size() >= 3)
+    {
+        for (ObjectMotion* state : {&mWaiting, &mArrival})
+        {
+            const std::string& name = (*motions)[state == &mWaiting            ? 0
+                                                 : gAIDatabase.mLeftHandedPits ? 1
+                                                                               : 2];
+            if (state->Load(mActor, name.c_str(), true))
+            {
+                state->mSettings->mBlendIn = 0.0f;
+                state->mSettings->mNumLoops = 1;
+            }
+        }
+    }
     EnterWaiting();
     PlaceAtBox();
-    SetEnabled(true);
+    SetHidden(false);
     return true;
 }
 
-void PitMarshal::Restart()
+void PitMarshal::Reset()
 {
     EnterWaiting();
-    SetEnabled(true);
+    SetHidden(false);
 }
 
 void PitMarshal::EnterWaiting()
@@ -65,7 +74,7 @@ void PitMarshal::PlaceAtBox()
     if (best == nullptr || best->next == nullptr)
     {
         // A track without a pit lane leaves the marshal out of sight.
-        SetEnabled(false);
+        SetHidden(true);
         return;
     }
     Vector3 d = best->next->mPos - best->mPos;
@@ -78,15 +87,15 @@ void PitMarshal::PlaceAtBox()
 
 void PitMarshal::FollowPitState()
 {
-    if (IsEnabled())
+    if (!IsHidden())
         return;
     if (mSlot->mVehicle.mPitModel.mState != PITSTATE_NONE)
     {
-        StickToGround();
+        PlaceOnGround(GetPosition(), GetHeading());
         return;
     }
     EnterWaiting();
-    SetEnabled(true);
+    SetHidden(false);
 }
 
 void PitMarshal::Update(float dt)
@@ -101,18 +110,18 @@ void PitMarshal::Update(float dt)
             gSteward.GetGaragePosition(*mSlot, garage, angles);
             const Vector3 d = car.mPosition - garage;
             const bool atSpot = Vector3::Dot(d, d) <= kMarshalGarageRange * kMarshalGarageRange;
-            if (IsEnabled() && car.mPitModel.mState == PITSTATE_LEAVING && car.GetControl() == CONTROL_PLAYER &&
-                atSpot && gGameState.mPaused == 0)
+            if (!IsHidden() && car.mPitModel.mState == PITSTATE_LEAVING &&
+                car.GetControl() == CONTROL_PLAYER && atSpot && gGameState.mPaused == 0)
             {
                 PlaceAtBox();
                 if (!gGameState.IsMenuMode())
-                    SetEnabled(false);
+                    SetHidden(true);
                 EnterArrival();
             }
         }
         else if (!gGameState.IsMenuMode())
         {
-            SetEnabled(false);
+            SetHidden(true);
         }
         FollowPitState();
     }

@@ -14,18 +14,20 @@ class PitMarshal : public CharacterObject
 {
 public:
     // Loads the figure; motions are the waiting motion and the arrivals for left-handed and
-    // right-handed pits. False when the figure cannot be loaded.
-    bool Load(const char* description, zelkInstance* instance, const char* const motions[3]);
+    // right-handed pits (a list of fewer names plays none of them). False when the figure
+    // cannot be loaded.
+    bool Load(const char* actorFile, zelkInstance* instance,
+              const std::vector<std::string>* motions) override;
     // Back to waiting, shown.
-    void Restart() override;
+    void Reset() override;
     // Stands 1.5 m along the pit lane and 4 m across from the garage spot, facing it. Without
     // a pit-lane waypoint it stays where it is, hidden.
     void PlaceAtBox();
-    // Once a frame: the current state's update, then the skeleton's motions.
+    // Once a frame: follows the player's car, then the current state's update.
     void Update(float dt) override;
 
-    MotionState mWaiting;
-    MotionState mArrival;
+    ObjectMotion mWaiting;
+    ObjectMotion mArrival;
     // The player's slot; null when there is none.
     Slot* mSlot = nullptr;
     // True while the arrival state is current.

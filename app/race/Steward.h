@@ -3,8 +3,8 @@
 // values; once a frame it runs the start procedure, the flags, the cautions and the timing.
 #pragma once
 
+#include "app/animation/FlagMarshal.h"
 #include "app/camera/CinematicManager.h"
-#include "app/race/FlagMarshal.h"
 #include "app/race/Helicopter.h"
 #include "app/race/LightPair.h"
 #include "app/race/TrackOrder.h"
@@ -331,6 +331,17 @@ public:
     // mesh); false when the scene has no such object.
     static constexpr int32_t kNumPitExitObjects = 2;
     bool GetPitExitObjectPosition(int32_t i, Vector3& out) const;
+
+    // The timing lines of the track scene that race control times every lap on, from the
+    // finish line (the tags XID_FINISH, XID_SECTOR1, XID_SECTOR2): the polygon's name and what
+    // it is ("finish line"). A scene without all three cannot be raced on.
+    static constexpr int32_t kNumTimingLines = 3;
+    struct TimingLine
+    {
+        const char* name;
+        const char* described;
+    };
+    static TimingLine GetTimingLine(int32_t line);
 
     // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
     // "XSECTOR2", with a trace line for each one missing, then the corner polygons, and tags

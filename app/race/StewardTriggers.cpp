@@ -38,16 +38,23 @@ struct TriggerName
     const char* name;
     int32_t tag;
     const char* missing;
+    // What the polygon is, in a report that it is missing.
+    const char* described;
 };
 
 constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
-    {"XPITIN", XID_PITIN, "No pit-in poly found"},       {"XPITOUT", XID_PITOUT, "No pit-out poly found"},
-    {"XFINISH", XID_FINISH, "No finish poly found"},     {"XSECTOR1", XID_SECTOR1, "No sector 1 poly found"},
-    {"XSECTOR2", XID_SECTOR2, "No sector 2 poly found"},
+    {"XPITIN", XID_PITIN, "No pit-in poly found", "pit-lane entry line"},
+    {"XPITOUT", XID_PITOUT, "No pit-out poly found", "pit-lane exit line"},
+    {"XFINISH", XID_FINISH, "No finish poly found", "finish line"},
+    {"XSECTOR1", XID_SECTOR1, "No sector 1 poly found", "sector 1 line"},
+    {"XSECTOR2", XID_SECTOR2, "No sector 2 poly found", "sector 2 line"},
 };
-// The timing lines follow the pit-lane lines.
+// The timing lines follow the pit-lane lines, in their tags' order.
 constexpr int32_t kFirstTimingTrigger = 2;
 static_assert(kTriggers[kFirstTimingTrigger].tag == XID_FINISH);
+static_assert(kTriggers[kFirstTimingTrigger + 1].tag == XID_SECTOR1);
+static_assert(kTriggers[kFirstTimingTrigger + 2].tag == XID_SECTOR2);
+static_assert(kFirstTimingTrigger + Steward::kNumTimingLines == Steward::kNumTriggers);
 static_assert(kTriggers[Steward::kPitOutTrigger].tag == XID_PITOUT);
 
 // The corner polygons in marker order.
@@ -128,6 +135,12 @@ bool ValidCrossing(const TriggerCrossing& crossing)
 }
 
 } // namespace
+
+Steward::TimingLine Steward::GetTimingLine(int32_t line)
+{
+    const TriggerName& trigger = kTriggers[kFirstTimingTrigger + std::clamp(line, 0, kNumTimingLines - 1)];
+    return {trigger.name, trigger.described};
+}
 
 void Steward::RegisterContactResponses()
 {

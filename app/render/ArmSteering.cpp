@@ -24,10 +24,12 @@ constexpr int32_t kMaxArmKeys = 4096;
 std::unique_ptr<zelkKeyframeData> LoadArmSteering(const char* folder)
 {
     const std::string name = std::string(folder != nullptr ? folder : "") + kArmSteeringName + ".FXM";
-    AnimationLoader loader;
-    const std::unique_ptr<SkeletalMotion> motion(loader.LoadMotion(name.c_str()));
+    SkeletalMotion* motion = gAnimMan.LoadMotion(name.c_str());
     if (motion == nullptr || motion->mParts.empty() || !(motion->mLength > 0.0f) || !std::isfinite(motion->mLength))
+    {
+        gAnimMan.UnloadMotion(motion);
         return nullptr;
+    }
     auto data = std::make_unique<zelkKeyframeData>();
     data->name = kArmSteeringName;
     // Key i stands at i steps; the last at the motion's end holds to the duration.
@@ -45,6 +47,8 @@ std::unique_ptr<zelkKeyframeData> LoadArmSteering(const char* folder)
             key.position = part.mPosition.SampleAt(key.time);
         }
     }
+    // The keys are the mesh's own from here on.
+    gAnimMan.UnloadMotion(motion);
     return data;
 }
 

@@ -143,7 +143,10 @@ void Render::Update()
     }
     // The flare measures the sun before the scene draws over its marker, and draws after it.
     gLensFlare.Update();
-    if (zelkScene* scene = gVidMan.GetTrackScene())
+    // A held screen shows the scene as it was drawn last: its views, into the screen and into
+    // their render targets (the mirror's, the shadows'), would draw the same again.
+    zelkScene* scene = gVidMan.GetTrackScene();
+    if (scene != nullptr && !gVidMan.IsScreenHeld())
         scene->Render(0);
     gLensFlare.Draw();
     WriteCaptureFrame();

@@ -54,7 +54,7 @@ zelkInstance* FindBelow(zelkInstance* parent, const char* name)
 // straight), so that only the steering moves it.
 bool LoadSteering(SteeringAnimation::Rig& rig, const char* file)
 {
-    rig.steering = AnimationLoader().LoadMotion(file);
+    rig.steering = gAnimMan.LoadMotion(file);
     if (rig.steering == nullptr)
     {
         DRIVER_TRACE("Error loading %s.", file);
@@ -76,10 +76,9 @@ bool LoadSteering(SteeringAnimation::Rig& rig, const char* file)
 
 void Unload(SteeringAnimation::Rig& rig)
 {
-    AnimationLoader loader;
-    loader.UnloadActor(rig.actor);
-    loader.UnloadMotion(rig.steering);
-    loader.UnloadMotion(rig.shift);
+    gAnimMan.UnloadActor(rig.actor);
+    gAnimMan.UnloadMotion(rig.steering);
+    gAnimMan.UnloadMotion(rig.shift);
     rig = {};
 }
 
@@ -135,8 +134,7 @@ void SteeringAnimation::Init(zelkInstance* slotInstance, const DriverSetup& setu
         }
         else if (!SetupShiftArm(setup.leftSideSteering, setup.shiftStick))
         {
-            AnimationLoader().UnloadMotion(mFirst.shift);
-            mFirst.shift = nullptr;
+            gAnimMan.UnloadMotion(mFirst.shift);
         }
     }
 
@@ -156,15 +154,14 @@ void SteeringAnimation::Init(zelkInstance* slotInstance, const DriverSetup& setu
     LoadExternalDriver(slotInstance, externalActor, externalSteering, externalShift, !setup.shiftStick.IsZero());
     LoadHead(slotInstance);
     if (mExternal.actor != nullptr)
-        mExternal.actor->mUpdateDistance = 400.0f;
+        mExternal.actor->mMaxDistanceSquared = 400.0f;
     if (mFirst.actor != nullptr)
-        mFirst.actor->mUpdateDistance = 64.0f;
+        mFirst.actor->mMaxDistanceSquared = 64.0f;
 
     if (gPlrFile.GRAPHIC_driver_animations.Get() == 0)
     {
         // The external driver keeps the pose of one update and never moves again.
-        if (mExternal.actor != nullptr)
-            mExternal.actor->Update(0.0f);
+        gAnimMan.Update(0.0, true);
         Unload(mExternal);
     }
 }
@@ -189,8 +186,7 @@ bool SteeringAnimation::LoadFirstPersonDriver(zelkInstance* slotInstance, const 
     if (zelkScene* scene = gVidMan.GetTrackScene())
         scene->UploadInstanceMeshes(mFirstPerson);
 
-    AnimationLoader loader;
-    mFirst.actor = loader.LoadActor(actorFile, 0);
+    mFirst.actor = gAnimMan.LoadActor(actorFile, false);
     if (mFirst.actor == nullptr)
     {
         DRIVER_TRACE("Error loading %s.", actorFile);
@@ -198,13 +194,12 @@ bool SteeringAnimation::LoadFirstPersonDriver(zelkInstance* slotInstance, const 
     }
     if (!mFirst.actor->ConnectInstance(mFirstPerson))
     {
-        loader.UnloadActor(mFirst.actor);
-        mFirst.actor = nullptr;
+        gAnimMan.UnloadActor(mFirst.actor);
         return false;
     }
     if (!LoadSteering(mFirst, steering))
         return false;
-    mFirst.shift = loader.LoadMotion(shift);
+    mFirst.shift = gAnimMan.LoadMotion(shift);
     if (mFirst.shift == nullptr)
     {
         DRIVER_TRACE("Error loading %s.", shift);
@@ -222,8 +217,7 @@ bool SteeringAnimation::LoadExternalDriver(zelkInstance* slotInstance, const cha
         DRIVER_TRACE("External driver body instance not found.");
         return false;
     }
-    AnimationLoader loader;
-    mExternal.actor = loader.LoadActor(actorFile, 0);
+    mExternal.actor = gAnimMan.LoadActor(actorFile, false);
     if (mExternal.actor == nullptr)
     {
         DRIVER_TRACE("Error loading %s.", actorFile);
@@ -239,7 +233,7 @@ bool SteeringAnimation::LoadExternalDriver(zelkInstance* slotInstance, const cha
         return false;
     if (!withShift)
         return true;
-    mExternal.shift = loader.LoadMotion(shift);
+    mExternal.shift = gAnimMan.LoadMotion(shift);
     if (mExternal.shift == nullptr)
     {
         DRIVER_TRACE("Error loading %s.", shift);
@@ -290,7 +284,7 @@ bool SteeringAnimation::SetupShiftArm(bool leftSideSteering, const Vector3& stic
     ActorNode* nodes[3] = {};
     for (int32_t i = 0; i < 3; ++i)
     {
-        nodes[i] = actor.FindNode(kDriverBoneNames[bones[i]]);
+        nodes[i] = actor.FindNodeByName(kDriverBoneNames[bones[i]]);
         if (nodes[i] == nullptr)
         {
             DRIVER_TRACE(missing[i], kDriverBoneNames[bones[i]]);
@@ -312,7 +306,7 @@ void SteeringAnimation::SetupLegs(float leftBend, float rightBend)
     if (mFirstPerson == nullptr || mFirst.actor == nullptr)
         return;
     AnimationActor& actor = *mFirst.actor;
-    const auto find = [&](DriverBone bone) { return actor.FindNode(kDriverBoneNames[bone]); };
+    const auto find = [&](DriverBone bone) { return actor.FindNodeByName(kDriverBoneNames[bone]); };
     ActorNode* right[3] = {find(DB_R_THIGH), find(DB_R_CALF), find(DB_R_FOOT)};
     ActorNode* left[3] = {find(DB_L_THIGH), find(DB_L_CALF), find(DB_L_FOOT)};
     if (right[0] == nullptr || right[1] == nullptr || right[2] == nullptr)
@@ -378,9 +372,9 @@ void SteeringAnimation::SetMode(int32_t mode)
         if (outside != nullptr)
             outside->SetVisible(external ? 1 : 0, external ? 1 : 0, 1);
     if (mFirst.actor != nullptr)
-        mFirst.actor->mEnabled = first;
+        mFirst.actor->mActive = first;
     if (mExternal.actor != nullptr)
-        mExternal.actor->mEnabled = external;
+        mExternal.actor->mActive = external;
 }
 
 bool SteeringAnimation::IsPlaying(const Rig& rig, const MotionInstance* instance) const
@@ -434,7 +428,7 @@ void SteeringAnimation::Shift()
         if (mArmSolver != nullptr)
         {
             mArmSolver->SetEnabled(true);
-            mShiftController->SetGoal(mStickOffset);
+            mShiftController->SetTarget(mStickOffset);
         }
     }
     if (mExternal.shift != nullptr)
@@ -456,7 +450,7 @@ void SteeringAnimation::ShiftStep(float dt)
         mFirst.shiftPlay = nullptr;
     }
     if (mShiftController != nullptr)
-        mShiftController->SetGoal(mStickOffset + Vector3{0.0f, 0.0f, mShiftTimer / 3.0f});
+        mShiftController->SetTarget(mStickOffset + Vector3{0.0f, 0.0f, mShiftTimer / 3.0f});
 }
 
 void SteeringAnimation::Update(float dt)
@@ -466,10 +460,6 @@ void SteeringAnimation::Update(float dt)
     else if (mArmSolver != nullptr && mArmSolver->IsEnabled())
         mArmSolver->SetEnabled(false);
     UpdateLegs(dt);
-    // The rigs are this driver's own: they move on here.
-    for (AnimationActor* actor : {mFirst.actor, mExternal.actor})
-        if (actor != nullptr)
-            actor->Update(dt);
 }
 
 void SteeringAnimation::UpdateLegs(float dt)

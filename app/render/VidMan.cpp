@@ -4,6 +4,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
@@ -24,6 +25,7 @@
 #include "platform/SdlWindowSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -112,6 +114,8 @@ bool VidMan::CloseFailedWindow(const std::string& failure)
 
 void VidMan::CloseGraphicsDriver()
 {
+    mScreenDriver = nullptr;
+    mScreenHeld = false;
     mDriver.reset();
     mGlContext.reset();
     if (mWindowSystem != nullptr)
@@ -135,6 +139,8 @@ int32_t VidMan::Enter()
 int32_t VidMan::StartEngine(platform::GraphicsDriver* driver)
 {
     const bool graphics = driver != nullptr;
+    mScreenDriver = driver;
+    mScreenHeld = false;
     zelkEngineParams params;
     params.Init();
     params.flags |= ZELK_STARTUP_SHADER_FILES;
@@ -312,6 +318,39 @@ void VidMan::EndScene()
         ZelkEndScene(this);
 }
 
+bool VidMan::IsStill() const
+{
+    const int32_t state = gGameState.GetState();
+    return !mCapturing && !mPlayingMovie && (state == GSTATE_SETUP || (state == GSTATE_DYN && gGameState.mPaused != 0));
+}
+
+bool VidMan::InputStirs()
+{
+    static_assert(sizeof(mSeenAxes) / sizeof(mSeenAxes[0]) == HWInput::kJoysticks);
+    bool stirred = false;
+    for (const uint8_t key : gHWInput.mKeyboard.mKeyState)
+        stirred = stirred || key != 0;
+    // A controller's axes rest a little unsteadily: a move counts from a hundredth of the range.
+    constexpr float kAxisStir = 0.01f;
+    for (int32_t j = 0; j < HWInput::kJoysticks; ++j)
+    {
+        const HWJoystick& joystick = gHWInput.mJoysticks[j];
+        if (!joystick.IsPresent())
+            continue;
+        for (const uint8_t button : joystick.mButtons)
+            stirred = stirred || button != 0;
+        for (size_t axis = 0; axis < std::size(mSeenAxes[j]); ++axis)
+        {
+            if (std::abs(joystick.mValue[axis] - mSeenAxes[j][axis]) >= kAxisStir)
+            {
+                mSeenAxes[j][axis] = joystick.mValue[axis];
+                stirred = true;
+            }
+        }
+    }
+    return stirred;
+}
+
 void VidMan::BeginFrame(bool)
 {
     // The device presents the frame; a device that had to be reset lost its render targets.
@@ -319,6 +358,11 @@ void VidMan::BeginFrame(bool)
         mDeviceWasReset = true;
     mFrameRate.Measure();
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    const bool stirred = InputStirs() || mDeviceWasReset;
+    const bool held = mStillScreen.HoldsFrame(now, IsStill(), stirred);
+    if (held != mScreenHeld && mScreenDriver != nullptr)
+        mScreenDriver->HoldScreen(held);
+    mScreenHeld = held;
     if (mNextFrame > now)
         std::this_thread::sleep_until(mNextFrame);
     // A late frame starts the count afresh instead of hurrying to catch up.

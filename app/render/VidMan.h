@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/render/FrameRateCounter.h"
+#include "app/render/StillScreen.h"
 
 #include <chrono>
 #include <cstdint>
@@ -50,7 +51,14 @@ public:
     // Presents the frame through the device and starts the next. Presenting in a window, and
     // on the null device, waits for no display refresh, so the frame waits for it here: a
     // frame loop that could run faster than the display leaves the processor to others.
+    // While the game stands still (the front-end menus, a paused session) the next frame
+    // draws its picture only when it may have changed (StillScreen); the frames between run
+    // as ever but hold the screen (the driver's HoldScreen), so they draw and present nothing.
     void BeginFrame(bool flag);
+    // Something that may change the picture happened: a still game draws its frames again.
+    void NoteActivity() { mStillScreen.NoteActivity(std::chrono::steady_clock::now()); }
+    // Whether the frame under way holds the screen (BeginFrame's choice).
+    bool IsScreenHeld() const { return mScreenHeld; }
     // Once per session frame after the simulation: the frame-rate display key, the time
     // scale keys, video capture, the pause keys, then the clock step.
     void Update();
@@ -98,13 +106,11 @@ public:
     static constexpr double kCaptureFrameTime = 0.01667778519012675;
     // The most simulated time one frame may step.
     static constexpr double kMaxGameFrameTime = 0.5;
-    // The track scene's view that the cameras show and its polygon that race control times
-    // laps on: a scene without them cannot be raced on.
+    // The track scene's view that the cameras show: a scene without it cannot be raced on.
     static constexpr const char* kMainViewName = "MAINVIEW";
-    static constexpr const char* kFinishLineName = "XFINISH";
 
-    // Why the loaded track scene cannot be raced on (no objects, no main view, no finish
-    // line); "" when it can.
+    // Why the loaded track scene cannot be raced on (no objects, no main view, one of race
+    // control's timing lines missing); "" when it can.
     static std::string TrackSceneFault(const zelkScene& scene);
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
@@ -188,8 +194,23 @@ private:
     // The track's folder Init added to the engine's first search list, removed by Post.
     std::string mTrackFolder;
     zelkMASFile* mLowTextureArchive = nullptr;
+    // The front-end menus or a paused session, outside a video capture and a movie.
+    bool IsStill() const;
+    // Input that may change the picture: a key or controller button down, a controller axis
+    // moved.
+    bool InputStirs();
+
     std::chrono::steady_clock::time_point mNextFrame;
     std::chrono::steady_clock::time_point mLastFrameTime;
+    // The driver the engine draws through (null on the null device), and BeginFrame's choice
+    // of its frames' pictures.
+    platform::GraphicsDriver* mScreenDriver = nullptr;
+    StillScreen mStillScreen;
+    // PlayMovie's frames are under way: they move though the menus stand still.
+    bool mPlayingMovie = false;
+    bool mScreenHeld = false;
+    // The axes of the input manager's three controllers as BeginFrame last saw them.
+    float mSeenAxes[3][8] = {};
     // The real duration of the last frame (the clock's frame time).
     double mRealFrameTime = 0.0;
     double mRealTime = 0.0;

@@ -98,6 +98,7 @@ int32_t VidMan::PlayMovie(const char* file, bool skippable)
     MouseClicked(held);
     zelkTexture* frames = gOptionsCanvas.PrepareMovieQuad(video->GetWidth(), video->GetHeight());
     int32_t result = frames != nullptr ? 0 : 1;
+    mPlayingMovie = true;
     while (frames != nullptr && !video->DecodeToSurface(frames, 0, 0, kMovieDecodeFlags))
     {
         gOptionsCanvas.PresentQuad();
@@ -116,6 +117,7 @@ int32_t VidMan::PlayMovie(const char* file, bool skippable)
         if (key == 1 || MouseClicked(held))
             break;
     }
+    mPlayingMovie = false;
     gOptionsCanvas.SelectStretchBuffer();
     ZelkReleaseVideo(video);
     if (musicPaused)

@@ -6,6 +6,7 @@
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/race/Steward.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -230,8 +231,12 @@ std::string VidMan::TrackSceneFault(const zelkScene& scene)
         return "it holds no objects";
     if (scene.FindView(kMainViewName, nullptr) == nullptr)
         return std::string("it has no main view (\"") + kMainViewName + "\")";
-    if (scene.FindInstance(kFinishLineName, nullptr) == nullptr)
-        return std::string("it has no finish line (\"") + kFinishLineName + "\")";
+    for (int32_t line = 0; line < Steward::kNumTimingLines; ++line)
+    {
+        const Steward::TimingLine timing = Steward::GetTimingLine(line);
+        if (scene.FindInstance(timing.name, nullptr) == nullptr)
+            return std::string("it has no ") + timing.described + " (\"" + timing.name + "\")";
+    }
     return std::string();
 }
 

@@ -47,6 +47,7 @@
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/InterruptSignal.h"
 #include "platform/ProcessPriority.h"
 
 #include <string>
@@ -243,6 +244,10 @@ int32_t Game::Init()
         LeaveFailedLoad();
         return -1;
     }
+    // A termination asked for while the track scene loaded ends the load here, where a failed
+    // scene ends it, but as no failure: the rest of the load would only hold the close up.
+    if (platform::InterruptPending())
+        return -1;
 
     gSearchGrid.Build();
     gWeather.Init();
@@ -269,8 +274,8 @@ int32_t Game::Init()
         gPitExitArrows.Init();
 
     gSound.FadeOutMusic(2.0f);
-    gAnimationLoader.Init();
-    gAnimationLoader.LoadSceneObjects();
+    gAnimMan.Init();
+    gAnimMan.LoadSceneObjects();
     gReflections.Init();
     // The popups still open over the menus close before the session's page shows.
     if (gOptionsObjectPtr != nullptr)
@@ -318,7 +323,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
     gTrackSectors.Init();
     if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
         gScreenFade.FadeUp(1.0f);
-    gAnimationLoader.Restart();
+    gAnimMan.Restart();
     gReflections.Restart();
     return 0;
 }
@@ -364,7 +369,9 @@ int32_t Game::Update()
         if (simulate)
         {
             StepSimulation();
-            if (!gStateMan.IsRestorePending())
+            // A termination asked for meanwhile leaves this frame's view undrawn: the program
+            // is closing, and a slow picture would only hold it up.
+            if (!gStateMan.IsRestorePending() && !platform::InterruptPending())
                 StepView(menusShown, dedicated);
             StepOutputs();
         }
@@ -401,7 +408,7 @@ void Game::StepSimulation()
     gMainQueue.Process();
     gStateMan.Update();
     // The track-side figures move by the frame's simulated step: a paused session holds them.
-    gAnimationLoader.Update(static_cast<float>(gSimClock.mFrameStep), false);
+    gAnimMan.Update(gSimClock.mFrameStep, false);
 }
 
 void Game::StepView(bool menusShown, bool dedicated)
@@ -450,7 +457,7 @@ void Game::Post()
     gSteward.Post();
     gHWInput.Post();
     gDynMan.Post();
-    gAnimationLoader.Post();
+    gAnimMan.Clear();
     gCamMan.Post();
     gRender.Post();
     gOnScreen.Post();

@@ -220,6 +220,8 @@ int32_t OSMan::PumpMessages()
 
 int64_t OSMan::WindowProc(const platform::WindowMessage& message)
 {
+    // Any message may change the picture: the mouse over the menus, the window uncovered.
+    gVidMan.NoteActivity();
     int32_t button = 0;
     int32_t state = 0;
     if (MouseButtonOf(message, button, state))

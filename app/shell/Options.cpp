@@ -512,7 +512,7 @@ int32_t Options::EnterRace()
         gSound.UpdateMusic(-1.0f);
     }
     // The pit sounds stop here once the sound manager stops them.
-    gAnimationLoader.Restart();
+    gAnimMan.Restart();
     return result;
 }
 
@@ -570,7 +570,7 @@ void Options::LeaveRace(bool showResults)
         gSound.StopMusic();
         gSound.UpdateMusic(-1.0f);
     }
-    gAnimationLoader.Restart();
+    gAnimMan.Restart();
     if (mode == SETTING_DRIVINGSCHOOL)
         gSound.StopAll();
     // The driving school's attempt ends and its results are recorded here once the school

@@ -16,6 +16,8 @@
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/TrafficList.h"
+#include "platform/InterruptSignal.h"
+#include "platform/SlowTicks.h"
 
 #include <cmath>
 
@@ -163,6 +165,12 @@ void DynMan::Update()
     {
         t += kTickLength;
         RunTick(t);
+        platform::DelayTickForTests();
+        // A termination asked for meanwhile is answered before the frame catches up the rest:
+        // the program leaves the session in its next frame, and the ticks left would only
+        // keep it from its close (201 slow ticks are many seconds).
+        if (platform::InterruptPending())
+            break;
     }
 
     if (gGameState.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)

@@ -1,5 +1,6 @@
 #include "app/vehicle/DamageFile.h"
 
+#include "app/vehicle/DefinitionLimits.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 
@@ -57,13 +58,27 @@ const NumberedKeys& Keys()
     return keys;
 }
 
-void ReadBody(FileLine& line, const BodyKeys& keys, DetachedPartPhysics& body)
+// No broken-off piece is heavier (kg) or harder to turn (kg m^2).
+constexpr double kBodyLimit = 1e8;
+
+// A broken-off piece's mass and moments are divided by in its motion: the first not above 0 is
+// the fault.
+void ReadBody(FileLine& line, const BodyKeys& keys, DetachedPartPhysics& body, std::string& fault)
 {
-    line.ReadFloats(keys.massInertia.c_str(), &body.mass, &body.inertia[0], &body.inertia[1], &body.inertia[2]);
+    if (line.ReadFloats(keys.massInertia.c_str(), &body.mass, &body.inertia[0], &body.inertia[1],
+                        &body.inertia[2]))
+    {
+        for (const float value : {body.mass, body.inertia[0], body.inertia[1], body.inertia[2]})
+        {
+            if (fault.empty() && !(value > 0.0f && value < kBodyLimit))
+                fault = DefinitionReport(line.GetSource(), line.GetLineNumber(),
+                                         NotAboveText(keys.massInertia.c_str(), value, 0.0, kBodyLimit));
+        }
+    }
     line.ReadFloats(keys.collParams.c_str(), &body.spring, &body.damper, &body.friction);
 }
 
-void ReadDamageLine(FileLine& line, VehicleDamage& d)
+void ReadDamageLine(FileLine& line, VehicleDamage& d, std::string& fault)
 {
     const struct
     {
@@ -90,20 +105,20 @@ void ReadDamageLine(FileLine& line, VehicleDamage& d)
         line.ReadFloats(value.key, value.value);
     const NumberedKeys& keys = Keys();
     line.ReadFloats("FrontWingPos", &d.frontWingPos[0], &d.frontWingPos[1], &d.frontWingPos[2]);
-    ReadBody(line, keys.frontWing, d.frontWingBody);
+    ReadBody(line, keys.frontWing, d.frontWingBody, fault);
     line.ReadFloats("RearWingPos", &d.rearWingPos[0], &d.rearWingPos[1], &d.rearWingPos[2]);
-    ReadBody(line, keys.rearWing, d.rearWingBody);
+    ReadBody(line, keys.rearWing, d.rearWingBody, fault);
     line.ReadFloats("TireCutDull", &d.tireCutDull[0], &d.tireCutDull[1]);
     line.ReadFloats("TireCutSharp", &d.tireCutSharp[0], &d.tireCutSharp[1]);
     for (int32_t w = 0; w < W_MAX; ++w)
-        ReadBody(line, keys.wheels[static_cast<size_t>(w)], d.wheelBody[w]);
+        ReadBody(line, keys.wheels[static_cast<size_t>(w)], d.wheelBody[w], fault);
     for (int32_t p = 0; p < VehicleDamage::kNumParts; ++p)
     {
         const NumberedKeys::Part& part = keys.parts[static_cast<size_t>(p)];
         line.ReadFloats(part.detach.c_str(), &d.partDetach[p]);
         line.ReadFloats(part.random.c_str(), &d.partRandom[p]);
         line.ReadFloats(part.pos.c_str(), &d.partPos[p][0], &d.partPos[p][1], &d.partPos[p][2]);
-        ReadBody(line, part.body, d.partBody[p]);
+        ReadBody(line, part.body, d.partBody[p], fault);
     }
     line.ReadString("RadiatorCoverInstance", d.radiatorCoverInstance);
     line.ReadString("DeactivateInstance", d.deactivateInstance);
@@ -122,8 +137,9 @@ std::string DamageFileName(const std::string& entry, bool low)
     return name;
 }
 
-int32_t ReadDamageFile(const char* path, VehicleDamage& damage)
+int32_t ReadDamageFile(const char* path, VehicleDamage& damage, std::string* fault)
 {
+    std::string firstFault;
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return -1;
@@ -142,9 +158,11 @@ int32_t ReadDamageFile(const char* path, VehicleDamage& damage)
             inSection = false;
             continue;
         }
-        ReadDamageLine(line, damage);
+        ReadDamageLine(line, damage, firstFault);
     }
     file.Close();
+    if (fault != nullptr)
+        *fault = firstFault;
     return 0;
 }
 

@@ -19,7 +19,9 @@ namespace qorv
 // added, so X.DMG is read as X_LOW.DMG.
 std::string DamageFileName(const std::string& entry, bool low);
 
-// Reads path into damage; 0, or -1 when the file cannot be opened.
-int32_t ReadDamageFile(const char* path, VehicleDamage& damage);
+// Reads path into damage; 0, or -1 when the file cannot be opened. A broken-off piece's mass
+// or moment that is not above 0 (its motion divides by them) is noted in fault when it is
+// given, the first such as its report naming the file, the line and the key; "" when none.
+int32_t ReadDamageFile(const char* path, VehicleDamage& damage, std::string* fault = nullptr);
 
 } // namespace qorv

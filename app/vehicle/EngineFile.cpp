@@ -8,6 +8,8 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <numbers>
 
 namespace qorv
@@ -15,6 +17,8 @@ namespace qorv
 namespace
 {
 constexpr double kEngineFileRPM = 2.0 * std::numbers::pi / 60.0;
+// The torque curve's key as a line reads once normalised.
+constexpr const char* kTorquePointKey = "RPMTORQUE";
 
 // A trace line with the point's engine speed in rpm, then the assertion box.
 void ReportPoint(const char* text, double rps)
@@ -38,7 +42,10 @@ void ReadSpeedRange(FileLine& line, const char* key, double (&range)[2], const c
 class EngineReader
 {
 public:
-    EngineReader(VehicleLoadData& load, VehicleSetup& setup) : mLoad(load), mSetup(setup) {}
+    EngineReader(VehicleLoadData& load, VehicleSetup& setup, EngineFileLines* lines)
+        : mLoad(load), mSetup(setup), mLines(lines)
+    {
+    }
 
     void ReadLine(FileLine& line);
     int32_t Points() const { return mPoints; }
@@ -48,12 +55,25 @@ private:
 
     VehicleLoadData& mLoad;
     VehicleSetup& mSetup;
+    EngineFileLines* mLines;
+    std::vector<char> mKeyBuffer;
+    std::vector<const char*> mKeys;
     int32_t mPoints = 0;
     bool mSoundGiven = false;
 };
 
 void EngineReader::ReadLine(FileLine& line)
 {
+    if (mLines != nullptr)
+    {
+        // A torque point's line is noted with the point it makes.
+        const int32_t keys = line.SplitKeys(mKeyBuffer, mKeys);
+        for (int32_t k = 0; k < keys; ++k)
+        {
+            if (std::strcmp(mKeys[static_cast<size_t>(k)], kTorquePointKey) != 0)
+                (*mLines)[mKeys[static_cast<size_t>(k)]].push_back(line.GetLineNumber());
+        }
+    }
     VehicleLoadData& d = mLoad;
     const struct
     {
@@ -127,19 +147,20 @@ void EngineReader::ReadTorquePoint(FileLine& line)
     }
     if (point.brake > point.throttle)
         ReportPoint("RPM-torque brake > throttle", point.rps);
-    if (mPoints > 0 && point.rps <= mLoad.engine[mPoints - 1].rps)
-        ReportPoint("RPM-torque curve out of order", point.rps);
+    // A point out of order is kept: the car's definition is refused for it (DefinitionLimits.h).
     mLoad.engine[mPoints++] = point;
+    if (mLines != nullptr)
+        (*mLines)[kTorquePointKey].push_back(line.GetLineNumber());
 }
 
 } // namespace
 
-void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup)
+void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup, EngineFileLines* lines)
 {
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return;
-    EngineReader reader(load, setup);
+    EngineReader reader(load, setup, lines);
     FileLine line;
     while (line.ReadFrom(file))
     {
@@ -152,6 +173,20 @@ void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup
     file.Close();
     if (reader.Points() > 0)
         load.numEnginePoints = reader.Points();
+}
+
+int32_t EngineKeyLine(const EngineFileLines& lines, const char* key, int32_t occurrence)
+{
+    std::string upper = key != nullptr ? key : "";
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto found = lines.find(upper);
+    if (found == lines.end() || found->second.empty())
+        return 0;
+    const std::vector<int32_t>& given = found->second;
+    if (occurrence < 0)
+        return given.back();
+    return static_cast<size_t>(occurrence) < given.size() ? given[static_cast<size_t>(occurrence)] : 0;
 }
 
 } // namespace qorv

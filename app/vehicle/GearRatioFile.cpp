@@ -9,12 +9,14 @@
 //     Bevel=(30,42)
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/vehicle/DefinitionLimits.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace qorv
 {
@@ -28,17 +30,16 @@ enum GearList
     LIST_FINALS,
 };
 
-// Pairs that would divide by zero or turn the ratio round are reported and dropped; the
-// rest are ordered by descending ratio, compared without dividing.
+bool IsRatio(const GearPair& pair)
+{
+    return pair.left > 0 && pair.right > 0;
+}
+
+// Pairs that are no ratio are dropped; the rest are ordered by descending ratio, compared
+// without dividing.
 void SortByDescendingRatio(std::vector<GearPair>& pairs)
 {
-    std::erase_if(pairs,
-                  [](const GearPair& pair)
-                  {
-                      DIALOG_ASSERT_TEXT(pair.left > 0,
-                                         "(one->left > 0) && (two->left > 0) && \"Invalid gear ratio\"");
-                      return pair.left <= 0;
-                  });
+    std::erase_if(pairs, [](const GearPair& pair) { return !IsRatio(pair); });
     std::stable_sort(
         pairs.begin(), pairs.end(),
         [](const GearPair& a, const GearPair& b)
@@ -47,10 +48,19 @@ void SortByDescendingRatio(std::vector<GearPair>& pairs)
 
 } // namespace
 
-void VehicleSetup::LoadGearFile(const char* path)
+std::string VehicleSetup::LoadGearFile(const char* path)
 {
     mGearTable.mGear.clear();
     mGearTable.mFinal.clear();
+    std::string fault;
+    // The first pair that is no ratio, said with the key as the file gives it.
+    const auto check = [&fault](const FileLine& line, const char* key, const GearPair& pair)
+    {
+        if (fault.empty() && !IsRatio(pair))
+            fault = DefinitionReport(line.GetSource(), line.GetLineNumber(),
+                                     std::string(key) + "=(" + std::to_string(pair.left) + "," +
+                                         std::to_string(pair.right) + ") must have tooth counts above 0");
+    };
     BlowFishFile file;
     if (path != nullptr && file.ReadOpen(path, SFMODE_ASCII))
     {
@@ -79,9 +89,17 @@ void VehicleSetup::LoadGearFile(const char* path)
             int32_t left = 0;
             int32_t right = 0;
             if (line.ReadLongs("RATIO", &left, &right))
+            {
+                check(line, "Ratio", GearPair{left, right});
                 (list == LIST_GEARS ? mGearTable.mGear : mGearTable.mFinal).push_back(GearPair{left, right});
+            }
             else if (list == LIST_FINALS && line.ReadLongs("BEVEL", &left, &right))
-                mGearTable.bevel = GearPair{left, right};
+            {
+                check(line, "Bevel", GearPair{left, right});
+                // A bevel that is no ratio leaves the one the table had.
+                if (IsRatio(GearPair{left, right}))
+                    mGearTable.bevel = GearPair{left, right};
+            }
         }
         file.Close();
         SortByDescendingRatio(mGearTable.mGear);
@@ -93,6 +111,7 @@ void VehicleSetup::LoadGearFile(const char* path)
     mVehicleMod[VM_FINAL_DRIVE].number = mGearTable.NumFinal();
     for (int32_t gear = VM_GEAR_REVERSE; gear <= VM_GEAR_7; ++gear)
         mVehicleMod[gear].number = mGearTable.NumGears();
+    return fault;
 }
 
 } // namespace qorv

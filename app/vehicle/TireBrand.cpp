@@ -53,6 +53,7 @@ void TireBrand::Clear()
     mCurve.clear();
     mCompound.clear();
     mChecksum = -1;
+    mFault.clear();
 }
 
 void TireBrand::Load(const char* path)
@@ -109,7 +110,7 @@ void TireBrand::Load(const char* path)
                 DIALOG_ASSERT(!"Miscount of tire compounds");
                 break;
             }
-            mCompound[compoundsRead++].Read(file, line);
+            mCompound[compoundsRead++].Read(file, line, mFault);
         }
     }
     if (curvesRead < curves || compoundsRead < compounds)

@@ -18,6 +18,7 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -50,6 +51,9 @@ public:
     // The first curve of that name in any case; null, with a trace line, when
     // there is none.
     TireSlipCurve* GetCurve(const char* name);
+    // The file's first value that a tyre's models cannot divide by, as its report naming the
+    // file, the line and the key: a car on the brand is refused for it. "" when there is none.
+    const std::string& GetFault() const { return mFault; }
 
 private:
     String mName;
@@ -57,6 +61,7 @@ private:
     std::vector<TireCompound> mCompound;
     String mPath;
     int32_t mChecksum = -1;
+    std::string mFault;
 };
 
 } // namespace qorv

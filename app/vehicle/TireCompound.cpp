@@ -1,5 +1,6 @@
 #include "app/vehicle/TireCompound.h"
 
+#include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/TireFileLines.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/PhysicalConstants.h"
@@ -60,6 +61,19 @@ int32_t FindSelector(const char* text)
     return -1;
 }
 
+// A tyre is no bigger and carries no more than this, and is never this hot.
+constexpr double kTireRadiusLimit = 10.0; // m
+constexpr double kTireLoadLimit = 1e8;    // N
+constexpr double kTireTemperatureLimit = 1e5;
+
+// value must lie in (low, high); the first that does not is the fault.
+void CheckAbove(const FileLine& line, std::string& fault, const char* key, double value, double low,
+                double high)
+{
+    if (fault.empty() && !(value > low && value < high))
+        fault = DefinitionReport(line.GetSource(), line.GetLineNumber(), NotAboveText(key, value, low, high));
+}
+
 void ReadCurveName(FileLine& line, const char* key, char (&name)[TireCompoundWheel::kCurveNameSize])
 {
     char text[FileLine::kLineSize];
@@ -79,11 +93,13 @@ double TireCompoundWheel::SpringRate(double pressure) const
     return springBase + springkPa * pressure * (temperatures[0] + 273.16) / (temperatures[1] + 273.16);
 }
 
-void TireCompoundWheel::ReadLine(FileLine& line)
+void TireCompoundWheel::ReadLine(FileLine& line, std::string& fault)
 {
     line.ReadDoubles("DryLatLong", &dryLatLong[0], &dryLatLong[1]);
     line.ReadDoubles("WetLatLong", &wetLatLong[0], &wetLatLong[1]);
-    line.ReadDoubles("Radius", &radius);
+    // Both models divide by the radius (the wheel's speed from its spin).
+    if (line.ReadDoubles("Radius", &radius))
+        CheckAbove(line, fault, "Radius", radius, 0.0, kTireRadiusLimit);
     // Converted only when every value of the key was read.
     if (line.ReadDoubles("RadiusRPM", &radiusRPM))
         radiusRPM *= kRadPerSecToRpm; // per rev/min to per rad/s
@@ -91,10 +107,14 @@ void TireCompoundWheel::ReadLine(FileLine& line)
     line.ReadDoubles("SpringBase", &springBase);
     line.ReadDoubles("SpringkPa", &springkPa);
     line.ReadDoubles("Damper", &damper);
-    line.ReadDoubles("LoadSens", &loadSens[0], &loadSens[1], &loadSens[2]);
+    // The load curves are spread over their final load and their load factor.
+    if (line.ReadDoubles("LoadSens", &loadSens[0], &loadSens[1], &loadSens[2]))
+        CheckAbove(line, fault, "LoadSens", loadSens[2], 0.0, kTireLoadLimit);
     line.ReadDoubles("SpeedEffects", &speedEffects[0], &speedEffects[1]);
-    line.ReadDoubles("LatPeak", &latPeak[0], &latPeak[1], &latPeak[2]);
-    line.ReadDoubles("LongPeak", &longPeak[0], &longPeak[1], &longPeak[2]);
+    if (line.ReadDoubles("LatPeak", &latPeak[0], &latPeak[1], &latPeak[2]))
+        CheckAbove(line, fault, "LatPeak", latPeak[2], 0.0, kTireLoadLimit);
+    if (line.ReadDoubles("LongPeak", &longPeak[0], &longPeak[1], &longPeak[2]))
+        CheckAbove(line, fault, "LongPeak", longPeak[2], 0.0, kTireLoadLimit);
     // The first value is the peak, the second the base.
     line.ReadDoubles("HeatBasePeak", &heatPeak, &heatBase);
     if (line.ReadDoubles("CamberLatLong", &camberLatLong[0], &camberLatLong[1], &camberLatLong[2]))
@@ -111,8 +131,14 @@ void TireCompoundWheel::ReadLine(FileLine& line)
     line.ReadDoubles("AIGripMult", &aiGripMult);
     line.ReadDoubles("AIPeakSlip", &aiPeakSlip);
     line.ReadDoubles("AIWear", &aiWear);
-    line.ReadDoubles("Temperatures", &temperatures[0], &temperatures[1]);
-    line.ReadDoubles("OptimumTemp", &temperatures[0]);
+    // The gas law divides by both temperatures in kelvin.
+    if (line.ReadDoubles("Temperatures", &temperatures[0], &temperatures[1]))
+    {
+        for (double celsius : temperatures)
+            CheckAbove(line, fault, "Temperatures", celsius, -kCelsiusToKelvin, kTireTemperatureLimit);
+    }
+    if (line.ReadDoubles("OptimumTemp", &temperatures[0]))
+        CheckAbove(line, fault, "OptimumTemp", temperatures[0], -kCelsiusToKelvin, kTireTemperatureLimit);
     line.ReadDoubles("OptimumPressure", &optimumPressure[0], &optimumPressure[1]);
     line.ReadDoubles("OptimumPressureBase", &optimumPressure[0]);
     line.ReadDoubles("OptimumPressureMult", &optimumPressure[1]);
@@ -125,7 +151,7 @@ void TireCompoundWheel::ReadLine(FileLine& line)
     ReadCurveName(line, "TractiveCurve", tractiveCurve);
 }
 
-void TireCompound::Read(BlowFishFile& file, FileLine& line)
+void TireCompound::Read(BlowFishFile& file, FileLine& line, std::string& fault)
 {
     TireCompoundWheel working;
     int32_t selector = SEL_NONE;
@@ -155,7 +181,7 @@ void TireCompound::Read(BlowFishFile& file, FileLine& line)
             selector = next;
             working.SetDefaults();
         }
-        working.ReadLine(line);
+        working.ReadLine(line, fault);
     }
     commit(selector);
 

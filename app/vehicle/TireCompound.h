@@ -6,6 +6,7 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <string>
 
 class BlowFishFile;
 class FileLine;
@@ -24,8 +25,10 @@ struct TireCompoundWheel
     // The vertical stiffness at pressure p, set at the reference temperature and
     // carried to the optimum temperature by the gas law.
     double SpringRate(double pressure) const;
-    // Reads this block's keys from one line.
-    void ReadLine(FileLine& line);
+    // Reads this block's keys from one line. The first value the tyre's models divide by that
+    // is not above what they take (a radius, a load, a temperature in kelvin) is noted in
+    // fault, as its report naming the file, the line and the key, unless fault holds one.
+    void ReadLine(FileLine& line, std::string& fault);
 
     double dryLatLong[2] = {1.3, 1.3};
     double wetLatLong[2] = {1.0, 1.0};
@@ -71,8 +74,8 @@ struct TireCompound
     bool WetWeather = false;
     TireCompoundWheel wheel[W_MAX];
 
-    // Reads the lines of one [COMPOUND] section that follow its header.
-    void Read(BlowFishFile& file, FileLine& line);
+    // Reads the lines of one [COMPOUND] section that follow its header; fault as ReadLine.
+    void Read(BlowFishFile& file, FileLine& line, std::string& fault);
     TireCompoundWheel* GetWheel(int32_t i);
 };
 

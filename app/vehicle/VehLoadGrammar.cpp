@@ -458,14 +458,13 @@ void VehLoadParser::BindDriveline()
 
 void VehLoadParser::BindWheels()
 {
-    const char* const contexts[W_MAX] = {"FRONTLEFT", "FRONTRIGHT", "REARLEFT", "REARRIGHT"};
     const char* const modNames[WM_MAXIMUM] = {"Camber",      "Pressure",  "RideHeight", "Packer",
                                               "Spring",      "SlowBump",  "FastBump",   "SlowRebound",
                                               "FastRebound", "BrakeDisc", "BrakePad"};
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         WheelLoadData& wheel = scratch.wheel[w];
-        parser.setContext(contexts[w]);
+        parser.setContext(kWheelSections[w]);
         const struct
         {
             const char* name;

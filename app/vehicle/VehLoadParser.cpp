@@ -73,6 +73,8 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     reader.Close();
 
     scratch = load;
+    if (newMode != VEHFILE_SETUP)
+        scratch.definitionFile = fileName;
     setupScratch = setup;
     setupScratch.mNotes.Clear();
     setupScratch.mCustom = true;
@@ -81,13 +83,23 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     Parse();
     if (mode == VEHFILE_VEHICLE)
     {
-        // A definition beyond any car, or with a number that is none, is refused whole, as a
-        // file that cannot be read.
+        // A definition beyond any car, with a number that is none or with a quantity its
+        // models cannot divide by, is refused whole, as a file that cannot be read.
+        const KeyLine definitionLines = [this](const char* section, const char* key, int32_t)
+        { return parser.lineOf(section, key); };
+        const KeyLine engineFileLines = [this](const char*, const char* key, int32_t occurrence)
+        { return EngineKeyLine(engineLines, key, occurrence); };
         std::string beyond = badNumber;
         if (beyond.empty())
-            beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+            beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str(), definitionLines);
+        if (beyond.empty())
+            beyond = damageFault;
+        if (beyond.empty())
+            beyond = gearFault;
         if (beyond.empty() && engineRead.c_str()[0] != '\0')
-            beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str());
+            beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str(), engineFileLines);
+        if (beyond.empty())
+            beyond = tireFault;
         if (!beyond.empty())
         {
             // Each car of a session loads its definition: a refused one is said once a run.
@@ -106,6 +118,10 @@ void VehLoadParser::Parse()
     for (char* name : {damageName, physicalModelName, restrictorEngineName, normalEngineName, wheelDriveName})
         name[0] = '\0';
     engineRead.Clear();
+    engineLines.clear();
+    damageFault.clear();
+    gearFault.clear();
+    tireFault.clear();
     savedGears = 0;
     gearsSeen = 0;
     custom = -1;
@@ -113,8 +129,8 @@ void VehLoadParser::Parse()
     parser.parse(fileBuffer.data(), fileSize, fileName.c_str());
     badNumber.clear();
     if (const KeywordParser::BadNumber& bad = parser.firstBadNumber(); bad.line != 0)
-        badNumber = std::string(fileName.c_str()) + ": line " + std::to_string(bad.line) + ": " + bad.keyword + "=" +
-                    bad.text + " is no number";
+        badNumber =
+            DefinitionReport(fileName.c_str(), bad.line, bad.keyword + "=" + bad.text + " is no number");
     KeepPositionsInRange();
 
     if (undertrayGiven)
@@ -169,7 +185,7 @@ void VehLoadParser::ReadReferencedFiles()
         if (Locate(name.c_str(), ".DMG", found) == 0)
         {
             if (mode != VEHFILE_LOCATE)
-                ReadDamageFile(found.c_str(), scratch.damage);
+                ReadDamageFile(found.c_str(), scratch.damage, &damageFault);
             scratch.damageFile = found;
         }
     }
@@ -195,7 +211,7 @@ void VehLoadParser::ReadReferencedFiles()
         {
             engineRead.Assign(restrictor ? scratch.restrictorEngineFile.c_str()
                                          : scratch.normalEngineFile.c_str());
-            ReadEngineFile(engineRead.c_str(), scratch, setupScratch);
+            ReadEngineFile(engineRead.c_str(), scratch, setupScratch, &engineLines);
         }
     }
 }
@@ -227,6 +243,7 @@ void VehLoadParser::TakeTireBrand(const char* name)
         DIALOG_ASSERT(!"Unknown tire compound in *.hdc file");
         return;
     }
+    tireFault = brand->GetFault();
     setupScratch.mVehicleMod[VM_FRONT_TIRE_COMPOUND].number = brand->NumCompounds();
     setupScratch.mVehicleMod[VM_REAR_TIRE_COMPOUND].number = brand->NumCompounds();
     scratch.tireBrandFile.Assign(brand->GetPath());
@@ -252,7 +269,7 @@ void VehLoadParser::TakeGearFile(const char* name)
         return;
     }
     if (mode != VEHFILE_LOCATE)
-        setupScratch.LoadGearFile(found.c_str());
+        gearFault = setupScratch.LoadGearFile(found.c_str());
     scratch.gearFile = found;
 }
 

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "app/vehicle/EngineFile.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/String.h"
@@ -42,6 +43,8 @@ class VehLoadParser
 {
 public:
     static constexpr size_t kNameSize = 256;
+    // The sections of the four wheels' keys, in wheel order.
+    static constexpr const char* kWheelSections[W_MAX] = {"FRONTLEFT", "FRONTRIGHT", "REARLEFT", "REARRIGHT"};
     // Added to a tyre brand's file checksum to make the brand tag; the same on every machine.
     static constexpr int32_t kTireBrandTagOffset = 0x7E5D0B21;
 
@@ -79,8 +82,15 @@ private:
 
     VehicleLoadData scratch;
     String fileName;
-    // The engine file read for this vehicle file, "" when none was.
+    // The engine file read for this vehicle file, "" when none was, and the lines of its keys.
     String engineRead;
+    EngineFileLines engineLines;
+    // The damage file's first broken-off piece of no mass, the first pair of the gear file
+    // read that is no ratio, and the tyre brand's first value its models cannot divide by, as
+    // their reports; "" when there is none.
+    std::string damageFault;
+    std::string gearFault;
+    std::string tireFault;
     std::vector<char> fileBuffer;
     int32_t fileSize = 0;
     KeywordParser parser;
@@ -104,8 +114,9 @@ private:
 extern VehLoadParser gVehLoadParser;
 
 // Reads file into load and setup in the given mode (VehicleFileMode). 0, or -1 when the file
-// cannot be opened or a vehicle file holds a value beyond any car (DefinitionLimits.h, with one
-// trace line naming the file, key and value); both records are then untouched.
+// cannot be opened or a vehicle file, or the engine, gear or tyre file it names, holds a value
+// beyond any car or one its models cannot divide by (DefinitionLimits.h; said once a run,
+// naming the file, the line, the key and the value); both records are then untouched.
 int32_t LoadVehicleFile(VehicleLoadData& load, const char* file, VehicleSetup& setup, int32_t mode);
 
 } // namespace qorv

@@ -267,8 +267,8 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
 
     // Fuel.
     mFuel = V(setup, VM_FUEL);
+    // A car without a fuel range has no tank (one with a range and no fuel is refused).
     mFuelCapacity = Top(setup, VM_FUEL);
-    DIALOG_ASSERT(mFuelCapacity > 0.0F);
     mInvFuelCapacity = mFuelCapacity != 0.0f ? 1.0f / mFuelCapacity : 0.0f;
     mFuelConsumption = static_cast<float>(gSpecialFX.mAIFuelMult * load.fuelConsumption *
                                           gPlrFile.GAMEOPT_ai_additional_fuel_mult.Get() *
@@ -334,8 +334,9 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
 
 void Vehicle::SetUpEngineAndGearbox(const VehicleSetup& setup, const VehicleLoadData& load)
 {
+    // A definition may leave both inertias out: the engine then adds none to the driven
+    // wheels and does not rev freely (a given one not above 0 is refused).
     mEngineInertia = static_cast<float>(load.clutchInertia + load.engineInertia);
-    DIALOG_ASSERT((mEngineInertia > 0.0F) && "AI engine inertia is zero");
     mInvEngineInertia = mEngineInertia != 0.0f ? 1.0f / mEngineInertia : 0.0f;
     mEngineSpeed = 0.0f;
     mRevLimit = V(setup, VM_REV_LIMIT);

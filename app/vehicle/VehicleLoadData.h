@@ -127,6 +127,8 @@ struct VehicleLoadData
     static constexpr int32_t kNumFeelers = 13;
     static constexpr int32_t kTireBrandSize = 64;
 
+    // The vehicle file the record was read from; a setup file read over it leaves it.
+    String definitionFile;
     String tireBrandFile;
     // The brand file's checksum plus a fixed constant; -1 while no brand was found.
     int32_t tireBrandTag = -1;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FileLine;
@@ -205,8 +206,10 @@ public:
     // when the file cannot be written (the old file then stays as it was).
     int32_t WriteFile(const char* path, bool force);
     // Reads a gear-ratio file into the gear table and gives the final-drive and gear
-    // modifications their counts.
-    void LoadGearFile(const char* path);
+    // modifications their counts. A pair with a tooth count not above 0 is no ratio (it would
+    // divide by zero, or turn the drive round): it is left out, and the first such is the
+    // result, as its report naming the file, the line and the key; "" when there is none.
+    std::string LoadGearFile(const char* path);
     // Moves basic slider bm (BMOD_*) to fraction 0..1 and sets the positions it governs;
     // the setup is no longer custom.
     void ApplyBalanceMode(int32_t bm, float fract);

@@ -1,5 +1,7 @@
 #include "engine/animation/ActorData.h"
 
+#include "engine/util/Rotation.h"
+
 #include <iterator>
 
 NodeMatrix NodeMatrixMultiply(const NodeMatrix& outer, const NodeMatrix& inner)
@@ -10,6 +12,19 @@ NodeMatrix NodeMatrixMultiply(const NodeMatrix& outer, const NodeMatrix& inner)
 Vector3 NodeMatrixTransform(const NodeMatrix& m, const Vector3& point)
 {
     return Matrix3Transform(m.basis, point) + m.translation;
+}
+
+NodeMatrix NodeLocalMatrix(const Vector3& position, const Quat& rotation, const Vector3& scale, int32_t order)
+{
+    const Matrix3 turn = QuaternionToMatrix(rotation);
+    Matrix3 stretch;
+    stretch(0, 0) = scale.x;
+    stretch(1, 1) = scale.y;
+    stretch(2, 2) = scale.z;
+    // Scaled first, then turned; or turned first, then scaled.
+    const Matrix3 basis = order == NODE_ORDER_SCALE_ROTATION_TRANSLATION ? Matrix3Multiply(turn, stretch)
+                                                                         : Matrix3Multiply(stretch, turn);
+    return {basis, position};
 }
 
 int32_t LayerTypeOfMapType(int32_t mapType)

@@ -38,6 +38,10 @@ struct NodeMatrix
 
 NodeMatrix NodeMatrixMultiply(const NodeMatrix& outer, const NodeMatrix& inner);
 Vector3 NodeMatrixTransform(const NodeMatrix& m, const Vector3& point);
+// A node's placement relative to its parent from its translation, rotation and scale, the two
+// combined in the multiplication order (NodeMatrixOrder).
+NodeMatrix NodeLocalMatrix(const Vector3& position, const Quat& rotation, const Vector3& scale,
+                           int32_t order);
 
 struct NodeLimitData
 {

@@ -3,8 +3,6 @@
 // move, and the bounds.
 #include "engine/animation/SkeletonChunkReaders.h"
 
-#include "engine/util/Rotation.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -68,19 +66,6 @@ void ResolveParents(SkeletonReadState& state)
     }
 }
 
-NodeMatrix LocalMatrix(const NodeData& node, int32_t order)
-{
-    const Matrix3 rotation = QuaternionToMatrix(node.rotation);
-    Matrix3 scale;
-    scale(0, 0) = node.scale.x;
-    scale(1, 1) = node.scale.y;
-    scale(2, 2) = node.scale.z;
-    // Scaled first, then turned; or turned first, then scaled.
-    const Matrix3 basis = order == NODE_ORDER_SCALE_ROTATION_TRANSLATION ? Matrix3Multiply(rotation, scale)
-                                                                         : Matrix3Multiply(scale, rotation);
-    return {basis, node.position};
-}
-
 bool IsFinite(const NodeMatrix& m)
 {
     for (const float value : m.basis.m)
@@ -100,7 +85,8 @@ void PlaceBindPose(SkeletonReadState& state)
     {
         NodeData& node = actor.nodes[static_cast<size_t>(open.back())];
         open.pop_back();
-        const NodeMatrix local = LocalMatrix(node, actor.multiplicationOrder);
+        const NodeMatrix local =
+            NodeLocalMatrix(node.position, node.rotation, node.scale, actor.multiplicationOrder);
         node.world = node.parent < 0
                          ? local
                          : NodeMatrixMultiply(actor.nodes[static_cast<size_t>(node.parent)].world, local);

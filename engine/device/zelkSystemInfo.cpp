@@ -7,9 +7,11 @@
 #include "platform/ProcessPriority.h"
 #include "platform/ProcessorId.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace
 {
@@ -64,12 +66,11 @@ uint32_t SaturatedBytes(uint64_t bytes)
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
-// One clock sample: the cycles counted over a quarter of a millisecond of the performance
+// One clock reading: the cycles counted over a quarter of a millisecond of the performance
 // counter, divided by the time that actually passed. The counter reads to well under a
 // microsecond, so a quarter of a millisecond gives the clock to about a part in a thousand (a
-// megahertz or two), and the five samples busy-wait about a millisecond and a quarter of every
-// start (a tenth of a second a sample cost half a second).
-int32_t MeasureClockSample()
+// megahertz or two).
+int32_t ReadClockOnce()
 {
     constexpr double kSampleSeconds = 0.00025;
     HiResTimer timer;
@@ -85,6 +86,17 @@ int32_t MeasureClockSample()
     platform::ReadCycleCounter(&high, &low);
     const uint64_t end = (uint64_t{high} << 32) | low;
     return static_cast<int32_t>(static_cast<double>(end - start) * 1e-6 / elapsed);
+}
+
+// One clock sample: the middle of three readings. A reading the scheduler interrupts between
+// its timer's and its counter's reads is off by the time it was away (a tenth on a busy
+// machine), low or high by where it fell; the middle one of three is not. The five samples
+// busy-wait about four milliseconds of every start.
+int32_t MeasureClockSample()
+{
+    int32_t readings[3] = {ReadClockOnce(), ReadClockOnce(), ReadClockOnce()};
+    std::sort(std::begin(readings), std::end(readings));
+    return readings[1];
 }
 
 } // namespace

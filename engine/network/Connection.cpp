@@ -202,7 +202,8 @@ int32_t Connection::SendSyncRequest()
         message->SetSystemHeader(SYSMSG_SYNC_REQUEST);
         if (message->GetSendList() != nullptr)
             message->GetSendList()->SetToAll(true);
-        uint8_t body[4];
+        // Padded to the longest answer, so that no answer is larger than its request.
+        uint8_t body[ConnectionImpl::kSyncRequestBody] = {};
         PutU32(body, 0, request);
         message->SetBody(body, sizeof body);
     }

@@ -39,4 +39,7 @@ struct ConnectionDescription
     // The program whose ".NODEID" marker file beside it makes a server's node identities start
     // at 20000; empty for the running program.
     std::string mExecutablePath;
+    // How the transport waits between a join's tries of the next port; null for the system's
+    // sleep.
+    void (*mSleep)(uint32_t milliseconds) = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/network/MainThread.h"
 #include "engine/network/Message.h"
 #include "engine/network/SendList.h"
+#include "engine/network/SystemMessageRules.h"
 #include "engine/network/WSPacket.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -274,22 +275,21 @@ bool ConnectionImpl::DispatchIncoming(Message* message)
             CheckInMessage(message);
         return true;
     }
+    // Nothing a peer may not send, or sends malformed, reaches a handler.
+    DropReason refused = DropReason::Malformed;
+    if (!MayTakeSystemMessage(message->GetType(), message->GetBodySize(), GetArrival(), message->GetSender(),
+                              IsServer(), refused))
+    {
+        CountDrop(refused);
+        CheckInMessage(message);
+        return true;
+    }
     // Both are asked, whichever uses it.
     const bool usedHere = ProcessImplMessage(message);
     const bool used = ProcessSystemMessage(*message) || usedHere;
     if (!used)
         CountDrop(DropReason::Malformed);
     CheckInMessage(message);
-    return true;
-}
-
-bool ConnectionImpl::ProcessSystemMessage(Message& message)
-{
-    // The session's system messages (the queries, joins, node and session updates, pings and
-    // clock answers) are not handled yet: they count as dropped.
-    if (message.GetType() != SYSMSG_ACCUMULATED_PACK)
-        return false;
-    mUnpackAccumulator.Split(message.GetBodyData(), message.GetBodySize(), message.GetSender());
     return true;
 }
 

@@ -11,9 +11,11 @@
 #pragma once
 
 #include "engine/network/ApplicationIdentity.h"
+#include "engine/network/Arrival.h"
 #include "engine/network/ConnectionDescription.h"
 #include "engine/network/ConnectionStatus.h"
 #include "engine/network/DropCounters.h"
+#include "engine/network/JoinPasswords.h"
 #include "engine/network/MessageAccumulator.h"
 #include "engine/network/Node.h"
 #include "engine/network/NodeId.h"
@@ -53,6 +55,13 @@ public:
     static constexpr float kDropTimeout = 90.0f;
     // Milliseconds a message whose send failed waits for its next try.
     static constexpr int32_t kRetryDelay = 750;
+    // A sync answer: the request's number, 4 spare bytes, the application time, the data's
+    // count and up to 255 bytes of data. A request is padded to the longest answer, so that no
+    // answer is larger than what asked for it.
+    static constexpr int32_t kSyncAnswerBase = 17;
+    static constexpr int32_t kSyncRequestBody = kSyncAnswerBase + 255;
+    // The most identities a joining client is given: its acknowledgement carries 16 bits.
+    static constexpr NODEID kMostClientNodeID = 65535;
 
     explicit ConnectionImpl(const ConnectionDescription& description);
     ConnectionImpl(const ConnectionImpl&) = delete;
@@ -111,7 +120,8 @@ public:
     virtual bool GetFoundSession(int32_t index, SessionDescription& session) = 0;
     // To one node, or to all for NODEID_UNKNOWN.
     virtual void SendSessionUpdate(NODEID node) = 0;
-    // A new node in the table; its identity through node.
+    // A new node in the table; its identity through node. False, adding nothing, for a client
+    // whose identity would not fit the 16 bits of its acknowledgement.
     virtual bool AddNode(NODEID& node, int32_t kind, int32_t local, int32_t remote, bool ownNode) = 0;
     virtual bool RemoveNode(NODEID node) = 0;
     virtual int32_t GetNodeKind(NODEID node) = 0;
@@ -209,6 +219,10 @@ public:
     void FlushAccumulators(int32_t threshold);
     // Every node's data to the response object, in table order. True.
     bool EnumerateNodeData();
+    // The node records destination needs, presented from its side, as node updates to it: those
+    // whose transmit count is above 0, or all when forced. This node's own record goes into the
+    // table first when it is to be sent. Nothing goes to this node itself.
+    void SendNodeUpdates(NODEID destination, bool force);
 
     // The worker, made paused at start-up.
     void StartThread();
@@ -250,8 +264,17 @@ public:
     const MessageAccumulator* AccumulatorAt(int32_t index) const { return mAccumulators.PeekAt(index); }
 
 protected:
-    // The system messages of this base's own: a received pack is split. True when handled.
+    // The handling of system messages of types 1 to 15 that every implementation shares, for a
+    // message its row of the rules let through: true when the type is one of them.
     bool ProcessSystemMessage(Message& message);
+    // Where the message being handled came from (set by the receive path before it dispatches).
+    void SetArrival(const Arrival& arrival) { mArrival.Write(arrival); }
+    Arrival GetArrival() { return mArrival.Read(Arrival{}); }
+    // Whether an answer with a body of answerBody bytes is no larger than what it answers: a
+    // datagram's source can be forged, so no answer may be larger than its request.
+    bool AnswerFits(int32_t answerBody);
+    // A pooled system message of type with its header and body; null when the pool has none.
+    Message* MakeSystemMessage(uint32_t type, const uint8_t* body, int32_t size);
     // The count of a guarded list; 0 when it cannot be had.
     template <class T> static int32_t Count(SharedResource<PtrList<T>>& list)
     {
@@ -294,6 +317,19 @@ private:
     MessageAccumulator* FindAccumulator(NODEID node);
     // Every message of a list back to the pool.
     void ReturnAll(SharedResource<PtrList<Message>>& list);
+    // The handlers of the system messages, each for a message whose row let it through.
+    void AnswerEnumRequest(const Message& message);
+    void TakeSessionInfo(const Message& message);
+    void AdmitJoin(const Message& message);
+    void TakeJoinAcknowledged(const Message& message);
+    void TakeJoinRefused(const Message& message);
+    void TakeNodeUpdate(const Message& message);
+    void TakeSessionUpdate(const Message& message);
+    void AnswerPing(const Message& message);
+    void TakePingAck(const Message& message);
+    void AnswerSyncRequest(const Message& message);
+    void TakeSyncResponse(const Message& message);
+
     // The oldest received message, off its list (the worker woken to read more); null when none.
     Message* TakeOldestReceived();
     static bool Append(SharedResource<PtrList<Message>>& list, Message* message);
@@ -320,4 +356,7 @@ private:
     // The last sync answer's data as TakeSyncResult hands it out, on the main thread.
     uint8_t mSyncData[SyncRecord::kMaxData] = {};
     SharedResource<DropCounters> mDrops;
+    SharedResource<Arrival> mArrival;
+    // The wrong passwords of each joining address (the worker's).
+    JoinPasswords mPasswords;
 };

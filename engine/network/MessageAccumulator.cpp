@@ -137,10 +137,17 @@ bool MessageAccumulator::Split(const uint8_t* pack, int32_t length, NODEID sende
             mParent->CountDrop(DropReason::Malformed);
             return false;
         }
+        offset += kEntryCounts + h + b;
+        if (message->GetMessageClass() == MSG_CLASS_SYSTEM)
+        {
+            // Only application messages are packed: the session's own never travel in a pack.
+            mParent->CheckInMessage(message);
+            mParent->CountDrop(DropReason::Malformed);
+            continue;
+        }
         message->SetBody(entry + 2 + h, b);
         message->SetSender(sender);
         mParent->DispatchIncoming(message);
-        offset += kEntryCounts + h + b;
     }
     return true;
 }

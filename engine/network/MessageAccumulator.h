@@ -47,7 +47,8 @@ public:
     // Delivers each message of a received pack from sender to the parent, in order. The first
     // entry that does not read (cut short, a header count other than 4, a body past the end, a
     // pack inside the pack) drops the rest of the pack and counts it as malformed; nothing is
-    // read past length. True when every entry was delivered.
+    // read past length. A system message inside is dropped and counted as malformed too, and
+    // the entries behind it still delivered. True when every entry was read.
     bool Split(const uint8_t* pack, int32_t length, NODEID sender);
 
     void SetTo(NODEID to) { mTo = to; }

@@ -61,6 +61,8 @@ public:
     // Which of count sockets can be read (or have an error to report) now, without waiting:
     // the count of those, or -1 with all false.
     virtual int PollReadable(const SocketHandle* sockets, size_t count, bool* readable) = 0;
+    // The same for sending: a stream whose connection has been made, or has failed, is ready.
+    virtual int PollWritable(const SocketHandle* sockets, size_t count, bool* writable) = 0;
 
     virtual bool LocalAddress(SocketHandle socket, WSAddress& address) = 0;
     virtual bool PeerAddress(SocketHandle socket, WSAddress& address) = 0;

@@ -102,6 +102,11 @@ public:
         return platform::WaitForSockets(sockets, count, platform::SocketWait::Readable, 0, readable);
     }
 
+    int PollWritable(const SocketHandle* sockets, size_t count, bool* writable) override
+    {
+        return platform::WaitForSockets(sockets, count, platform::SocketWait::Writable, 0, writable);
+    }
+
     bool LocalAddress(SocketHandle socket, WSAddress& address) override
     {
         platform::Ipv4SocketAddress system{};

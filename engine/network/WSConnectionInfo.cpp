@@ -7,6 +7,7 @@ void WSConnectionInfo::Reset()
     tcpSocket = kInvalidSocket;
     node = nullptr;
     drop = false;
+    server = false;
     lastActivity = 0.0f;
     lastPing = 0.0f;
     in.Reset();

@@ -30,6 +30,9 @@ struct WSConnectionInfo
     WSNode* node = nullptr;
     // The connection is to be dropped at the next maintenance.
     bool drop = false;
+    // The stream this node opened to the server it joined: only what comes on it speaks for
+    // the server.
+    bool server = false;
     // Seconds of the connection clock: the last packet received, the last ping queued.
     float lastActivity = 0.0f;
     float lastPing = 0.0f;

@@ -3,6 +3,7 @@
 #include "engine/network/ConnectionResponse.h"
 #include "framework/DialogAssert.h"
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/File.h"
 
 #include <cstdarg>
@@ -64,7 +65,8 @@ template <class T> void GiveBack(SharedResource<ObjectPool<T>>& shared, T* eleme
 
 WinsockConnection::WinsockConnection(const ConnectionDescription& description)
     : ConnectionImpl(description),
-      mSockets(description.mSockets != nullptr ? *description.mSockets : SystemSocketLayer())
+      mSockets(description.mSockets != nullptr ? *description.mSockets : SystemSocketLayer()),
+      mSleep(description.mSleep != nullptr ? description.mSleep : platform::SleepMs)
 {
     if (PtrList<WSConnectionInfo>* connections = mConnections.CheckOut())
     {
@@ -79,6 +81,7 @@ WinsockConnection::~WinsockConnection()
     // The worker calls this object's operations: it ends before any member goes.
     StopThread();
     ReleaseAll();
+    CloseJoinSocket();
     // No socket library clean-up closes what an implementation never shut down left open.
     if (mUdpSocket != kInvalidSocket)
         mSockets.Close(mUdpSocket);
@@ -147,6 +150,7 @@ int32_t WinsockConnection::Shutdown()
         return kNotStarted;
     CloseSession();
     StopThread();
+    CloseJoinSocket();
     if (mUdpSocket != kInvalidSocket)
     {
         mSockets.Close(mUdpSocket);
@@ -171,6 +175,7 @@ bool WinsockConnection::ReleaseAll()
     ReleaseAllConnections();
     DeleteAllNodes();
     ClearFoundSessions();
+    ClearLatency();
     return true;
 }
 
@@ -313,6 +318,11 @@ int32_t WinsockConnection::MessagesMade()
 int32_t WinsockConnection::FreeMessages()
 {
     return UsePool(mMessagePool, [](const ObjectPool<Message>& pool) { return pool.FreeCount(); }, 0);
+}
+
+int32_t WinsockConnection::SendListsMade()
+{
+    return UsePool(mSendListPool, [](const ObjectPool<SendList>& pool) { return pool.Made(); }, 0);
 }
 
 int32_t WinsockConnection::ConnectionRecordsMade()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/network/ConnectionImpl.h"
+#include "engine/network/LatencyInfo.h"
 #include "engine/network/Message.h"
 #include "engine/network/ObjectPool.h"
 #include "engine/network/SendList.h"
@@ -39,6 +40,23 @@ public:
     // between two pings, the same way.
     static constexpr float kPingSilence = 0.5f;
     static constexpr float kPingInterval = 0.2f;
+    // A joiner's ports: its datagram socket takes the first free one from here, and each try of
+    // its stream the first free one from the try's own port.
+    static constexpr int32_t kJoinFirstPort = 27393;
+    static constexpr int32_t kJoinPorts = 100;
+    // Tries of the next port after an address-in-use failure before a join gives up, and the
+    // wait between two.
+    static constexpr int32_t kJoinPortRetries = 50;
+    static constexpr uint32_t kJoinRetrySleepMs = 10;
+    // Seconds a join's connection may take to be made.
+    static constexpr float kJoinConnectWait = 10.0f;
+    // Seconds between two rounds of node updates, and the wait of a forced round.
+    static constexpr float kNodeUpdateInterval = 0.125f;
+    static constexpr float kForcedNodeUpdate = 1.0f;
+    // The body of a session search: the identity, the searcher's clock and zeros up to the
+    // largest answer (a server's description with 255 bytes of data).
+    static constexpr int32_t kEnumRequestBody =
+        kSessionDescriptionBaseSize + APP_SESSION_INFO_MAX_SIZE + WSSessionDescription::kAddressSize;
 
     explicit WinsockConnection(const ConnectionDescription& description);
     ~WinsockConnection() override;
@@ -146,6 +164,12 @@ public:
     // The node whose connection matches address, waiting at most waitMs for the tables.
     bool FindNodeByAddress(const WSAddress& address, NODEID& node, uint32_t waitMs);
 
+    // A round of node updates once the timer, counted down by elapsed seconds, has run out: a
+    // server sends every node the changed records, a client its own to the server.
+    void UpdateNodes(float elapsed);
+    // The latency entry of an IPv4 address (port aside): false when there is none.
+    bool GetLatencyInfo(const uint8_t (&address)[4], LatencyInfo& info);
+
     // Send path. One send of bytes on the record's stream: the bytes taken, 0 when it would
     // block, -1 on an error.
     int32_t SendRaw(WSConnectionInfo& record, const uint8_t* data, int32_t len);
@@ -165,17 +189,28 @@ public:
     // The pools, for the transport's tests and statistics.
     int32_t MessagesMade();
     int32_t FreeMessages();
+    int32_t SendListsMade();
     int32_t ConnectionRecordsMade();
     // The 0-based chunk of the connection-record pool that holds record, or -1.
     int32_t ConnectionRecordChunk(const WSConnectionInfo* record);
 
 protected:
+    // The identity the next node gets: start-up sets it (kFirstNodeID, or kMarkedFirstNodeID
+    // beside the marker file), each node added takes it and counts it on.
+    SharedResource<NODEID> mNextNodeID{kFirstNodeID};
+
     void SetImmediateAddress(const WSAddress& address);
     // A fresh record from the pool; null when the pool has none.
     WSConnectionInfo* AcquireConnectionInfo();
     void ReleaseConnectionInfo(WSConnectionInfo* record);
     // A port-information datagram of joining, handled (true), or a packet (false).
     bool HandleWinsockDatagram(const uint8_t* data, int32_t length, const WSAddress& source);
+    // A message received from `from`, by a stream or as a datagram of size bytes: its sender
+    // found by the connection it came on, then dispatched (or dropped, when it is application
+    // data from no node). The message goes back to the pool either way.
+    void Deliver(Message* message, const WSAddress& from, bool stream, int32_t size);
+    // Leaves the current session, then makes a stream socket to join with.
+    SocketHandle CreateJoinSocket();
 
 private:
     // Both tables held, records first; null for both when they could not be had.
@@ -209,13 +244,51 @@ private:
     // The drop reason of a read's error, or null when the error drops nothing.
     static const char* ReadErrorReason(int code, bool stream);
 
+    // Joining: the answers to a port request, the tries of the connection (the next port after
+    // each address-in-use failure), a connection still being made, checked at each pass, and
+    // the steps once it stands.
+    void AnswerPortRequest(const char* appID, int32_t requestSize, const WSAddress& source);
+    void TakePortAnswer(const char* text, int32_t listenPort, const WSAddress& seen, const WSAddress& source);
+    void TakePortDenial(int32_t reason, const char* text, const WSAddress& source);
+    void TryJoinConnect();
+    void ContinueJoin();
+    // After a failed try: true when the next port is to be tried (the socket closed), false
+    // when the join has given up.
+    bool NextJoinPort(int code);
+    void JoinConnected();
+    void JoinFailed(int code);
+    void CloseJoinSocket();
+    // This node's application ID as text.
+    void OwnAppID(char (&text)[ConnectionDescription::kAppIDSize]) const;
+
     void LogLine(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void TrafficLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // A join whose stream to the server is being made (the worker's).
+    struct PendingJoin
+    {
+        SocketHandle socket = kInvalidSocket;
+        // The local port of the current try.
+        int32_t port = 0;
+        WSAddress serverStream;
+        WSAddress serverDatagrams;
+        // This node's datagram address as the server saw it.
+        WSAddress seen;
+        float started = 0.0f;
+    };
+
     SocketLayer& mSockets;
+    void (*mSleep)(uint32_t milliseconds);
     SocketHandle mListenSocket = kInvalidSocket;
     SocketHandle mUdpSocket = kInvalidSocket;
-    WSSessionDescription mSession;
+    // The current session's description, under its own lock.
+    SharedResource<WSSessionDescription> mSession;
+    // The server a join asked for its stream port: only its answers count.
+    SharedResource<WSAddress> mJoinTarget;
+    PendingJoin mJoin;
+    // Counts down to the next round of node updates; kept under the node table's lock.
+    float mNodeUpdateTimer = 0.0f;
+    SharedResource<PtrList<LatencyInfo>> mLatencyInfo;
     bool mWinsockStarted = false;
     bool mStarted = false;
     // Every read lands here; it holds any packet a peer may send.
@@ -229,7 +302,6 @@ private:
     SharedResource<PtrList<WSConnectionInfo>> mConnections;
     SharedResource<PtrList<WSNode>> mNodes;
     SharedResource<PtrList<WSSessionDescription>> mFoundSessions;
-    SharedResource<NODEID> mNextNodeID{kFirstNodeID};
     SharedResource<ObjectPool<SendList>> mSendListPool{16, 4};
     SharedResource<ObjectPool<Message>> mMessagePool{16, 4};
     SharedResource<ObjectPool<WSSessionDescription>> mSessionDescriptionPool{2, 2};

@@ -9,11 +9,6 @@
 bool WinsockConnection::AddNode(NODEID& node, int32_t kind, int32_t local, int32_t remote, bool ownNode)
 {
     const WSAddress immediate = GetImmediateAddress();
-    if (NODEID* next = mNextNodeID.CheckOut())
-    {
-        node = (*next)++;
-        mNextNodeID.CheckIn();
-    }
     const Tables tables = HoldTables();
     if (tables.nodes == nullptr)
     {
@@ -21,6 +16,22 @@ bool WinsockConnection::AddNode(NODEID& node, int32_t kind, int32_t local, int32
         return true;
     }
     const int32_t index = tables.nodes->Count();
+    NODEID* next = mNextNodeID.CheckOut();
+    if (next == nullptr)
+    {
+        ReleaseTables(tables);
+        return true;
+    }
+    // A client learns its identity in 16 bits and its place in one byte (255 is no place): a
+    // client that would get more is not admitted.
+    if (kind == NODE_KIND_CLIENT && (*next > kMostClientNodeID || index >= kNoNodeIndex))
+    {
+        mNextNodeID.CheckIn();
+        ReleaseTables(tables);
+        return false;
+    }
+    node = (*next)++;
+    mNextNodeID.CheckIn();
     if (index > GetMaxNodes())
         LogLine(2, "Node %d takes index %d, above the session's limit of %d", node, index, GetMaxNodes());
     auto* entry = new WSNode(node, static_cast<uint8_t>(index), kind, local, remote);
@@ -145,6 +156,34 @@ void WinsockConnection::PruneNodes()
             RemoveNode(entry->GetNodeID());
     }
     ReleaseTables(tables);
+}
+
+void WinsockConnection::UpdateNodes(float elapsed)
+{
+    // The timer is kept under the tables' lock: the worker's rounds and the main thread's
+    // forced ones take turns.
+    LockNodes();
+    mNodeUpdateTimer -= elapsed;
+    if (mNodeUpdateTimer > 0.0f)
+    {
+        UnlockNodes();
+        return;
+    }
+    mNodeUpdateTimer = kNodeUpdateInterval;
+    const bool server = GetConnectionStatus() == CON_STATUS_SERVER;
+    const int32_t count = GetNodeCount();
+    for (int32_t i = 0; i < count && i < kNoNodeIndex; ++i)
+    {
+        Node copy(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
+        if (GetNode(static_cast<uint8_t>(i), &copy) && (server || copy.GetKind() == NODE_KIND_SERVER))
+            SendNodeUpdates(copy.GetNodeID(), false);
+    }
+    if (PtrList<WSNode>* nodes = mNodes.CheckOut())
+    {
+        nodes->ForEach([](WSNode& node) { node.SetTransmit(false); });
+        mNodes.CheckIn();
+    }
+    UnlockNodes();
 }
 
 int32_t WinsockConnection::CloseSession()

@@ -77,23 +77,25 @@ bool WinsockConnection::SetMyNodeData(const uint8_t* data, int32_t size)
     mine->SetNodeData(data, size);
     mine->SetTransmit(true);
     mMyNode.CheckIn();
-    // Sending the changed record to the other nodes at once comes with the session's node updates.
+    // The changed record goes out at once.
+    UpdateNodes(kForcedNodeUpdate);
     return true;
 }
 
 bool WinsockConnection::SetNodeData(NODEID node, const uint8_t* data, int32_t size)
 {
+    LockNodes();
     PtrList<WSNode>* nodes = mNodes.CheckOut();
-    if (nodes == nullptr)
-        return false;
-    WSNode* entry = FindLocked(*nodes, node);
+    WSNode* entry = nodes != nullptr ? FindLocked(*nodes, node) : nullptr;
     if (entry != nullptr)
     {
         entry->SetNodeData(data, size);
         entry->SetTransmit(true);
+        UpdateNodes(kForcedNodeUpdate);
     }
-    mNodes.CheckIn();
-    // As for this node's own data, the update goes out with the session's node updates.
+    if (nodes != nullptr)
+        mNodes.CheckIn();
+    UnlockNodes();
     return entry != nullptr;
 }
 

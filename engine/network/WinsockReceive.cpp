@@ -19,6 +19,8 @@ constexpr int32_t kMostStreamReadsPerCall = 64;
 
 bool WinsockConnection::ProcessReceive()
 {
+    // A join whose stream to the server is still being made.
+    ContinueJoin();
     // Every socket is asked in one poll: the listen socket, the datagram socket, then each stream.
     SocketHandle sockets[kMostConnections + 2];
     bool readable[kMostConnections + 2] = {};
@@ -247,15 +249,34 @@ bool WinsockConnection::TakePacket(const uint8_t* bytes, int32_t length, bool st
     WSPacket packet;
     if (!ExtractReceived(packet, bytes, length))
         return false;
+    Message* message = CheckOutMessage();
+    if (message == nullptr)
+        return true;
+    UnpackMessage(packet, *message);
+    Deliver(message, GetImmediateAddress(), stream, length);
+    return true;
+}
+
+void WinsockConnection::Deliver(Message* message, const WSAddress& from, bool stream, int32_t size)
+{
+    SetImmediateAddress(from);
     const float now = GetTime();
-    const WSAddress from = GetImmediateAddress();
+    Arrival arrival;
+    arrival.stream = stream;
+    arrival.size = size;
     NODEID sender = NODEID_UNKNOWN;
     const Tables tables = HoldTables();
     if (tables.connections != nullptr)
     {
-        if (WSConnectionInfo* record =
-                tables.connections->Find([&from](const WSConnectionInfo& entry) { return entry.Matches(from); }))
+        // A stream's packets come from its peer's end of it; a datagram from either address.
+        if (WSConnectionInfo* record = tables.connections->Find(
+                [&from, stream](const WSConnectionInfo& entry)
+                { return stream ? entry.tcpAddress.SameEndpoint(from) : entry.Matches(from); }))
+        {
             record->lastActivity = now;
+            arrival.connected = true;
+            arrival.fromServer = stream && record->server;
+        }
     }
     if (tables.nodes != nullptr)
     {
@@ -265,10 +286,6 @@ bool WinsockConnection::TakePacket(const uint8_t* bytes, int32_t length, bool st
     }
     ReleaseTables(tables);
 
-    Message* message = CheckOutMessage();
-    if (message == nullptr)
-        return true;
-    UnpackMessage(packet, *message);
     message->SetSender(sender);
     const bool application = message->GetMessageClass() == MSG_CLASS_APPLICATION;
     const bool pack = !application && message->GetType() == SYSMSG_ACCUMULATED_PACK;
@@ -278,7 +295,7 @@ bool WinsockConnection::TakePacket(const uint8_t* bytes, int32_t length, bool st
     {
         CountDrop(DropReason::UnknownSender);
         CheckInMessage(message);
-        return true;
+        return;
     }
     if (!pack)
     {
@@ -287,13 +304,6 @@ bool WinsockConnection::TakePacket(const uint8_t* bytes, int32_t length, bool st
         TrafficLine("<IN%s > %s:%d %s (%d bytes)", stream ? "G" : " ", dotted, from.port,
                     GetMessageName(message->GetType(), application), message->GetBodySize());
     }
+    SetArrival(arrival);
     DispatchIncoming(message);
-    return true;
-}
-
-bool WinsockConnection::HandleWinsockDatagram(const uint8_t*, int32_t, const WSAddress&)
-{
-    // The port-information datagrams of joining come with hosting and joining; until then every
-    // datagram is a packet.
-    return false;
 }

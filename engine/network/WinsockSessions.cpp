@@ -1,76 +1,140 @@
 #include "engine/network/WinsockConnection.h"
 
+#include "engine/network/ConnectionResponse.h"
+#include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 
-// Hosting, joining, the session query, the latency table and the transport's own handling of
-// the session's system messages come with sessions: until then a host binds nothing (6, no
-// port), a join starts nothing (1), a query finds nothing (1), no latency is known and no
-// system message is used here.
+#include <cstring>
 
-int32_t WinsockConnection::HostSession(const char*, uint8_t, int32_t& port)
+namespace
 {
-    port = -1;
-    return kStartUpFailed;
+
+// The most connections waiting for a host to take them.
+constexpr int kListenBacklog = 128;
+
+} // namespace
+
+int32_t WinsockConnection::HostSession(const char* name, uint8_t maxNodes, int32_t& port)
+{
+    port = 0;
+    // A socket that cannot be made shows as a failed bind below.
+    StartUp();
+    Resume();
+    const ConnectionDescription& creation = GetCreationSettings();
+    const int32_t first = creation.mFirstPort;
+    const int32_t last = creation.mLastPort;
+    const int32_t udpPort = BindToPort(mUdpSocket, first, last - 1, 2);
+    port = udpPort;
+    LogLine(0, "Bound UDP Comm socket to port %d", udpPort);
+    bool bound = udpPort >= 0;
+    if (bound)
+    {
+        const int32_t listenPort = BindToPort(mListenSocket, first + 1, last, 2);
+        LogLine(0, "Bound TCP Listen socket to port %d", listenPort);
+        bound = listenPort >= 0;
+    }
+    if (WSSessionDescription* session = mSession.CheckOut())
+    {
+        session->SetSessionName(name);
+        session->SetStatus(1);
+        session->SetExtra(1, 1);
+        session->SetMaxNodes(maxNodes);
+        mSession.CheckIn();
+    }
+    if (!bound)
+        return kStartUpFailed;
+    if (!mSockets.Listen(mListenSocket, kListenBacklog))
+        Log("Could not activate listen() on TCP socket", 2);
+    SetConnectionStatus(CON_STATUS_SERVER);
+    NODEID own = NODEID_UNKNOWN;
+    AddNode(own, NODE_KIND_SERVER, 1, 0, true);
+    SetMyNodeID(own);
+    return 0;
 }
 
-int32_t WinsockConnection::JoinSession(const char*, const char*)
+int32_t WinsockConnection::QuerySessions(const ApplicationIdentity& identity, const char* address,
+                                         uint32_t minimumIntervalMs)
 {
-    return 1;
-}
-
-int32_t WinsockConnection::QuerySessions(const ApplicationIdentity&, const char*, uint32_t)
-{
-    return 1;
+    Resume();
+    if (minimumIntervalMs * 0.001 > GetQueryInterval())
+        return 5;
+    ClearFoundSessions();
+    SetQueryInterval(0.0);
+    Message* message = CheckOutMessage();
+    if (message == nullptr)
+        return 1;
+    message->SetSystemHeader(SYSMSG_ENUM_REQUEST);
+    uint8_t body[kEnumRequestBody] = {};
+    std::memcpy(body, identity.bytes.data(), ApplicationIdentity::kSize);
+    PutFloat(body, ApplicationIdentity::kSize, GetTime());
+    message->SetBody(body, sizeof body);
+    SendList* list = message->GetSendList();
+    if (address != nullptr && address[0] != '\0')
+    {
+        uint8_t server[4] = {};
+        if (!ParseDottedAddress(address, server) || list == nullptr)
+        {
+            CheckInMessage(message);
+            return 1;
+        }
+        list->AddAddress(WSAddress(server[0], server[1], server[2], server[3], GetCreationSettings().mFirstPort));
+    }
+    else if (list != nullptr)
+    {
+        // Without a session the send pass makes this a broadcast to the base port.
+        list->SetToAll(true);
+    }
+    if (!AppendOutgoing(message))
+        CheckInMessage(message);
+    return 0;
 }
 
 bool WinsockConnection::AddFoundSession(WSSessionDescription* session)
 {
-    CheckInSessionDescription(session);
+    if (session == nullptr)
+        return true;
+    const WSAddress from = GetImmediateAddress();
+    platform::Ipv4Endpoint server = session->GetAddress();
+    std::memcpy(server.address.data(), from.address, sizeof from.address);
+    session->SetAddress(server);
+    PtrList<WSSessionDescription>* found = mFoundSessions.CheckOut();
+    if (found == nullptr)
+    {
+        CheckInSessionDescription(session);
+        return true;
+    }
+    // One entry per server: a later answer replaces the earlier one.
+    WSSessionDescription* earlier = found->Find(
+        [&server](const WSSessionDescription& entry)
+        {
+            const platform::Ipv4Endpoint other = entry.GetAddress();
+            return other.address == server.address && other.port == server.port;
+        });
+    if (earlier != nullptr)
+        *earlier = *session;
+    else
+        found->Append(session, false);
+    mFoundSessions.CheckIn();
+    if (earlier != nullptr)
+        CheckInSessionDescription(session);
     return true;
 }
 
-bool WinsockConnection::GetFoundSession(int32_t, SessionDescription&)
+bool WinsockConnection::GetFoundSession(int32_t index, SessionDescription& session)
 {
-    return false;
-}
-
-void WinsockConnection::SendSessionUpdate(NODEID)
-{
-}
-
-bool WinsockConnection::ProcessImplMessage(Message*)
-{
-    return false;
-}
-
-bool WinsockConnection::GetImmediateLatency(int32_t&)
-{
-    return false;
-}
-
-bool WinsockConnection::AddLatencyReading(int32_t)
-{
-    return false;
-}
-
-bool WinsockConnection::GetNodeLatency(int32_t, int32_t&)
-{
-    return false;
-}
-
-void WinsockConnection::ClearLatency()
-{
-}
-
-void WinsockConnection::ResetImmediateLatency()
-{
-}
-
-bool WinsockConnection::PeriodicUpdate(float seconds)
-{
-    MaintainConnections(seconds);
-    // The node updates' round joins the maintenance with the session's node updates.
-    return true;
+    PtrList<WSSessionDescription>* found = mFoundSessions.CheckOut();
+    if (found == nullptr)
+        return false;
+    const WSSessionDescription* entry = index >= 0 && index < found->Count() ? found->PeekAt(index) : nullptr;
+    if (entry != nullptr)
+    {
+        if (auto* transport = dynamic_cast<WSSessionDescription*>(&session))
+            *transport = *entry;
+        else
+            session = *entry;
+    }
+    mFoundSessions.CheckIn();
+    return entry != nullptr;
 }
 
 void WinsockConnection::ClearFoundSessions()
@@ -100,11 +164,18 @@ void WinsockConnection::SetSessionDescription(const SessionDescription* session)
         DIALOG_ASSERT_TEXT(false, "( pDesc != 0 ) && \"Cannot set session description with NULL pointer.\"");
         return;
     }
+    WSSessionDescription* current = mSession.CheckOut();
+    if (current == nullptr)
+        return;
     if (const auto* transport = dynamic_cast<const WSSessionDescription*>(session))
-        mSession = *transport;
+        *current = *transport;
     else
-        static_cast<SessionDescription&>(mSession) = *session;
-    SetMaxNodes(mSession.GetMaxNodes());
+        static_cast<SessionDescription&>(*current) = *session;
+    const int32_t maxNodes = current->GetMaxNodes();
+    mSession.CheckIn();
+    SetMaxNodes(maxNodes);
+    if (IsServer())
+        SendSessionUpdate(NODEID_UNKNOWN);
 }
 
 bool WinsockConnection::GetSessionDescription(SessionDescription* session)
@@ -116,15 +187,206 @@ bool WinsockConnection::GetSessionDescription(SessionDescription* session)
     }
     // The port is the one the datagram socket is bound to now.
     WSAddress local;
-    if (mUdpSocket != kInvalidSocket && mSockets.LocalAddress(mUdpSocket, local))
+    const bool bound = mUdpSocket != kInvalidSocket && mSockets.LocalAddress(mUdpSocket, local);
+    WSSessionDescription* current = mSession.CheckOut();
+    if (current == nullptr)
+        return false;
+    if (bound)
     {
-        platform::Ipv4Endpoint endpoint = mSession.GetAddress();
+        platform::Ipv4Endpoint endpoint = current->GetAddress();
         endpoint.port = local.port;
-        mSession.SetAddress(endpoint);
+        current->SetAddress(endpoint);
     }
     if (auto* transport = dynamic_cast<WSSessionDescription*>(session))
-        *transport = mSession;
+        *transport = *current;
     else
-        *session = mSession;
+        *session = *current;
+    mSession.CheckIn();
     return true;
+}
+
+void WinsockConnection::SendSessionUpdate(NODEID node)
+{
+    uint8_t packed[kSessionDescriptionMaxBody];
+    int32_t size = 0;
+    WSSessionDescription* current = mSession.CheckOut();
+    if (current == nullptr)
+        return;
+    const bool packs = current->Pack(packed, sizeof packed, size);
+    mSession.CheckIn();
+    if (!packs)
+        return;
+    Message* message = CheckOutMessage();
+    if (message == nullptr)
+        return;
+    message->SetSystemHeader(SYSMSG_SESSION_UPDATE);
+    message->SetBody(packed, size);
+    if (SendList* list = message->GetSendList())
+    {
+        if (node == NODEID_UNKNOWN)
+            list->SetToAll(true);
+        else
+            list->AddNode(node);
+    }
+    QueueOutgoing(message);
+}
+
+bool WinsockConnection::ProcessImplMessage(Message* message)
+{
+    if (message == nullptr)
+    {
+        DIALOG_ASSERT_TEXT(false, "( m != 0 ) && \"Implementation Message Processor received NULL message pointer.\"");
+        return false;
+    }
+    if (message->GetMessageClass() == MSG_CLASS_APPLICATION)
+        return true;
+    switch (message->GetType())
+    {
+    case SYSMSG_JOIN_REFUSED:
+        // Its reason is readable before the status falls to 0 (the sender checks hold its two
+        // bytes).
+        StoreJoinResult(GetU16(message->GetBodyData(), 0), nullptr);
+        CloseSession();
+        return true;
+    case SYSMSG_IMPL_DATA:
+    {
+        WSAddress udp(0, 0, 0, 0, 0);
+        if (!udp.Unpack(message->GetBodyData(), message->GetBodySize()))
+        {
+            CountDrop(DropReason::Malformed);
+            return true;
+        }
+        const WSAddress from = GetImmediateAddress();
+        PtrList<WSConnectionInfo>* connections = mConnections.CheckOut();
+        if (connections == nullptr)
+            return true;
+        WSConnectionInfo* record =
+            connections->Find([&from](const WSConnectionInfo& entry) { return entry.Matches(from); });
+        // A peer names only a datagram address of its own host: no other may be sent to on its word.
+        const bool ownHost =
+            record != nullptr && std::memcmp(record->tcpAddress.address, udp.address, sizeof udp.address) == 0;
+        if (ownHost)
+            record->udpAddress = udp;
+        mConnections.CheckIn();
+        if (!ownHost)
+        {
+            CountDrop(DropReason::WrongRoleOrChannel);
+            return true;
+        }
+        TrafficLine("Received Updated UDP Address for another node (%d.%d.%d.%d:%d)", udp.address[0], udp.address[1],
+                    udp.address[2], udp.address[3], udp.port);
+        return true;
+    }
+    case SYSMSG_PING:
+    {
+        const WSAddress from = GetImmediateAddress();
+        const float now = GetTime();
+        if (PtrList<WSConnectionInfo>* connections = mConnections.CheckOut())
+        {
+            if (WSConnectionInfo* record =
+                    connections->Find([&from](const WSConnectionInfo& entry) { return entry.Matches(from); }))
+                record->lastPing = now;
+            mConnections.CheckIn();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool WinsockConnection::PeriodicUpdate(float seconds)
+{
+    MaintainConnections(seconds);
+    UpdateNodes(seconds);
+    return true;
+}
+
+bool WinsockConnection::AddLatencyReading(int32_t milliseconds)
+{
+    const WSAddress from = GetImmediateAddress();
+    PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
+    if (table == nullptr)
+        return false;
+    LatencyInfo* info = table->Find([&from](const LatencyInfo& entry)
+                                    { return std::memcmp(entry.address, from.address, sizeof from.address) == 0; });
+    if (info == nullptr)
+    {
+        info = new LatencyInfo;
+        std::memcpy(info->address, from.address, sizeof from.address);
+        table->Append(info, true);
+    }
+    info->last = milliseconds;
+    info->total += milliseconds;
+    ++info->count;
+    mLatencyInfo.CheckIn();
+    return true;
+}
+
+bool WinsockConnection::GetLatencyInfo(const uint8_t (&address)[4], LatencyInfo& info)
+{
+    PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
+    if (table == nullptr)
+        return false;
+    const LatencyInfo* entry = table->Find([&address](const LatencyInfo& candidate)
+                                           { return std::memcmp(candidate.address, address, sizeof address) == 0; });
+    if (entry != nullptr)
+        info = *entry;
+    mLatencyInfo.CheckIn();
+    return entry != nullptr;
+}
+
+bool WinsockConnection::GetImmediateLatency(int32_t& milliseconds)
+{
+    LatencyInfo info;
+    if (!GetLatencyInfo(GetImmediateAddress().address, info))
+        return false;
+    milliseconds = info.last;
+    return true;
+}
+
+bool WinsockConnection::GetNodeLatency(int32_t index, int32_t& milliseconds)
+{
+    uint8_t address[4] = {};
+    bool connected = false;
+    // The tables and the latency table one after the other, never both.
+    const Tables tables = HoldTables();
+    if (tables.nodes != nullptr && index >= 0 && index < tables.nodes->Count())
+    {
+        const WSNode* node = tables.nodes->PeekAt(index);
+        connected = node->mpAddress != nullptr;
+        if (connected)
+            std::memcpy(address, node->mpAddress->udpAddress.address, sizeof address);
+    }
+    ReleaseTables(tables);
+    LatencyInfo info;
+    if (!connected || !GetLatencyInfo(address, info))
+        return false;
+    milliseconds = info.last;
+    return true;
+}
+
+void WinsockConnection::ResetImmediateLatency()
+{
+    const WSAddress from = GetImmediateAddress();
+    PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
+    if (table == nullptr)
+        return;
+    if (LatencyInfo* info = table->Find([&from](const LatencyInfo& entry)
+                                        { return std::memcmp(entry.address, from.address, sizeof from.address) == 0; }))
+    {
+        info->last = 0;
+        info->total = 0;
+        info->count = 0;
+    }
+    mLatencyInfo.CheckIn();
+}
+
+void WinsockConnection::ClearLatency()
+{
+    if (PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut())
+    {
+        table->Clear();
+        mLatencyInfo.CheckIn();
+    }
 }

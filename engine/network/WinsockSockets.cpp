@@ -38,6 +38,15 @@ bool WinsockConnection::SetupSocket(SocketHandle socket, bool isTcp)
     return true;
 }
 
+SocketHandle WinsockConnection::CreateJoinSocket()
+{
+    CloseSession();
+    const SocketHandle socket = mSockets.Open(true);
+    if (socket == kInvalidSocket)
+        Log("Could not create socket to join with", 2);
+    return socket;
+}
+
 int32_t WinsockConnection::BindToPort(SocketHandle socket, int32_t firstPort, int32_t endPort, int32_t step)
 {
     const uint8_t* bindTo = GetCreationSettings().mBindAddress;

@@ -474,6 +474,7 @@ bool BlowFishFile::Rewind()
         if (!LoadDecrypted())
             return false;
         m_fp = mHeader.mHeaderSize;
+        RestartLineCount();
         return true;
     }
     DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);

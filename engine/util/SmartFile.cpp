@@ -592,6 +592,7 @@ bool SmartFile::PutString(const char* text)
 
 bool SmartFile::Rewind()
 {
+    RestartLineCount();
     int32_t newOffset = -1;
     if (mMemFile != nullptr)
     {

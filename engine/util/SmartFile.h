@@ -109,7 +109,7 @@ public:
     // end of the file. Lines keep their carriage returns. A size below 1 writes nothing.
     virtual char* ReadLine(char* buffer, int32_t size);
     virtual bool PutString(const char* text);
-    // Back to the end of the header.
+    // Back to the end of the header; the lines are counted from the first again.
     virtual bool Rewind();
     // Not possible on gzip files (false).
     virtual bool SeekEnd();
@@ -203,6 +203,12 @@ protected:
     // Formats the whole text into out; its length, or -1 when the format fails.
     static int32_t FormatText(std::string& out, const char* format, va_list arguments);
     void ResetHeader();
+    // Back at the first line: the count of ReadLinePiece starts again.
+    void RestartLineCount()
+    {
+        mPieceLine = 0;
+        mPieceStartsLine = true;
+    }
 
     String mName;
     int32_t mMode;

@@ -45,22 +45,13 @@ bool XmlGrowBuffer::appendEncoded(uint32_t codePoint)
     return true;
 }
 
-bool XmlGrowBuffer::appendBytes(const char* bytes, size_t count)
+bool XmlGrowBuffer::appendBytesGrowing(const char* bytes, size_t count)
 {
     if (count == 0)
         return true;
     if (!reserve(*this, count))
         return false;
-    // Runs between markup are short: a plain loop beats a call for them.
-    if (count < 16)
-    {
-        for (size_t i = 0; i < count; ++i)
-            data[length + i] = bytes[i];
-    }
-    else
-    {
-        std::memcpy(data + length, bytes, count);
-    }
+    std::memcpy(data + length, bytes, count);
     length += count;
     return true;
 }

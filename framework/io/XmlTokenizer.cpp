@@ -251,12 +251,21 @@ XmlParseStatus XmlTokenizer::parse(XmlTokenizer* tokenizer, const char* data, si
     t.m_length = data ? length : 0;
     for (;;)
     {
-        // Runs of plain bytes go in one step; the byte that ends a run takes the full path.
-        if (t.m_utf8Gathered == 0 && t.m_position < t.m_length && !t.skimRun())
+        // Runs of plain bytes go in one step, and so do plain tags; the byte that ends a run
+        // takes the full path.
+        if (t.m_utf8Gathered == 0 && t.m_position < t.m_length)
         {
-            t.fail("out of memory");
-            t.m_failed = true;
-            return XmlParseStatus::Error;
+            Taken tag = Taken::No;
+            if (!t.skimRun() ||
+                (t.m_state == kContent && t.m_position < t.m_length && t.m_data[t.m_position] == '<' &&
+                 (tag = t.takeWholeTag()) == Taken::OutOfMemory))
+            {
+                t.fail("out of memory");
+                t.m_failed = true;
+                return XmlParseStatus::Error;
+            }
+            if (tag == Taken::Yes)
+                continue;
         }
         if (t.m_position == t.m_length)
         {
@@ -691,18 +700,7 @@ bool XmlTokenizer::skimRun()
         }
         ++position;
     }
-    // The counters as one step per character would leave them, stopping at the largest int.
-    auto advance = [](int counter, size_t steps)
-    { return static_cast<int>(std::min<size_t>(static_cast<size_t>(counter) + steps, INT_MAX)); };
-    if (newlines > 0)
-    {
-        m_line = advance(m_line, newlines);
-        m_column = advance(1, position - lineStart);
-    }
-    else
-    {
-        m_column = advance(m_column, position - start);
-    }
+    advanceCounters(start, position, newlines, lineStart);
     m_position = position;
     if (position == start)
         return true;
@@ -725,6 +723,168 @@ bool XmlTokenizer::skimRun()
         return true;
     }
     return into->appendBytes(reinterpret_cast<const char*>(m_data + start), position - start);
+}
+
+void XmlTokenizer::advanceCounters(size_t start, size_t end, size_t newlines, size_t lineStart)
+{
+    // Stopping at the largest int.
+    auto advance = [](int counter, size_t steps)
+    { return static_cast<int>(std::min<size_t>(static_cast<size_t>(counter) + steps, INT_MAX)); };
+    if (newlines > 0)
+    {
+        m_line = advance(m_line, newlines);
+        m_column = advance(1, end - lineStart);
+    }
+    else
+    {
+        m_column = advance(m_column, end - start);
+    }
+}
+
+XmlTokenizer::Taken XmlTokenizer::takeWholeTag()
+{
+    // The longest attribute list taken in one go; longer ones go byte by byte.
+    constexpr size_t kMostAttributes = 16;
+    struct Span
+    {
+        size_t nameStart, nameEnd, valueStart, valueEnd;
+    };
+    const unsigned char* const data = m_data;
+    const size_t end = m_length;
+    const size_t open = m_position;
+    size_t newlines = 0;
+    size_t lineStart = 0;
+    auto has = [](unsigned char byte, unsigned char runClass) { return (kRunTable.classes[byte] & runClass) != 0; };
+    auto skipWhiteSpace = [&](size_t& at)
+    {
+        while (at < end && has(data[at], kRunWhiteSpace))
+        {
+            if (data[at] == 10)
+            {
+                ++newlines;
+                lineStart = at + 1;
+            }
+            ++at;
+        }
+    };
+    auto skipName = [&](size_t& at)
+    {
+        while (at < end && has(data[at], kRunName))
+            ++at;
+    };
+
+    // Everything is checked before anything is done.
+    size_t at = open + 1;
+    if (at >= end)
+        return Taken::No;
+    const bool endTag = data[at] == '/';
+    if (endTag)
+        ++at;
+    if (at >= end || !isNameStart(data[at]))
+        return Taken::No;
+    const size_t nameStart = at;
+    skipName(at);
+    const size_t nameEnd = at;
+    Span spans[kMostAttributes];
+    size_t attributes = 0;
+    bool empty = false;
+    if (endTag)
+    {
+        skipWhiteSpace(at);
+        // A name that does not match is the state machine's error to report.
+        if (at >= end || data[at] != '>' ||
+            hashElementName(reinterpret_cast<const char*>(data + nameStart), nameEnd - nameStart) != topHash())
+            return Taken::No;
+    }
+    else
+    {
+        for (;;)
+        {
+            const size_t beforeSpace = at;
+            skipWhiteSpace(at);
+            if (at >= end)
+                return Taken::No;
+            if (data[at] == '>')
+                break;
+            if (data[at] == '/')
+            {
+                if (at + 1 >= end || data[at + 1] != '>')
+                    return Taken::No;
+                empty = true;
+                ++at;
+                break;
+            }
+            if (at == beforeSpace || attributes == kMostAttributes || !isNameStart(data[at]))
+                return Taken::No;
+            Span& span = spans[attributes++];
+            span.nameStart = at;
+            skipName(at);
+            span.nameEnd = at;
+            skipWhiteSpace(at);
+            if (at >= end || data[at] != '=')
+                return Taken::No;
+            ++at;
+            skipWhiteSpace(at);
+            if (at >= end || data[at] != '"')
+                return Taken::No;
+            span.valueStart = ++at;
+            while (at < end && has(data[at], kRunAttributeValue))
+            {
+                if (data[at] == 10)
+                {
+                    ++newlines;
+                    lineStart = at + 1;
+                }
+                ++at;
+            }
+            if (at >= end || data[at] != '"')
+                return Taken::No;
+            span.valueEnd = at++;
+        }
+    }
+
+    // What the state machine does on the way, in its order: the text before the tag goes at
+    // its '<', the events at its '>'.
+    auto bytes = [data](size_t from) { return reinterpret_cast<const char*>(data + from); };
+    deliverText(XmlTextKind::Text);
+    if (m_outOfMemory)
+        return Taken::OutOfMemory;
+    m_name.reset();
+    if (!endTag)
+    {
+        m_numAttributes = 0;
+        if (!pushElement())
+            return Taken::OutOfMemory;
+    }
+    if (!m_name.appendBytes(bytes(nameStart), nameEnd - nameStart))
+        return Taken::OutOfMemory;
+    if (!endTag)
+        m_stack[m_stackCount - 1] = hashElementName(m_name.data, m_name.length);
+    if (!append(m_name, 0))
+        return Taken::OutOfMemory;
+    for (size_t i = 0; i < attributes; ++i)
+    {
+        const Span& span = spans[i];
+        if (!takeAttribute())
+            return Taken::OutOfMemory;
+        Attribute& entry = m_attributes[m_numAttributes - 1];
+        if (!entry.name.appendBytes(bytes(span.nameStart), span.nameEnd - span.nameStart) || !append(entry.name, 0) ||
+            !entry.value.appendBytes(bytes(span.valueStart), span.valueEnd - span.valueStart) ||
+            !append(entry.value, 0))
+            return Taken::OutOfMemory;
+    }
+    m_position = at + 1;
+    advanceCounters(open, m_position, newlines, lineStart);
+    if (!endTag)
+        reportStartElement();
+    if (endTag || empty)
+    {
+        reportEndElement();
+        popElement();
+    }
+    m_text.reset();
+    m_state = endTag || empty ? returnToContentOrTop() : kContent;
+    return Taken::Yes;
 }
 
 XmlTokenizer::Step XmlTokenizer::fail(const char* format)

@@ -80,10 +80,26 @@ private:
     XmlTokenizer(const XmlTokenizer&) = delete;
     XmlTokenizer& operator=(const XmlTokenizer&) = delete;
 
+    enum class Taken
+    {
+        No,
+        Yes,
+        OutOfMemory,
+    };
+
     Step step(uint32_t c);
     // Takes the run of plain ASCII bytes at the read position that the current state would
     // only append (or pass over), in one go. False when memory ran out.
     bool skimRun();
+    // Takes the tag at the read position ('<' in content) in one go when it lies wholly in the
+    // chunk and is one the state machine would take without a question: a start tag,
+    // empty-element tag or end tag of ASCII names, its attribute values without references.
+    // The events and counters are those the state machine would leave; No leaves everything
+    // as it was, for the state machine.
+    Taken takeWholeTag();
+    // The line and column counters as one step per byte would leave them after the bytes
+    // from start to end, newlines of them line ends, the last one ending before lineStart.
+    void advanceCounters(size_t start, size_t end, size_t newlines, size_t lineStart);
     Step fail(const char* format);
     Step failWithChar(const char* format, uint32_t c);
     bool append(XmlGrowBuffer& buffer, uint32_t codePoint);

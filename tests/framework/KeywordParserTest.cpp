@@ -482,6 +482,30 @@ TEST(KeywordParser, EveryLineEndIsReadAndCounted)
     EXPECT_EQ(0u, probe.Count());
 }
 
+// A report of a value names the line that gave it: the last line of that keyword in that
+// context, in the last parse only; keywords nothing is registered for, and filtered lines,
+// count for nothing.
+TEST(KeywordParser, EachKeywordKnowsTheLineThatLastGaveIt)
+{
+    KeywordParser parser;
+    Car car;
+    car.Register(parser);
+    Parse(parser, "[GENERAL]\nMass=1\nUnknown=2\nMass=3\n[SUSPENSION]\n// note\nFrontSpringSetting=4\n"
+                  "[ENGINE]\nRevLimit=8000\n");
+    EXPECT_EQ(4, parser.lineOf("GENERAL", "Mass"));
+    EXPECT_EQ(0, parser.lineOf("GENERAL", "Unknown"));
+    EXPECT_EQ(0, parser.lineOf("GENERAL", "Inertia"));
+    EXPECT_EQ(7, parser.lineOf("SUSPENSION", "FrontSpringSetting"));
+    EXPECT_EQ(0, parser.lineOf("ENGINE", "FrontSpringSetting"));
+    EXPECT_EQ(9, parser.lineOf("ENGINE", "RevLimit"));
+    parser.addFilter("FrontSpringSetting");
+    parser.setFilterEnabled(true);
+    Parse(parser, "[GENERAL]\nMass=5\n[SUSPENSION]\nFrontSpringSetting=6\n");
+    EXPECT_EQ(0, parser.lineOf("GENERAL", "Mass"));
+    EXPECT_EQ(4, parser.lineOf("SUSPENSION", "FrontSpringSetting"));
+    EXPECT_EQ(0, parser.lineOf("ENGINE", "RevLimit"));
+}
+
 TEST(KeywordParser, CallbacksReceiveExactlyTheirCount)
 {
     struct Recorder : KeywordParser::Callback_Long

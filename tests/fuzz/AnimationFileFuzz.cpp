@@ -4,14 +4,15 @@
 // their sub-meshes, bones and deform vertices name what exists) and every inverse bind pose is
 // finite; the skeleton built from it has each node below a node made before it. A motion holds
 // no more keys than the bytes could carry (its phoneme tracks within a bound of their own). An objects file
-// builds what it names (its meshes and skeletons are looked up in the current folder) and the objects go
-// again with the layer's Post.
+// builds what it names (its meshes and skeletons are looked up in the current folder), every object stands
+// at a finite place and heading, and the objects go again with the manager's Clear.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/animation and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "app/animation/AnimationBuilder.h"
 #include "app/animation/AnimationFileReader.h"
 #include "app/animation/AnimationLoader.h"
+#include "app/animation/AnimationObject.h"
 #include "app/player/PlayerFile.h"
 #include "engine/animation/SkeletonFileReader.h"
 
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (actor == nullptr)
             return 0;
         CheckActor(*actor);
-        const std::unique_ptr<qorv::AnimationActor> skeleton = qorv::BuildAnimationActor(*actor);
+        const std::unique_ptr<qorv::AnimationActor> skeleton =
+            qorv::BuildAnimationActor(*qorv::PrepareActorFile(*actor));
         for (int32_t i = 0; i < skeleton->GetNumNodes(); ++i)
         {
             const qorv::ActorNode* node = skeleton->GetNode(i);
@@ -142,8 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qorv::gPlrFile.GRAPHIC_track_animations.Set(1);
     qorv::AnimationFileReader objects;
     objects.ReadText(reinterpret_cast<const char*>(file), static_cast<int32_t>(length));
-    qorv::gAnimationLoader.Post();
-    if (qorv::AnimationLoader::NumObjects() != 0)
+    for (int32_t i = 0; i < qorv::gAnimMan.NumObjects(); ++i)
+    {
+        const qorv::AnimationObject& object = *qorv::gAnimMan.GetObject(i);
+        const Vector3 at = object.GetPosition();
+        Require(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) && std::isfinite(object.GetHeading()));
+    }
+    qorv::gAnimMan.Clear();
+    if (qorv::gAnimMan.NumObjects() != 0)
         std::abort();
     return 0;
 }

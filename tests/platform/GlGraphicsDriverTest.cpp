@@ -84,11 +84,32 @@ protected:
         ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
     }
 
+    // A green 4 x 4 render target with a red top row drawn into it, read back so.
+    void DrawRedRowIntoGreenTarget(GraphicsHandle* target)
+    {
+        ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, target));
+        ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
+        const std::vector<uint32_t> drawn = ReadBack(*target, 4, 4);
+        EXPECT_EQ(drawn[0], 0xFFFF0000u);
+        EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+    }
+
     std::vector<uint32_t> ReadBack(GraphicsHandle target, uint32_t width, uint32_t height)
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xDEADBEEF);
         EXPECT_EQ(driver->GetRenderTargetData(target, pixels.data(), width * 4), GRAPHICS_OK);
         return pixels;
+    }
+
+    // An occlusion query's count once the device has it; 99 when the device fails it.
+    uint32_t QuerySamples(GraphicsHandle query)
+    {
+        uint32_t samples = 99;
+        int32_t result = GRAPHICS_WAS_STILL_DRAWING;
+        while (result == GRAPHICS_WAS_STILL_DRAWING)
+            result = driver->GetQueryData(query, &samples, true);
+        EXPECT_EQ(result, GRAPHICS_OK);
+        return result == GRAPHICS_OK ? samples : 99;
     }
 
     static EglContext* sContext;
@@ -158,11 +179,7 @@ TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
     GraphicsHandle target = 0;
-    ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, &target));
-    ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
-    const std::vector<uint32_t> drawn = ReadBack(target, 4, 4);
-    EXPECT_EQ(drawn[0], 0xFFFF0000u);
-    EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+    ASSERT_NO_FATAL_FAILURE(DrawRedRowIntoGreenTarget(&target));
 
     // Drawn onto the back buffer with v = 0 at the quad's top, the red row stays on top.
     ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
@@ -232,12 +249,7 @@ TEST_F(GlGraphicsDriverTest, AnOcclusionQueryCountsAVisibleMarkerAndNothingBehin
         ASSERT_EQ(driver->IssueQuery(query, GISSUE_BEGIN), GRAPHICS_OK);
         ASSERT_EQ(DrawRect(marker.x, 3, marker.x + 2, 5, 0.5f, 0xFFFFFF00), GRAPHICS_OK);
         ASSERT_EQ(driver->IssueQuery(query, GISSUE_END), GRAPHICS_OK);
-        uint32_t samples = 99;
-        int32_t result = GRAPHICS_WAS_STILL_DRAWING;
-        while (result == GRAPHICS_WAS_STILL_DRAWING)
-            result = driver->GetQueryData(query, &samples, true);
-        ASSERT_EQ(result, GRAPHICS_OK);
-        EXPECT_EQ(samples, marker.samples) << marker.x;
+        EXPECT_EQ(QuerySamples(query), marker.samples) << marker.x;
     }
 }
 
@@ -580,3 +592,41 @@ TEST_F(GlGraphicsDriverTest, BuffersDrawThroughAShaderAtTheStreamOffset)
 }
 
 } // namespace
+
+// A held screen keeps the back buffer's picture: its clears and draws are left out, while a
+// render target is drawn into and an occlusion query counts as ever; released, the back buffer
+// is drawn again.
+TEST_F(GlGraphicsDriverTest, AHeldScreenKeepsItsPictureWhileTargetsAndQueriesGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(2, 2, 6, 6, 0.5f, 0xFFFF0000), GRAPHICS_OK);
+    const std::vector<uint32_t> picture = ReadBack(0, 8, 8);
+    ASSERT_EQ(picture[3 * 8 + 3], 0xFFFF0000u);
+    ASSERT_EQ(driver->Present(), GRAPHICS_OK);
+
+    driver->HoldScreen(true);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 8, 8, 0.5f, 0xFF00FF00), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 8, 8), picture);
+
+    GraphicsHandle target = 0;
+    ASSERT_NO_FATAL_FAILURE(DrawRedRowIntoGreenTarget(&target));
+
+    ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetDepthStencilSurface(depth), GRAPHICS_OK);
+    GraphicsHandle query = 0;
+    ASSERT_EQ(driver->CreateQuery(GQUERY_OCCLUSION, &query), GRAPHICS_OK);
+    ASSERT_EQ(driver->IssueQuery(query, GISSUE_BEGIN), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 2, 2, 0.1f, 0xFFFFFF00), GRAPHICS_OK);
+    ASSERT_EQ(driver->IssueQuery(query, GISSUE_END), GRAPHICS_OK);
+    EXPECT_EQ(QuerySamples(query), 4u);
+    EXPECT_EQ(driver->Present(), GRAPHICS_OK);
+
+    driver->HoldScreen(false);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 8, 4, 0.5f, 0xFF00FF00), GRAPHICS_OK);
+    const std::vector<uint32_t> again = ReadBack(0, 8, 8);
+    EXPECT_EQ(again[0], 0xFF00FF00u);
+    EXPECT_EQ(again[7 * 8 + 7], 0xFF000000u);
+}

@@ -70,6 +70,19 @@ TEST(InterruptSignal, ARequestIsTakenOnce)
     RestoreDefaultInterrupts();
 }
 
+// Long work looks at a request without taking it: it stays for the main loop to take.
+TEST(InterruptSignal, APendingRequestIsSeenUntilItIsTaken)
+{
+    InstallInterruptHandler();
+    EXPECT_FALSE(InterruptPending());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(InterruptPending());
+    EXPECT_TRUE(InterruptPending());
+    EXPECT_TRUE(TakeInterruptRequest());
+    EXPECT_FALSE(InterruptPending());
+    RestoreDefaultInterrupts();
+}
+
 // The system may run the handler on any thread that does not block the signal (the sound
 // streaming thread, a graphics driver's): the main loop, polling meanwhile, takes it once.
 TEST(InterruptSignal, ARequestHandledOnAnotherThreadIsTakenOnTheMainOne)

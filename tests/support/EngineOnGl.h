@@ -37,7 +37,9 @@ inline zelkEngine* StartEngineOnGl(platform::GlGraphicsDriver& driver, int32_t w
     zelkEngine* engine = nullptr;
     EXPECT_EQ(ZelkCreateEngine(&engine, &params), 0);
     if (engine != nullptr)
+    {
         EXPECT_EQ(engine->SetVideoMode(0, width, height, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+    }
     return engine;
 }
 

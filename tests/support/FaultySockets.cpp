@@ -75,6 +75,12 @@ void FaultySockets::KeepBytes(bool keep)
     mKeepBytes = keep;
 }
 
+void FaultySockets::KeepRecord(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeepRecord = keep;
+}
+
 std::vector<RecordedDatagram> FaultySockets::Datagrams() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -123,13 +129,15 @@ bool FaultySockets::Chance(double share)
 void FaultySockets::Record(SocketHandle socket, const WSAddress& to, const void* data, size_t size,
                            DatagramFate fate)
 {
+    ++mFates[static_cast<int32_t>(fate)];
+    if (!mKeepRecord)
+        return;
     WSAddress from;
     mSystem.LocalAddress(socket, from);
     RecordedDatagram recorded{from, to, static_cast<int32_t>(size), fate, {}};
     if (mKeepBytes)
         recorded.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     mRecord.push_back(std::move(recorded));
-    ++mFates[static_cast<int32_t>(fate)];
 }
 
 void FaultySockets::ReleaseHeld(bool all)
@@ -293,23 +301,30 @@ int64_t FaultySockets::SendTo(SocketHandle socket, const void* data, size_t size
             fate = DatagramFate::Reordered;
         else if (Chance(mFaults.duplicate))
             fate = DatagramFate::Duplicated;
-        Record(socket, to, data, size, fate);
         if (fate == DatagramFate::Reordered)
         {
             const auto* bytes = static_cast<const uint8_t*>(data);
             mHeld.push_back({socket, to, std::vector<uint8_t>(bytes, bytes + size), std::chrono::steady_clock::now()});
         }
-    }
-    if (fate == DatagramFate::Lost || fate == DatagramFate::Reordered)
-    {
-        platform::SetLastNetworkError(platform::NET_OK);
-        return static_cast<int64_t>(size);
+        if (fate == DatagramFate::Lost || fate == DatagramFate::Reordered)
+        {
+            Record(socket, to, data, size, fate);
+            platform::SetLastNetworkError(platform::NET_OK);
+            return static_cast<int64_t>(size);
+        }
     }
     const int64_t sent = mSystem.SendTo(socket, data, size, to);
+    const int code = platform::LastNetworkError();
     if (fate == DatagramFate::Duplicated && sent >= 0)
         mSystem.SendTo(socket, data, size, to);
+    {
+        // After the send, so that a socket the send bound records its port.
+        std::lock_guard<std::mutex> lock(mMutex);
+        Record(socket, to, data, size, fate);
+    }
     // What was held back goes after this one.
     ReleaseHeld(true);
+    platform::SetLastNetworkError(code);
     return sent;
 }
 
@@ -374,6 +389,11 @@ int FaultySockets::PollReadable(const SocketHandle* sockets, size_t count, bool*
         }
     }
     return ready;
+}
+
+int FaultySockets::PollWritable(const SocketHandle* sockets, size_t count, bool* writable)
+{
+    return mSystem.PollWritable(sockets, count, writable);
 }
 
 bool FaultySockets::LocalAddress(SocketHandle socket, WSAddress& address)

@@ -88,6 +88,9 @@ public:
     void Inject(SocketHandle socket, const WSAddress& from, const uint8_t* bytes, int32_t size);
     // Keeps a copy of each datagram's bytes (on by default).
     void KeepBytes(bool keep);
+    // Keeps a record of each datagram at all (on by default); the counts of their fates are
+    // kept either way.
+    void KeepRecord(bool keep);
 
     std::vector<RecordedDatagram> Datagrams() const;
     int32_t CountFate(DatagramFate fate) const;
@@ -110,6 +113,7 @@ public:
     int64_t Receive(SocketHandle socket, void* destination, size_t size) override;
     int64_t ReceiveFrom(SocketHandle socket, void* destination, size_t size, WSAddress& from) override;
     int PollReadable(const SocketHandle* sockets, size_t count, bool* readable) override;
+    int PollWritable(const SocketHandle* sockets, size_t count, bool* writable) override;
     bool LocalAddress(SocketHandle socket, WSAddress& address) override;
     bool PeerAddress(SocketHandle socket, WSAddress& address) override;
 
@@ -153,6 +157,7 @@ private:
     int32_t mCalls[static_cast<int32_t>(SocketCall::Count)] = {};
     int32_t mFates[5] = {};
     bool mKeepBytes = true;
+    bool mKeepRecord = true;
 };
 
 } // namespace test

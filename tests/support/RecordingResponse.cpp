@@ -1,5 +1,10 @@
 #include "support/RecordingResponse.h"
 
+#include "engine/network/SessionDescription.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace test
 {
 
@@ -15,28 +20,60 @@ void RecordingResponse::OnConnectionDestroyed()
     ++mDestroyed;
 }
 
-bool RecordingResponse::OnGetSyncData(NODEID, double&, uint8_t*, int32_t& length)
+bool RecordingResponse::OnGetSyncData(NODEID, double& applicationTime, uint8_t* data, int32_t& length)
 {
     Note("OnGetSyncData");
+    std::lock_guard<std::mutex> lock(mMutex);
     length = 0;
-    return false;
+    if (!mSyncAnswers)
+        return false;
+    applicationTime = mSyncTime;
+    std::copy_n(mSyncData.begin(), std::min<size_t>(mSyncData.size(), kSyncDataCapacity), data);
+    length = mSyncCount;
+    return true;
 }
 
-void RecordingResponse::OnQueryResponse(int32_t, const char*, const SessionDescription&)
+void RecordingResponse::SetSyncData(double time, const std::vector<uint8_t>& data, int32_t count)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSyncAnswers = true;
+    mSyncTime = time;
+    mSyncData = data;
+    mSyncCount = count;
+}
+
+void RecordingResponse::OnQueryResponse(int32_t index, const char* address, const SessionDescription& session)
 {
     Note("OnQueryResponse");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueryResponses.push_back(
+        {index, address != nullptr ? address : "", session.GetSessionName(), session.GetRequestTime()});
 }
 
-void RecordingResponse::OnJoinResult(bool, const char*)
+void RecordingResponse::OnJoinResult(bool accepted, const char* address)
 {
     Note("OnJoinResult");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mJoinResults.push_back({accepted, address != nullptr ? address : ""});
 }
 
 void RecordingResponse::OnConnectionClosed(const char* address, const char* reason)
 {
     Note("OnConnectionClosed");
+    std::function<void()> step;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mClosed.push_back({address != nullptr ? address : "", reason != nullptr ? reason : ""});
+        step = mOnClose;
+    }
+    if (step)
+        step();
+}
+
+void RecordingResponse::OnEachClose(std::function<void()> step)
+{
     std::lock_guard<std::mutex> lock(mMutex);
-    mClosed.push_back({address != nullptr ? address : "", reason != nullptr ? reason : ""});
+    mOnClose = std::move(step);
 }
 
 void RecordingResponse::OnSystemMessage(const char* text, int32_t level)
@@ -110,7 +147,26 @@ void RecordingResponse::OnBufferFull(NODEID)
 bool RecordingResponse::CanAcceptJoin()
 {
     Note("CanAcceptJoin");
-    return true;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAcceptJoins;
+}
+
+void RecordingResponse::SetAcceptJoins(bool accept)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAcceptJoins = accept;
+}
+
+std::vector<QueryResponseCall> RecordingResponse::QueryResponses() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mQueryResponses;
+}
+
+std::vector<JoinResultCall> RecordingResponse::JoinResults() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mJoinResults;
 }
 
 int32_t RecordingResponse::Created() const

@@ -5,6 +5,7 @@
 #include "engine/network/ConnectionResponse.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ struct SendFailureCall
 {
     uint32_t type = 0;
     int32_t size = 0;
+};
+
+struct QueryResponseCall
+{
+    int32_t index = 0;
+    std::string address;
+    std::string name;
+    float latency = 0.0f;
+};
+
+struct JoinResultCall
+{
+    bool accepted = false;
+    std::string address;
 };
 
 struct NodeRemoveCall
@@ -78,12 +93,22 @@ public:
     std::vector<ClosedConnection> Closed() const;
     std::vector<SendFailureCall> SendFailures() const;
     std::vector<NodeRemoveCall> NodeRemovals() const;
+    std::vector<QueryResponseCall> QueryResponses() const;
+    std::vector<JoinResultCall> JoinResults() const;
+    // What CanAcceptJoin answers (true unless told).
+    void SetAcceptJoins(bool accept);
+    // Sync requests are answered with this time and data (count bytes of it, which may exceed
+    // what a sync answer carries); none while not told.
+    void SetSyncData(double time, const std::vector<uint8_t>& data, int32_t count);
     // The traffic lines, in order (not among the other calls); kept unless told otherwise, as a
     // test of allocations keeps none.
     std::vector<std::string> TrafficLines() const;
     void KeepTraffic(bool keep);
     // Every other call, by name, in order.
     std::vector<std::string> OtherCalls() const;
+    // A step run at each OnConnectionClosed, after it is recorded: what a test looks at the
+    // moment a connection goes.
+    void OnEachClose(std::function<void()> step);
 
 private:
     void Note(const std::string& call);
@@ -96,9 +121,17 @@ private:
     std::vector<ClosedConnection> mClosed;
     std::vector<SendFailureCall> mSendFailures;
     std::vector<NodeRemoveCall> mNodeRemovals;
+    std::vector<QueryResponseCall> mQueryResponses;
+    std::vector<JoinResultCall> mJoinResults;
+    bool mAcceptJoins = true;
+    bool mSyncAnswers = false;
+    double mSyncTime = 0.0;
+    std::vector<uint8_t> mSyncData;
+    int32_t mSyncCount = 0;
     std::vector<std::string> mTraffic;
     bool mKeepTraffic = true;
     std::vector<std::string> mOther;
+    std::function<void()> mOnClose;
 };
 
 } // namespace test

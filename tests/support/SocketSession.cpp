@@ -1,7 +1,13 @@
 #include "support/SocketSession.h"
 
+#include "engine/network/SessionDescription.h"
+#include "engine/network/WSPacket.h"
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace test
 {
@@ -45,6 +51,70 @@ uint16_t FreeLoopbackPort(bool stream)
     return found ? bound.port : 0;
 }
 
+bool WaitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& step)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;)
+    {
+        if (step)
+            step();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void UseFreeHostPorts(ConnectionDescription& description)
+{
+    const uint16_t first = FreeLoopbackPort(false);
+    description.mFirstPort = first;
+    description.mLastPort = static_cast<uint16_t>(std::min(first + 16, 0xFFFF));
+}
+
+int32_t HostOnLoopback(Connection& host, const char* password, uint8_t maxNodes)
+{
+    WSSessionDescription description;
+    description.SetSessionName("Chicane test");
+    description.SetMaxNodes(maxNodes);
+    int32_t port = -1;
+    if (host.Host(DefaultApplicationIdentity(), description, password, port) != 0)
+        return -1;
+    host.SetAcceptingJoins(true);
+    return port;
+}
+
+bool JoinOnLoopback(Connection& joiner, int32_t port, const char* password, double seconds)
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "127.0.0.1:%d", port);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < giveUp)
+    {
+        if (joiner.Join(address, password) != 0)
+            return false;
+        // A lost request or answer leaves the join waiting: it is asked again.
+        const bool answered = WaitUntil([&joiner] { return joiner.GetConnectionStatus() != CON_STATUS_JOINING; }, 1.0);
+        if (!answered)
+            continue;
+        return WaitUntil([&joiner] { return joiner.GetConnectionStatus() != CON_STATUS_JOIN_SENT; }, seconds) &&
+               joiner.GetConnectionStatus() == CON_STATUS_CLIENT;
+    }
+    return false;
+}
+
+std::string NodeData(ConnectionImpl& impl, NODEID id)
+{
+    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
+    if (!impl.GetNodeByID(id, &record))
+        return "<none>";
+    const uint8_t* data = nullptr;
+    int32_t size = 0;
+    record.GetNodeData(data, size);
+    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
 std::unique_ptr<ConnectionImpl> WiredWinsock::Make(const ConnectionDescription& description)
 {
     return std::make_unique<WiredWinsock>(description);
@@ -78,6 +148,7 @@ NODEID WiredWinsock::HostByHand()
         !GetSockets().Listen(GetListenSocket(), 64))
         return NODEID_UNKNOWN;
     SetConnectionStatus(CON_STATUS_SERVER);
+    SetApplicationIdentity(DefaultApplicationIdentity());
     NODEID own = NODEID_UNKNOWN;
     AddNode(own, NODE_KIND_SERVER, 1, 0, true);
     SetMyNodeID(own);
@@ -101,6 +172,7 @@ WSConnectionInfo* WiredWinsock::ConnectByHand(WiredWinsock& host)
     record->tcpSocket = stream;
     GetSockets().PeerAddress(stream, record->tcpAddress);
     record->udpAddress = host.UdpAddress();
+    record->server = true;
     return AddConnection(record) ? record : nullptr;
 }
 
@@ -116,6 +188,26 @@ WSConnectionInfo* WiredWinsock::FindConnection(const WSAddress& tcp)
     }
     UnlockConnections();
     return found;
+}
+
+WSAddress WiredWinsock::StreamEnd()
+{
+    WSAddress end;
+    LockConnections();
+    if (GetConnectionCount() > 0)
+        GetSockets().LocalAddress(GetConnectionAt(0)->tcpSocket, end);
+    UnlockConnections();
+    return end;
+}
+
+void WiredWinsock::Arrives(uint32_t type, const std::vector<uint8_t>& body, const WSAddress& from, bool stream)
+{
+    Message* message = CheckOutMessage();
+    if (message == nullptr)
+        return;
+    message->SetSystemHeader(type);
+    message->SetBody(body.data(), static_cast<int32_t>(body.size()));
+    Deliver(message, from, stream, kPacketPrefixSize + kPacketHeaderSize + static_cast<int32_t>(body.size()));
 }
 
 bool WiredWinsock::SetPeerUdpAddress(const WSAddress& tcp, const WSAddress& udp)

@@ -11,6 +11,7 @@
 #include "engine/network/WinsockConnection.h"
 #include "support/RecordingResponse.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,23 @@ ConnectionDescription SocketDescription(ConnectionResponse& response, SocketLaye
 // A free port of 127.0.0.1 for a stream (or a datagram) socket, found now.
 uint16_t FreeLoopbackPort(bool stream);
 
+// Runs step (when given) and sleeps a millisecond at a time until done holds or `seconds` have
+// passed: whether it held.
+bool WaitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& step = {});
+
+// The record's hosting range moved to ports of 127.0.0.1 that are free now: sixteen from a free
+// datagram port.
+void UseFreeHostPorts(ConnectionDescription& description);
+// Hosts a session named "Chicane test" for at most maxNodes with the password (none for null)
+// and takes joins: the datagram socket's port, or -1 when hosting failed.
+int32_t HostOnLoopback(Connection& host, const char* password, uint8_t maxNodes = 32);
+// Joins the host at 127.0.0.1:port as an application does, asking again each second while no
+// answer came, until joined (true) or refused or `seconds` passed (false).
+bool JoinOnLoopback(Connection& joiner, int32_t port, const char* password, double seconds = 10.0);
+
+// The data of the node id in impl's table as text, or "<none>" when it has no such node.
+std::string NodeData(ConnectionImpl& impl, NODEID id);
+
 // The sockets' implementation with what hosting, joining and the session's messages will set
 // reachable by a test: the immediate address and fresh connection records.
 class WiredWinsock : public WinsockConnection
@@ -35,6 +53,7 @@ class WiredWinsock : public WinsockConnection
 public:
     using WinsockConnection::WinsockConnection;
     using WinsockConnection::AcquireConnectionInfo;
+    using WinsockConnection::Deliver;
     using WinsockConnection::SetImmediateAddress;
 
     static std::unique_ptr<ConnectionImpl> Make(const ConnectionDescription& description);
@@ -46,11 +65,13 @@ public:
     WSAddress UdpAddress();
     WSAddress ListenAddress();
 
-    // Binds both sockets, listens, becomes the server and adds its own node: the node's identity,
+    // Binds both sockets, listens, becomes the server of this program's application identity and
+    // adds its own node: the node's identity,
     // or NODEID_UNKNOWN when a socket could not be bound.
     NODEID HostByHand();
     // Binds the datagram socket and connects a stream to the host's listen socket, its record
-    // with the host's datagram address: the record (valid while it is on the list), or null.
+    // with the host's datagram address and marked as the stream to the server: the record
+    // (valid while it is on the list), or null.
     WSConnectionInfo* ConnectByHand(WiredWinsock& host);
     // Sets the datagram address of the record of the connection from tcp.
     bool SetPeerUdpAddress(const WSAddress& tcp, const WSAddress& udp);
@@ -58,6 +79,13 @@ public:
     NODEID AdmitByHand(const WSAddress& tcp);
     // The record of the connection from tcp, or null (valid only while it is on the list).
     WSConnectionInfo* FindConnection(const WSAddress& tcp);
+    // The address of this side's end of its first connection's stream.
+    WSAddress StreamEnd();
+    // What the next node added is given.
+    void SetNextNodeID(NODEID node) { mNextNodeID.Write(node); }
+    // A system message of type with the body, delivered as the receive path would from `from`,
+    // by a stream or as a datagram: the message's packet size counts as what it came in.
+    void Arrives(uint32_t type, const std::vector<uint8_t>& body, const WSAddress& from, bool stream);
 };
 
 class SocketSession

@@ -1,13 +1,17 @@
 // The sample content's animated figures: the cars' wiper rigs, the drivers' steering, the
-// circuit's spectators and its flag marshal.
+// circuit's spectators and its flag marshals, the figures with meshes skinned to their bones.
+#include "tools/trackgen/SampleCircuit.h"
 #include "tools/trackgen/SampleScene.h"
 
 #include "engine/animation/SkeletonFileWriter.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace tools
@@ -35,6 +39,9 @@ constexpr int32_t kSteerKeys = 9;
 // Spectators stand this far to the left of the straight, at these centre-line points.
 constexpr double kSpectatorOffset = 22.0;
 constexpr size_t kSpectatorPoints[] = {8, 11, 14, 17, 20, 23};
+// The circuit's marshal posts, and how far they stand beyond the track's edge.
+constexpr size_t kMarshalPosts = 6;
+constexpr double kMarshalSetBack = 6.0;
 
 std::string ActorBytes(const ActorData& actor)
 {
@@ -48,6 +55,83 @@ std::string MotionBytes(const MotionData& motion)
     SkeletonFileWriter writer(false);
     writer.WriteMotion(motion);
     return std::string(writer.Bytes().begin(), writer.Bytes().end());
+}
+
+// A box of a figure's mesh: the vertices below its centre are held by the lower node, those
+// above by the upper one, each wholly (the figure bends between its boxes).
+struct FigureBox
+{
+    float centre[3];
+    float half[3];
+    const char* lower;
+    const char* upper;
+};
+
+// The figure's mesh twice, vertex for vertex: as the engine's mesh of the instance (in the
+// figure's frame) and as the actor's mesh on its root node, skinned by the boxes' nodes.
+struct FigureMesh
+{
+    std::unique_ptr<zelkMesh> engine;
+    MeshData actor;
+};
+
+FigureMesh MakeFigureMesh(const ActorData& skeleton, const char* name, const char* material,
+                          const std::vector<FigureBox>& boxes)
+{
+    FigureMesh figure;
+    figure.engine = std::make_unique<zelkMesh>();
+    figure.engine->SetName(name);
+    figure.engine->SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    UseMaterial(*figure.engine, gMaterialLibrary.GetMaterial(material));
+    MeshData& mesh = figure.actor;
+    const int32_t root = skeleton.FindNode(kRootNodeName);
+    mesh.node = root;
+    // The actor's vertices lie in the root's frame, the engine's in the figure's.
+    const Vector3 origin = skeleton.nodes[static_cast<size_t>(root)].position;
+    SkinningData skinning;
+    for (const FigureBox& box : boxes)
+    {
+        int32_t corner[8];
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            const Vector3 at{box.centre[0] + ((i & 1) != 0 ? box.half[0] : -box.half[0]),
+                             box.centre[1] + ((i & 2) != 0 ? box.half[1] : -box.half[1]),
+                             box.centre[2] + ((i & 4) != 0 ? box.half[2] : -box.half[2])};
+            corner[i] = figure.engine->AddVertex(at.x, at.y, at.z);
+            mesh.positions.push_back(at - origin);
+            mesh.normals.push_back({0.0f, 1.0f, 0.0f});
+            mesh.uvs.push_back((i & 1) != 0 ? 1.0f : 0.0f);
+            mesh.uvs.push_back((i & 2) != 0 ? 1.0f : 0.0f);
+            mesh.originalVertices.push_back(corner[i]);
+            skinning.influences.push_back({skeleton.FindNode((i & 2) != 0 ? box.upper : box.lower), 1.0f});
+            skinning.first.push_back(static_cast<int32_t>(skinning.influences.size()));
+        }
+        constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& face : kFaces)
+        {
+            for (const int32_t k : {0, 1, 2, 0, 2, 3})
+                mesh.indices.push_back(corner[face[k]]);
+            AddFacingTriangle(*figure.engine, corner[face[0]], corner[face[1]], corner[face[2]]);
+            AddFacingTriangle(*figure.engine, corner[face[0]], corner[face[2]], corner[face[3]]);
+        }
+    }
+    figure.engine->ComputeOrientedBox(true);
+    mesh.originalVertexCount = mesh.VertexCount();
+    mesh.subMeshes = {{0, 0, mesh.VertexCount(), 0, static_cast<int32_t>(mesh.indices.size())}};
+    mesh.skinning.push_back(skinning);
+    return figure;
+}
+
+// The figure's mesh on its skeleton's root; the engine's mesh file beside its actor file.
+void AddFigureMesh(ActorData& skeleton, const char* name, const char* material,
+                   const std::vector<FigureBox>& boxes, std::vector<SampleFile>& files)
+{
+    FigureMesh figure = MakeFigureMesh(skeleton, name, material, boxes);
+    skeleton.nodes[static_cast<size_t>(figure.actor.node)].renderMesh =
+        static_cast<int32_t>(skeleton.meshes.size());
+    skeleton.meshes.push_back(std::move(figure.actor));
+    files.push_back({std::string(kObjectsFolder) + name + ".HVX", SampleMeshBytes(*figure.engine)});
 }
 
 // A turn of angle radians about the figure's forward axis (z).
@@ -85,6 +169,16 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
         marshal.AddNode(arm + " Forearm", arm + " UpperArm", {0.0f, -0.28f, 0.0f});
         marshal.AddNode(arm + " Hand", arm + " Forearm", {0.0f, -0.26f, 0.0f});
     }
+    // Legs and hips, the body, the head and each arm's upper and lower half in orange.
+    AddFigureMesh(marshal, "FLAGMARSHAL", "CONE",
+                  {{{0.0f, 0.55f, 0.0f}, {0.2f, 0.55f, 0.13f}, kRootNodeName, "Bip01 Spine"},
+                   {{0.0f, 1.35f, 0.0f}, {0.17f, 0.22f, 0.12f}, "Bip01 Spine", "Bip01 Spine"},
+                   {{0.0f, 1.75f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"},
+                   {{-0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 R UpperArm", "Bip01 R UpperArm"},
+                   {{-0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 R Forearm", "Bip01 R Forearm"},
+                   {{0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 L UpperArm", "Bip01 L UpperArm"},
+                   {{0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 L Forearm", "Bip01 L Forearm"}},
+                  files);
     files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL.FXA", ActorBytes(marshal)});
 
     // Idle: the head sways and the spine looks up and down the track.
@@ -123,6 +217,39 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
         const char* name = side[0] == 'R' ? "FLAGMARSHAL_WAVE_LEFT.FXM" : "FLAGMARSHAL_WAVE_RIGHT.FXM";
         files.push_back({std::string(kObjectsFolder) + name, MotionBytes(wave)});
     }
+}
+
+// The circuit's marshal posts: one in each sixth of the lap, beside the track on alternate
+// sides, each put on the ground and turned towards the track where it stands.
+std::string MarshalPosts(const SampleCircuit& circuit)
+{
+    std::vector<const CentrePoint*> lap;
+    for (const CentrePoint& point : circuit.CentreLine())
+        if (point.branch == 0)
+            lap.push_back(&point);
+    std::string text = "\nMOTIONS=MARSHAL\n{\n  FILES=FLAGMARSHAL_IDLE.FXM|FLAGMARSHAL_WAVE_LEFT.FXM|"
+                       "FLAGMARSHAL_WAVE_RIGHT.FXM\n}\n";
+    for (size_t post = 0; post < kMarshalPosts && lap.size() > 2; ++post)
+    {
+        const size_t i =
+            std::clamp<size_t>(lap.size() * (2 * post + 1) / (2 * kMarshalPosts), 1, lap.size() - 2);
+        const CentrePoint& at = *lap[i];
+        const double tx = lap[i + 1]->x - lap[i - 1]->x;
+        const double tz = lap[i + 1]->z - lap[i - 1]->z;
+        const double length = std::hypot(tx, tz);
+        // Left of travel, then right.
+        const double side = post % 2 == 0 ? 1.0 : -1.0;
+        const double offset = (post % 2 == 0 ? at.left : at.right) + kMarshalSetBack;
+        const double nx = -tz / length * side;
+        const double nz = tx / length * side;
+        char object[512];
+        FormatOut(object, sizeof object,
+                  "\nOBJECT=FLAGMARSHAL\n{\n  ACTORFILE=FLAGMARSHAL.FXA\n  MESHFILE=FLAGMARSHAL.HVX\n"
+                  "  MOTIONS=MARSHAL\n  POS=(%.2f,%.2f,%.2f)\n  ONGROUND=true\n  AUTOROTATE=towards\n}\n",
+                  at.x + offset * nx, static_cast<double>(at.y), at.z + offset * nz);
+        text += object;
+    }
+    return text;
 }
 
 } // namespace
@@ -197,6 +324,11 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
     ActorData skeleton;
     skeleton.AddNode(kRootNodeName, "", {0.0f, 0.9f, 0.0f});
     skeleton.AddNode("Bip01 Head", kRootNodeName, {0.0f, 0.75f, 0.0f});
+    // The body bends at the shoulders with the head.
+    AddFigureMesh(skeleton, "SPECTATOR", "WALL",
+                  {{{0.0f, 0.75f, 0.0f}, {0.22f, 0.75f, 0.14f}, kRootNodeName, "Bip01 Head"},
+                   {{0.0f, 1.65f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"}},
+                  files);
     files.push_back({std::string(kObjectsFolder) + "SPECTATOR.FXA", ActorBytes(skeleton)});
     MotionData idle;
     idle.AddPart("Bip01 Head").positions = {
@@ -205,10 +337,6 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
     MotionData watch;
     watch.AddPart("Bip01 Head").positions = {{0.0f, {0.0f, 0.75f, 0.0f}}, {0.8f, {0.0f, 0.72f, 0.1f}}};
     files.push_back({std::string(kObjectsFolder) + "SPECTATOR_WATCH.FXM", MotionBytes(watch)});
-    const float centre[3] = {0.0f, 0.9f, 0.0f};
-    const float half[3] = {0.25f, 0.9f, 0.15f};
-    files.push_back({std::string(kObjectsFolder) + "SPECTATOR.HVX",
-                     SampleMeshBytes(*SampleBox("SPECTATOR", "WALL", centre, half))});
     AddMarshalFiles(files);
 
     std::string text = "// Eastmoor Park's track-side figures, written by chicane_trackgen: do not edit.\n"
@@ -233,6 +361,7 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
                   line[i].z + kSpectatorOffset * nz, std::atan2(nx, nz));
         text += object;
     }
+    text += MarshalPosts(circuit);
     files.push_back({kSceneObjectsFile, text});
     return files;
 }

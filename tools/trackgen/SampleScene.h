@@ -40,11 +40,12 @@ std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix);
 void SampleArmNodes(zelkMesh& arms);
 SampleFile SampleArmSteeringFile(const std::string& folder);
 // The circuit's track-side figures: the scene's objects file ("2006_Eastmoor.ani") placing
-// spectators beside the start and finish straight, and their skeleton, idle and watching
-// motions and mesh in the animations' objects folder; beside them the flag marshal's skeleton
-// ("FLAGMARSHAL.FXA") with its idle motion and its waving ones for a post on the track's left
-// and on its right ("FLAGMARSHAL_IDLE.FXM", "FLAGMARSHAL_WAVE_LEFT.FXM",
-// "FLAGMARSHAL_WAVE_RIGHT.FXM"), which no objects file places yet.
+// spectators beside the start and finish straight and six flag marshals round the lap, and in
+// the animations' objects folder the spectator's skeleton, idle and watching motions and mesh,
+// and the flag marshal's skeleton ("FLAGMARSHAL.FXA") and mesh with its idle motion and its
+// waving ones for a post on the track's left and on its right ("FLAGMARSHAL_IDLE.FXM",
+// "FLAGMARSHAL_WAVE_LEFT.FXM", "FLAGMARSHAL_WAVE_RIGHT.FXM"); each figure's actor carries its
+// mesh skinned to its bones, vertex for vertex the mesh file's.
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit);
 
 // A closed box of the material about centre with the given half sizes.

@@ -243,20 +243,38 @@ TEST_F(CameraFileTest, PathBlocksNeedFourPointsAndKeepTwenty)
         points += "    ControlPoint=(" + std::to_string(i) + ",0,0)\n";
     test::BoxProbe probe;
     TrackingCameraManager tracking;
-    ASSERT_EQ(0, tracking.Load(Write("TrackingCam=Short\n{\n  MovementPath\n  {\n    ControlPoint=(0,0,0)\n"
-                                     "    ControlPoint=(1,0,0)\n    ControlPoint=(2,0,0)\n  }\n  TrackingRate=2\n}\n"
-                                     "TrackingCam=Long\n{\n  MovementPath\n  {\n" +
-                                     points + "  }\n}\n")
-                                   .c_str()));
+    // The short path's points do not scan ("nan"), so it has too few; the long one has two
+    // points too many.
+    const std::string file =
+        Write("TrackingCam=Short\n{\n  MovementPath\n  {\n    ControlPoint=(0,0,0)\n"
+              "    ControlPoint=(nan,0,0)\n    ControlPoint=(1,0,0)\n    ControlPoint=(2,0,0)\n"
+              "  }\n  TrackingRate=2\n}\n"
+              "TrackingCam=Long\n{\n  MovementPath\n  {\n" +
+              points + "    ControlPoint=(21,0,0)\n  }\n}\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, tracking.Load(file.c_str()));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(2, tracking.GetCount());
     const auto& shortCam = static_cast<const TrackingCam&>(*tracking.GetCamera(0));
     EXPECT_EQ(0, shortCam.mPath.GetCount());
     EXPECT_FLOAT_EQ(2.0f, shortCam.mTracking.trackingRate);
     EXPECT_EQ(20, static_cast<const TrackingCam&>(*tracking.GetCamera(1)).mPath.GetCount());
-    ASSERT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Error loading movement path for tracking camera\""), probe.Boxes()[0].text);
-    EXPECT_EQ(test::AssertBoxText("!\"Too many waypoints in movement path, not all can be loaded.\""),
-              probe.Boxes()[1].text);
+    // Data errors: each path's said once with the file and the line, never a box.
+    EXPECT_EQ(0u, probe.Count());
+    const std::string shortPath =
+        "\"" + file +
+        "\", line 9: the movement path of the tracking camera \"SHORT\" has fewer than 4 "
+        "control points that can be read; the path is left out.\n";
+    const std::string longPath =
+        "\"" + file +
+        "\", line 36: a movement path holds more than 20 control points; the rest are left "
+        "out.\n";
+    for (const std::string& said : {shortPath, longPath})
+    {
+        const size_t at = printed.find(said);
+        EXPECT_NE(std::string::npos, at) << said << " in " << printed;
+        EXPECT_EQ(std::string::npos, printed.find(said, at + 1)) << said << " in " << printed;
+    }
 }
 
 TEST_F(CameraFileTest, ValuesThatDoNotScanAreReportedAndKeepTheirDefaults)

@@ -268,14 +268,22 @@ TEST_F(CinematicTest, EventTimesCountFromTheLastWaitedEvent)
     {
         test::BoxProbe probe;
         CinematicManager manager;
+        ::testing::internal::CaptureStderr();
         Select(manager, {c.first, c.second, "Type=SCRIPT_END\n"}, {1.5f, 4.0f});
         manager.Start();
         int32_t frames = 0;
         while (manager.Update() == CINEMATIC_RUNNING && frames < 200)
             ++frames;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(CINEMATIC_ENDED, manager.GetStatus()) << c.second;
         EXPECT_NEAR(c.end, manager.GetTotalTime(), 0.15f) << c.first << c.second;
-        EXPECT_EQ(c.reports, probe.Count()) << c.second;
+        // An absolute time is the script's fault: said once in plain words, never a box.
+        EXPECT_EQ(0u, probe.Count()) << c.second;
+        const std::string said =
+            "\"" + (mFolder / "test.grd") +
+            "\": the cinematic event time \"2\" is absolute, which is not supported; it counts "
+            "as \"+2\".\n";
+        EXPECT_EQ(c.reports != 0 ? said : std::string(), printed) << c.second;
     }
 }
 

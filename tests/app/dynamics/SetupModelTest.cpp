@@ -355,13 +355,35 @@ TEST_F(SetupModel, AModelThatCannotDriveIsNotSetUp)
     EXPECT_TRUE(gHDVehicle.IsSetUp());
 }
 
+// An engine or a clutch inertia a definition may leave out (the simpler model takes none) is
+// divided by in the detailed model: without it the model is left empty, said once in plain
+// words with the definition's file, never in a box.
 TEST_F(SetupModel, ACarTheModelCannotCarryIsLeftEmpty)
 {
-    mLoad->engineInertia = 0.0;
-    EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
-    EXPECT_FALSE(gHDVehicle.IsSetUp());
-    EXPECT_EQ(0, gHDVehicle.mSystem.mNumBodies);
-    EXPECT_EQ(1u, mBoxes.Count());
+    const struct
+    {
+        double engineInertia;
+        double clutchInertia;
+        const char* said;
+    } cases[] = {
+        {0.0, 0.03, "its engine file gives no EngineInertia"},
+        {0.12, 0.0, "it gives no ClutchInertia"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        mLoad->engineInertia = c.engineInertia;
+        mLoad->clutchInertia = c.clutchInertia;
+        mLoad->definitionFile = (mDir / "Car.HDC").c_str();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
+        EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(gHDVehicle.IsSetUp());
+        EXPECT_EQ(0, gHDVehicle.mSystem.mNumBodies);
+        EXPECT_EQ(0u, mBoxes.Count());
+        EXPECT_EQ(mDir / "Car.HDC" + ": the detailed model cannot be built: " + c.said + ".\n", printed);
+    }
 }
 
 } // namespace

@@ -47,14 +47,14 @@ TEST(RainySessionTest, WipersDropsTreesAndSpectatorsRunInTheRain)
 
     // The circuit's objects file places its spectators, each on its skeleton and motions.
     std::vector<Spectator*> spectators;
-    for (int32_t i = 0; i < AnimationLoader::NumObjects(); ++i)
-        if (auto* spectator = dynamic_cast<Spectator*>(AnimationLoader::GetObject(i)))
+    for (int32_t i = 0; i < gAnimMan.NumObjects(); ++i)
+        if (auto* spectator = dynamic_cast<Spectator*>(gAnimMan.GetObject(i)))
             spectators.push_back(spectator);
     ASSERT_GE(spectators.size(), 4u);
     for (const Spectator* spectator : spectators)
     {
-        ASSERT_NE(nullptr, spectator->mSkeleton);
-        EXPECT_NE(nullptr, spectator->mSkeleton->FindNode("Bip01 Head"));
+        ASSERT_NE(nullptr, spectator->mActor);
+        EXPECT_NE(nullptr, spectator->mActor->FindNodeByName("Bip01 Head"));
         EXPECT_EQ(&spectator->mIdle, spectator->GetState());
     }
     // Both cars' cockpits found their wiper rig: a node per wiper of the model's make.
@@ -76,7 +76,7 @@ TEST(RainySessionTest, WipersDropsTreesAndSpectatorsRunInTheRain)
     ASSERT_FALSE(gSpecialFX.mTrees.empty());
     const zelkInstance* wiper = player->mWiper[0];
     const Vector3 rest = wiper->GetPosition();
-    const MotionInstance* idle = spectators.front()->mSkeleton->GetMotionSystem().GetCurrent();
+    const MotionInstance* idle = spectators.front()->mActor->GetMotionSystem().GetCurrent();
     ASSERT_NE(nullptr, idle);
     const double idleFrom = idle->mCurrentTime;
     // Where each tree's top stands still.
@@ -98,7 +98,9 @@ TEST(RainySessionTest, WipersDropsTreesAndSpectatorsRunInTheRain)
         gCamMan.Update();
         gSpecialFX.Update();
         gRender.Update();
-        gAnimationLoader.Update(static_cast<float>(1.0 / 40.0), false);
+        // Forced: the headless session's camera stands where its view sees neither the
+        // figures nor the cockpit's wipers.
+        gAnimMan.Update(1.0 / 40.0, true);
         mostDrops = std::max(mostDrops, player->mDrops->GetActiveCount());
         const Vector3 at = wiper->GetPosition();
         sweep = std::max(sweep, std::fabs(at.z - rest.z));
@@ -108,7 +110,7 @@ TEST(RainySessionTest, WipersDropsTreesAndSpectatorsRunInTheRain)
     EXPECT_TRUE(computer->AreWipersRunning());
     EXPECT_GT(sweep, 0.3f);
     // The spectators' idle motion runs; a tree in reach of the camera sways.
-    EXPECT_NE(idleFrom, spectators.front()->mSkeleton->GetMotionSystem().GetCurrent()->mCurrentTime);
+    EXPECT_NE(idleFrom, spectators.front()->mActor->GetMotionSystem().GetCurrent()->mCurrentTime);
     bool swayed = false;
     for (size_t t = 0; t < still.size(); ++t)
     {

@@ -1,12 +1,14 @@
 // Spectators and the animation state machine they share with the marshals: idle until a running
 // car comes near and ahead, watching until it goes, and the order of a state change.
-#include "app/animation/AnimationLoader.h"
 #include "app/effects/Spectator.h"
+#include "app/animation/AnimationLoader.h"
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/SkinnedActors.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/util/RandomTable.h"
+#include "support/HVXSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,12 @@ TEST(AnimStateMachineTest, SetStateLeavesTheOldStateThenEntersTheNew)
 
 const std::vector<std::string> kSpectatorMotions = {"CHEER_IDLE.FXM", "CHEER_WATCH.FXM"};
 
+// An instance of the fan's mesh.
+void GiveFanMesh(zelkInstance& instance)
+{
+    instance.AddMesh(test::MakeHVXMesh({"FAN"}));
+}
+
 class SpectatorTest : public testing::Test
 {
 protected:
@@ -65,7 +73,8 @@ protected:
                                           []
                                           {
                                               auto man = std::make_unique<AnimationActor>("FAN");
-                                              man->AddNode("Bip01", nullptr, {});
+                                              test::GiveSkinnedMesh(*man->AddNode("Bip01", nullptr, {}),
+                                                                    *test::MakeHVXMesh({"FAN"}));
                                               return man;
                                           });
         for (const std::string& name : kSpectatorMotions)
@@ -77,7 +86,8 @@ protected:
             gDynMan.PSlot(i)->PScore()->mFinishStatus = FINISH_RUNNING;
         }
         // The spectator stands at the origin facing +z (heading 0).
-        ASSERT_TRUE(mFan.Load("Spectator.ani", &mInstance, kSpectatorMotions));
+        GiveFanMesh(mInstance);
+        ASSERT_TRUE(mFan.Load("Spectator.ani", &mInstance, &kSpectatorMotions));
     }
     void TearDown() override
     {
@@ -126,10 +136,11 @@ TEST_F(SpectatorTest, ThresholdsGiveHysteresisAndFarOrRetiredCarsKeepItIdle)
 TEST_F(SpectatorTest, SpectatorsOfOneMotionStartAtDifferentTimesAndRates)
 {
     zelkInstance other("SPECTATOR", 0x10);
+    GiveFanMesh(other);
     Spectator second;
-    ASSERT_TRUE(second.Load("Spectator.ani", &other, kSpectatorMotions));
-    const MotionInstance* a = mFan.mSkeleton->GetMotionSystem().GetCurrent();
-    const MotionInstance* b = second.mSkeleton->GetMotionSystem().GetCurrent();
+    ASSERT_TRUE(second.Load("Spectator.ani", &other, &kSpectatorMotions));
+    const MotionInstance* a = mFan.mActor->GetMotionSystem().GetCurrent();
+    const MotionInstance* b = second.mActor->GetMotionSystem().GetCurrent();
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_NE(a->mCurrentTime, b->mCurrentTime);
@@ -148,11 +159,13 @@ TEST_F(SpectatorTest, SpectatorsOfOneMotionStartAtDifferentTimesAndRates)
 TEST_F(SpectatorTest, FewerThanTwoMotionsOrAMissingFigureFailTheLoad)
 {
     zelkInstance other("SPECTATOR", 0x10);
+    GiveFanMesh(other);
     Spectator spectator;
-    EXPECT_FALSE(spectator.Load("Spectator.ani", &other, {"CHEER_IDLE.FXM"}));
-    EXPECT_FALSE(spectator.Load("Spectator.ani", &other, {}));
-    EXPECT_FALSE(spectator.Load("NOBODY.ANI", &other, kSpectatorMotions));
-
+    const std::vector<std::string> one = {"CHEER_IDLE.FXM"};
+    const std::vector<std::string> none;
+    EXPECT_FALSE(spectator.Load("Spectator.ani", &other, &one));
+    EXPECT_FALSE(spectator.Load("Spectator.ani", &other, &none));
+    EXPECT_FALSE(spectator.Load("NOBODY.ANI", &other, &kSpectatorMotions));
 }
 
 } // namespace

@@ -137,6 +137,12 @@ protected:
         gSimClock.mTime = time;
         screen.Update(rain);
     }
+    // One frame: the animation manager moves the wiper rig on (seen or not), then the screen.
+    static void Step(Windscreen& screen, float rain)
+    {
+        gAnimMan.Update(gSimClock.mFrameStep, true);
+        screen.Update(rain);
+    }
 
     RainScreenSettings mRain;
     DirtScreenSettings mDirt;
@@ -351,20 +357,20 @@ TEST_F(WindscreenTest, ComputerCarsRunTheirWipersInRainAndFinishTheSweepWhenItSt
 {
     Windscreen& screen = Load(false);
     EXPECT_EQ(nullptr, screen.mDrops);
-    screen.Update(0.05f);
+    Step(screen, 0.05f);
     EXPECT_FALSE(screen.AreWipersRunning());
-    screen.Update(0.2f);
+    Step(screen, 0.2f);
     ASSERT_TRUE(screen.AreWipersRunning());
     gSimClock.mFrameStep = 0.6;
-    screen.Update(0.2f);
-    screen.Update(0.05f); // 1.2 s in: the second sweep is the last
+    Step(screen, 0.2f);
+    Step(screen, 0.05f); // 1.2 s in: the second sweep is the last
     EXPECT_TRUE(screen.AreWipersRunning());
-    screen.Update(0.05f); // 0.8 s into it
+    Step(screen, 0.05f); // 0.8 s into it
     EXPECT_TRUE(screen.AreWipersRunning());
-    screen.Update(0.05f);
+    Step(screen, 0.05f);
     EXPECT_FALSE(screen.AreWipersRunning());
     // Rain again starts them anew.
-    screen.Update(0.2f);
+    Step(screen, 0.2f);
     EXPECT_TRUE(screen.AreWipersRunning());
 }
 

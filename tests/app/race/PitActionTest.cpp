@@ -145,7 +145,7 @@ protected:
     }
     void TearDown() override
     {
-        gAnimationLoader.Post();
+        gAnimMan.Clear();
         mCar->mVehicle.mPitModel = PitModel{};
         gPlrFile.GAMEOPT_settings_type.Set(1);
         CrewFixture::TearDown();
@@ -166,20 +166,20 @@ TEST_F(PitActionSetUpTest, EveryModeGetsTheMarshalOnceAndModesSevenToNineNoCrew)
         // The crew list is missing here: a crew is made but stays empty.
         EXPECT_EQ(pit.mNormalPitCrew != nullptr, mode == 1) << mode;
         EXPECT_EQ(pit.mItemEnabled[PMC_AERO], 1) << mode;
-        ASSERT_EQ(AnimationLoader::NumObjects(), 1) << mode;
+        ASSERT_EQ(gAnimMan.NumObjects(), 1) << mode;
     }
 
     // The animation layer runs the marshal: the player's car stops at its garage spot.
-    CharacterObject* marshal = AnimationLoader::GetObject(0);
+    AnimationObject* marshal = gAnimMan.GetObject(0);
     ASSERT_NE(marshal, nullptr);
-    EXPECT_TRUE(marshal->IsEnabled());
+    EXPECT_FALSE(marshal->IsHidden());
     EXPECT_TRUE(marshal->mInstance->IsVisible());
-    gAnimationLoader.Update(0.1f, false);
-    marshal->SetEnabled(false);
-    gAnimationLoader.Restart();
-    EXPECT_TRUE(marshal->IsEnabled());
-    gAnimationLoader.Post();
-    EXPECT_EQ(AnimationLoader::NumObjects(), 0);
+    gAnimMan.Update(0.1, false);
+    marshal->SetHidden(true);
+    gAnimMan.Restart();
+    EXPECT_FALSE(marshal->IsHidden());
+    gAnimMan.Clear();
+    EXPECT_EQ(gAnimMan.NumObjects(), 0);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(PitCrewActorTest, ATriggerOfTheCurrentOrBlockedIdDoesNotRestart)
     man.Trigger(CPA_WORK_START);
     ASSERT_EQ(man.mCurrentIndex, 0);
     MotionInstance* first = man.mMotionInstance;
-    man.mSkeleton->Update(0.5f);
+    man.mSkeleton->UpdateSkeleton(0.5f);
     for (int32_t id : {CPA_WORK_START, CPA_FRONT_JACK_UP, CPA_CLEARUP})
     {
         man.Trigger(id);
@@ -53,13 +53,13 @@ TEST_F(PitCrewActorTest, ChainedAnimationsQueueAndFollowInTurn)
     man.Activate();
     man.Trigger(CPA_WORK_START);
     EXPECT_EQ(man.mSkeleton->GetMotionSystem().GetNumEntries(), 3);
-    man.mSkeleton->Update(1.01f); // IDLE ends: WORK plays
+    man.mSkeleton->UpdateSkeleton(1.01f); // IDLE ends: WORK plays
     man.Update(nullptr);
     EXPECT_EQ(man.mCurrentIndex, 1);
-    man.mSkeleton->Update(2.01f);
+    man.mSkeleton->UpdateSkeleton(2.01f);
     man.Update(nullptr);
     EXPECT_EQ(man.mCurrentIndex, 2);
-    man.mSkeleton->Update(1.01f); // the last of the chain ends and stays the current one
+    man.mSkeleton->UpdateSkeleton(1.01f); // the last of the chain ends and stays the current one
     man.Update(nullptr);
     EXPECT_EQ(man.mCurrentIndex, 2);
     EXPECT_FALSE(man.IsMotionPlaying());
@@ -77,7 +77,7 @@ TEST_F(PitCrewActorTest, AnInterruptedAnimationWithADetachTimePutsItsLoadDown)
     man.Activate();
     man.SetupControllers(nullptr);
     man.Trigger(CPA_WORK_START);
-    man.mSkeleton->Update(0.2f);
+    man.mSkeleton->UpdateSkeleton(0.2f);
     man.Update(nullptr);
     ASSERT_EQ(man.mCarriedActor[0], &wheel);
     EXPECT_EQ(wheel.mCarried, 1);
@@ -296,7 +296,12 @@ TEST_F(PitCrewActorTest, ThePlacedCrewAimsTheNozzleAndTheHoseAtTheFiller)
                                                 auto hose = std::make_unique<AnimationActor>("HOSE");
                                                 ActorNode* bone = nullptr;
                                                 for (const char* name : {"Bone01", "Bone02", "Bone03", "Bone04"})
+                                                {
                                                     bone = hose->AddNode(name, bone, {0.5f, 0.0f, 0.0f});
+                                                    // The hose's mesh, PROP.HVX, on its first bone.
+                                                    if (bone->mParent == nullptr)
+                                                        test::GiveSkinnedMesh(*bone, *test::MakeHVXMesh(test::CrewMeshShape("PROP")));
+                                                }
                                                 return hose;
                                             });
     const std::string script = "ACTOR FTL\nMESH=MAN.HVX,MAN.SKL\nACTOR FHL\nMESH=PROP.HVX,HOSE.SKL\n";

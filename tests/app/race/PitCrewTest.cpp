@@ -260,7 +260,7 @@ TEST_F(PitCrewCycleTest, AStopPlayedBackGivesTheRecordedActors)
     mCrew.mActor[0].mPosition = {1.25f, 0.0f, -2.5f};
     mCrew.mActor[0].ApplyPose();
     mCrew.TriggerAll(CPA_WORK_START);
-    mCrew.mActor[0].mSkeleton->Update(0.75f);
+    mCrew.mActor[0].mSkeleton->UpdateSkeleton(0.75f);
     gMainQueue.Clear();
     mCrew.Update(0.0f);
     std::vector<CrewPose> recorded;
@@ -325,7 +325,7 @@ TEST_F(PitCrewCycleTest, ASnapshotTakenMidStopResumesShifted)
     lead.mPosition = {1.25f, 0.0f, -2.5f};
     lead.ApplyPose();
     mCrew.TriggerAll(CPA_WORK_START);
-    lead.mSkeleton->Update(0.75f);
+    lead.mSkeleton->UpdateSkeleton(0.75f);
     ASSERT_NE(lead.mAttachController[0], nullptr);
     lead.mCarriedActor[0] = &mCrew.mActor[1];
     lead.mAttachController[0]->Attach(&mCrew.mActor[1]);

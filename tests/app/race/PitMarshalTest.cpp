@@ -1,25 +1,29 @@
 // The pit marshal: where it stands beside the player's garage, and its waiting, arrival and
 // waiting again as the player's car stops at its garage spot and its pit state returns.
+#include "app/race/PitMarshal.h"
 #include "app/animation/AnimationLoader.h"
 #include "app/core/GameState.h"
-#include "app/race/PitMarshal.h"
 #include "app/race/PitModel.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/SkinnedActors.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 #include "engine/graphics/zelkInstance.h"
+#include "support/HVXSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace qorv;
 
 namespace
 {
 
-constexpr const char* kMarshalMotions[3] = {"WAIT.FXM", "ARRIVE_L.FXM", "ARRIVE_R.FXM"};
+const std::vector<std::string> kMarshalMotions = {"WAIT.FXM", "ARRIVE_L.FXM", "ARRIVE_R.FXM"};
 
 class PitMarshalTest : public ::testing::Test
 {
@@ -30,11 +34,13 @@ protected:
                                           []
                                           {
                                               auto man = std::make_unique<AnimationActor>("MARSHAL");
-                                              man->AddNode("Bip01", nullptr, {});
+                                              test::GiveSkinnedMesh(*man->AddNode("Bip01", nullptr, {}),
+                                                                    *test::MakeHVXMesh({"MARSHAL"}));
                                               return man;
                                           });
-        for (const char* name : kMarshalMotions)
-            AnimationLoader::RegisterMotion(name, SkeletalMotion(name, 1.0f));
+        for (const std::string& name : kMarshalMotions)
+            AnimationLoader::RegisterMotion(name.c_str(), SkeletalMotion(name, 1.0f));
+        mInstance.AddMesh(test::MakeHVXMesh({"MARSHAL"}));
         gDynMan.SetNumVehicles(1);
         mCar = gDynMan.PSlot(0);
         mCar->mVehicle.SetControl(CONTROL_PLAYER, false);
@@ -72,32 +78,32 @@ protected:
 TEST_F(PitMarshalTest, WithoutAPlayersSlotItWaitsShown)
 {
     gDynMan.mLocalPlayer = false;
-    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, kMarshalMotions));
+    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, &kMarshalMotions));
     EXPECT_EQ(mMarshal.mSlot, nullptr);
     mCar->mVehicle.mPitModel.mState = PITSTATE_LEAVING;
     mMarshal.Update(0.1f);
     EXPECT_FALSE(mMarshal.mArrived);
     EXPECT_TRUE(Shown());
-    EXPECT_FALSE(mMarshal.Load("NOBODY.ANI", &mInstance, kMarshalMotions));
+    EXPECT_FALSE(mMarshal.Load("NOBODY.ANI", &mInstance, &kMarshalMotions));
 }
 
 TEST_F(PitMarshalTest, WithoutAPitLaneItStaysHiddenWhereItIs)
 {
-    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, kMarshalMotions));
+    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, &kMarshalMotions));
     mMarshal.PlaceAtBox();
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(mMarshal.mPosition.x, 0.0f);
-    EXPECT_EQ(mMarshal.mPosition.z, 0.0f);
+    EXPECT_EQ(mMarshal.GetPosition().x, 0.0f);
+    EXPECT_EQ(mMarshal.GetPosition().z, 0.0f);
 }
 
 TEST_F(PitMarshalTest, ItStandsBesideTheGarageAndGreetsTheCarStoppedThere)
 {
     AddPitLane();
-    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, kMarshalMotions));
+    ASSERT_TRUE(mMarshal.Load("PitMarshall.ani", &mInstance, &kMarshalMotions));
     // 1.5 m along the lane, 4 m across towards it, facing the garage.
-    EXPECT_FLOAT_EQ(mMarshal.mPosition.x, -4.0f);
-    EXPECT_FLOAT_EQ(mMarshal.mPosition.z, 1.5f);
-    EXPECT_FLOAT_EQ(mMarshal.mHeading, 3.1415927f);
+    EXPECT_FLOAT_EQ(mMarshal.GetPosition().x, -4.0f);
+    EXPECT_FLOAT_EQ(mMarshal.GetPosition().z, 1.5f);
+    EXPECT_FLOAT_EQ(mMarshal.GetHeading(), 3.1415927f);
     EXPECT_TRUE(Shown());
 
     // Pit state 4 but 3 m from the garage spot: nothing.

@@ -36,7 +36,7 @@ protected:
 
     void AddPosts(std::vector<float> distances)
     {
-        mPosts.resize(distances.size());
+        mPosts = std::vector<FlagMarshal>(distances.size());
         for (size_t i = 0; i < distances.size(); ++i)
         {
             mPosts[i].mLapDistance = distances[i];

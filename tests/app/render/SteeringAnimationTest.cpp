@@ -1,13 +1,14 @@
 // The driver at the wheel: steering motions set from the steering, the shifting arm and its
 // blend times, the feet on the pedals (left-foot braking included), the view modes, the head's
 // roll, and drivers whose files or options leave parts out.
+#include "app/render/SteeringAnimation.h"
 #include "app/animation/AnimationLoader.h"
 #include "app/animation/TwoLinkIKSolver.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/SteeringAnimation.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/RaceField.h"
+#include "app/support/SkinnedActors.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMesh.h"
@@ -28,6 +29,8 @@ std::unique_ptr<AnimationActor> DriverRig(const char* name)
 {
     auto rig = std::make_unique<AnimationActor>(name);
     ActorNode* root = rig->AddNode("Bip01", nullptr, {});
+    // The drivers' instances hold a mesh of one vertex at the origin.
+    test::GiveSkinnedMesh(*root, std::vector<Vector3>{{}});
     rig->AddNode(kDriverBoneNames[DB_HEAD], root, {0.0f, 0.7f, 0.0f});
     for (int32_t side = 0; side < 2; ++side)
     {
@@ -123,8 +126,8 @@ TEST_F(SteeringAnimationTest, SteeringSetsTheMotionTimeOfTheDriverShown)
         EXPECT_DOUBLE_EQ(c.external, driver.mExternal.steeringPlay->mCurrentTime) << c.mode << " " << c.steering;
     }
     // A paused steering motion keeps its time through updates.
-    driver.mFirst.actor->mEnabled = true;
-    driver.mFirst.actor->Update(0.5f);
+    driver.mFirst.actor->mActive = true;
+    driver.mFirst.actor->UpdateSkeleton(0.5f);
     EXPECT_DOUBLE_EQ(2.0, driver.mFirst.steeringPlay->mCurrentTime);
 }
 
@@ -141,10 +144,10 @@ TEST_F(SteeringAnimationTest, ModesShowOneDriverAndEnableItsActor)
     {
         driver.SetMode(m.mode);
         EXPECT_EQ(m.first, mFirstPerson->IsVisible()) << m.mode;
-        EXPECT_EQ(m.first, driver.mFirst.actor->mEnabled) << m.mode;
+        EXPECT_EQ(m.first, driver.mFirst.actor->mActive) << m.mode;
         EXPECT_EQ(m.external, mBody->IsVisible()) << m.mode;
         EXPECT_EQ(m.external, mHead->IsVisible()) << m.mode;
-        EXPECT_EQ(m.external, driver.mExternal.actor->mEnabled) << m.mode;
+        EXPECT_EQ(m.external, driver.mExternal.actor->mActive) << m.mode;
     }
     driver.SetMode(7); // only stored
     EXPECT_EQ(7, driver.mMode);

@@ -232,6 +232,36 @@ TEST_F(VidManClockTest, TogglePauseAndItsRefusals)
     EXPECT_EQ(gGameState.mPaused, 1);
 }
 
+// The "Pause" control pauses and resumes every session kind of every single-player game mode
+// while the car is driven; with the menus shown over the session it does nothing.
+TEST_F(VidManClockTest, ThePauseControlPausesEverySessionWhileDriving)
+{
+    const int32_t sessions[] = {GSESS_TESTDAY, GSESS_PRACTICE1, GSESS_PRACTICE2, GSESS_QUALIFY, GSESS_QUALIFY2,
+                                GSESS_WARMUP,  GSESS_RACE1,     GSESS_REPAIR,    GSESS_RACE2};
+    const int32_t modes[] = {SETTING_TESTDAY, SETTING_QUICKRACE, SETTING_DRIVINGSCHOOL};
+    for (const int32_t mode : modes)
+    {
+        for (const int32_t session : sessions)
+        {
+            for (const bool menus : {false, true})
+            {
+                Clean();
+                gPlrFile.GAMEOPT_settings_type.Set(mode);
+                gGameState.mSession = session;
+                gGameState.mMenuMode = menus;
+                for (const uint8_t after : {1, 0})
+                {
+                    gHWInput.SetControl(CF_PAUSE, 1);
+                    gVidMan.Update();
+                    ReleaseKeys();
+                    EXPECT_EQ(gGameState.mPaused, menus ? 0 : after)
+                        << "mode " << mode << ", session " << session << (menus ? ", menus shown" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST_F(VidManClockTest, EscapeOpensThePausedMenuAndASecondEscapeClosesIt)
 {
     const uint8_t* modes = gHWInput.mKeyboard.mKeyModes;

@@ -199,17 +199,21 @@ TEST_F(VidManTest, ATrackThatDoesNotLoadFailsTheSessionAndLeavesNoScene)
     EXPECT_EQ(gVidMan.Init(), 0);
 }
 
-// A scene that loads but cannot be raced on (a cut, empty or foreign file) fails the session
-// like one that does not load: one plain line with the file and what it lacks, no box.
-TEST_F(VidManTest, ATrackSceneWithoutObjectsViewOrFinishLineFailsTheSession)
+// A scene that loads but cannot be raced on (a cut, empty or foreign file, or one without a
+// line race control times laps on) fails the session like one that does not load: one plain
+// line with the file and what it lacks, no box.
+TEST_F(VidManTest, ATrackSceneWithoutObjectsViewOrTimingLinesFailsTheSession)
 {
     const std::filesystem::path folder = mDir / "GameData/Locations/Eastmoor";
     std::filesystem::create_directories(folder);
     const std::vector<uint8_t> mesh = test::MakeHVXFile({"PART"});
     std::ofstream(folder / "PART.HVX", std::ios::binary) << std::string(mesh.begin(), mesh.end());
     const std::string view = "VIEW=MAINVIEW\n{\n}\n";
-    const std::string finish = "INSTANCE=XFINISH\n{\nMESHFILE=PART.HVX\n}\n";
-    const std::string part = "INSTANCE=PART\n{\nMESHFILE=PART.HVX\n}\n";
+    const auto line = [](const char* name)
+    { return std::string("INSTANCE=") + name + "\n{\nMESHFILE=PART.HVX\n}\n"; };
+    const std::string finish = line("XFINISH");
+    const std::string sectors = line("XSECTOR1") + line("XSECTOR2");
+    const std::string part = line("PART");
     struct Case
     {
         const char* track;
@@ -220,9 +224,13 @@ TEST_F(VidManTest, ATrackSceneWithoutObjectsViewOrFinishLineFailsTheSession)
         {"Empty", "", "it holds no objects"},
         {"Garbage", "\x7f\x01garbage\n", "it holds no objects"},
         {"ViewOnly", view, "it holds no objects"},
-        {"NoView", finish + part, "it has no main view (\"MAINVIEW\")"},
-        {"NoFinish", view + part, "it has no finish line (\"XFINISH\")"},
-        {"Whole", view + finish + part, nullptr},
+        {"NoView", finish + sectors + part, "it has no main view (\"MAINVIEW\")"},
+        {"NoFinish", view + sectors + part, "it has no finish line (\"XFINISH\")"},
+        // Race control times every lap in three parts: each line must be there.
+        {"NoSector1", view + finish + line("XSECTOR2") + part, "it has no sector 1 line (\"XSECTOR1\")"},
+        {"NoSector2", view + finish + line("XSECTOR1") + part, "it has no sector 2 line (\"XSECTOR2\")"},
+        {"NoSectors", view + finish + part, "it has no sector 1 line (\"XSECTOR1\")"},
+        {"Whole", view + finish + sectors + part, nullptr},
     };
     // The engine lists the folders' files as it starts.
     for (const Case& c : cases)
@@ -272,8 +280,10 @@ TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveF
         const std::vector<uint8_t> bytes = test::MakeHVXFile({name});
         return std::string(bytes.begin(), bytes.end());
     };
-    // A scene raced on has its main view and its finish line.
+    // A scene raced on has its main view and its timing lines.
     const std::string parts = "VIEW=MAINVIEW\n{\n}\nINSTANCE=XFINISH\n{\nMESHFILE=TRACKPART.HVX\n}\n"
+                              "INSTANCE=XSECTOR1\n{\nMESHFILE=TRACKPART.HVX\n}\n"
+                              "INSTANCE=XSECTOR2\n{\nMESHFILE=TRACKPART.HVX\n}\n"
                               "INSTANCE=TRACKPART\n{\nMESHFILE=TRACKPART.HVX\n}\n"
                               "INSTANCE=LOWPART\n{\nMESHFILE=LOWPART.HVX\n}\n";
     write(folder / "TRACKPART.HVX", hvx("TRACKPART"));

@@ -1,6 +1,7 @@
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/SampleContent.h"
 
+#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
@@ -19,11 +20,14 @@
 #include "app/ui/StartMenus.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
+#include "platform/InterruptSignal.h"
 #include "platform/ProcessPriority.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -367,6 +371,30 @@ TEST_F(GameLifeCycleTest, WithoutTheTracksGroundTheSessionDoesNotStart)
         EXPECT_EQ(said, 1u) << c.name;
         gGame.Post();
     }
+}
+
+// A termination asked for while the track scene loads ends the load after the scene, where a
+// scene that cannot be raced on ends it, but as no failure: the program launched into its
+// session closes with status 0, and the request is left for the main loop to take.
+TEST_F(GameLifeCycleTest, ATerminationDuringTheLoadEndsItAfterTheTrackScene)
+{
+    gOptions.ParseCommandLine(CommandLine("skipoptions"));
+    ASSERT_EQ(gGame.Setup(), 0);
+    test::TraceCapture::Take();
+    platform::InstallInterruptHandler();
+    std::raise(SIGTERM);
+    EXPECT_EQ(gGame.StartInit(false), -1);
+    const Steps steps = Written();
+    const Steps throughTheScene(test::kInitSteps.begin(),
+                                std::find(test::kInitSteps.begin(), test::kInitSteps.end(), "VidMan::Init") +
+                                    1);
+    EXPECT_EQ(steps, throughTheScene);
+    EXPECT_NE(gGameState.GetState(), GSTATE_RESTART);
+    EXPECT_TRUE(platform::TakeInterruptRequest());
+    gGame.Post();
+    EXPECT_EQ(gGame.GetExitStatus(), 0);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 TEST_F(GameLifeCycleTest, WithoutHighProcessPriorityThePriorityStays)

@@ -133,6 +133,39 @@ TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
     EXPECT_EQ(steps.back(), test::kExitSteps.back());
 }
 
+// Frames made slow on purpose: every physics tick takes 100 ms longer, so a frame that catches
+// up its 200 ticks takes 20 s. A termination is answered within seconds all the same, through
+// the close path, which saves the profile; it waited for the frame's end.
+TEST(ProgramRun, ATerminationDuringASlowFrameIsAnsweredWithinSeconds)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir);
+    const std::string trace = install + "/UserData/Log/trace.txt";
+    const std::string profile = install + "/UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR";
+    platform::ChildOptions options;
+    options.environment = {"CHICANE_SLOW_TICK_MS=100"};
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    // The frames grow to their longest within a few: the second catches up the first's time.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(fs::exists(profile));
+    const fs::file_time_type sent = fs::file_time_type::clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.Terminate());
+    const int32_t status = child.Wait();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status, 0) << test::TempDir::Read(options.errorFile);
+    EXPECT_LT(took, std::chrono::seconds(8));
+    EXPECT_GE(fs::last_write_time(profile), sent);
+    const std::vector<std::string> steps = test::EnteredSteps(test::TempDir::Read(trace));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), test::kExitSteps.back());
+}
+
 // A time limit that keeps signalling: once the close path has ended, the requests that come
 // while the program finishes are ignored, and it ends with its own status rather than 143.
 TEST(ProgramRun, TerminationsDuringAndAfterTheClosePathLeaveWithTheProgramsStatus)

@@ -10,9 +10,11 @@
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "platform/InterruptSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 using namespace qorv;
@@ -155,6 +157,23 @@ TEST_F(PhysicsTickTest, ALongStallRunsAtMost201Ticks)
     EXPECT_EQ(gDynMan.mTickCount, 800);
     // Ticks 599..800 ran: the phase moved on by 201 from 0.
     EXPECT_EQ(gDynMan.mTickPhase, 201);
+}
+
+// A termination asked for during a frame's catch-up ends it after the tick it came in: the
+// program leaves the session in its next frame, however slow the ticks left would be.
+TEST_F(PhysicsTickTest, ATerminationEndsAFramesCatchUpAfterTheTickItCameIn)
+{
+    platform::InstallInterruptHandler();
+    std::raise(SIGTERM);
+    RunTo(2.0);
+    EXPECT_EQ(gDynMan.mTickCount, 600);
+    EXPECT_EQ(gDynMan.mTickPhase, 1);
+    // The request is left for the main loop to take; without it the frames catch up again.
+    EXPECT_TRUE(platform::TakeInterruptRequest());
+    RunTo(2.0);
+    EXPECT_EQ(gDynMan.mTickCount, 800);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 TEST_F(PhysicsTickTest, DrivingTimesGrowAt8Hz)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/animation/AnimationLoader.h"
+#include "app/support/SkinnedActors.h"
 #include "support/HVXSamples.h"
 
 #include <memory>
@@ -13,11 +14,19 @@
 namespace test
 {
 
-// A mechanic: a root with the wheel men's attach nodes, the lead's hand node and the fuel cap.
+// The crew's meshes MAN.HVX, PROP.HVX and WHEEL.HVX.
+inline HVXShape CrewMeshShape(const char* name)
+{
+    return {name, 1, true, false, 6};
+}
+
+// A mechanic: a root with the wheel men's attach nodes, the lead's hand node and the fuel cap,
+// and the mesh of MAN.HVX on the root.
 inline std::unique_ptr<qorv::AnimationActor> MakeCrewMan()
 {
     auto man = std::make_unique<qorv::AnimationActor>("MAN");
     qorv::ActorNode* root = man->AddNode("Bip01", nullptr, {});
+    GiveSkinnedMesh(*root, *MakeHVXMesh(CrewMeshShape("MAN")));
     man->AddNode("WT_wheelAttachNode", root, {0.3f, 1.0f, 0.2f});
     man->AddNode("WT_wheelAttachNode02", root, {-0.3f, 1.0f, 0.2f});
     man->AddNode("TE_RIGHTAttachNode", root, {0.4f, 1.2f, 0.0f});
@@ -49,7 +58,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> CrewMeshFiles()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const char* name : {"MAN", "PROP", "WHEEL"})
-        files.emplace_back(std::string(name) + ".HVX", MakeHVXFile({name, 1, true, false, 6}));
+        files.emplace_back(std::string(name) + ".HVX", MakeHVXFile(CrewMeshShape(name)));
     return files;
 }
 

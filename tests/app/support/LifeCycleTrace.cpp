@@ -86,7 +86,7 @@ const std::vector<std::string> kRestartSteps = {
 const std::vector<std::string> kPostSteps = {
     "Game::Post",    "DrivingSchool::Post", "ReplayAux::Post", "ReplayMan::Post",    "SearchGrid::Clear",
     "Sound::Post",   "Weather::Post",       "SpecialFX::Post", "LensFlare::Release", "AIDatabase::Post",
-    "Options::Post", "Steward::Post",       "HWInput::Post",   "DynMan::Post",       "AnimationLoader::Post",
+    "Options::Post", "Steward::Post",       "HWInput::Post",   "DynMan::Post",       "AnimationLoader::Clear",
     "CamMan::Post",  "Render::Post",        "OnScreen::Post",  "VidMan::Post",       "PlayerFile::Post",
     "NetComm::Post", "SharedMemory::Reset",
 };

@@ -324,8 +324,19 @@ void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
 
 void SampleRace::Run(double seconds, double frameSeconds)
 {
+    RunFrames(seconds, frameSeconds, false);
+}
+
+bool SampleRace::RunToFinish(double seconds, double frameSeconds)
+{
+    RunFrames(seconds, frameSeconds, true);
+    return RaceOver();
+}
+
+void SampleRace::RunFrames(double seconds, double frameSeconds, bool untilRaceOver)
+{
     const double end = gSimClock.mTime + seconds;
-    while (gSimClock.mTime < end)
+    while (gSimClock.mTime < end && !(untilRaceOver && RaceOver()))
     {
         gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
         gSimClock.mTime += gSimClock.mFrameStep;
@@ -356,6 +367,16 @@ void SampleRace::Stop()
 double SampleRace::Now() const
 {
     return gSimClock.mTime - mGreenTime;
+}
+
+bool SampleRace::RaceOver() const
+{
+    if (gGameState.mPhase != GPHASE_CHECKERED)
+        return false;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        if (gDynMan.PSlot(i)->mScore.mFinishStatus == FINISH_RUNNING)
+            return false;
+    return true;
 }
 
 int32_t SampleRace::CarCount() const

@@ -57,11 +57,16 @@ public:
     // Runs frames of frameSeconds of simulated time until seconds more have passed; frames
     // of 1/40 s meet the computer drivers' tick once each.
     void Run(double seconds, double frameSeconds = 1.0 / 40.0);
+    // Runs frames as Run does until the race is over (RaceOver) or seconds more have passed.
+    // True when the race is over.
+    bool RunToFinish(double seconds, double frameSeconds = 1.0 / 40.0);
     // Leaves the session and the game.
     void Stop();
 
     // Simulated seconds since the green flag.
     double Now() const;
+    // The chequered flag is out and every car of the race has finished or retired.
+    bool RaceOver() const;
     // The cars of the session, in slot order.
     int32_t CarCount() const;
     // The lap length of the track's waypoints, metres.
@@ -100,6 +105,8 @@ private:
 
     // One simulation frame of frameSeconds.
     void Step(double frameSeconds);
+    // Run's frames, ending early once the race is over when asked.
+    void RunFrames(double seconds, double frameSeconds, bool untilRaceOver);
 
     std::string mError;
     std::string mOldWorkingFolder;

@@ -3,7 +3,7 @@
 // polygons, the start and pit lights, and a dozen marshal posts.
 #pragma once
 
-#include "app/race/FlagMarshal.h"
+#include "app/animation/FlagMarshal.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/Vector3.h"
 

@@ -92,7 +92,9 @@ TEST_F(OptionsActionTest, EachActionTypeDoesItsCommand)
         EXPECT_EQ(gMenuResult, c.menuResult) << c.type;
         EXPECT_EQ(mLog, c.calls) << c.type << " " << c.target << c.gizmo;
         if (c.type == ACTION_SIMULATECLICK && !c.calls.empty())
+        {
             EXPECT_EQ(mMenus.GetKeyFocusGizmo(), mTarget);
+        }
     }
 }
 

@@ -98,18 +98,28 @@ TEST(GearRatioFile, ListsAndTheirEnds)
     }
 }
 
-TEST(GearRatioFile, PairsWithoutAPositiveLeftCountAreReportedAndDropped)
+// A pair with a tooth count not above 0 would divide by zero or turn the drive round: it is
+// dropped, and the first such is named with its file, line and key (a car on the file is
+// refused for it), never in a box. A bevel that is no ratio leaves the table's.
+TEST(GearRatioFile, PairsThatAreNoRatioAreDroppedAndTheFirstIsNamed)
 {
     test::TempDir dir;
     test::BoxProbe probe;
     VehicleSetup setup;
-    setup.LoadGearFile(
-        dir.Write("Car.GRB", "[GEAR_RATIOS]\nRatio=(0,36)\nRatio=(17,33)\nRatio=(-4,20)\nRatio=(13,36)\n")
-            .c_str());
+    const std::string file =
+        dir.Write("Car.GRB", "[GEAR_RATIOS]\nRatio=(17,33)\nRatio=(0,36)\nRatio=(-4,20)\n"
+                             "Ratio=(13,36)\nRatio=(12,0)\n\n[FINAL_DRIVE]\nRatio=(11,43)\n"
+                             "Bevel=(0,42)\n");
+    EXPECT_EQ(file + ": line 3: Ratio=(0,36) must have tooth counts above 0",
+              setup.LoadGearFile(file.c_str()));
     EXPECT_EQ((Pairs{{13, 36}, {17, 33}}), GearPairs(setup.mGearTable));
-    EXPECT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("(one->left > 0) && (two->left > 0) && \"Invalid gear ratio\""),
-              probe.LastText());
+    EXPECT_EQ(30, setup.mGearTable.bevel.left);
+    EXPECT_EQ(0u, probe.Count());
+    const std::string bevel = dir.Write("Bevel.GRB", "[GEAR_RATIOS]\nRatio=(17,33)\n\n[FINAL_DRIVE]\n"
+                                                     "Ratio=(11,43)\nBevel=(30,-42)\n");
+    EXPECT_EQ(bevel + ": line 6: Bevel=(30,-42) must have tooth counts above 0",
+              setup.LoadGearFile(bevel.c_str()));
+    EXPECT_EQ("", setup.LoadGearFile(CHICANE_FIXTURES_DIR "/app/vehicle/Touring.GRB"));
 }
 
 TEST(GearRatioFile, AMissingFileEmptiesTheTable)

@@ -188,14 +188,21 @@ TEST_F(VehLoadParserTest, AMissingFileLeavesBothRecordsUntouched)
     EXPECT_FALSE(setup.mSymmetric);
 }
 
-// A definition value beyond any car refuses the file, naming file, key and value; plausible
-// extremes load.
+// The line a key of the definition's extra lines stands on: the base definition, then the
+// extra's section line.
+int32_t ExtraKeyLine()
+{
+    return static_cast<int32_t>(std::count(kDefinition.begin(), kDefinition.end(), '\n')) + 2;
+}
+
+// A definition value beyond any car refuses the file, naming file, line, key and value;
+// plausible extremes load.
 TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
 {
     struct Case
     {
         const char* extra;
-        const char* named; // the key and value the message names; null when accepted
+        const char* named; // what the message names after the file and the line; null when accepted
     };
     const Case cases[] = {
         {"[GENERAL]\nMass=1e6\n", nullptr},
@@ -203,9 +210,9 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         {"[GENERAL]\nMass=1e200\n", "Mass=1e+200"},
         {"[GENERAL]\nMass=1e999\n", "Mass=1.79769e+308"},
         // A mass or an inertia the dynamics divide by must be above 0: a car of no mass
-        // explodes on its first step. "nan" and "inf" are no numbers and read as 0.
-        {"[GENERAL]\nMass=0\n", "Mass=0"},
-        {"[GENERAL]\nMass=nan\n", "Mass=0"},
+        // explodes on its first step. "nan" and "inf" are no numbers.
+        {"[GENERAL]\nMass=0\n", "Mass=0 must be above 0"},
+        {"[GENERAL]\nMass=nan\n", "Mass=nan is no number"},
         {"[GENERAL]\nMass=-1\n", "Mass=-1"},
         {"[GENERAL]\nInertia=(0,1000,900)\n", "Inertia=0"},
         {"[GENERAL]\nFuelTankMotion=(1e12,0.7)\n", "FuelTankMotion=1e+12"},
@@ -220,14 +227,17 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         {"[DRIVELINE]\nGearFile=\"Missing\"\n", "GearFile="},
     };
     WriteCarFile("Empty.GRB", "");
+    ASSERT_TRUE(test::TraceCapture::Start());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.extra);
         const std::string file = Definition(c.extra);
+        test::TraceCapture::Take();
         VehicleLoadData load;
         load.mass = 5.0;
         VehicleSetup setup;
         const int32_t result = LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE);
+        const std::string trace = test::TraceCapture::Take();
         if (c.named == nullptr)
         {
             EXPECT_EQ(0, result);
@@ -235,14 +245,121 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         }
         EXPECT_EQ(-1, result);
         EXPECT_EQ(5.0, load.mass); // untouched
-        VehicleLoadData read;
-        VehicleSetup readSetup;
-        ASSERT_EQ(0, LoadVehicleFile(read, file.c_str(), readSetup, VEHFILE_DEFINITION));
-        // The definition alone reads no gear file: the one found, without ratios.
-        if (std::string(c.named) == "GearFile=")
-            read.gearFile.Assign((TeamFolder() + "Empty.GRB").c_str());
-        const std::string message = FindValueBeyondLimits(read, readSetup, file.c_str());
-        EXPECT_EQ(0u, message.find(file + ": " + c.named)) << message;
+        const std::string said = file + ": line " + std::to_string(ExtraKeyLine()) + ": " + c.named;
+        EXPECT_NE(std::string::npos, trace.find(said)) << trace;
+    }
+}
+
+// A quantity one of the car's models divides by, from the definition, its engine, gear, tyre
+// or damage file, must lie above 0 (a temperature above absolute zero), or the car is refused with
+// the file, the line, the key and the value, said once and in no box; a key a file may leave
+// out where 0 means none is taken as none: an engine or clutch inertia.
+TEST_F(VehLoadParserTest, AQuantityTheModelsDivideByNotAboveZeroRefusesTheCar)
+{
+    enum File
+    {
+        HDC,
+        ENG,
+        GRB,
+        TYR,
+        DMG
+    };
+    struct Case
+    {
+        File file;
+        const char* text; // the definition's extra lines, or the line the other file gains
+        const char* said; // after the file and the line; null when the car loads
+    };
+    const Case cases[] = {
+        {HDC, "[FRONTLEFT]\nSpinInertia=0\n", "SpinInertia=0 must be above 0 and below 1e+09"},
+        {HDC, "[REARRIGHT]\nSpinInertia=-2\n", "SpinInertia=-2 must be above 0"},
+        {HDC, "[FRONTRIGHT]\nBrakeDiscInertia=-1\n", "BrakeDiscInertia=-1 is outside 0 to 1e+09"},
+        {HDC, "[REARLEFT]\nBrakeFadeRange=0\n", "BrakeFadeRange=0 must be above 0"},
+        {HDC, "[FRONTLEFT]\nBrakeOptimumTemp=-273.16\n", "BrakeOptimumTemp=-273.16 must be above -273.16"},
+        {HDC, "[FRONTLEFT]\nBrakeOptimumTemp=-200\n", nullptr},
+        {HDC, "[DRIVELINE]\nClutchInertia=0\n", "ClutchInertia=0 must be above 0 and below 1000"},
+        {HDC, "[DRIVELINE]\nClutchInertia=0.03\n", nullptr},
+        {HDC, "[GENERAL]\nAISpringRate=0\n", "AISpringRate=0 must be above 0"},
+        {HDC, "[GENERAL]\nFuelRange=(0,0,1)\n", "FuelRange=0 must be above 0"},
+        {HDC, "[GENERAL]\nFuelRange=(0,-1,3)\n", "FuelRange=-2 must be above 0"},
+        {HDC, "[SUSPENSION]\nRearAntiSwayRate=(2,-1)\nRearAntiSwayRange=(0,10000,5)\n",
+         "RearAntiSwayRate gives no rate at the setting 0"},
+        {HDC, "[SUSPENSION]\nRearAntiSwayRate=(2,-1)\nRearAntiSwayRange=(10000,10000,5)\n", nullptr},
+        {ENG, "EngineInertia=0", "EngineInertia=0 must be above 0 and below 1000"},
+        {ENG, "EngineInertia=-0.1", "EngineInertia=-0.1 must be above 0"},
+        {ENG, "EngineInertia=0.12", nullptr},
+        {ENG, "LifetimeEngineRPM=(8000,0)", "LifetimeEngineRPM=0 must be above 0"},
+        {ENG, "LifetimeOilTemp=(120,-4)", "LifetimeOilTemp=-4 must be above 0"},
+        // The curve is interpolated between its points: a speed that does not rise divides by
+        // zero, or by less.
+        {ENG, "RPMTorque=(5000,-40,260)", "RPMTorque=5000 is not above the point before it (5000)"},
+        {ENG, "RPMTorque=(3000,-40,260)", "RPMTorque=3000 is not above the point before it (5000)"},
+        {GRB, "Ratio=(13,0)", "Ratio=(13,0) must have tooth counts above 0"},
+        {GRB, "Ratio=(0,36)", "Ratio=(0,36) must have tooth counts above 0"},
+        {GRB, "Bevel=(-30,42)", "Bevel=(-30,42) must have tooth counts above 0"},
+        {TYR, "Radius=0", "Radius=0 must be above 0 and below 10"},
+        {TYR, "LoadSens=(-0.00002,0.1,0)", "LoadSens=0 must be above 0"},
+        {TYR, "LatPeak=(0.1,0.2,-1)", "LatPeak=-1 must be above 0"},
+        {TYR, "LongPeak=(0.1,0.2,0)", "LongPeak=0 must be above 0"},
+        {TYR, "Temperatures=(90,-273.16)", "Temperatures=-273.16 must be above -273.16"},
+        {TYR, "OptimumTemp=-300", "OptimumTemp=-300 must be above -273.16"},
+        {TYR, "Radius=0.32 Temperatures=(85,20)", nullptr},
+        // A broken-off piece moves by its mass and moments.
+        {DMG, "FrontWingMassInertia=(0,0.5,0.1,0.6)",
+         "FrontWingMassInertia=0 must be above 0 and below 1e+08"},
+        {DMG, "Wheel2MassInertia=(12,0.5,-0.1,0.6)", "Wheel2MassInertia=-0.1 must be above 0"},
+        {DMG, "Part7MassInertia=(3,0.2,0.2,0.2)", nullptr},
+    };
+    const std::string engine = "RPMTorque=(1000,-20,150)\nRPMTorque=(5000,-40,250)\n";
+    std::string ratios = "[GEAR_RATIOS]\n";
+    for (int32_t g = 0; g < 6; ++g)
+        ratios += "Ratio=(" + std::to_string(10 + g) + ",36)\n";
+    const std::string compound = "[COMPOUND]\nName=\"Dry\"\nALL:\nDryLatLong=(1.5,1.5)\n";
+    ASSERT_TRUE(test::TraceCapture::Start());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        // Each case's files: the one it is about gains its line, the others are plain.
+        const auto text = [&c](File file)
+        { return c.file == file ? std::string(c.text) + "\n" : std::string(); };
+        const std::string definition =
+            kDefinition + text(HDC) + (c.file == TYR ? "[GENERAL]\nTireBrand=\"Test\"\n" : "");
+        const std::string files[] = {
+            WriteCarFile("Car.HDC", definition),
+            WriteCarFile("Car.ENG", engine + text(ENG)),
+            WriteCarFile("Car.GRB", ratios + "\n[FINAL_DRIVE]\nRatio=(11,43)\n" + text(GRB)),
+            WriteCarFile("Test.tyr", compound + text(TYR)),
+            WriteCarFile("Car.DMG", "[PHYSICAL]\nFrontWingDetach=18000\n" + text(DMG)),
+        };
+        const std::string& named = files[c.file];
+        const int32_t lines[] = {ExtraKeyLine(), 3, 11, 5, 3};
+        const int32_t line = lines[c.file];
+        gTireMan.LoadBrands();
+        test::TraceCapture::Take();
+        test::BoxProbe boxes;
+        VehicleLoadData load;
+        load.mass = 5.0;
+        VehicleSetup setup;
+        ::testing::internal::CaptureStderr();
+        const int32_t result =
+            LoadVehicleFile(load, (TeamFolder() + "Car.HDC").c_str(), setup, VEHFILE_VEHICLE);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        const std::string trace = test::TraceCapture::Take();
+        EXPECT_EQ(0u, boxes.Count());
+        if (c.said == nullptr)
+        {
+            EXPECT_EQ(0, result) << printed;
+            continue;
+        }
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(5.0, load.mass); // untouched
+        const std::string said = named + ": line " + std::to_string(line) + ": " + c.said;
+        EXPECT_NE(std::string::npos, trace.find(said)) << trace;
+        EXPECT_NE(std::string::npos, printed.find("The car's file is refused: " + said)) << printed;
+        // Said once a run, however often the car loads.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, LoadVehicleFile(load, (TeamFolder() + "Car.HDC").c_str(), setup, VEHFILE_VEHICLE));
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     }
 }
 
@@ -267,8 +384,8 @@ TEST_F(VehLoadParserTest, ANumberThatIsNoneRefusesTheDefinitionWithItsLine)
     }
 }
 
-// An engine value beyond any engine refuses the car, naming the engine file, the key and the
-// value as the file gives it; a plausible racing engine loads.
+// An engine value beyond any engine refuses the car, naming the engine file, the line, the key
+// and the value as the file gives it; a plausible racing engine loads.
 TEST_F(VehLoadParserTest, AnEngineValueBeyondAnyEngineRefusesTheCar)
 {
     struct Case
@@ -309,7 +426,11 @@ TEST_F(VehLoadParserTest, AnEngineValueBeyondAnyEngineRefusesTheCar)
         }
         EXPECT_EQ(-1, result);
         EXPECT_EQ(5.0, load.mass); // untouched
-        EXPECT_NE(std::string::npos, trace.find(TeamFolder() + "Car.ENG: " + c.named)) << trace;
+        // Each case's value stands on its last line.
+        const std::string text = c.engine;
+        const std::string line = std::to_string(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_NE(std::string::npos, trace.find(TeamFolder() + "Car.ENG: line " + line + ": " + c.named))
+            << trace;
     }
 }
 
@@ -569,7 +690,6 @@ TEST_F(VehLoadParserTest, EngineFileDetails)
 {
     WriteCarFile("Car.ENG", "// a comment line\n"
                             "RPMTorque=(1000,-20,150)\n"
-                            "RPMTorque=(800,-20,150)\n"  // out of order
                             "RPMTorque=(3000,250,200)\n" // brake above throttle
                             "IdleRPMLogic=(900,700)\n"   // bad range
                             "LaunchRPMLogic=(3000,4000)\n"
@@ -585,13 +705,13 @@ TEST_F(VehLoadParserTest, EngineFileDetails)
     VehicleLoadData load;
     VehicleSetup setup;
     ASSERT_EQ(0, LoadVehicleFile(load, Definition().c_str(), setup, VEHFILE_VEHICLE));
+    // A curve out of order refuses the car (AQuantityTheModelsDivideByNotAboveZeroRefusesTheCar).
     const std::vector<test::ShownBox> boxes = probe.Boxes();
-    ASSERT_EQ(3u, boxes.size());
-    EXPECT_EQ(test::AssertBoxText("!\"RPM-torque curve out of order\""), boxes[0].text);
-    EXPECT_EQ(test::AssertBoxText("!\"RPM-torque brake > throttle\""), boxes[1].text);
-    EXPECT_EQ(test::AssertBoxText("Bad engine idle range"), boxes[2].text);
-    EXPECT_EQ(3, load.numEnginePoints);
-    EXPECT_DOUBLE_EQ(800.0 * kRPM, load.engine[1].rps);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(test::AssertBoxText("!\"RPM-torque brake > throttle\""), boxes[0].text);
+    EXPECT_EQ(test::AssertBoxText("Bad engine idle range"), boxes[1].text);
+    EXPECT_EQ(2, load.numEnginePoints);
+    EXPECT_DOUBLE_EQ(3000.0 * kRPM, load.engine[1].rps);
     EXPECT_DOUBLE_EQ(3000.0 * kRPM, load.launchRPMLogic[0]);
     EXPECT_DOUBLE_EQ(8000.0 * kRPM, load.revLimitLogic);
     EXPECT_FALSE(load.revLimitAvailable);

@@ -108,7 +108,9 @@ TEST_F(zelkFontFaceTest, ANamedFaceLoadsMeasuresAndDraws)
         EXPECT_FLOAT_EQ(glyph.u0, glyph.x / 256.0f);
         EXPECT_FLOAT_EQ(glyph.v1, (glyph.y + 20) / 256.0f);
         if (code > 32)
+        {
             EXPECT_GT(Ink(GlyphAlpha(font, static_cast<uint8_t>(code))), 0);
+        }
         if (code > 32)
         {
             const zelkGlyph& before = font->Glyph(static_cast<uint8_t>(code - 1));

@@ -286,7 +286,9 @@ TEST_F(ConnectionTest, OnlyTheAnswerToTheLatestSyncRequestCounts)
         EXPECT_EQ(message->GetLevel(), 3u);
         EXPECT_EQ(message->GetTimeValue(), 500u);
         EXPECT_TRUE(message->GetSendList()->IsToAll());
-        const std::vector<uint8_t> expected = {static_cast<uint8_t>(request), 0, 0, 0};
+        // The number, then zeros up to the longest answer (17 bytes and 255 of data).
+        std::vector<uint8_t> expected(272, 0);
+        expected[0] = static_cast<uint8_t>(request);
         EXPECT_EQ(std::vector<uint8_t>(message->GetBodyData(), message->GetBodyData() + message->GetBodySize()),
                   expected);
         Impl().CheckInMessage(message);

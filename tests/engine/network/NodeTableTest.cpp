@@ -70,7 +70,8 @@ TEST_F(NodeTable, AnUpdateOfAKnownNodeReplacesItInPlaceWithItsTransmitCountClear
     const Node record(5, 1, NODE_KIND_CLIENT, 1, 0);
     EXPECT_TRUE(impl.StoreNodeData(5, record, true));
     EXPECT_TRUE(impl.SetNodeData(5, reinterpret_cast<const uint8_t*>("abc"), 3));
-    EXPECT_EQ(entry->GetTransmit(), 2);
+    // Raised twice; the round of node updates SetNodeData runs at once takes one away.
+    EXPECT_EQ(entry->GetTransmit(), 1);
 
     Set(Packed(5, 3, NODE_KIND_CLIENT, "xyz!"), true, false);
     EXPECT_EQ(impl.GetNodeCount(), 1);

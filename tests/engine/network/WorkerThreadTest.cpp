@@ -11,12 +11,12 @@
 #include "support/LoopbackConnection.h"
 #include "support/RecordingResponse.h"
 #include "support/SteppedCounter.h"
+#include "support/TransportSoak.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -80,18 +80,6 @@ protected:
     test::RecordingResponse mResponse;
     ScriptedConnection mImpl{test::LoopbackDescription(mResponse, &mCounter)};
 };
-
-// The threads of this process.
-size_t ThreadCount()
-{
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -211,13 +199,13 @@ TEST(WorkerThread, AStopBeforeTheFirstPassWritesTheBannerWithNoPassAndNoTurn)
     test::SteppedCounter counter;
     test::RecordingResponse response;
     Connection* connection = nullptr;
-    const size_t before = ThreadCount();
+    const int32_t before = test::ThreadCount();
     ASSERT_TRUE(
         Connection::Create(test::LoopbackDescription(response, &counter), connection, test::LoopbackConnection::Make));
     EXPECT_TRUE(connection->GetImpl()->HasWorker());
-    EXPECT_EQ(ThreadCount(), before + 1);
+    EXPECT_EQ(test::ThreadCount(), before + 1);
     EXPECT_TRUE(Connection::Destroy(connection));
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(test::ThreadCount(), before);
     EXPECT_EQ(response.Created(), 1);
     EXPECT_EQ(response.Destroyed(), 1);
     const std::vector<test::LoggedLine> passes = response.LinesStartingWith("|** 0 passes in ");

@@ -716,6 +716,45 @@ TEST(FileLine, ValuesThatCannotBeReadAreSaidOnceWithTheirFileAndLine)
     EXPECT_EQ(0u, probe.Count());
 }
 
+// A reader that counts a file's sections first and reads them after a rewind (a tyre brand)
+// names each line by its number in the file: the count starts again at the rewind.
+TEST(FileLine, ARewoundFileCountsItsLinesFromTheFirstAgain)
+{
+    test::TempDir dir;
+    const std::string bytes = "A=1\nB=2\nC=3\n";
+    BlowFishFile::CreateCipher();
+    BlowFishFile writer;
+    ASSERT_TRUE(
+        writer.WriteOpen((dir / "enciphered.dat").c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+    ASSERT_EQ(static_cast<int32_t>(bytes.size()),
+              writer.Write(bytes.data(), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(writer.Close());
+    const struct
+    {
+        std::string path;
+        bool enciphered;
+    } files[] = {{dir.Write("plain.txt", bytes), false}, {dir / "enciphered.dat", true}};
+    for (const auto& f : files)
+    {
+        std::unique_ptr<SmartFile> file =
+            f.enciphered ? std::make_unique<BlowFishFile>() : std::make_unique<SmartFile>();
+        ASSERT_TRUE(file->ReadOpen(f.path.c_str(), SFMODE_ASCII)) << f.path;
+        FileLine line;
+        for (int32_t pass = 0; pass < 2; ++pass)
+        {
+            for (int32_t number = 1; number <= 3; ++number)
+            {
+                ASSERT_TRUE(line.ReadFrom(*file)) << f.path;
+                EXPECT_EQ(number, line.GetLineNumber()) << f.path << " pass " << pass;
+            }
+            EXPECT_FALSE(line.ReadFrom(*file)) << f.path;
+            ASSERT_TRUE(file->Rewind()) << f.path;
+        }
+        file->Close();
+    }
+    BlowFishFile::DestroyCipher();
+}
+
 TEST(FileLine, ReadFromTakesEachLineWholeFromEveryKindOfFile)
 {
     const std::string huge(FileLine::kMaxLine + 10, 'm');

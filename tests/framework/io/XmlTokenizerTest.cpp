@@ -49,6 +49,47 @@ TEST(XmlTokenizer, OneBytePerChunkGivesTheSameEvents)
         EXPECT_EQ(whole, tokenize(document, chunk)) << "chunks of " << chunk;
 }
 
+TEST(XmlTokenizer, TagsReadWholeGiveTheEventsAndErrorsOfTagsReadByteByByte)
+{
+    // A tag that lies wholly in a chunk is read in one go when it is plain; fed a byte at a
+    // time every tag goes through the state machine. Plain tags and the near misses the one go
+    // leaves to the state machine must read the same either way, errors and their positions
+    // included.
+    const std::string longName(40, 'n');
+    std::string manyAttributes = "<r><a";
+    for (int i = 0; i < 17; ++i)
+        manyAttributes += " k" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    manyAttributes += "/></r>";
+    const std::string documents[] = {
+        "<r><a x=\"1\" y = \"2\"\n z=\"3\"/>\n<b></b ></r>",
+        "<r><a x=\"1\"y=\"2\"></a></r>",
+        "<r><a x=\"&amp;\" y=\"\xC3\xA9\"></a></r>",
+        "<r><a x=\"line1\nline2\">t</a\n></r>",
+        "<r>\n <a x=\"1\">\n  <b c=\"2\"></r>",
+        "<r></R ><b></c></r>",
+        "<r><a x=\"1\" / ></r>",
+        "<r><a x></a></r>",
+        "<r><a x=1></a></r>",
+        "<r><a =\"1\"></a></r>",
+        "<r><" + longName + " " + longName + "=\"" + std::string(100, 'v') + "\"></" + longName + "></r>",
+        manyAttributes,
+        "<r><a\t\r\n></a\t></r>\n",
+        "<r><a></a>",
+    };
+    for (const std::string& document : documents)
+    {
+        const Events whole = tokenize(document);
+        EXPECT_EQ(whole, tokenize(document, 1)) << document;
+        EXPECT_EQ(whole, tokenize(document, 5)) << document;
+    }
+    EXPECT_EQ((Events{"start r @1", "text \"\n \" @2", "start a x=\"1\" @2", "text \"\n  \" @3", "start b c=\"2\" @3",
+                      kError, "error end tag does not match start tag, line 3, col 16"}),
+              tokenize(documents[4]));
+    EXPECT_EQ((Events{"start r @1", "start a x=\"1\" y=\"2\" z=\"3\" @2", "end a @2", "text \"\n\" @3",
+                      "start b @3", "end b @3", "end r @3", kDone}),
+              tokenize(documents[0]));
+}
+
 TEST(XmlTokenizer, EndTagsMatchStartTagsWithoutRegardToCase)
 {
     EXPECT_EQ((Events{"start a @1", "end A @1", kDone}), tokenize("<a></A>"));
