@@ -17,12 +17,6 @@ namespace qorv
 namespace
 {
 
-enum GizmoAnimRule : int32_t
-{
-    ANIM_RULE_STOP_AT_END = 0,
-    ANIM_RULE_LOOP = 1,
-};
-
 // Moved and sized to the rectangle, each only when it differs, and drawn. A texture to bind is
 // bound first: binding sizes the quad to its surface, which would show for that one frame.
 bool PlaceAndDraw(Options_Polygon& polygon, int32_t top, int32_t bottom, int32_t left, int32_t right)
@@ -121,8 +115,8 @@ bool Options_Gizmo::DrawPolygon(int32_t index, int32_t top, int32_t bottom, int3
     return polygon != nullptr && PlaceAndDraw(*polygon, top, bottom, left, right);
 }
 
-void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x, int32_t y,
-                                        int32_t width, int32_t height)
+void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x,
+                                        int32_t y, int32_t width, int32_t height)
 {
     if (surface == nullptr || target == nullptr)
         return;

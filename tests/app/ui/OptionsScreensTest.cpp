@@ -650,7 +650,8 @@ TEST_F(OptionsScreensTest, TheNameServicesFreeingAndTheReleaseList)
     EXPECT_EQ(mMenus.Draw(), -1);
 }
 
-// The reader checks that the manager's menu file opens; nothing is built from it yet.
+// The reader finds the manager's menu file by its name in any case; a file of no keyword builds
+// nothing.
 TEST_F(OptionsScreensTest, TheMenuFileIsOpenedByItsNameInAnyCase)
 {
     test::TempDir folder;
