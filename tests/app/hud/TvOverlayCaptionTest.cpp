@@ -1,6 +1,6 @@
 // The captions over the faded picture and the escape menu: when a caption finishes, the demo
 // caption's blink, the pit timer, the replay menu's frame, the escape menu's page and items by
-// game mode, and a lesson's result over it.
+// game mode, and a lesson's result over it; both menus read from their menu files.
 #include "app/hud/TvOverlayCaption.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 
@@ -15,11 +15,13 @@
 #include "app/shell/DrivingSchool.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/ui/Options_Gizmo.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
 #include "support/MenusInCode.h"
 #include "support/ProbeGizmo.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,8 @@ protected:
     {
         EngineWithImages::SetUp();
         gVidMan.SetScreenSize(1024, 768);
-        const zelkImage image = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
+        const zelkImage image =
+            test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
         mDir.Write("UIData/Fonts/TvSans_30px.TGA", test::ImageBytes(ZelkWriteTGA(image, false)));
         mDir.Write("UIData/ReplayMenu.mnu", "menu\n");
         mDir.Write("UIData/EscMenu.mnu", "menu\n");
@@ -82,7 +85,8 @@ protected:
 
 // The in-race menus' pages, built in code as their menu file would build them, with a probe
 // on the layer that sees every page's frame; the probe lives as long as the menus.
-std::unique_ptr<OptionsScreens> MenuOfPages(std::initializer_list<const char*> pages, test::ProbeGizmo** probe)
+std::unique_ptr<OptionsScreens> MenuOfPages(std::initializer_list<const char*> pages,
+                                            test::ProbeGizmo** probe)
 {
     auto menus = std::make_unique<OptionsScreens>();
     Options_Layer* layer = test::AddMenuLayer(*menus, "MENU");
@@ -222,6 +226,37 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
     }
 }
 
+// The two in-race menus read the menu files of the fixtures and enter the pages they ask for.
+TEST_F(TvOverlayCaptionTest, TheInRaceMenusReadTheirMenuFilesAndEnterTheirPages)
+{
+    const std::string fixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/ui/menus/UIData/";
+    for (const char* file : {"ReplayMenu.mnu", "EscMenu.mnu"})
+        mDir.Write(std::string("UIData/") + file, test::TempDir::Read(fixtures + file));
+    TvOverlayCaption caption(std::make_unique<OptionsScreens>());
+    ASSERT_NE(caption.GetMenu().GetCurrentPageName(), nullptr);
+    EXPECT_STREQ(caption.GetMenu().GetCurrentPageName(), "INGAME REPLAY PAGE");
+    const Options_Page* replay = caption.GetMenu().FindPage("INGAME REPLAY PAGE");
+    ASSERT_NE(replay, nullptr);
+    ASSERT_NE(replay->mFirstGizmo, nullptr);
+    EXPECT_STREQ(replay->mFirstGizmo->GetName(), "PAUSE");
+    struct Case
+    {
+        int32_t mode;
+        int32_t lessonKind;
+        const char* page;
+    };
+    for (const Case& c :
+         {Case{3, 0, "ESC MENU"}, Case{9, 0, "DSO MENU"}, Case{9, 1, "DST MENU"}, Case{9, 2, "DSA MENU"}})
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gDrivingSchool.mLessonKind = static_cast<uint8_t>(c.lessonKind);
+        TvOverlayPageEscMenu menu(std::make_unique<OptionsScreens>());
+        ASSERT_NE(menu.GetMenu().GetCurrentPageName(), nullptr) << c.page;
+        EXPECT_STREQ(menu.GetMenu().GetCurrentPageName(), c.page);
+        EXPECT_EQ(menu.GetMenu().GetLayerCount(), 1);
+    }
+}
+
 // An advanced lesson's result is drawn above the escape menu; the menu runs a frame each time.
 TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
 {
@@ -230,8 +265,8 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
     test::ProbeGizmo* probe = nullptr;
     TvOverlayPageEscMenu menu(MenuOfPages({"DSA MENU"}, &probe));
     for (const auto& [result, text, colour] :
-         {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu}, std::tuple{4, "GOLD", 0x00FFFF30u},
-          std::tuple{0, "", 0u}})
+         {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu},
+          std::tuple{4, "GOLD", 0x00FFFF30u}, std::tuple{0, "", 0u}})
     {
         gDrivingSchool.mLessonResult = static_cast<uint8_t>(result);
         gHudDrawList.mItems.clear();
