@@ -19,8 +19,8 @@ std::string FontImageName(const char* file, const char* extension)
     std::string image = std::string(file) + extension;
     if (image.size() <= static_cast<size_t>(Options_Font::kMaxFileLength))
         return image;
-    OPTIONS_REPORT("A font name of more than %d characters is refused (%.40s...)",
-                   Options_Font::kMaxFileLength, file);
+    OPTIONS_REPORT("A font name of more than %d characters is refused (%.40s...)", Options_Font::kMaxFileLength,
+                   file);
     return std::string();
 }
 

@@ -115,8 +115,8 @@ bool Options_Gizmo::DrawPolygon(int32_t index, int32_t top, int32_t bottom, int3
     return polygon != nullptr && PlaceAndDraw(*polygon, top, bottom, left, right);
 }
 
-void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x,
-                                        int32_t y, int32_t width, int32_t height)
+void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x, int32_t y,
+                                        int32_t width, int32_t height)
 {
     if (surface == nullptr || target == nullptr)
         return;

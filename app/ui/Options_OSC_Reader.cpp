@@ -36,6 +36,15 @@ constexpr size_t kNameSize = 128;
 constexpr int32_t kFontSearchList = 0;
 constexpr const char* kLevelNames[] = {"Undefined Error", "Warning", "Error", "Critical Error"};
 
+// A keyword's numbers, as many as it has, scanned as decimals.
+struct Numbers
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    float d = 0.0f;
+};
+
 int32_t Truncated(float value)
 {
     if (!std::isfinite(value))
@@ -356,10 +365,7 @@ void Options_OSC_Reader::ReadPageObject()
     mCurrentPage = page;
     ++mCurrentTreeDepth;
     char value[kNameSize];
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
+    Numbers n;
     while (ReadNextLine())
     {
         const bool last = EndsBlock();
@@ -382,14 +388,14 @@ void Options_OSC_Reader::ReadPageObject()
             if (Options_Gizmo* gizmo = ReadGizmoObject(value))
                 mObjectPtr->AddGizmoToPage(gizmo, mCurrentLayer, page);
         }
-        else if (mLine.ReadFloats("LOCATION", &a, &b, &c, &d))
-            page->SetRect(Truncated(a), Truncated(b), Truncated(c), Truncated(d));
-        else if (mLine.ReadFloats("POS-W-H", &a, &b, &c, &d))
-            page->SetRect(Truncated(b), Truncated(b) + Truncated(d), Truncated(a),
-                          Truncated(a) + Truncated(c));
-        else if (mLine.ReadFloats("LOCATION2", &a, &b, &c, &d))
-            page->SetClientRect(page->mLeft + Truncated(a), page->mTop + Truncated(b),
-                                page->mLeft + Truncated(c), page->mTop + Truncated(d));
+        else if (mLine.ReadFloats("LOCATION", &n.a, &n.b, &n.c, &n.d))
+            page->SetRect(Truncated(n.a), Truncated(n.b), Truncated(n.c), Truncated(n.d));
+        else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
+            page->SetRect(Truncated(n.b), Truncated(n.b) + Truncated(n.d), Truncated(n.a),
+                          Truncated(n.a) + Truncated(n.c));
+        else if (mLine.ReadFloats("LOCATION2", &n.a, &n.b, &n.c, &n.d))
+            page->SetClientRect(page->mLeft + Truncated(n.a), page->mTop + Truncated(n.b),
+                                page->mLeft + Truncated(n.c), page->mTop + Truncated(n.d));
         if (last)
             break;
     }
@@ -412,10 +418,7 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     bool positionGiven = false;
     char value[kNameSize];
     std::string text;
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
+    Numbers n;
     int32_t l1 = 0;
     int32_t l2 = 0;
     int32_t l3 = 0;
@@ -466,35 +469,35 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
         }
         else if (ReadText("FRIENDGIZMO", value, sizeof value))
             gizmo->AddFriendName(value);
-        else if (mLine.ReadFloats("POS-W-H", &a, &b, &c, &d))
+        else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
         {
-            gizmo->SetRect(Truncated(b), Truncated(b) + Truncated(d), Truncated(a),
-                           Truncated(a) + Truncated(c));
+            gizmo->SetRect(Truncated(n.b), Truncated(n.b) + Truncated(n.d), Truncated(n.a),
+                           Truncated(n.a) + Truncated(n.c));
             positionGiven = true;
         }
-        else if (mLine.ReadFloats("POSITION", &a, &b))
-            gizmo->MoveTo(Truncated(a), Truncated(b));
-        else if (mLine.ReadFloats("WIDTH_HEIGHT", &a, &b))
+        else if (mLine.ReadFloats("POSITION", &n.a, &n.b))
+            gizmo->MoveTo(Truncated(n.a), Truncated(n.b));
+        else if (mLine.ReadFloats("WIDTH_HEIGHT", &n.a, &n.b))
         {
-            gizmo->mRight = gizmo->mLeft + Truncated(a);
-            gizmo->mBottom = gizmo->mTop + Truncated(b);
+            gizmo->mRight = gizmo->mLeft + Truncated(n.a);
+            gizmo->mBottom = gizmo->mTop + Truncated(n.b);
             positionGiven = true;
         }
-        else if (mLine.ReadFloats("POS2-OFFSET", &a, &b, &c, &d))
+        else if (mLine.ReadFloats("POS2-OFFSET", &n.a, &n.b, &n.c, &n.d))
         {
-            gizmo->AddPoint(Truncated(a), Truncated(b));
-            gizmo->AddPoint(Truncated(c), Truncated(d));
+            gizmo->AddPoint(Truncated(n.a), Truncated(n.b));
+            gizmo->AddPoint(Truncated(n.c), Truncated(n.d));
         }
-        else if (mLine.ReadFloats("OFFSET", &a, &b))
-            gizmo->AddPoint(Truncated(a), Truncated(b));
+        else if (mLine.ReadFloats("OFFSET", &n.a, &n.b))
+            gizmo->AddPoint(Truncated(n.a), Truncated(n.b));
         else if (mLine.ReadLongs("TOOLTIPBGCOLORARGB", &l1, &l2, &l3, &l4))
             gizmo->mToolTipBackColour = ArgbOf(l1, l2, l3, l4);
         else if (mLine.ReadLongs("TOOLTIPTEXTJUSTIFICATION", &l1))
             gizmo->mToolTipJustification = l1;
-        else if (mLine.ReadFloats("TOOLTIPFONTSCALE", &a, &b))
+        else if (mLine.ReadFloats("TOOLTIPFONTSCALE", &n.a, &n.b))
         {
-            gizmo->mToolTipFontScaleX = a;
-            gizmo->mToolTipFontScaleY = b;
+            gizmo->mToolTipFontScaleX = n.a;
+            gizmo->mToolTipFontScaleY = n.b;
         }
         else if (mLine.ReadLongs("TOOLTIPFONTCOLORARGB", &l1, &l2, &l3, &l4))
             gizmo->mToolTipTextColour = ArgbOf(l1, l2, l3, l4);
@@ -584,10 +587,7 @@ void Options_OSC_Reader::ReadAttributeSet(const char* name)
     mObjectPtr->GetFrames().Append(set);
     ++mCurrentTreeDepth;
     char value[kNameSize];
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
+    Numbers n;
     int32_t x = 0;
     int32_t y = 0;
     while (ReadNextLine())
@@ -599,12 +599,12 @@ void Options_OSC_Reader::ReadAttributeSet(const char* name)
             set->SetAlignment(value);
         else if (ReadText("FRAME", value, sizeof value))
             ReadFrameObject(set, nullptr, nullptr, value);
-        else if (mLine.ReadFloats("SIZE", &a, &b))
-            set->SetSize(Truncated(a), Truncated(b));
-        else if (mLine.ReadFloats("SECONDARYOFFSET", &a, &b, &c, &d))
+        else if (mLine.ReadFloats("SIZE", &n.a, &n.b))
+            set->SetSize(Truncated(n.a), Truncated(n.b));
+        else if (mLine.ReadFloats("SECONDARYOFFSET", &n.a, &n.b, &n.c, &n.d))
         {
-            set->SetPoint(0, Truncated(a), Truncated(b));
-            set->SetPoint(1, Truncated(c), Truncated(d));
+            set->SetPoint(0, Truncated(n.a), Truncated(n.b));
+            set->SetPoint(1, Truncated(n.c), Truncated(n.d));
         }
         else if (mLine.ReadLongs("OFFSET_PAIR", &x, &y))
             set->AppendPoint(x, y);
@@ -671,10 +671,7 @@ void Options_OSC_Reader::ReadFrameObject(Options_Frame* set, Options_PictureFram
     int32_t rule = 0;
     int32_t depth = 0;
     char value[kNameSize];
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
+    Numbers n;
     const auto addPictures = [&]()
     {
         if (picture == nullptr && haveRect && !surface.empty())
@@ -710,24 +707,24 @@ void Options_OSC_Reader::ReadFrameObject(Options_Frame* set, Options_PictureFram
             else
                 SkipBlock();
         }
-        else if (mLine.ReadFloats("LOCATION", &a, &b, &c, &d))
+        else if (mLine.ReadFloats("LOCATION", &n.a, &n.b, &n.c, &n.d))
         {
-            top = Truncated(a);
-            bottom = Truncated(b);
-            left = Truncated(c);
-            right = Truncated(d);
+            top = Truncated(n.a);
+            bottom = Truncated(n.b);
+            left = Truncated(n.c);
+            right = Truncated(n.d);
             haveRect = true;
         }
-        else if (mLine.ReadFloats("POS-W-H", &a, &b, &c, &d))
+        else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
         {
-            top = Truncated(b);
-            bottom = Truncated(b) + Truncated(d);
-            left = Truncated(a);
-            right = Truncated(a) + Truncated(c);
+            top = Truncated(n.b);
+            bottom = Truncated(n.b) + Truncated(n.d);
+            left = Truncated(n.a);
+            right = Truncated(n.a) + Truncated(n.c);
             haveRect = true;
         }
-        else if (mLine.ReadFloats("ANIMDELTA", &a))
-            delta = a;
+        else if (mLine.ReadFloats("ANIMDELTA", &n.a))
+            delta = n.a;
         else
             mLine.ReadLongs("ANIMRULE", &rule);
         addPictures();

@@ -15,12 +15,12 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/FileLine.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "support/FuzzFolder.h"
 #include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -29,25 +29,10 @@
 namespace
 {
 
-// The folder of the files, removed when the process ends (the name is never freed, so the exit
-// handler can still read it).
+// The folder of the files, removed when the process ends.
 const std::string& MenuFileFuzzFolder()
 {
-    static const std::string& sFolder = *new std::string(
-        []
-        {
-            const char* base = std::getenv("TMPDIR");
-            std::string pattern =
-                std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/menufilefuzz.XXXXXX";
-            const char* made = mkdtemp(pattern.data());
-            std::string folder = made != nullptr ? made : "";
-            if (!folder.empty())
-            {
-                std::filesystem::create_directories(folder + "/UIData/Pages");
-                std::atexit([] { std::filesystem::remove_all(MenuFileFuzzFolder()); });
-            }
-            return folder;
-        }());
+    static const std::string sFolder = test::MakeFuzzFolder("menufilefuzz", {"UIData/Pages"});
     return sFolder;
 }
 

@@ -15,10 +15,10 @@
 #include "app/shell/DrivingSchool.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/ui/Options_Gizmo.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
+#include "app/ui/Options_Gizmo.h"
 #include "support/MenusInCode.h"
 #include "support/ProbeGizmo.h"
 #include "support/TempDir.h"
@@ -43,8 +43,7 @@ protected:
     {
         EngineWithImages::SetUp();
         gVidMan.SetScreenSize(1024, 768);
-        const zelkImage image =
-            test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
+        const zelkImage image = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
         mDir.Write("UIData/Fonts/TvSans_30px.TGA", test::ImageBytes(ZelkWriteTGA(image, false)));
         mDir.Write("UIData/ReplayMenu.mnu", "menu\n");
         mDir.Write("UIData/EscMenu.mnu", "menu\n");
@@ -85,8 +84,7 @@ protected:
 
 // The in-race menus' pages, built in code as their menu file would build them, with a probe
 // on the layer that sees every page's frame; the probe lives as long as the menus.
-std::unique_ptr<OptionsScreens> MenuOfPages(std::initializer_list<const char*> pages,
-                                            test::ProbeGizmo** probe)
+std::unique_ptr<OptionsScreens> MenuOfPages(std::initializer_list<const char*> pages, test::ProbeGizmo** probe)
 {
     auto menus = std::make_unique<OptionsScreens>();
     Options_Layer* layer = test::AddMenuLayer(*menus, "MENU");
@@ -265,8 +263,8 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
     test::ProbeGizmo* probe = nullptr;
     TvOverlayPageEscMenu menu(MenuOfPages({"DSA MENU"}, &probe));
     for (const auto& [result, text, colour] :
-         {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu},
-          std::tuple{4, "GOLD", 0x00FFFF30u}, std::tuple{0, "", 0u}})
+         {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu}, std::tuple{4, "GOLD", 0x00FFFF30u},
+          std::tuple{0, "", 0u}})
     {
         gDrivingSchool.mLessonResult = static_cast<uint8_t>(result);
         gHudDrawList.mItems.clear();

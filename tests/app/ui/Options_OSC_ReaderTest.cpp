@@ -17,6 +17,7 @@
 #include "app/ui/Options_ToggleButton.h"
 #include "support/CopyFolder.h"
 #include "support/MenuResources.h"
+#include "support/PrintedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -336,17 +337,6 @@ TEST_F(OptionsOSCReaderTest, AMissingFileReadsNothing)
     EXPECT_EQ(mMenus->GetLayerCount(), 0);
 }
 
-// Writes each box to stderr as "caption|text".
-class ReaderBoxes : public platform::MessageBoxBackend
-{
-public:
-    int Show(const std::string& caption, const std::string& text, unsigned) override
-    {
-        std::fprintf(stderr, "%s|%s", caption.c_str(), text.c_str());
-        return platform::BOX_RESULT_OK;
-    }
-};
-
 // Death tests run again in a process of their own (the threadsafe style): the child reads
 // the fixture in the folder the parent made, which it finds in the environment, so that it
 // leaves no folder of its own behind.
@@ -369,7 +359,7 @@ TEST(OptionsOSCReaderDeathTest, AnUndefinedLayerTypeIsLoggedShownAndEndsTheProgr
     EXPECT_EXIT(
         {
             const test::CurrentFolder current(path);
-            ReaderBoxes boxes;
+            test::PrintedBoxes boxes;
             platform::SetMessageBoxBackend(&boxes);
             OptionsScreens menus;
             menus.SetMenuFile("UIData\\BadLayer.mnu");
