@@ -271,6 +271,35 @@ TEST_F(OptionsOSCReaderTest, ActionsAndAttributeSetsFollowTheirKeywords)
     EXPECT_EQ(sized->mRight - sized->mLeft, 10) << "POS-W-H after the set sets the size";
 }
 
+// Every value is cut to fit where it is kept: the layer's sound names to 39 characters, names
+// to 127; a caption keeps what the line holds.
+TEST_F(OptionsOSCReaderTest, ValuesAreCutToWhereTheyAreKept)
+{
+    const std::string sound(60, 's');
+    const std::string name(200, 'N');
+    ASSERT_EQ(ReadText("LAYER=NORMAL\n{\nNAME=" + name + "\nSOUND_FOCUS=\"" + sound + "\"\nSOUND_LOSTFOCUS=" + sound +
+                       "\nPAGE=P\n{\nNAME=" + name + "\nGIZMO=Generic_Button_Normal\n{\nNAME=" + name +
+                       "\nCAPTION1=\"" + std::string(400, 'c') + "\"\n}\n}\n}\n"),
+              0);
+    ASSERT_EQ(mMenus->GetLayerCount(), 1);
+    const Options_Layer* layer = mMenus->GetLayer(0);
+    EXPECT_EQ(std::string(layer->mFocusSound), std::string(39, 's'));
+    EXPECT_EQ(std::string(layer->mLostFocusSound), std::string(39, 'S'));
+    EXPECT_EQ(std::string(layer->GetName()), std::string(127, 'N'));
+    ASSERT_NE(layer->mFirstPage, nullptr);
+    EXPECT_EQ(std::string(layer->mFirstPage->GetName()), std::string(127, 'N'));
+    const Options_Gizmo* gizmo = layer->mFirstPage->mFirstGizmo;
+    ASSERT_NE(gizmo, nullptr);
+    EXPECT_EQ(std::string(gizmo->GetName()), std::string(127, 'N'));
+    EXPECT_EQ(std::string(gizmo->GetCaptionText()), std::string(400, 'c'));
+    // A font map is named after its block and its size, and keeps the face (where an installed
+    // face, or the engine's fallback for it, can be drawn at all).
+    ASSERT_EQ(Read("UIData\\Main.mnu"), 0);
+    EXPECT_EQ(mMenus->FindFont("ARIAL"), nullptr);
+    if (const Options_Font* map = mMenus->FindFont("ARIAL12"))
+        EXPECT_STREQ(map->mFile.c_str(), "Arial");
+}
+
 TEST_F(OptionsOSCReaderTest, IncludesResolveFromTheIncludingFileAndRefusedOnesAreSkipped)
 {
     mFolder.Write("Outside.mnu", "LAYER=NORMAL\n{\nNAME=Outside\n}\n");
