@@ -403,8 +403,19 @@ void Options_OSC_Reader::ReadPageObject()
     mCurrentPage = outer;
 }
 
+bool Options_OSC_Reader::CanNest()
+{
+    if (mCurrentTreeDepth < kMaxTreeDepth)
+        return true;
+    Report(OSC_WARNING, "blocks nested too deep: the block is skipped");
+    SkipBlock();
+    return false;
+}
+
 Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
 {
+    if (!CanNest())
+        return nullptr;
     Options_Gizmo* gizmo = CreateGenericGizmo(mObjectPtr, typeName);
     if (gizmo == nullptr)
     {
@@ -657,6 +668,8 @@ bool Options_OSC_Reader::ReadSoundOrFont(Options_Frame& set)
 void Options_OSC_Reader::ReadFrameObject(Options_Frame* set, Options_PictureFrames* parentPicture,
                                          Options_PictureFrames* parentBackground, const char* name)
 {
+    if (!CanNest())
+        return;
     ++mCurrentTreeDepth;
     Options_PictureFrames* picture = nullptr;
     Options_PictureFrames* background = nullptr;

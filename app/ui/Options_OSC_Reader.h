@@ -43,6 +43,9 @@ public:
     static constexpr int32_t kMaxIncludeDepth = 16;
     static constexpr const char* kErrorLogName = "osc.err";
     static constexpr const char* kFontFolder = "UIData\\Fonts";
+    // Blocks nest at most this deep (children in children, sub-frames in sub-frames): a deeper
+    // one is reported and skipped, so that no file can run the reader out of stack.
+    static constexpr int32_t kMaxTreeDepth = 64;
     // A gizmo given no size by its block or its attribute set.
     static constexpr int32_t kDefaultGizmoSize = 100;
 
@@ -64,9 +67,9 @@ public:
     int32_t GetLineCount() const { return mLineCount; }
     int32_t GetSkippedLines() const { return mSkippedLines; }
 
-    // The message "OSC <level> on line N : "text"", N the line of the file being read. Levels Error and Critical Error write it to
-    // LOGDIR's osc.err, show it in a box and end the program with status 1; lower levels go to
-    // the trace log and reading goes on.
+    // The message "OSC <level> on line N : "text"", N the line of the file being read. Levels Error and
+    // Critical Error write it to LOGDIR's osc.err, show it in a box and end the program with status 1; lower
+    // levels go to the trace log and reading goes on.
     void Report(int32_t level, const char* text);
 
     // The top-level file of the last read and whether it opened.
@@ -100,6 +103,8 @@ private:
     void ReadFontMap(const char* name);
     // The lines of a block up to the one that balances its opening brace.
     void SkipBlock();
+    // False, with the block skipped and reported, when a block opened here would nest too deep.
+    bool CanNest();
     // The line of the current file into mLine, cut and counted; false at the file's end.
     bool ReadRawLine();
     // An include line's file opened on top of the stack, or refused with a report.

@@ -277,9 +277,10 @@ TEST_F(OptionsOSCReaderTest, ValuesAreCutToWhereTheyAreKept)
 {
     const std::string sound(60, 's');
     const std::string name(200, 'N');
-    ASSERT_EQ(ReadText("LAYER=NORMAL\n{\nNAME=" + name + "\nSOUND_FOCUS=\"" + sound + "\"\nSOUND_LOSTFOCUS=" + sound +
-                       "\nPAGE=P\n{\nNAME=" + name + "\nGIZMO=Generic_Button_Normal\n{\nNAME=" + name +
-                       "\nCAPTION1=\"" + std::string(400, 'c') + "\"\n}\n}\n}\n"),
+    ASSERT_EQ(ReadText("LAYER=NORMAL\n{\nNAME=" + name + "\nSOUND_FOCUS=\"" + sound +
+                       "\"\nSOUND_LOSTFOCUS=" + sound + "\nPAGE=P\n{\nNAME=" + name +
+                       "\nGIZMO=Generic_Button_Normal\n{\nNAME=" + name + "\nCAPTION1=\"" +
+                       std::string(400, 'c') + "\"\n}\n}\n}\n"),
               0);
     ASSERT_EQ(mMenus->GetLayerCount(), 1);
     const Options_Layer* layer = mMenus->GetLayer(0);
@@ -298,6 +299,27 @@ TEST_F(OptionsOSCReaderTest, ValuesAreCutToWhereTheyAreKept)
     EXPECT_EQ(mMenus->FindFont("ARIAL"), nullptr);
     if (const Options_Font* map = mMenus->FindFont("ARIAL12"))
         EXPECT_STREQ(map->mFile.c_str(), "Arial");
+}
+
+// Children nested deeper than the reader allows are skipped with their blocks; the gizmos
+// around them and the lines after them are read.
+TEST_F(OptionsOSCReaderTest, BlocksNestedTooDeepAreSkipped)
+{
+    std::string text = "GIZMO=Generic_Text_Align_Left\n{\nNAME=ROOT\n";
+    for (int32_t i = 0; i < 100; ++i)
+        text += "CHILD=Generic_Text_Align_Left\n{\nNAME=C" + std::to_string(i) + "\n";
+    for (int32_t i = 0; i < 101; ++i)
+        text += "}\n";
+    text += "GIZMO=Generic_Text_Align_Left\n{\nNAME=AFTER\n}\n";
+    ASSERT_EQ(ReadText(text), 0);
+    int32_t depth = 0;
+    for (const Options_Gizmo* gizmo = mMenus->GetFloatingGizmos(); gizmo != nullptr;
+         gizmo = gizmo->GetFirstChild())
+        ++depth;
+    EXPECT_EQ(depth, Options_OSC_Reader::kMaxTreeDepth);
+    ASSERT_NE(mMenus->GetFloatingGizmos(), nullptr);
+    ASSERT_NE(mMenus->GetFloatingGizmos()->GetNextSibling(), nullptr);
+    EXPECT_STREQ(mMenus->GetFloatingGizmos()->GetNextSibling()->GetName(), "AFTER");
 }
 
 TEST_F(OptionsOSCReaderTest, IncludesResolveFromTheIncludingFileAndRefusedOnesAreSkipped)
