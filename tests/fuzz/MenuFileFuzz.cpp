@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -38,11 +37,7 @@ const std::string& MenuFileFuzzFolder()
 
 void MenuFileFuzzWrite(const std::string& name, const uint8_t* data, size_t size)
 {
-    if (std::FILE* file = std::fopen((MenuFileFuzzFolder() + "/UIData/" + name).c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    test::WriteFuzzFile(MenuFileFuzzFolder() + "/UIData", name, data, size);
 }
 
 // Whether a line of the input, normalised as the reader normalises it, is a LAYER line of a

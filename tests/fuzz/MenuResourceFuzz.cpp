@@ -25,7 +25,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,11 +41,7 @@ const std::string& MenuResourceFuzzFolder()
 
 void MenuResourceFuzzWrite(const std::string& name, const uint8_t* data, size_t size)
 {
-    if (std::FILE* file = std::fopen((MenuResourceFuzzFolder() + "/UIData/" + name).c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    test::WriteFuzzFile(MenuResourceFuzzFolder() + "/UIData", name, data, size);
 }
 
 // A sound 24 x 12 picture.

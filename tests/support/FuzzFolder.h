@@ -1,8 +1,10 @@
-// A fuzz entry's folder of its own, for the files it writes each input to: made below TMPDIR
+// A fuzz entry's folder of its own, for the files it writes each input to (WriteFuzzFile): made below TMPDIR
 // (else /tmp) with the subfolders given, removed when the process ends. Header-only, as fuzz
 // entries are built alone too.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -40,6 +42,17 @@ inline std::string MakeFuzzFolder(const char* name, std::initializer_list<const 
     }
     sFolders->push_back(folder);
     return folder;
+}
+
+// The input's bytes as the file name below folder (whose folders exist).
+inline void WriteFuzzFile(const std::string& folder, const std::string& name, const uint8_t* data,
+                          size_t size)
+{
+    if (std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb"))
+    {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
 }
 
 } // namespace test

@@ -18,15 +18,18 @@
 #include "support/CopyFolder.h"
 #include "support/MenuResources.h"
 #include "support/PrintedBoxes.h"
+#include "support/ProbeGizmo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -320,6 +323,53 @@ TEST_F(OptionsOSCReaderTest, BlocksNestedTooDeepAreSkipped)
     ASSERT_NE(mMenus->GetFloatingGizmos(), nullptr);
     ASSERT_NE(mMenus->GetFloatingGizmos()->GetNextSibling(), nullptr);
     EXPECT_STREQ(mMenus->GetFloatingGizmos()->GetNextSibling()->GetName(), "AFTER");
+}
+
+// A gizmo of the application's that reads the lines of its CUSTOMDATA block through the reader.
+class CustomDataGizmo : public test::ProbeGizmo
+{
+public:
+    using ProbeGizmo::ProbeGizmo;
+    bool ReadCustomData(Options_OSC_Reader* reader) override
+    {
+        while (reader->ReadNextLine())
+        {
+            lines.push_back(reader->GetLine().mLine);
+            if (std::strchr(reader->GetLine().mLine, '}') != nullptr)
+                break;
+        }
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+class CustomDataMenus : public OptionsScreens
+{
+public:
+    Options_Gizmo* CreateGizmo(const char* typeName) override
+    {
+        if (std::string(typeName) != "APP_CUSTOM")
+            return nullptr;
+        made = new CustomDataGizmo("CUSTOM");
+        return made;
+    }
+    CustomDataGizmo* made = nullptr;
+};
+
+TEST_F(OptionsOSCReaderTest, AnApplicationGizmoReadsItsCustomDataLinesThroughTheReader)
+{
+    Scan();
+    mFolder.Write("UIData/Custom.mnu", "GIZMO=App_Custom\n{\nNAME=Own\nCUSTOMDATA\n{\n// a comment\n"
+                                       "ROWS=(3)\nLABEL=\"a b\"\n}\nCAPTION1=\"After\"\n}\n");
+    CustomDataMenus menus;
+    menus.SetMenuFile("UIData\\Custom.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    ASSERT_NE(menus.made, nullptr);
+    EXPECT_EQ(menus.made->lines, (std::vector<std::string>{"{", "ROWS=(3)", "LABEL=\"a b\"", "}"}));
+    EXPECT_STREQ(menus.made->GetName(), "OWN");
+    EXPECT_STREQ(menus.made->GetCaptionText(), "After") << "the block goes on after the gizmo's own lines";
+    EXPECT_EQ(menus.GetFloatingGizmos(), menus.made);
+    menus.FreeAll();
 }
 
 TEST_F(OptionsOSCReaderTest, IncludesResolveFromTheIncludingFileAndRefusedOnesAreSkipped)
