@@ -211,6 +211,10 @@ public:
     bool LoadFont(const char* name);
     // A font built by the caller (a menu file's FONT block): kept when it loads, else deleted.
     bool AddFont(Options_Font* font);
+    // A font map of a system face at a size in points under the name (a menu file's
+    // CreateFontMap), kept like any font; false when the engine cannot make it or a font has
+    // the name already.
+    bool AddFontMap(const char* name, const char* face, int32_t points);
     // The default font: the named one (loaded), else the first font; nothing for an empty name.
     void SetSystemFont(const char* name);
     // The current font, when one of that name exists.
@@ -220,6 +224,7 @@ public:
     // "" without a default font.
     const char* GetDefaultFontName() const;
     Options_Font* GetDefaultFont() const { return mDefaultFont; }
+    Options_Font* GetCurrentFont() const { return mCurrentFont; }
 
     // Texts in menu units, in the named font (the default when it names none known): its size
     // at the font's scale, and the text drawn at (x, y) in its colour, scaled to the screen.

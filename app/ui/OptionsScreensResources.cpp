@@ -169,6 +169,20 @@ bool OptionsScreens::AddFont(Options_Font* font)
     return true;
 }
 
+bool OptionsScreens::AddFontMap(const char* name, const char* face, int32_t points)
+{
+    if (name == nullptr || name[0] == '\0' || HasFont(name))
+        return false;
+    auto* font = new Options_Font(name);
+    if (!font->LoadFontMap(face, points))
+    {
+        delete font;
+        return false;
+    }
+    mFonts.Append(font, true);
+    return true;
+}
+
 void OptionsScreens::SetSystemFont(const char* name)
 {
     if (name == nullptr || name[0] == '\0')

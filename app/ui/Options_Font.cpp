@@ -53,6 +53,23 @@ bool Options_Font::Load()
                 mFont = nullptr;
         }
     }
+    return StyleLoaded();
+}
+
+bool Options_Font::LoadFontMap(const char* face, int32_t points)
+{
+    Release();
+    mFile = face != nullptr ? face : "";
+    // A face's cell height is its point size and a little more.
+    const auto height = static_cast<int32_t>(static_cast<double>(points) * kFontMapHeightFactor);
+    if (face == nullptr || face[0] == '\0' ||
+        ZelkCreateFontEx(face, height, 0, 0xFFFFFFFF, 0, kFaceCreationFlags, &mFont) != 0)
+        mFont = nullptr;
+    return StyleLoaded();
+}
+
+bool Options_Font::StyleLoaded()
+{
     if (mFont == nullptr)
         return false;
     mFont->SetShadow(0, 0);

@@ -32,9 +32,15 @@ public:
     Options_Font(const Options_Font&) = delete;
     Options_Font& operator=(const Options_Font&) = delete;
 
+    // A font map's height in the engine's units from its size in points.
+    static constexpr double kFontMapHeightFactor = 1.045;
+
     // Any engine font is given back first. True when the engine font exists afterwards, which
     // then has no shadow and the menus' style values.
     bool Load();
+    // The same from a system face at a size in points (a menu file's CreateFontMap): the engine
+    // font of that face.
+    bool LoadFontMap(const char* face, int32_t points);
     void Release();
     bool HasName(const char* name) const;
 
@@ -44,6 +50,10 @@ public:
     uint32_t mColour = 0xFFFFFFFF;
     float mScaleX = 1.0f;
     float mScaleY = 1.0f;
+
+private:
+    // The menus' style on the engine font; true when there is one.
+    bool StyleLoaded();
 };
 
 } // namespace qorv

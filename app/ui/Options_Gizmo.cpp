@@ -234,6 +234,16 @@ bool Options_Gizmo::CanFocus() const
     return false;
 }
 
+int32_t Options_Gizmo::GetMultilineAlignment() const
+{
+    return 1;
+}
+
+int32_t Options_Gizmo::GetMultilineMaxWidth() const
+{
+    return -1;
+}
+
 int32_t Options_Gizmo::AddChild(Options_Gizmo* child, bool atFront)
 {
     if (child == nullptr)

@@ -118,6 +118,10 @@ public:
     virtual void Update() = 0;
     // 43: takes the keyboard focus; false.
     virtual bool CanFocus() const;
+    // What the multi-line caption drawing reads: the lines' alignment (1 left, 2 centre, 3 right;
+    // 1) and their widest width in menu units (0 or less: none, and the box fits the text; -1).
+    virtual int32_t GetMultilineAlignment() const;
+    virtual int32_t GetMultilineMaxWidth() const;
 
     // Children, owned: the owner, layer and page copied into the child. The new count.
     int32_t AddChild(Options_Gizmo* child, bool atFront);
@@ -188,6 +192,13 @@ public:
     void ReleasePolygonTextures();
     // One polygon per surface picture of the frame, the list emptied first.
     void BuildPolygonsFromFrame();
+
+    // Caption 1 in the current font as lines split at '|' (at most 24; empty pieces skipped),
+    // spread evenly over the gizmo's height from point 0's offset, aligned as caption 2's first
+    // letter says (C, L or R), else as GetMultilineAlignment. A line wider than the maximum
+    // width squeezes the font for the lines after it; without a maximum the rectangle grows (or
+    // shrinks) to fit the text. With lines drawn, the four values become the rectangle. 0.
+    int32_t DrawMultilineCaption(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right);
 
     // Caption 1 takes the text literally when it differs from what it shows; -1 for null.
     int32_t SetCaptionIfChanged(const char* text);

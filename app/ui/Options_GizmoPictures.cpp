@@ -17,12 +17,6 @@ namespace qorv
 namespace
 {
 
-enum GizmoAnimRule : int32_t
-{
-    ANIM_RULE_STOP_AT_END = 0,
-    ANIM_RULE_LOOP = 1,
-};
-
 // Moved and sized to the rectangle, each only when it differs, and drawn. A texture to bind is
 // bound first: binding sizes the quad to its surface, which would show for that one frame.
 bool PlaceAndDraw(Options_Polygon& polygon, int32_t top, int32_t bottom, int32_t left, int32_t right)

@@ -59,6 +59,9 @@ public:
     String mTargetPageName;
     String mEnterTarget;
     String mEscTarget;
+    // The button that last took the focus with its sound: its release counts even with the mouse
+    // off it. Empty when none.
+    String mRememberedGizmo;
 
 private:
     // Whether this page's place in a looping target chain was said.

@@ -12,6 +12,13 @@ namespace qorv
 
 struct Options_SourceSurface;
 
+// How a gizmo steps the sub-frames of its state's picture: up to the last, or round.
+enum GizmoAnimRule : int32_t
+{
+    ANIM_RULE_STOP_AT_END = 0,
+    ANIM_RULE_LOOP = 1,
+};
+
 struct Options_PictureFrames
 {
     static constexpr float kDefaultFrameTime = 0.1f;

@@ -20,12 +20,11 @@
 #include "engine/graphics/zelkFont.h"
 #include "engine/graphics/zelkTexture.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "support/FuzzFolder.h"
 #include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,34 +32,16 @@
 namespace
 {
 
-// The folder of the files, removed when the process ends (the name is never freed, so the exit
-// handler can still read it).
+// The folder of the files, removed when the process ends.
 const std::string& MenuResourceFuzzFolder()
 {
-    static const std::string& sFolder = *new std::string([]
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/menuresourcefuzz.XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        std::string folder = made != nullptr ? made : "";
-        if (!folder.empty())
-        {
-            std::filesystem::create_directories(folder + "/UIData");
-            std::atexit([] { std::filesystem::remove_all(MenuResourceFuzzFolder()); });
-        }
-        return folder;
-    }());
+    static const std::string sFolder = test::MakeFuzzFolder("menuresourcefuzz", {"UIData"});
     return sFolder;
 }
 
 void MenuResourceFuzzWrite(const std::string& name, const uint8_t* data, size_t size)
 {
-    if (std::FILE* file = std::fopen((MenuResourceFuzzFolder() + "/UIData/" + name).c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    test::WriteFuzzFile(MenuResourceFuzzFolder() + "/UIData", name, data, size);
 }
 
 // A sound 24 x 12 picture.

@@ -1,6 +1,6 @@
 // The captions over the faded picture and the escape menu: when a caption finishes, the demo
 // caption's blink, the pit timer, the replay menu's frame, the escape menu's page and items by
-// game mode, and a lesson's result over it.
+// game mode, and a lesson's result over it; both menus read from their menu files.
 #include "app/hud/TvOverlayCaption.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 
@@ -18,8 +18,10 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
+#include "app/ui/Options_Gizmo.h"
 #include "support/MenusInCode.h"
 #include "support/ProbeGizmo.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,37 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
         EXPECT_EQ(first, c.first) << c.mode << " kind " << c.lessonKind;
         EXPECT_EQ(last, c.last) << c.mode << " kind " << c.lessonKind;
         EXPECT_EQ(selected, c.selected) << c.mode << " kind " << c.lessonKind;
+    }
+}
+
+// The two in-race menus read the menu files of the fixtures and enter the pages they ask for.
+TEST_F(TvOverlayCaptionTest, TheInRaceMenusReadTheirMenuFilesAndEnterTheirPages)
+{
+    const std::string fixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/ui/menus/UIData/";
+    for (const char* file : {"ReplayMenu.mnu", "EscMenu.mnu"})
+        mDir.Write(std::string("UIData/") + file, test::TempDir::Read(fixtures + file));
+    TvOverlayCaption caption(std::make_unique<OptionsScreens>());
+    ASSERT_NE(caption.GetMenu().GetCurrentPageName(), nullptr);
+    EXPECT_STREQ(caption.GetMenu().GetCurrentPageName(), "INGAME REPLAY PAGE");
+    const Options_Page* replay = caption.GetMenu().FindPage("INGAME REPLAY PAGE");
+    ASSERT_NE(replay, nullptr);
+    ASSERT_NE(replay->mFirstGizmo, nullptr);
+    EXPECT_STREQ(replay->mFirstGizmo->GetName(), "PAUSE");
+    struct Case
+    {
+        int32_t mode;
+        int32_t lessonKind;
+        const char* page;
+    };
+    for (const Case& c :
+         {Case{3, 0, "ESC MENU"}, Case{9, 0, "DSO MENU"}, Case{9, 1, "DST MENU"}, Case{9, 2, "DSA MENU"}})
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gDrivingSchool.mLessonKind = static_cast<uint8_t>(c.lessonKind);
+        TvOverlayPageEscMenu menu(std::make_unique<OptionsScreens>());
+        ASSERT_NE(menu.GetMenu().GetCurrentPageName(), nullptr) << c.page;
+        EXPECT_STREQ(menu.GetMenu().GetCurrentPageName(), c.page);
+        EXPECT_EQ(menu.GetMenu().GetLayerCount(), 1);
     }
 }
 

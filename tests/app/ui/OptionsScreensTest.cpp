@@ -20,6 +20,7 @@
 #include "support/CurrentFolder.h"
 #include "support/EngineOnDevice.h"
 #include "support/MenusInCode.h"
+#include "support/PrintedBoxes.h"
 #include "support/ProbeGizmo.h"
 #include "support/TempDir.h"
 
@@ -650,7 +651,8 @@ TEST_F(OptionsScreensTest, TheNameServicesFreeingAndTheReleaseList)
     EXPECT_EQ(mMenus.Draw(), -1);
 }
 
-// The reader checks that the manager's menu file opens; nothing is built from it yet.
+// The reader finds the manager's menu file by its name in any case; a file of no keyword builds
+// nothing.
 TEST_F(OptionsScreensTest, TheMenuFileIsOpenedByItsNameInAnyCase)
 {
     test::TempDir folder;
@@ -668,23 +670,12 @@ TEST_F(OptionsScreensTest, TheMenuFileIsOpenedByItsNameInAnyCase)
     EXPECT_EQ(mMenus.GetLayerCount(), 0);
 }
 
-// Writes each box to stderr as "caption|text".
-class PrintedBoxes : public platform::MessageBoxBackend
-{
-public:
-    int Show(const std::string& caption, const std::string& text, unsigned) override
-    {
-        std::fprintf(stderr, "%s|%s\n", caption.c_str(), text.c_str());
-        return platform::BOX_RESULT_OK;
-    }
-};
-
 // The box shows at most 127 characters of the text.
 TEST(OptionsScreensDeathTest, AFatalMenuErrorShowsItsBoxAndEndsTheProgram)
 {
     EXPECT_EXIT(
         {
-            PrintedBoxes boxes;
+            test::PrintedBoxes boxes;
             platform::SetMessageBoxBackend(&boxes);
             OptionsScreens menus;
             menus.ShowOptionsError(std::string(300, 'e').c_str());

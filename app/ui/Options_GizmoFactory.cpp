@@ -1,0 +1,72 @@
+#include "app/ui/Options_GizmoFactory.h"
+
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Button.h"
+#include "app/ui/Options_CheckBox.h"
+#include "app/ui/Options_Text.h"
+#include "app/ui/Options_ToggleButton.h"
+#include "platform/DataPath.h"
+
+#include <new>
+
+namespace qorv
+{
+
+namespace
+{
+
+template <typename Gizmo, auto... Arguments> Options_Gizmo* Make()
+{
+    return new (std::nothrow) Gizmo(Arguments...);
+}
+
+} // namespace
+
+// A row whose gizmo kind is not built yet makes nothing until that kind adds its maker.
+const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
+    {"Generic_Button_Normal", &Make<Options_Button, 0>},
+    {"Generic_Button_Toggle", &Make<Options_ToggleButton, 0>},
+    {"Generic_Slider", nullptr},
+    {"Generic_Text_Align_Left", &Make<Options_Text, 1, -1>},
+    {"Generic_Text_Align_Center", &Make<Options_Text, 2, -1>},
+    {"Generic_Text_Align_Right", &Make<Options_Text, 3, -1>},
+    {"Generic_Text_Box", nullptr},
+    {"Generic_Text_InputBox", nullptr},
+    {"Generic_SelectBox", nullptr},
+    {"Generic_ThreeColoredBorder", nullptr},
+    {"Generic_Static_Picture", nullptr},
+    {"Generic_Animation", nullptr},
+    {"Generic_DropDownMenu", nullptr}, // makes nothing, by design
+    {"Generic_DropDownMenuSpinBox", nullptr},
+    {"Generic_BinkAnimation", nullptr},
+    {"Generic_BinkAnimButton", nullptr},
+    {"Generic_3DObjectGizmo", nullptr},
+    {"Generic_ScrollBox", nullptr},
+    {"Generic_CheckBox", &Make<Options_CheckBox>},
+    {"Generic_DropDown", nullptr},
+    {"Generic_Tab_NavBar", nullptr},
+};
+
+Options_Gizmo* CreateGenericGizmo(OptionsScreens* manager, const char* typeName)
+{
+    if (typeName == nullptr)
+        return nullptr;
+    Options_Gizmo* gizmo = manager != nullptr ? manager->CreateGizmo(typeName) : nullptr;
+    if (gizmo == nullptr)
+    {
+        for (const GenericGizmoType& type : kGenericGizmoTypes)
+        {
+            if (platform::EqualsNoCase(type.name, typeName))
+            {
+                gizmo = type.make != nullptr ? type.make() : nullptr;
+                break;
+            }
+        }
+    }
+    // Already linked into a list: a single-instance gizmo the application placed before.
+    if (gizmo != nullptr && gizmo->GetNextSibling() != nullptr)
+        return nullptr;
+    return gizmo;
+}
+
+} // namespace qorv
