@@ -332,7 +332,7 @@ void DispatchSys(const Event& event)
                 gHandlers->PullVehicle(*slot);
         }
         break;
-    case ETYPE_TRACK_CLOSED:
+    case ETYPE_TRACK_CLOSE:
     case ETYPE_TRACK_OPEN:
         // Only a client takes the server's track state.
         if (!authoritative)

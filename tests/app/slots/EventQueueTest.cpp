@@ -260,7 +260,7 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
          {"remove 1"}},
         {"removed on a client", ECLASS_SYS, ETYPE_REMOVE_FROM_ORDER, 0, 1, 2, 0, CONTROL_AI, 0, {}},
         {"track open on a client", ECLASS_SYS, ETYPE_TRACK_OPEN, 0, 255, 2, 0, CONTROL_AI, 0, {"open"}},
-        {"track closed on the server", ECLASS_SYS, ETYPE_TRACK_CLOSED, 0, 255, 3, 0, CONTROL_AI, 0, {}},
+        {"track closed on the server", ECLASS_SYS, ETYPE_TRACK_CLOSE, 0, 255, 3, 0, CONTROL_AI, 0, {}},
         {"remote pit state", ECLASS_PIT, ETYPE_PIT_STATE, 1, 1, 3, 0, CONTROL_REMOTE, 4, {"pit 4 1"}},
         {"own pit state", ECLASS_PIT, ETYPE_PIT_STATE, 1, 1, 3, 0, CONTROL_AI, 4, {}},
         {"pit event of no car", ECLASS_PIT, ETYPE_PIT_STATE, 1, 105, 3, 0, CONTROL_REMOTE, 4, {}},
