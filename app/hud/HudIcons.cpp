@@ -11,6 +11,7 @@
 #include "app/hud/OnScreen.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetCommStats.h"
 #include "app/render/Sprite2D.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
@@ -132,7 +133,11 @@ void NameTagText(const Slot& slot, char* out, size_t size)
         FormatOut(out, size, "%s", shown);
     if (!gNetComm.IsActive() || slot.mVehicle.GetControl() != CONTROL_REMOTE)
         return;
-    const float ping = std::fabs(gNetComm.GetPing(slot.ID()) * 1000.0f);
+    // A node without an estimate yet shows no figure.
+    const float latency = gNetComm.GetNodeLatency(slot.ID());
+    if (!(latency < NetCommStats::kNoLatency))
+        return;
+    const float ping = std::fabs(latency * 1000.0f);
     if (!(ping > 0.0f) || !std::isfinite(ping))
         return;
     char withPing[kNameTagTextSize];
@@ -341,16 +346,16 @@ int32_t DrawNetworkIcon()
 {
     if (gGameState.IsMenuMode() || !gNetComm.IsActive())
         return -1;
-    if (gNetComm.GetMode() != NETMODE_CLIENT && gNetComm.CountMarkedPlayers() <= 1)
+    if (gNetComm.GetMode() != NETCOMM_MODE_CLIENT && gNetComm.CountReadyPlayers() <= 1)
         return -1;
     int32_t index = -1;
     if (gNetComm.IsNextTrackPending())
         index = 2;
-    else if (gNetComm.IsNextSessionPending())
+    else if (gNetComm.IsSyncTimerRunning())
         index = 3;
-    else if (gNetComm.IsServerDedicated() && gNetComm.CountMarkedPlayers() <= 2)
+    else if (gNetComm.IsServerDedicated() && gNetComm.CountReadyPlayers() <= 2)
         return -1;
-    else if (gNetComm.IsConnectionLate())
+    else if (gNetComm.IsLagging())
         index = 1;
     Sprite2D* icon = index >= 0 ? GetMap(index) : nullptr;
     if (icon == nullptr)

@@ -145,7 +145,7 @@ void OnScreen::Update()
 {
     HandleLcdKey();
     gScreenFade.Update(static_cast<float>(gVidMan.GetRealFrameTime()));
-    gNetComm.UpdateStatus(static_cast<float>(gVidMan.GetRealFrameTime()));
+    gNetComm.CheckConnection(static_cast<float>(gVidMan.GetRealFrameTime()));
     gTvOverlayMan.Update();
     if (!gTvOverlayMan.mEscapeMenuShown)
     {

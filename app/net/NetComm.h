@@ -1,101 +1,142 @@
-// The multiplayer layer: network roles, players, synchronisation and the dedicated
-// server. Its own work comes with multiplayer; until then no network session exists,
-// the role queries answer from the mode alone and the steps only write their trace lines.
+// The multiplayer layer: this machine's role in a network game, the records of every player,
+// the tables that map network nodes to race slots, and the sending of the game's events to the
+// other machines. One global object, gNetComm; its work is done by its implementation object
+// (app/net/NetCommImpl.h), which owns the transport connection.
+//
+// The role queries (IsActive, IsServer, IsDedicated ...) are asked all over the game every
+// frame: they read the mode alone, without a lock. A join under way (mode 4) becomes a client
+// (mode 3) on the first query after the transport reported this node joined; that report is
+// kept in an atomic copy of the connection status, which the frame steps refresh too.
 #pragma once
 
+#include "app/net/NetPlayer.h"
 #include "app/net/NetSessionInfo.h"
 #include "app/slots/SlotLimits.h"
 #include "app/slots/xPolator.h"
+#include "engine/network/Connection.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qorv
 {
 
 class CommandLine;
+class NetCommImpl;
 
 enum NetMode : int32_t
 {
-    NETMODE_NONE = 0,
-    NETMODE_DEDICATED = 1,
-    NETMODE_HOSTING = 2,
-    NETMODE_CLIENT = 3,
-    NETMODE_JOINING = 4,
+    NETCOMM_MODE_NONE = 0,
+    NETCOMM_MODE_DEDICATED = 1, // hosts and does not drive
+    NETCOMM_MODE_SERVER = 2,    // hosts and drives
+    NETCOMM_MODE_CLIENT = 3,
+    NETCOMM_MODE_JOINING = 4,
+};
+
+// Send reliabilities of SendEvent.
+enum NetReliability : int32_t
+{
+    NET_RELIABILITY_PLAIN = 0,
+    NET_RELIABILITY_RELAYED = 1,
+    NET_RELIABILITY_AT_ONCE = 2,
 };
 
 class NetComm
 {
 public:
+    // The application's name and version that joins carry.
+    static constexpr const char* kProductName = "Chicane";
+    static constexpr float kProductVersion = 0.1f;
+
+    NetComm();
+    ~NetComm();
+    NetComm(const NetComm&) = delete;
+    NetComm& operator=(const NetComm&) = delete;
+
     void ParseCommandLine(const CommandLine& line);
 
+    // Creates the transport connection (once, at start-up).
     void Enter();
+    // Before each menu round: no network game without a connection or outside the
+    // multiplayer settings; the mode is checked against the connection.
     void Setup();
+    // A session loads: this machine's record is filled and published, the tables reset.
     void Init();
     void Restart();
+    // A session ends: the network game is left (unless the menus are skipped).
     void Post();
     void Exit();
+    // Leaves the network game at once; the close's result.
+    int32_t Disconnect();
 
+    // The frame's network steps. Receiving, relaying and the per-frame duties of the session
+    // come with the message dispatch; here they keep the connection status and the values the
+    // transport's worker reads up to date.
     void ProcessIncoming();
     void Update();
-    void LateUpdate();
-    // The on-screen display's frame step: the next-session countdown runs down by the frame
-    // time, and a connection found gone is told once in the message centre.
-    void UpdateStatus(float frameTime);
-    bool IsNextSessionPending() const { return mNextSessionTime > 0.0f; }
-    // Started at 5 s by the "Next Session" announcement.
-    float mNextSessionTime = 0.0f;
-    // Set by the "Next Track" announcement until the next track loads.
-    bool IsNextTrackPending() const { return mNextTrackPending; }
-    bool mNextTrackPending = false;
-    // The player records with their flag bit 1 set. The player records come with multiplayer;
-    // until then the count is what the multiplayer layer last set.
-    int32_t CountMarkedPlayers() const { return mMarkedPlayers; }
-    int32_t mMarkedPlayers = 0;
-    // No message for more than 20 s as server or host, 1.25 s as client. The time since the
-    // last message is kept by the transport, which comes with multiplayer.
-    bool IsConnectionLate() const { return mSinceLastMessage > (IsServer() ? 20.0f : 1.25f); }
-    float mSinceLastMessage = 0.0f;
-    // The round trip to the machine of a slot's car, s; 0 unknown (and for slots outside
-    // 0..104). Measured by the transport's pings, which come with multiplayer.
-    float GetPing(int32_t slotID) const
-    {
-        return slotID >= 0 && slotID < kSlotCount ? mPings[slotID] : 0.0f;
-    }
-    float mPings[kSlotCount] = {};
-    // Set by the transport when the connection is gone.
-    bool mConnectionLost = false;
-    bool mConnectionLostTold = false;
+    void ProcessOutgoing();
+    // The on-screen display's frame step: the sync display timer runs down, and a connection
+    // found gone is told once in the message centre.
+    void CheckConnection(float frameTime);
 
-    int32_t GetMode() const { return mMode; }
-    // Set by the multiplayer layer when it serves, hosts or joins a game.
-    void SetMode(int32_t mode) { mMode = mode; }
-    bool IsActive() const { return mMode != NETMODE_NONE; }
-    bool IsServer() const { return mMode == NETMODE_DEDICATED || mMode == NETMODE_HOSTING; }
-    bool IsDedicated() const { return mMode == NETMODE_DEDICATED; }
-    // Records the slot the cameras view; sending it to the other machines comes with the
-    // multiplayer layer. True when it differs from the last one recorded.
-    bool SetViewedSlot(int32_t slotID)
+    int32_t GetMode() const
     {
-        const bool changed = slotID != mViewedSlot;
-        mViewedSlot = slotID;
-        return changed;
+        Promote();
+        return mMode;
     }
-    int32_t GetViewedSlot() const { return mViewedSlot; }
-    int32_t mViewedSlot = -1;
-    // This machine's transport node id, stamped into every event it builds; 0 until the
-    // transport connects.
+    // Set when this machine serves, hosts or joins a game.
+    void SetMode(int32_t mode) { mMode = mode; }
+    bool IsActive() const { return GetMode() != NETCOMM_MODE_NONE; }
+    bool IsServer() const
+    {
+        const int32_t mode = GetMode();
+        return mode == NETCOMM_MODE_DEDICATED || mode == NETCOMM_MODE_SERVER;
+    }
+    bool IsDedicated() const { return GetMode() == NETCOMM_MODE_DEDICATED || mDedicated; }
+    // No message for more than 20 s as a server, 1.25 s otherwise.
+    bool IsLagging() const;
+    // This node's record is a participant's.
+    bool AmIParticipant() const;
+    // Set by "+dedicated" before anything is hosted.
+    void SetDedicated(bool dedicated) { mDedicated = dedicated; }
+    // What the transport reported of the connection (from any thread); the promotion reads it.
+    void NoteConnectionStatus(int32_t status) { mCachedStatus.store(status, std::memory_order_release); }
+
+    // This machine's transport node id, stamped into every event it builds; refreshed from the
+    // connection by the frame steps, 0 without one.
     uint32_t GetMyNodeID() const { return mMyNodeID; }
     uint32_t mMyNodeID = 0;
-    // Seconds between two location events of a car; the multiplayer layer's schedule comes
-    // with it, until then a tenth of a second.
-    float GetSendInterval(int32_t, float) const { return mSendInterval; }
-    float mSendInterval = 0.1f;
-    // Sends an event built outside the queue to the other machines: to whom (2 every
-    // client), and two transport arguments (-1 for the defaults). The transport comes with
-    // multiplayer; until then nothing is sent.
-    void SendEvent(const Event&, int32_t, int32_t, int32_t) {}
+    uint8_t GetMyNodeIndex();
+    int32_t GetNumPlayers() const;
+    int32_t GetNodeCount();
+    // The player records with their ready bit set.
+    int32_t CountReadyPlayers() const;
+    // This node's published record; false without one. A record of another size is reported
+    // and still used.
+    bool GetMyPlayerInfo(NetPlayer& record);
+    // Publishes this node's record; true when the transport took it.
+    bool SetMyPlayerInfo(const NetPlayer& record);
+    bool GetPlayerInfoForNode(NODEID node, NetPlayer& record, int32_t& index) const;
+    // The record of the player that drives slot, and its node; false when none does.
+    bool GetPlayerInfoForSlot(int32_t slot, NetPlayer& record, NODEID& node) const;
+
+    const std::string& GetPassword() const;
+    // Null empties it; at most 31 characters, handed to the transport on a server.
+    void SetPassword(const char* text);
+
+    // Set by the next-track announcement until the next track loads.
+    bool IsNextTrackPending() const;
+    // The sync display timer (started by the next-session announcement) is running.
+    bool IsSyncTimerRunning() const;
+    // The latency of the node that drives slot, in seconds (9.999 when there is none).
+    float GetNodeLatency(int32_t slot);
+
+    // The camera shows another car: this node's record says so to the others. True when it
+    // was published.
+    bool SetViewedSlot(int32_t slotID);
     // A remote car's location event for its interpolator; slots outside 0..104 are refused.
     bool UpdateSlot(int32_t slot, const Event& event, float now);
     // The location of a remote car at time, produced by its interpolator; false when none.
@@ -106,18 +147,25 @@ public:
     // One interpolator per slot for the remote cars.
     xPolator mPolators[kSlotCount];
 
+    // Sends event to every node (destination -1) or to one: reliability 1 relayed, 2 at once,
+    // anything else plain; the transport's 16-bit time value. An expanded location leaves
+    // compressed, the caller's event unchanged. True when the transport took it.
+    bool SendEvent(const Event& event, int32_t reliability, NODEID destination, int32_t timeValue);
+    // Seconds until a car's next location event: base (or the layer's update interval), longer
+    // for slow and inactive cars, at most 0.5 s.
+    float GetSlotUpdateInterval(int32_t slot, float base) const;
+
     // Hands the player's car to its driver of that index (0 or 1) on a passenger's machine;
-    // false when no passenger takes it, and the caller changes the driver itself. The
-    // players' records come with multiplayer: until then no passenger is found.
+    // false when no passenger takes it, and the caller changes the driver itself. The driver
+    // change between machines comes with the kicks and driver changes; until then no passenger
+    // takes the car.
     bool ChangeDrivers(int32_t) { return false; }
 
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
-    // The session description's dedicated flag, set by the multiplayer layer from the session
-    // it serves or joins (it comes with multiplayer; until then no session is described).
+    // Set from the session this machine serves or joins, where no description can be read.
     bool mSessionDedicated = false;
-    // The current session settings with the live node counts; false when they cannot be
-    // read.
+    // The current session settings with the live node counts; false when they cannot be read.
     bool GetSessionInfo(NetSessionInfo& out) const;
 
     // Set by the multiplayer layer from the session it serves or joins: the server's name,
@@ -127,15 +175,39 @@ public:
     int32_t mLiveResultsInterval = 0;
     bool mLobbyLoggedIn = false;
 
+    // Set by the multiplayer menus: join as a spectator, or (also "+passenger") as a passenger.
+    bool mSpectate = false;
+    bool mPassenger = false;
+
     // The name this player goes by in multiplayer games when the command line gave one
     // ("+name"); "" otherwise. At most kMaxNetworkName characters.
-    const std::string& GetNetworkName() const { return mNetworkName; }
+    const std::string& GetCommandLineName() const { return mNetworkName; }
     void SetNetworkName(const std::string& name) { mNetworkName = name.substr(0, kMaxNetworkName); }
     static constexpr size_t kMaxNetworkName = 30;
 
+    // How Enter makes the connection's implementation (the sockets' by default; tests hand in
+    // one without sockets), and the connection once made.
+    void SetConnectionMaker(Connection::ImplMaker maker) { mConnectionMaker = maker; }
+    Connection* GetConnection() const;
+    NetCommImpl& Impl() { return *mImpl; }
+    const NetCommImpl& Impl() const { return *mImpl; }
+
 private:
-    int32_t mMode = NETMODE_NONE;
+    // A join under way becomes a client once the transport reported this node joined.
+    void Promote() const
+    {
+        if (mMode == NETCOMM_MODE_JOINING && mCachedStatus.load(std::memory_order_acquire) == CON_STATUS_CLIENT)
+            mMode = NETCOMM_MODE_CLIENT;
+    }
+    // Reads the connection's status and node id into their copies.
+    void RefreshConnection();
+
+    std::unique_ptr<NetCommImpl> mImpl;
+    mutable int32_t mMode = NETCOMM_MODE_NONE;
+    std::atomic<int32_t> mCachedStatus{CON_STATUS_NONE};
+    bool mDedicated = false;
     std::string mNetworkName;
+    Connection::ImplMaker mConnectionMaker = nullptr;
 };
 
 extern NetComm gNetComm;

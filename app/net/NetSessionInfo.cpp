@@ -1,12 +1,70 @@
 #include "app/net/NetSessionInfo.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/StringUtil.h"
+#include "platform/DataPath.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace qorv
 {
+
+const WireField NetSessionInfo::kFields[kFieldCount] = {
+    {kGameName, kGameNameSize, WireKind::Text},
+    {kScene, kSceneSize, WireKind::Text},
+    {kGameDatabase, kGameDatabaseSize, WireKind::Text},
+    {kRaceLength, 4, WireKind::F32},
+    {kSpeedCompensation, 4, WireKind::F32},
+    {kConnectionlessNodes, 1, WireKind::U8},
+    {kOpponents, 1, WireKind::S8},
+    {kClientNodes, 1, WireKind::U8},
+    {kMaxPlayers, 1, WireKind::S8},
+    {kFuelMultiplier, 1, WireKind::S8},
+    {kTireWearMultiplier, 1, WireKind::S8},
+    {kDamageMultiplier, 1, WireKind::S8},
+    {kFailureRate, 1, WireKind::S8},
+    {kServerDataRate, 1, WireKind::S8},
+    {kWeather, 1, WireKind::S8},
+    {kFlagRules, 1, WireKind::S8},
+    {kForceCockpitView, 1, WireKind::U8},
+    {kAllowAIControl, 1, WireKind::U8},
+    {kTimescaleDedicated, 1, WireKind::U8},
+    {kCollisions, 1, WireKind::U8},
+    {kPractice1Minutes, 4, WireKind::S32},
+    {kPractice1Minutes + 4, 4, WireKind::S32},
+    {kPractice1Minutes + 8, 4, WireKind::S32},
+    {kPractice1Minutes + 12, 4, WireKind::S32},
+    {kPractice1Minutes + 16, 4, WireKind::S32},
+    {kRaceMinutes, 4, WireKind::S32},
+    {kRaceLaps, 4, WireKind::S32},
+    {kRepairMinutes, 4, WireKind::S32},
+    {kResultsMinutes, 4, WireKind::S32},
+    {kSkipFormation, 1, WireKind::U8},
+    {kClassFilterIndex, 4, WireKind::S32},
+    {kCarFilterIndex, 4, WireKind::U32},
+    {kDifficultyType, 1, WireKind::U8},
+    {kSessionFlags, 1, WireKind::U8},
+    {kPing, 2, WireKind::U16},
+    {kPort, 2, WireKind::U16},
+    {kConnectionType, 1, WireKind::U8},
+    {kAllowedAids, 2, WireKind::S16},
+    {kRunPractice1, 1, WireKind::U8},
+    {kRunPractice1 + 1, 1, WireKind::U8},
+    {kRunPractice1 + 2, 1, WireKind::U8},
+    {kRunPractice1 + 3, 1, WireKind::U8},
+    {kRunPractice1 + 4, 1, WireKind::U8},
+    {kStartHour, 4, WireKind::S32},
+    {kSessionType, 4, WireKind::S32},
+    {kRuleBits, 2, WireKind::U16},
+    {kPitOpen, 2, WireKind::S16},
+    {kPitClosed, 2, WireKind::S16},
+    {kCollisionThreshold, 2, WireKind::U16},
+};
 
 NetSessionInfo::NetSessionInfo()
 {
@@ -64,6 +122,84 @@ void NetSessionInfo::SetGameDatabase(const char* path)
 {
     CopyOut(reinterpret_cast<char*>(mBytes + kGameDatabase), kGameDatabaseLength + 1,
             path != nullptr ? PathFileName(path) : "");
+}
+
+bool NetSessionInfo::Read(const uint8_t* bytes, size_t size)
+{
+    if (bytes == nullptr || size != kSize)
+        return false;
+    std::memcpy(mBytes, bytes, kSize);
+    return true;
+}
+
+namespace
+{
+
+// Stores a received number into an option within the option's own limits.
+template <class Option> void StoreWithinLimits(Option& option, int64_t value)
+{
+    using T = typename Option::ValueType;
+    const int64_t low = static_cast<int64_t>(option.mMin);
+    const int64_t high = static_cast<int64_t>(option.mMax);
+    option.Set(static_cast<T>(value < low ? low : (value > high ? high : value)));
+}
+
+} // namespace
+
+bool NetSessionInfo::ApplyToPlayerFile() const
+{
+    const std::string scene = GetText(kFieldScene);
+    const std::string database = GetGameDatabase();
+    const int32_t sceneIndex =
+        platform::IsBareFileName(scene) ? gSceneList.FindIndexByFile(scene.c_str()) : -1;
+    if (sceneIndex < 0 || !platform::IsBareFileName(database))
+    {
+        if (gGameState.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "The host's scene \"%s\" or game database \"%s\" is not one of this machine's",
+                       WithoutControls(scene).c_str(), WithoutControls(database).c_str());
+        return false;
+    }
+    PlayerFile& file = gPlrFile;
+    gSceneList.SetCurrent(sceneIndex);
+    gSceneList.StoreCurrentInPlayerFile(&file);
+    StoreWithinLimits(file.MULTI_class_filter_index, Get(kFieldClassFilterIndex));
+    StoreWithinLimits(file.MULTI_car_filter_index, Get(kFieldCarFilterIndex));
+    file.SetDifficultyType(static_cast<int32_t>(Get(kFieldDifficultyType)));
+    const bool sameDatabase = platform::EqualsNoCase(database, file.GAMEOPT_gdb.Get().c_str());
+    const bool databaseTaken = file.SetGDB(database.c_str()) || sameDatabase;
+
+    const int32_t multi = SETTING_MULTIPLAYER;
+    StoreWithinLimits(file.GAMEOPT_opponents[multi], Get(kFieldOpponents));
+    StoreWithinLimits(file.MULTI_max_multi_opponents, Get(kFieldMaxPlayers));
+    StoreWithinLimits(file.GAMEOPT_fuel_mult[multi], Get(kFieldFuelMultiplier));
+    StoreWithinLimits(file.GAMEOPT_tire_mult[multi], Get(kFieldTireWearMultiplier));
+    StoreWithinLimits(file.GAMEOPT_damage_multiplier, Get(kFieldDamageMultiplier));
+    StoreWithinLimits(file.MECHFAIL_rate[multi], Get(kFieldFailureRate));
+    StoreWithinLimits(file.MULTI_net_data_rate_max, Get(kFieldServerDataRate));
+    StoreWithinLimits(file.RACECOND_weather[multi], Get(kFieldWeather));
+    StoreWithinLimits(file.RACECOND_flag_rules[multi], Get(kFieldFlagRules));
+    file.GAMEOPT_race_length[multi].Set(GetFloat(kFieldRaceLength));
+    StoreWithinLimits(file.MULTI_multi_allowed_aids, Get(kFieldAllowedAids));
+    StoreWithinLimits(file.MULTI_force_cockpit_view, Get(kFieldForceCockpitView));
+    StoreWithinLimits(file.MULTI_allow_ai_control, Get(kFieldAllowAIControl));
+    StoreWithinLimits(file.MULTI_timescale_ded_sessions, Get(kFieldTimescaleDedicated));
+    const uint16_t rules = static_cast<uint16_t>(Get(kFieldRuleBits));
+    StoreWithinLimits(file.DRIVEAIDS_half_rate, (rules & kRuleHalfRate) != 0 ? 1 : 0);
+    if ((rules & kRuleCollisionThreshold) != 0)
+        file.MULTI_collision_threshold.Set(static_cast<float>(Get(kFieldCollisionThreshold)) * 0.001f);
+    StoreWithinLimits(file.RACECOND_reconnaissance[multi], (rules & kRuleReconnaissance) != 0 ? 1 : 0);
+    StoreWithinLimits(file.RACECOND_walkthrough[multi], (rules & kRuleGridWalkthrough) != 0 ? 1 : 0);
+    StoreWithinLimits(file.RACECOND_start_mode, (rules & kRuleStartMode) != 0 ? 1 : 0);
+    StoreWithinLimits(file.RACECOND_recon_pit_open, Get(kFieldPitOpen));
+    StoreWithinLimits(file.RACECOND_recon_pit_closed, Get(kFieldPitClosed));
+    StoreWithinLimits(file.GAMEOPT_damage_dynamics, TestFlag(kFlagDamageDynamics) ? 1 : 0);
+    StoreWithinLimits(file.RACECOND_run_practice1, Get(kFieldRunPractice1));
+    StoreWithinLimits(file.RACECOND_run_practice2, Get(kFieldRunPractice2));
+    StoreWithinLimits(file.RACECOND_run_qualify, Get(kFieldRunQualify));
+    StoreWithinLimits(file.RACECOND_run_qualify2, Get(kFieldRunQualify2));
+    StoreWithinLimits(file.RACECOND_run_warmup, Get(kFieldRunWarmup));
+    file.SelectSettingsMode(SETTING_MULTIPLAYER);
+    return databaseTaken;
 }
 
 std::string NetSessionInfo::GetGameDatabase() const

@@ -4,6 +4,8 @@
 // fixed arrays); the fields are read and written at their offsets.
 #pragma once
 
+#include "app/net/WireField.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,6 +65,69 @@ public:
     static constexpr size_t kPitClosed = 192;          // int16
     static constexpr size_t kCollisionThreshold = 194; // uint16
 
+    // Every field, in the order of the record; kFields gives each one's offset, size and kind.
+    enum Field : int32_t
+    {
+        kFieldGameName,
+        kFieldScene,
+        kFieldGameDatabase,
+        kFieldRaceLength,
+        kFieldSpeedCompensation,
+        kFieldConnectionlessNodes,
+        kFieldOpponents,
+        kFieldClientNodes,
+        kFieldMaxPlayers,
+        kFieldFuelMultiplier,
+        kFieldTireWearMultiplier,
+        kFieldDamageMultiplier,
+        kFieldFailureRate,
+        kFieldServerDataRate,
+        kFieldWeather,
+        kFieldFlagRules,
+        kFieldForceCockpitView,
+        kFieldAllowAIControl,
+        kFieldTimescaleDedicated,
+        kFieldCollisions,
+        kFieldPractice1Minutes,
+        kFieldPractice2Minutes,
+        kFieldQualifyMinutes,
+        kFieldSessionLength1,
+        kFieldSessionLength2,
+        kFieldRaceMinutes,
+        kFieldRaceLaps,
+        kFieldRepairMinutes,
+        kFieldResultsMinutes,
+        kFieldSkipFormation,
+        kFieldClassFilterIndex,
+        kFieldCarFilterIndex,
+        kFieldDifficultyType,
+        kFieldSessionFlags,
+        kFieldPing,
+        kFieldPort,
+        kFieldConnectionType,
+        kFieldAllowedAids,
+        kFieldRunPractice1,
+        kFieldRunPractice2,
+        kFieldRunQualify,
+        kFieldRunQualify2,
+        kFieldRunWarmup,
+        kFieldStartHour,
+        kFieldSessionType,
+        kFieldRuleBits,
+        kFieldPitOpen,
+        kFieldPitClosed,
+        kFieldCollisionThreshold,
+        kFieldCount,
+    };
+    static const WireField kFields[kFieldCount];
+
+    // Rule bits: 0..5 the forced physics, then these.
+    static constexpr uint16_t kRuleCollisionThreshold = 1u << 3;
+    static constexpr uint16_t kRuleHalfRate = 1u << 8;
+    static constexpr uint16_t kRuleReconnaissance = 1u << 9;
+    static constexpr uint16_t kRuleGridWalkthrough = 1u << 10;
+    static constexpr uint16_t kRuleStartMode = 1u << 11;
+
     // Session flag bits.
     static constexpr int32_t kFlagDedicated = 0;
     static constexpr int32_t kFlagDamageDynamics = 1;
@@ -92,6 +157,23 @@ public:
         return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                                     static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
     }
+
+    int64_t Get(Field field) const { return ReadWireNumber(mBytes, kFields[field]); }
+    void Set(Field field, int64_t value) { WriteWireNumber(mBytes, kFields[field], value); }
+    float GetFloat(Field field) const { return ReadWireFloat(mBytes, kFields[field]); }
+    std::string GetText(Field field) const { return ReadWireText(mBytes, kFields[field]); }
+    void SetText(Field field, const char* text) { WriteWireText(mBytes, kFields[field], text); }
+
+    // A received description's data: exactly kSize bytes, else false with the record unchanged.
+    bool Read(const uint8_t* bytes, size_t size);
+
+    // A client takes the host's rules into the player profile, each value clamped to its
+    // option's limits, and makes the multiplayer settings current. The scene and the game
+    // database come from the host: each is taken only as a plain file name that names a scene
+    // of this machine's list and a game database it can load; otherwise nothing of the
+    // profile changes for the scene, the database is left as it was, and the result is false
+    // (the join cannot go on with this machine's files).
+    bool ApplyToPlayerFile() const;
 
     uint8_t* Bytes() { return mBytes; }
     const uint8_t* Bytes() const { return mBytes; }

@@ -638,7 +638,7 @@ int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
 {
     if (buffer == nullptr || size == 0)
         return -1;
-    const std::string& networkName = gNetComm.GetNetworkName();
+    const std::string& networkName = gNetComm.GetCommandLineName();
     if (!networkName.empty())
     {
         CopyOut(buffer, size, networkName.c_str());

@@ -402,7 +402,7 @@ void Game::StepSimulation()
     // applied in the same frame.
     gMainQueue.GenerateLocations();
     gNetComm.Update();
-    gNetComm.LateUpdate();
+    gNetComm.ProcessOutgoing();
     gReplayMan.UpdateRecording();
     gReplayAux.Update();
     gMainQueue.Process();

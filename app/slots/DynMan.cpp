@@ -99,9 +99,10 @@ void DynMan::ResetSlots()
 
 void DynMan::UpdateSessionFlag()
 {
-    // A network player who only watches loses his car here too once the multiplayer layer
-    // keeps its player records.
-    mLocalPlayer = gPlrFile.mNoPlayer == 0 && !gNetComm.IsDedicated();
+    // A network player who only watches or rides along drives no car of this machine.
+    NetPlayer own;
+    const bool watching = gNetComm.GetMyPlayerInfo(own) && own.GetPlayerType() != NETCOMM_PLAYER_PARTICIPANT;
+    mLocalPlayer = gPlrFile.mNoPlayer == 0 && !gNetComm.IsDedicated() && !watching;
 }
 
 Slot* DynMan::PUnmappedSlot(int32_t index) const

@@ -108,7 +108,7 @@ void Slot::PostLocationEvent()
         mLocSendTimer = std::clamp(mLocSendTimer, 0.0f, 5.0f) - static_cast<float>(gSimClock.mFrameStep);
         if (mLocSendTimer > 0.0f)
             return;
-        const float interval = gNetComm.GetSendInterval(mSlotID, -1.0f);
+        const float interval = gNetComm.GetSlotUpdateInterval(mSlotID, -1.0f);
         mLocSendTimer = std::max(mLocSendTimer + interval, -interval);
     }
     MakeLocationEvent(*gMainQueue.Alloc(), -FLT_MAX);

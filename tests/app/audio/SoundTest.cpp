@@ -169,9 +169,9 @@ TEST_F(SoundTest, TheMenuListenerStandsAtTheGarageFacingBack)
     gSound.mMonitorRealtime = 1;
     staysPut("monitor realtime");
     gSound.mMonitorRealtime = 0;
-    qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_DEDICATED);
     staysPut("dedicated server");
-    qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_NONE);
     gGameState.mMenuMode = false;
     staysPut("outside the menus");
 }

@@ -343,9 +343,9 @@ TEST_F(VehSoundFileTest, ADedicatedServerLoadsNothing)
 {
     WriteSound("horn");
     WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\nRevLimitLength=0.9\n");
-    qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_DEDICATED);
     Sound().Init();
-    qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_NONE);
     EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).GetSound(qorv::VS_HORN), nullptr);
     EXPECT_FLOAT_EQ(Sound().mRevLimitLength, 0.2f);
     EXPECT_EQ(mSystem->CountSounds(), 0);

@@ -43,10 +43,10 @@ TEST(CamManTest, OnlyKnownTypesAreSelectedAndADedicatedServerKeepsItsType)
     EXPECT_EQ(6, cameras.GetOnboardMode());
     EXPECT_EQ(0, cameras.GetViewedCarViewMode());
 
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     gPlrFile.GRAPHIC_starting_view.Set(1);
     cameras.SelectPreferredCamera();
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     EXPECT_EQ(VCAM_3SEATER, cameras.GetActiveType());
 }
 

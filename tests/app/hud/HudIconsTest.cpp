@@ -11,6 +11,7 @@
 #include "app/hud/OnScreen.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
 #include "app/render/Sprite2D.h"
 #include "app/support/CameraFixture.h"
 #include "engine/device/zelkImageWriter.h"
@@ -101,13 +102,35 @@ protected:
     }
     static void ResetNetwork()
     {
-        gNetComm.SetMode(NETMODE_NONE);
-        gNetComm.mMarkedPlayers = 0;
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
+        MarkReady(0);
         gNetComm.mSessionDedicated = false;
-        gNetComm.mNextTrackPending = false;
-        gNetComm.mNextSessionTime = 0.0f;
-        gNetComm.mSinceLastMessage = 0.0f;
-        gNetComm.mPings[1] = 0.0f;
+        gNetComm.Impl().mNextTrackPending = false;
+        gNetComm.Impl().mSyncTimer = 0.0f;
+        gNetComm.Impl().mSinceLastMessage = 0.0f;
+        gNetComm.Impl().mStats.Reset(true);
+    }
+    // The first count players of the table are ready.
+    static void MarkReady(int32_t count)
+    {
+        NetCommImpl& impl = gNetComm.Impl();
+        impl.mNumPlayers = count;
+        for (int32_t i = 0; i < NetCommImpl::kMaxPlayers; ++i)
+            impl.mPlayers[i].SetFlags(i < count ? NetPlayer::kFlagReady : 0);
+    }
+    // Node 7 drives slot 1 and was last heard of with an event `late` seconds old.
+    static void HearSlotOneLate(float late)
+    {
+        NetCommImpl& impl = gNetComm.Impl();
+        impl.mNumPlayers = 1;
+        impl.mNodeIDToIndexMap[7] = 0;
+        impl.mSlotNodes[1] = 7;
+        impl.mStats.Reset(true);
+        impl.mStats.Update(0.6f);
+        Event event;
+        event.mNode = 7;
+        event.mTime = 10.0f - late;
+        impl.mStats.OnMessageReceived(event, 10.0f);
     }
     static void Place(int32_t slotID, float x, float z) { gSlots[slotID].mVehicle.mPosition = {x, -2.05f, z}; }
     static void LookAlongZ()
@@ -216,18 +239,18 @@ TEST_F(HudIconsTest, TagsSayNamePlaceInstructorAndPing)
     gPlrFile.GAMEOPT_settings_type.Set(5);
 
     gGameState.mSession = GSESS_PRACTICE1;
-    gNetComm.SetMode(NETMODE_CLIENT);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
     gSlots[1].mVehicle.mControl = CONTROL_REMOTE;
-    gNetComm.mPings[1] = -0.0456f;
+    HearSlotOneLate(0.0456f);
     const std::string peer = std::string(60, 'x') + "%s%n%d" + std::string(100, 'y');
     std::snprintf(gSlots[1].mDriverInfo[0].mName, sizeof gSlots[1].mDriverInfo[0].mName, "%s", peer.c_str());
     gHudDrawList.mItems.clear();
     DrawNameTags();
     ASSERT_EQ(Texts().size(), 1u);
     const std::string shown = Texts()[0];
-    EXPECT_EQ(shown, peer.substr(0, 63) + " [45 ms]");
+    EXPECT_EQ(shown, peer.substr(0, 63) + " [46 ms]");
 
-    gNetComm.mPings[1] = 0.0f;
+    gNetComm.Impl().mStats.Reset(true);
     gHudDrawList.mItems.clear();
     DrawNameTags();
     EXPECT_EQ(Texts(), (std::vector<std::string>{peer.substr(0, 63)}));
@@ -269,25 +292,25 @@ TEST_F(HudIconsTest, TheNetworkIconFollowsTheSessionsState)
         int32_t icon;
     };
     const Case cases[] = {
-        {NETMODE_NONE, 3, false, true, 0.0f, 30.0f, -1},     // no network game
-        {NETMODE_HOSTING, 1, false, true, 0.0f, 30.0f, -1},  // a host alone
-        {NETMODE_HOSTING, 2, false, false, 0.0f, 30.0f, 1},  // late after 20 s
-        {NETMODE_HOSTING, 2, false, false, 0.0f, 10.0f, -1}, // not yet late
-        {NETMODE_CLIENT, 0, false, false, 0.0f, 1.5f, 1},    // a client is late after 1.25 s
-        {NETMODE_CLIENT, 0, false, false, 3.0f, 1.5f, 3},    // the next session's countdown
-        {NETMODE_CLIENT, 2, true, false, 0.0f, 30.0f, -1},   // dedicated with two marked
-        {NETMODE_CLIENT, 2, true, true, 0.0f, 30.0f, 2},     // ... but the next track shows
-        {NETMODE_CLIENT, 3, true, false, 0.0f, 30.0f, 1},
+        {NETCOMM_MODE_NONE, 3, false, true, 0.0f, 30.0f, -1},     // no network game
+        {NETCOMM_MODE_SERVER, 1, false, true, 0.0f, 30.0f, -1},  // a host alone
+        {NETCOMM_MODE_SERVER, 2, false, false, 0.0f, 30.0f, 1},  // late after 20 s
+        {NETCOMM_MODE_SERVER, 2, false, false, 0.0f, 10.0f, -1}, // not yet late
+        {NETCOMM_MODE_CLIENT, 0, false, false, 0.0f, 1.5f, 1},    // a client is late after 1.25 s
+        {NETCOMM_MODE_CLIENT, 0, false, false, 3.0f, 1.5f, 3},    // the next session's countdown
+        {NETCOMM_MODE_CLIENT, 2, true, false, 0.0f, 30.0f, -1},   // dedicated with two marked
+        {NETCOMM_MODE_CLIENT, 2, true, true, 0.0f, 30.0f, 2},     // ... but the next track shows
+        {NETCOMM_MODE_CLIENT, 3, true, false, 0.0f, 30.0f, 1},
     };
     for (const Case& c : cases)
     {
         ResetNetwork();
         gNetComm.SetMode(c.mode);
-        gNetComm.mMarkedPlayers = c.marked;
+        MarkReady(c.marked);
         gNetComm.mSessionDedicated = c.dedicated;
-        gNetComm.mNextTrackPending = c.nextTrack;
-        gNetComm.mNextSessionTime = c.nextSession;
-        gNetComm.mSinceLastMessage = c.silence;
+        gNetComm.Impl().mNextTrackPending = c.nextTrack;
+        gNetComm.Impl().mSyncTimer = c.nextSession;
+        gNetComm.Impl().mSinceLastMessage = c.silence;
         EXPECT_EQ(DrawNetworkIcon(), c.icon) << c.mode << " " << c.marked << " " << c.silence;
     }
     Sprite2D* icon = GetMap(1);

@@ -10,6 +10,7 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
 #include "app/support/CameraFixture.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -164,18 +165,17 @@ TEST_F(OnScreenTest, ASessionWithoutCarsStillGetsItsOverlaysAndMessageCentre)
 
 TEST_F(OnScreenTest, TheNetworkStatusCountsDownAndTellsALostConnectionOnce)
 {
-    gNetComm.mNextSessionTime = 0.3f;
+    // A client without a connection has lost it.
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
+    gNetComm.Impl().mSyncTimer = 0.3f;
     gOnScreen.Update();
-    EXPECT_TRUE(gNetComm.IsNextSessionPending());
-    gOnScreen.Update();
-    EXPECT_FALSE(gNetComm.IsNextSessionPending());
-
-    gNetComm.mConnectionLost = true;
-    gOnScreen.Update();
+    EXPECT_TRUE(gNetComm.IsSyncTimerRunning());
     EXPECT_STREQ(gMessageCenter.GetEntry(0).mText, "Connection lost");
     gMessageCenter.Clear();
     gOnScreen.Update();
+    EXPECT_FALSE(gNetComm.IsSyncTimerRunning());
     EXPECT_EQ(gMessageCenter.GetBox().CountShown(), 0);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
 }
 
 // One frame of the race with the three cars: what race control and the players posted, drawn

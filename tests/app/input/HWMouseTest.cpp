@@ -51,11 +51,11 @@ TEST(HWMouseTest, MovesClampRelativeModeAndWheel)
 TEST(HWMouseTest, ADedicatedServerNeverHidesTheCursor)
 {
     HWInput input;
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     input.Enter();
     input.HideMouseCursor();
     EXPECT_TRUE(input.IsMouseCursorVisible());
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     input.Enter();
     EXPECT_FALSE(input.IsMouseCursorVisible());
     input.ShowMouseCursor();

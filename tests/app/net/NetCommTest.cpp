@@ -17,12 +17,12 @@ TEST(NetComm, RolesFollowTheMode)
         bool dedicated;
     };
     const Case cases[] = {
-        {NETMODE_NONE, false, false, false},   {NETMODE_DEDICATED, true, true, true},
-        {NETMODE_HOSTING, true, true, false},  {NETMODE_CLIENT, true, false, false},
-        {NETMODE_JOINING, true, false, false},
+        {NETCOMM_MODE_NONE, false, false, false},   {NETCOMM_MODE_DEDICATED, true, true, true},
+        {NETCOMM_MODE_SERVER, true, true, false},  {NETCOMM_MODE_CLIENT, true, false, false},
+        {NETCOMM_MODE_JOINING, true, false, false},
     };
     NetComm net;
-    EXPECT_EQ(net.GetMode(), NETMODE_NONE);
+    EXPECT_EQ(net.GetMode(), NETCOMM_MODE_NONE);
     for (const Case& c : cases)
     {
         net.SetMode(c.mode);

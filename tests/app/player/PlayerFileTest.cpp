@@ -653,12 +653,12 @@ TEST_F(PlayerFileTest, CommandLineSwitches)
 
     NetComm net;
     net.ParseCommandLine(CommandLine("+name \"Kim the Quick\" noPlayer"));
-    EXPECT_EQ("Kim the Quick", net.GetNetworkName());
+    EXPECT_EQ("Kim the Quick", net.GetCommandLineName());
     net.ParseCommandLine(CommandLine(("+name " + std::string(40, 'k')).c_str()));
-    EXPECT_EQ(std::string(30, 'k'), net.GetNetworkName());
+    EXPECT_EQ(std::string(30, 'k'), net.GetCommandLineName());
     NetComm none;
     none.ParseCommandLine(CommandLine("+name"));
-    EXPECT_EQ("", none.GetNetworkName());
+    EXPECT_EQ("", none.GetCommandLineName());
 }
 
 TEST_F(PlayerFileTest, NamesAndFoldersOfTheProfile)

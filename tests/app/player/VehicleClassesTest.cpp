@@ -31,7 +31,7 @@ protected:
         gPlrFile.GAMEOPT_settings_type.Set(mSettingsType);
         gPlrFile.GAMEOPT_class_filter_index.Set(mClassMask);
         gPlrFile.MULTI_car_filter_index.Set(mCarMask);
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         DataFolderFixture::TearDown();
     }
     void LoadClasses(const std::string& text)
@@ -93,7 +93,7 @@ TEST_F(VehicleClassesTest, MultiplayerAndTheDedicatedServerUseTheCarFilter)
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     EXPECT_TRUE(gVehPreFilter.IsClassAllowed(1));
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     EXPECT_EQ(2u, gVehPreFilter.SetClassAllowed(2, false));
     EXPECT_EQ(2u, gPlrFile.MULTI_car_filter_index.Get());
     EXPECT_EQ(1u, gPlrFile.GAMEOPT_class_filter_index.Get());

@@ -561,7 +561,7 @@ TEST_F(PitServiceTest, AComputerCarsServiceStartsOnTheFirstStillTick)
 TEST_F(PitServiceTest, InANetworkSessionOnlyThisMachinesParticipantLeavesTheSecondDriverToTheComputer)
 {
     gPlrFile.DRIVER_ai_controls_driver_2.mValue = 1;
-    gNetComm.SetMode(NETMODE_HOSTING);
+    gNetComm.SetMode(NETCOMM_MODE_SERVER);
     Slot& slot = Car(0);
     PitModel& pit = Pit(0);
     for (const int32_t kind : {1, 2})
@@ -575,7 +575,7 @@ TEST_F(PitServiceTest, InANetworkSessionOnlyThisMachinesParticipantLeavesTheSeco
         EXPECT_EQ(slot.mCurrentDriver, 1) << kind;
         EXPECT_EQ(slot.mVehicle.GetControl(), kind == 1 ? CONTROL_AI : CONTROL_PLAYER) << kind;
     }
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gPlrFile.DRIVER_ai_controls_driver_2.mValue = 0;
     slot.mNetPlayerKind = 0;
     slot.mCurrentDriver = 0;

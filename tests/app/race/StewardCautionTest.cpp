@@ -69,7 +69,7 @@ protected:
     {
         gMainQueue.Clear();
         gMessageCenter.Clear();
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         gSimClock.mTime = 0.0;
     }
 
@@ -151,7 +151,7 @@ TEST_F(StewardCautionTest, AFullCourseYellowIsCalledOnlyWhereTheRulesAllowIt)
     {
         gSteward.mTrackOrder.Clear();
         gSteward.mTrackOrder.AddToOutsideLine(&Leader());
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         gSteward.mRaceFlag = c.flag;
         gSteward.mDangerScore = c.danger;
         Leader().mScore.mLaps = c.leaderLaps;
@@ -183,7 +183,7 @@ TEST_F(StewardCautionTest, GreenRefusedAtTheLapsEndAddsASafetyCarLapAndSaysSo)
     {
         gMessageCenter.Clear();
         gMainQueue.Clear();
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         gSteward.mGreenBlocked = c.blocked ? 1 : 0;
         Leader().mScore.mSafetyCarLapDelta = c.lapDelta;
         EXPECT_FALSE(gSteward.CanWaveGreen()) << c.name;

@@ -156,7 +156,7 @@ TEST_F(StewardRaceScriptTest, TheLightsComeOnASecondApartAfterTheScheduleAndGoOu
     {
         SetUp();
         mLights.clear();
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         gSteward.mPlayersOnGrid = gDynMan.NumVehicles();
         gGameState.mStartMode = GSTART_STANDING;
         gSteward.SetUpRaceStart();
@@ -173,7 +173,7 @@ TEST_F(StewardRaceScriptTest, TheLightsComeOnASecondApartAfterTheScheduleAndGoOu
         EXPECT_LE(out, 7.0 + kFrame) << c.name;
         EXPECT_NEAR(gSteward.mPhaseStart, LightsAt(Steward::kStartLightsOut), kFrame + 1e-6) << c.name;
     }
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
 }
 
 TEST_F(StewardRaceScriptTest, TheGreenFlagCallBeforeTheLightsIsMadeOnceNotEveryFrame)
@@ -317,7 +317,7 @@ TEST_F(StewardRaceScriptTest, SpaceSkipsTheFormationLapThreeSecondsLaterSilently
     for (const auto& c : cases)
     {
         SetUp();
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         gPlrFile.MULTI_skip_formation_lap.Set(c.network ? 1 : 0);
         gSteward.mPlayersOnGrid = gDynMan.NumVehicles();
         gSteward.mSkipTime = FLT_MAX;
@@ -340,7 +340,7 @@ TEST_F(StewardRaceScriptTest, SpaceSkipsTheFormationLapThreeSecondsLaterSilently
         EXPECT_NEAR(gSimClock.mTime, pressed + 3.0, 2 * kFrame) << c.name;
         EXPECT_FALSE(Shows("Skipping Formation Lap ...")) << c.name;
     }
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
 }
 
 TEST_F(StewardRaceScriptTest, ASkippedFormationLapBlacksThePictureUntilTheCountdown)

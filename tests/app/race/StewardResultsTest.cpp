@@ -306,7 +306,7 @@ TEST_F(StewardResultsTest, TheStatusLinesFollowTheFinishStatus)
 
 TEST_F(StewardResultsTest, ADedicatedServerRewritesItsLiveFileAtTheIntervalAndStartsANewOneEachSession)
 {
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     gNetComm.mServerName = "../My\\Server.\r\n01";
     gNetComm.mLiveResultsInterval = 30;
     gNetComm.mLobbyLoggedIn = true;
@@ -358,7 +358,7 @@ TEST_F(StewardResultsTest, NoLiveFileOffADedicatedServerOrWithoutAnInterval)
     {
         int32_t mode;
         int32_t interval;
-    } cases[] = {{NETMODE_NONE, 30}, {NETMODE_HOSTING, 30}, {NETMODE_DEDICATED, 0}, {NETMODE_DEDICATED, -5}};
+    } cases[] = {{NETCOMM_MODE_NONE, 30}, {NETCOMM_MODE_SERVER, 30}, {NETCOMM_MODE_DEDICATED, 0}, {NETCOMM_MODE_DEDICATED, -5}};
     gGameState.mSession = GSESS_RACE1;
     for (const auto& c : cases)
     {

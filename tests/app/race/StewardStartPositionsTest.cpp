@@ -142,13 +142,13 @@ TEST_F(StewardStartPositionsTest, EachCarStartsOnItsGridSpotInItsPitBoxOrInItsGa
         gGameState.mPhase = c.phase;
         gGameState.mStartMode = c.startMode;
         gGameState.mMenuMode = c.menus;
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         Slot& slot = gSlots[c.slot];
         slot.mPitStart = c.pitStart;
         EXPECT_EQ(Answer(slot), c.spot) << c.name;
         slot.mPitStart = false;
     }
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
 }
 
 // The formation lap's first 2 s still count as the grid stage; a pit starter leaves for the

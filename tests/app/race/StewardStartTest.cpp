@@ -170,14 +170,14 @@ TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
 {
     // A network client waits for the host's schedule (its start mode comes with the
     // session's description).
-    gNetComm.SetMode(NETMODE_CLIENT);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
     gGameState.mMode = 2;
     gGameState.mStartMode = GSTART_STANDING;
     mSteward.SetUpRaceStart();
     Tick(100.0);
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_EQ(mSteward.mLightsTime, FLT_MAX);
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gGameState.mMode = 3;
 }
 
@@ -209,7 +209,7 @@ TEST_F(StewardStartTest, EachFirstStageGetsItsPhaseAndWindow)
         gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(c.reconnaissance);
         gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(c.walkthrough);
         gGameState.mStartMode = c.startMode;
-        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(c.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         mSteward.SetPitExitLight(PITEXIT_GREEN);
         mSteward.SetUpRaceStart();
         EXPECT_EQ(gGameState.mPhase, c.phase) << c.name;
@@ -217,7 +217,7 @@ TEST_F(StewardStartTest, EachFirstStageGetsItsPhaseAndWindow)
         EXPECT_EQ(mSteward.mPhaseEnd, c.end) << c.name;
         EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED) << c.name;
     }
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
 
     // Outside a race nothing is set up.
     gGameState.mSession = GSESS_PRACTICE1;

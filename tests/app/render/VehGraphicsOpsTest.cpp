@@ -249,13 +249,13 @@ TEST_F(VehGraphicsOpsTest, SkinsWaitOnlyForAClientJoiningAPracticeInTheDrive)
     const bool savedMenus = gGameState.mMenuMode;
     const int32_t savedState = gGameState.GetState();
     const int32_t savedSession = gGameState.mSession;
-    for (const Case& c : {Case{NETMODE_CLIENT, false, 1, GSTATE_DYN, GSESS_PRACTICE1, true},
-                          Case{NETMODE_HOSTING, false, 1, GSTATE_DYN, GSESS_QUALIFY, true},
-                          Case{NETMODE_NONE, false, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
-                          Case{NETMODE_CLIENT, true, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
-                          Case{NETMODE_CLIENT, false, 0, GSTATE_DYN, GSESS_PRACTICE1, false},
-                          Case{NETMODE_CLIENT, false, 1, GSTATE_LOADING, GSESS_PRACTICE1, false},
-                          Case{NETMODE_CLIENT, false, 1, GSTATE_DYN, GSESS_RACE1, false}})
+    for (const Case& c : {Case{NETCOMM_MODE_CLIENT, false, 1, GSTATE_DYN, GSESS_PRACTICE1, true},
+                          Case{NETCOMM_MODE_SERVER, false, 1, GSTATE_DYN, GSESS_QUALIFY, true},
+                          Case{NETCOMM_MODE_NONE, false, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETCOMM_MODE_CLIENT, true, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETCOMM_MODE_CLIENT, false, 0, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETCOMM_MODE_CLIENT, false, 1, GSTATE_LOADING, GSESS_PRACTICE1, false},
+                          Case{NETCOMM_MODE_CLIENT, false, 1, GSTATE_DYN, GSESS_RACE1, false}})
     {
         gNetComm.SetMode(c.netMode);
         gGameState.mMenuMode = c.menus;

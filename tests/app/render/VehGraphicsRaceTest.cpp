@@ -643,10 +643,10 @@ TEST(VehGraphicsRaceTest, ACarsGraphicsLoadWhatItsSceneAndTheOptionsGive)
     gPlrFile.GRAPHIC_shadows.Set(savedShadows);
 
     // A dedicated server loads no scene and finds no wheels.
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     g.Release();
     g.Init(scene, 0, 0, false);
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     EXPECT_EQ(g.mBody.ins, nullptr);
     for (const WheelGraphics& wheel : g.mWheel)
         EXPECT_EQ(wheel.tire.ins, nullptr);

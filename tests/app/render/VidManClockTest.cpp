@@ -51,7 +51,7 @@ protected:
         gGameState.mPaused = 0;
         gGameState.mMenuMode = false;
         gGameState.mSession = GSESS_PRACTICE1;
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         gReplayMan.SetMode(0);
         gOnScreen.SetMode(ONSCREEN_NORMAL);
         gOnScreen.mEscapeMenuItem = 0;
@@ -174,12 +174,12 @@ TEST_F(VidManClockTest, TimeScaleModesAndKeys)
     gVidMan.Update();
     ReleaseKeys();
     EXPECT_EQ(gSimClock.mTimeScale, 1.0);
-    gNetComm.SetMode(NETMODE_HOSTING);
+    gNetComm.SetMode(NETCOMM_MODE_SERVER);
     Press(KEY_LCONTROL);
     Press(KEY_T);
     gVidMan.Update();
     EXPECT_EQ(gSimClock.mTimeScale, 1.0);
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gReplayMan.SetMode(kReplayPlayback);
     gVidMan.Update();
     EXPECT_EQ(gSimClock.mTimeScale, 1.0);
@@ -204,7 +204,7 @@ TEST_F(VidManClockTest, TogglePauseAndItsRefusals)
         void (*set)();
     };
     const Case refusals[] = {
-        {"network session", [] { gNetComm.SetMode(NETMODE_CLIENT); }},
+        {"network session", [] { gNetComm.SetMode(NETCOMM_MODE_CLIENT); }},
         {"replay playback", [] { gReplayMan.SetMode(kReplayPlayback); }},
         {"race behind the menus",
          []
@@ -401,7 +401,7 @@ TEST_F(VidManClockTest, CtrlF12CapturesIntoADatedFolderAndCountsFrames)
     EXPECT_FALSE(gVidMan.IsCapturing());
     EXPECT_TRUE(Posted("VideoCapturing disabled"));
     // Not in a network session.
-    gNetComm.SetMode(NETMODE_HOSTING);
+    gNetComm.SetMode(NETCOMM_MODE_SERVER);
     gVidMan.Update();
     EXPECT_FALSE(gVidMan.IsCapturing());
 }

@@ -126,7 +126,7 @@ TEST_F(ReplayManTest, TheOptionsTheNetworkAndAnAutoLaunchGiveEachSessionsMode)
         }
         gPlrFile.GAMEOPT_record_replays.Set(row.replays ? 1 : 0);
         gPlrFile.GAMEOPT_record_hotlaps.Set(row.hotLaps ? 1 : 0);
-        gNetComm.SetMode(row.network ? NETMODE_HOSTING : NETMODE_NONE);
+        gNetComm.SetMode(row.network ? NETCOMM_MODE_SERVER : NETCOMM_MODE_NONE);
         gReplayMan.ClearMode();
         gReplayMan.mShowOverlay = 0;
         gReplayMan.Init();
@@ -141,7 +141,7 @@ TEST_F(ReplayManTest, TheOptionsTheNetworkAndAnAutoLaunchGiveEachSessionsMode)
         gReplayMan.Post();
         EXPECT_EQ(gReplayMan.GetMode(), row.afterRestart);
         EXPECT_EQ(gReplayMan.mFile.Impl().mRecordingState, RECSTATE_IDLE);
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         if (row.launch)
             EndLaunch();
     }
@@ -213,9 +213,9 @@ TEST_F(ReplayManTest, TheActivationHintNamesTheInstantReplaysKeyOnceASession)
     // Not while idle or in a network session.
     gReplayMan.ShowActivationMessage();
     gReplayMan.SetMode(kReplayRecording);
-    gNetComm.SetMode(NETMODE_CLIENT);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
     gReplayMan.ShowActivationMessage();
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     EXPECT_EQ(gMessageCenter.GetBox().CountShown(), 0);
 
     gReplayMan.ShowActivationMessage();

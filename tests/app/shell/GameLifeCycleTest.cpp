@@ -84,7 +84,7 @@ protected:
         // ... with the tyre brands the start-up reads, which the cars are set up with.
         gTireMan.LoadBrands();
         gGameDatabase.AddNode("Game Filter", "TOURING", nullptr, nullptr);
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         // The menus answer "start a session" on their first frame.
         gMenuResult = MENU_START_SESSION;
         test::TraceCapture::Take();
@@ -94,7 +94,7 @@ protected:
     {
         if (gGameState.GetState() == GSTATE_DYN)
             gGame.Post();
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         gMenuResult = MENU_STAY;
         gGameDatabase.Clear();
         gVehMan.LoadVehicles(nullptr, 0);
@@ -284,7 +284,7 @@ TEST_F(GameLifeCycleTest, ALaunchedRaceEndsWithTheRaceOfTheCarInThePlayersSlotAn
 TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
 {
     StartSession();
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     gOptions.RequestLeave();
 
     // The request waits: the dedicated server never asks the flow object.
@@ -292,7 +292,7 @@ TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
     EXPECT_EQ(gGame.Update(), 0);
     EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
 
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     EXPECT_EQ(gGame.Update(), 1);
 }
 
@@ -320,13 +320,14 @@ TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
         int32_t gameMode;
     };
     const Case cases[] = {
-        {NETMODE_NONE, 3},   {NETMODE_DEDICATED, 3}, {NETMODE_HOSTING, 3},
-        {NETMODE_CLIENT, 2}, {NETMODE_JOINING, 2},
+        {NETCOMM_MODE_NONE, 3},   {NETCOMM_MODE_DEDICATED, 3}, {NETCOMM_MODE_SERVER, 3},
+        {NETCOMM_MODE_CLIENT, 2}, {NETCOMM_MODE_JOINING, 2},
     };
     for (const Case& c : cases)
     {
-        gNetComm.SetMode(c.netMode);
+        // The menus host or join; the mode is set once they have run.
         ASSERT_EQ(gGame.Setup(), 0);
+        gNetComm.SetMode(c.netMode);
         ASSERT_EQ(gGame.StartInit(false), 0);
         EXPECT_EQ(gGameState.GetMode(), c.gameMode) << c.netMode;
         gGame.Post();
@@ -347,18 +348,18 @@ TEST_F(GameLifeCycleTest, WithoutTheTracksGroundTheSessionDoesNotStart)
         int32_t netMode;
         int32_t gameMode;
     } cases[] = {
-        {"missing", nullptr, NETMODE_NONE, 3},
-        {"damaged", damaged.c_str(), NETMODE_NONE, 3},
-        {"missing on a client", nullptr, NETMODE_CLIENT, 2},
-        {"missing on the dedicated server", nullptr, NETMODE_DEDICATED, 3},
+        {"missing", nullptr, NETCOMM_MODE_NONE, 3},
+        {"damaged", damaged.c_str(), NETCOMM_MODE_NONE, 3},
+        {"missing on a client", nullptr, NETCOMM_MODE_CLIENT, 2},
+        {"missing on the dedicated server", nullptr, NETCOMM_MODE_DEDICATED, 3},
     };
     for (const auto& c : cases)
     {
         std::filesystem::remove(mDir / kGround);
         if (c.cache != nullptr)
             mDir.Write(kGround, c.cache);
-        gNetComm.SetMode(c.netMode);
         ASSERT_EQ(gGame.Setup(), 0) << c.name;
+        gNetComm.SetMode(c.netMode);
         test::TraceCapture::Take();
         EXPECT_EQ(gGame.StartInit(false), -1) << c.name;
         EXPECT_NE(gGameState.GetState(), GSTATE_RESTART) << c.name;

@@ -33,7 +33,7 @@ protected:
         qorv::gConfig.mWindowedMode = false;
         qorv::gGameState.SetState(qorv::GSTATE_SETUP);
         qorv::gGameState.mPaused = 0;
-        qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+        qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_NONE);
         qorv::gReplayMan.SetMode(0);
     }
     void TearDown() override
@@ -41,7 +41,7 @@ protected:
         SetWindowSystem(mPrevious);
         qorv::gGameState.SetState(qorv::GSTATE_ENTER);
         qorv::gGameState.mPaused = 0;
-        qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+        qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_NONE);
         qorv::gReplayMan.SetMode(0);
         qorv::gConfig.mWindowedMode = false;
     }
@@ -123,7 +123,7 @@ TEST_F(OSManTest, AWindowLargerThanTheDesktopStartsAtItsCorner)
 
 TEST_F(OSManTest, ADedicatedServerHidesItsWindowAndIgnoresActivation)
 {
-    qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_DEDICATED);
     qorv::gGameState.SetState(qorv::GSTATE_DYN);
     ASSERT_EQ(0, mOS.CreateMainWindow(640, 480, 0));
     EXPECT_EQ(WINDOW_HIDE, Shown(mOS.GetFrameWindow()));
@@ -145,13 +145,13 @@ TEST_F(OSManTest, ActivationPausesAndResumesOnlyARunningSinglePlayerSession)
         bool pausedAfter;     // and once it is active again
     };
     const Case cases[] = {
-        {qorv::GSTATE_DYN, qorv::NETMODE_NONE, 0, false, true, false},
-        {qorv::GSTATE_DYN, qorv::NETMODE_NONE, 1, false, true, false}, // recording
-        {qorv::GSTATE_DYN, qorv::NETMODE_NONE, 0, true, true, true},   // paused before: stays paused
-        {qorv::GSTATE_DYN, qorv::NETMODE_HOSTING, 0, false, false, false},
-        {qorv::GSTATE_DYN, qorv::NETMODE_NONE, 2, false, false, false}, // playing a replay back
-        {qorv::GSTATE_SETUP, qorv::NETMODE_NONE, 0, false, false, false},
-        {qorv::GSTATE_LOADING, qorv::NETMODE_NONE, 0, false, false, false},
+        {qorv::GSTATE_DYN, qorv::NETCOMM_MODE_NONE, 0, false, true, false},
+        {qorv::GSTATE_DYN, qorv::NETCOMM_MODE_NONE, 1, false, true, false}, // recording
+        {qorv::GSTATE_DYN, qorv::NETCOMM_MODE_NONE, 0, true, true, true},   // paused before: stays paused
+        {qorv::GSTATE_DYN, qorv::NETCOMM_MODE_SERVER, 0, false, false, false},
+        {qorv::GSTATE_DYN, qorv::NETCOMM_MODE_NONE, 2, false, false, false}, // playing a replay back
+        {qorv::GSTATE_SETUP, qorv::NETCOMM_MODE_NONE, 0, false, false, false},
+        {qorv::GSTATE_LOADING, qorv::NETCOMM_MODE_NONE, 0, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -309,11 +309,11 @@ TEST_F(OSManTest, OnlyAPlayerMachineSleepsWhileInactive)
 {
     qorv::PlayerFile player;
     EXPECT_EQ(25, player.GetInactiveSleepTime());
-    qorv::gNetComm.SetMode(qorv::NETMODE_CLIENT);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_CLIENT);
     EXPECT_EQ(25, player.GetInactiveSleepTime());
-    qorv::gNetComm.SetMode(qorv::NETMODE_HOSTING);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_SERVER);
     EXPECT_EQ(0, player.GetInactiveSleepTime());
-    qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_DEDICATED);
     EXPECT_EQ(-1, player.GetInactiveSleepTime());
 }
 

@@ -378,7 +378,7 @@ TEST_F(OptionsTest, NoAIControlKeepsTheFinishedPlayerOnTrack)
 
     // Disqualified in a network session, the player leaves all the same.
     Player().mFinishStatus = FINISH_DQ;
-    gNetComm.SetMode(NETMODE_CLIENT);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
     mOptions.Update();
     EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
 }
@@ -543,17 +543,17 @@ TEST_F(OptionsTest, NextSessionOfTheWeekend)
         uint8_t advance;
     };
     const Case cases[] = {
-        {GSESS_PRACTICE1, 2, NETMODE_NONE, 0, GSESS_PRACTICE2, 0},
-        {GSESS_WARMUP, 2, NETMODE_NONE, 0, GSESS_RACE1, 0},
-        {GSESS_RACE1, 2, NETMODE_NONE, 0, GSESS_REPAIR, 0},
-        {GSESS_REPAIR, 2, NETMODE_NONE, 0, GSESS_RACE2, 0},
-        {GSESS_RACE2, 2, NETMODE_NONE, 0, GSESS_OVERALLRESULT, 0},
-        {GSESS_RACE1, 1, NETMODE_NONE, 0, GSESS_PRACTICE1, 0},
-        {GSESS_RACE1, 1, NETMODE_HOSTING, 0, GSESS_PRACTICE1, 1},
-        {GSESS_OVERALLRESULT, 2, NETMODE_HOSTING, 0, GSESS_PRACTICE1, 1},
-        {GSESS_OVERALLRESULT, 2, NETMODE_CLIENT, 1, GSESS_OVERALLRESULT, 0},
-        {GSESS_OVERALLRESULT, 2, NETMODE_DEDICATED, 1, GSESS_OVERALLRESULT, 0},
-        {GSESS_TESTDAY, 2, NETMODE_NONE, 1, GSESS_TESTDAY, 0},
+        {GSESS_PRACTICE1, 2, NETCOMM_MODE_NONE, 0, GSESS_PRACTICE2, 0},
+        {GSESS_WARMUP, 2, NETCOMM_MODE_NONE, 0, GSESS_RACE1, 0},
+        {GSESS_RACE1, 2, NETCOMM_MODE_NONE, 0, GSESS_REPAIR, 0},
+        {GSESS_REPAIR, 2, NETCOMM_MODE_NONE, 0, GSESS_RACE2, 0},
+        {GSESS_RACE2, 2, NETCOMM_MODE_NONE, 0, GSESS_OVERALLRESULT, 0},
+        {GSESS_RACE1, 1, NETCOMM_MODE_NONE, 0, GSESS_PRACTICE1, 0},
+        {GSESS_RACE1, 1, NETCOMM_MODE_SERVER, 0, GSESS_PRACTICE1, 1},
+        {GSESS_OVERALLRESULT, 2, NETCOMM_MODE_SERVER, 0, GSESS_PRACTICE1, 1},
+        {GSESS_OVERALLRESULT, 2, NETCOMM_MODE_CLIENT, 1, GSESS_OVERALLRESULT, 0},
+        {GSESS_OVERALLRESULT, 2, NETCOMM_MODE_DEDICATED, 1, GSESS_OVERALLRESULT, 0},
+        {GSESS_TESTDAY, 2, NETCOMM_MODE_NONE, 1, GSESS_TESTDAY, 0},
     };
     for (const Case& c : cases)
     {
@@ -570,7 +570,7 @@ TEST_F(OptionsTest, NextSessionOfTheWeekend)
 TEST_F(OptionsTest, AnExplicitSessionIsASessionTypeOrNothing)
 {
     gGameState.mSession = GSESS_RACE1;
-    gNetComm.SetMode(NETMODE_HOSTING);
+    gNetComm.SetMode(NETCOMM_MODE_SERVER);
     for (int32_t wrong : {-2, 10, 11, 1000, INT32_MIN})
     {
         EXPECT_EQ(mOptions.NextSession(wrong), 1) << wrong;

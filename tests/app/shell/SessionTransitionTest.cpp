@@ -174,7 +174,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         // A server keeps the qualifying result as the start places and places the race by them.
         RaceField field(3);
         Prepare(3);
-        gNetComm.SetMode(NETMODE_HOSTING);
+        gNetComm.SetMode(NETCOMM_MODE_SERVER);
         gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_RACE1);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{1, 2, 3}));
@@ -184,7 +184,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         // A client does not store start places of its own.
         RaceField field(3);
         Prepare(3);
-        gNetComm.SetMode(NETMODE_CLIENT);
+        gNetComm.SetMode(NETCOMM_MODE_CLIENT);
         gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_RACE1);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{3, 2, 1}));
@@ -194,11 +194,11 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         // Only the server orders the overall result.
         RaceField field(2);
         RaceField::At(1).mRacePoints[0] = 5.0f;
-        gNetComm.SetMode(NETMODE_CLIENT);
+        gNetComm.SetMode(NETCOMM_MODE_CLIENT);
         gGameState.mSession = GSESS_RACE2;
         gGame.SetSession(GSESS_OVERALLRESULT);
         EXPECT_EQ(RaceField::Places(), (Places{1, 2}));
-        gNetComm.SetMode(NETMODE_DEDICATED);
+        gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
         gGame.SetSession(GSESS_OVERALLRESULT);
         EXPECT_EQ(RaceField::Places(), (Places{2, 1}));
         EXPECT_EQ(RaceField::StartPlaces(), (Places{2, 1}));
@@ -207,7 +207,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         // Any other move resets the times, except qualifying to the second qualifying.
         RaceField field(2);
         Prepare(2);
-        gNetComm.SetMode(NETMODE_CLIENT);
+        gNetComm.SetMode(NETCOMM_MODE_CLIENT);
         gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_QUALIFY2);
         EXPECT_FALSE(TimesReset());

@@ -113,11 +113,11 @@ TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
         gDictionary.Add("Prepare for Race Start...", "Zum Rennstart bereit machen...");
 
     const FormationMessageCase cases[] = {
-        {NETMODE_NONE, 1, 1, {"Begin Formation Lap"}},
-        {NETMODE_HOSTING, 1, 1, {"Zum Rennstart bereit machen..."}},
-        {NETMODE_CLIENT, 1, 1, {"Zum Rennstart bereit machen..."}},
-        {NETMODE_HOSTING, 0, 1, {"Begin Formation Lap"}},
-        {NETMODE_NONE, 1, 0, {}},
+        {NETCOMM_MODE_NONE, 1, 1, {"Begin Formation Lap"}},
+        {NETCOMM_MODE_SERVER, 1, 1, {"Zum Rennstart bereit machen..."}},
+        {NETCOMM_MODE_CLIENT, 1, 1, {"Zum Rennstart bereit machen..."}},
+        {NETCOMM_MODE_SERVER, 0, 1, {"Begin Formation Lap"}},
+        {NETCOMM_MODE_NONE, 1, 0, {}},
     };
     for (const FormationMessageCase& c : cases)
     {
@@ -133,7 +133,7 @@ TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
 
     gGameState.mPhase = GPHASE_BEFORE;
     gMessageCenter.Clear();
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gPlrFile.RACECOND_recon_timer.Set(1);
     gGame.SetPhase(GPHASE_FORMATION);
     const MessageCenterEntry& entry = gMessageCenter.GetEntry(0);

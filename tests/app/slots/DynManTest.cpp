@@ -114,11 +114,11 @@ TEST(DynManTest, IndicesFromOutsideAreReportedAndReadNothingOutsideTheSlots)
 TEST(DynManTest, ADedicatedServerHasNoLocalPlayer)
 {
     CarsIn cars({0});
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     gDynMan.UpdateSessionFlag();
     EXPECT_EQ(gDynMan.PPlayerOrNull(), nullptr);
     EXPECT_EQ(gDynMan.PPlayer(), &gSlots[0]);
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gDynMan.UpdateSessionFlag();
     EXPECT_EQ(gDynMan.PPlayerOrNull(), &gSlots[0]);
 }

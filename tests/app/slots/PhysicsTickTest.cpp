@@ -200,7 +200,7 @@ TEST_F(PhysicsTickTest, ReplayPlaybackRunsNoTick)
 
 TEST_F(PhysicsTickTest, ADedicatedServerChecksEveryCarAndStepsNoPlayer)
 {
-    gNetComm.SetMode(NETMODE_DEDICATED);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
     gDynMan.UpdateSessionFlag();
     ArmRuleChecks();
     RunTo(0.1);
@@ -209,7 +209,7 @@ TEST_F(PhysicsTickTest, ADedicatedServerChecksEveryCarAndStepsNoPlayer)
     EXPECT_TRUE(BlueFlagChecked(Player()));
     EXPECT_TRUE(BlueFlagChecked(AICar()));
     EXPECT_EQ(Player().mScore.mPitSpeeding, 0.0f);
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gDynMan.UpdateSessionFlag();
 }
 

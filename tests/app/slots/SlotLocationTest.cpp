@@ -3,6 +3,7 @@
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -25,7 +26,7 @@ protected:
     void TearDown() override
     {
         gMainQueue.Process();
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         gSimClock.Reset();
         for (Slot& slot : gSlots)
         {
@@ -45,10 +46,12 @@ protected:
 
 TEST_F(SlotLocationTest, ANetworkCarPostsByItsSendInterval)
 {
-    gNetComm.SetMode(NETMODE_HOSTING);
-    gNetComm.mSendInterval = 0.1f;
-    gSimClock.mFrameStep = 0.04;
+    gNetComm.SetMode(NETCOMM_MODE_SERVER);
     Slot& car = gSlots[1];
+    // A standing, active car waits 2.25 update intervals.
+    gNetComm.Impl().mUpdateInterval = 0.1f / 2.25f;
+    ASSERT_NEAR(gNetComm.GetSlotUpdateInterval(1, -1.0f), 0.1f, 1e-6f);
+    gSimClock.mFrameStep = 0.04;
     car.mLocSendTimer = 0.1f;
     std::vector<float> timers;
     std::vector<int32_t> posted;
@@ -73,7 +76,6 @@ TEST_F(SlotLocationTest, ANetworkCarPostsByItsSendInterval)
     const int32_t before = gMainQueue.NumEvents();
     car.PostLocationEvent();
     EXPECT_EQ(gMainQueue.NumEvents() - before, 1);
-    gNetComm.mSendInterval = 0.1f;
 }
 
 TEST_F(SlotLocationTest, OnlyCarsSimulatedHerePostEveryFrame)

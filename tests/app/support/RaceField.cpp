@@ -62,7 +62,7 @@ RaceField::~RaceField()
     qorv::gDynMan.mLocalPlayer = true;
     qorv::gSimClock.mFrameStep = 0.0;
     qorv::gGameDatabase.Clear();
-    qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+    qorv::gNetComm.SetMode(qorv::NETCOMM_MODE_NONE);
     qorv::gGameState.mSession = qorv::GSESS_PRACTICE1;
     qorv::gGameState.mPhase = qorv::GPHASE_BEFORE;
     qorv::gGameState.mSessionAdvance = 0;

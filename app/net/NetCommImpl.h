@@ -1,0 +1,134 @@
+// The multiplayer layer's implementation object: the transport connection, the player records
+// of every node and the tables that map nodes to race slots, the traffic statistics and the
+// response object the transport calls back. The facade NetComm (app/net/NetComm.h) owns one.
+//
+// Everything here belongs to the main thread, except what the response object's callbacks
+// reach from the transport's worker: those values are handed over through the guarded copies
+// of mShared, never read from the main thread's members.
+#pragma once
+
+#include "app/net/NetCommResponse.h"
+#include "app/net/NetCommStats.h"
+#include "app/net/NetPlayer.h"
+#include "app/net/NetSessionInfo.h"
+#include "app/slots/SlotLimits.h"
+#include "engine/network/NodeId.h"
+#include "engine/network/SharedResource.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Connection;
+class SessionDescription;
+
+namespace qorv
+{
+
+class NetComm;
+
+// The node table's record of one node, as the node-data callback reports it.
+struct NetPlayerNodeInfo
+{
+    NODEID mNodeID = NODEID_UNKNOWN;
+    int32_t mKind = 0;
+    int32_t mLocal = 0;
+};
+
+// What the main thread hands to the callbacks on the worker: the game clock, the session
+// type, the session-change flag (set by the session flow, cleared when a sync answer carries
+// it) and the options the room check reads.
+struct NetCommShared
+{
+    double mGameClock = 0.0;
+    uint8_t mSessionType = 0;
+    uint8_t mSessionChange = 0;
+    int32_t mMaxPlayers = 0;
+    int32_t mMyNodeIndex = -1;
+};
+
+class NetCommImpl
+{
+public:
+    static constexpr int32_t kMaxPlayers = NetCommStats::kNodes;
+    // The slot of none in slot lookups, and the owner of a layer message of no slot.
+    static constexpr int32_t kNoSlot = kMaxRaceVehicles;
+    static constexpr int32_t kNoOwner = 255;
+
+    explicit NetCommImpl(NetComm* parent);
+    NetCommImpl(const NetCommImpl&) = delete;
+    NetCommImpl& operator=(const NetCommImpl&) = delete;
+
+    // Slot and node mapping.
+    void ClearSlotsUsed();
+    // The lowest free slot of the server's table; -1, reported, when every one is used.
+    int32_t GetUnusedSlot() const;
+    void TagSlot(int32_t slot, NODEID node);
+    // The node's slot on a server from its table, on a client from the published records; 104
+    // when it drives none.
+    int32_t GetSlotForNode(NODEID node) const;
+    bool IsNodeMapped(NODEID node) const;
+    // The node's player name, or "?".
+    std::string GetNameForNode(NODEID node) const;
+    // The node's index in the player table, or -1.
+    int32_t FindPlayerIndex(NODEID node) const;
+    // Rebuilds the player table from the transport's node data; clearRest empties the records
+    // past the nodes found up to index 103. A server frees the slots of nodes that are gone.
+    void RefreshPlayers(bool clearRest);
+    void ClearPlayers();
+    void ResetPlayers();
+    // Every frame: a remote car whose node is silent beyond "Collision Threshold" (or has a
+    // pending delay) has its collision bit refreshed, and beyond 1 s it goes inactive.
+    void CheckRemoteSlots();
+
+    // This machine's record as a session load fills it: the kind of player, the names and
+    // files of the profile.
+    void FillMyPlayerInfo(NetPlayer& record) const;
+
+    // The transport's NODEID of this machine; NODEID_UNKNOWN without a connection.
+    NODEID GetMyNodeID() const;
+    // The game clock, the session and the options the worker's callbacks read, copied under
+    // their lock; the main thread calls it every frame and at each session step.
+    void PublishShared();
+
+    NetComm* mParent = nullptr;
+    float mUpdateInterval = 1.0f / 24.0f;
+    // Set by the next-track announcement until the next track loads.
+    bool mNextTrackPending = false;
+    bool mSessionStart = false;
+    bool mTrackOpen = true;
+    float mTrackOpenCountdown = -1.0f;
+    bool mConnectionLostShown = false;
+    NetSessionInfo mSessionInfo;
+    bool mAutoHost = false;
+    bool mAutoJoin = false;
+    // The hosting password (at most 31 characters).
+    std::string mPassword;
+    bool mConnectionCreated = false;
+    NODEID mSlotsUsed[kMaxRaceVehicles];
+    // Started by the next-session announcement; runs down in CheckConnection.
+    float mSyncTimer = 0.0f;
+    // Seconds since the last message from the server (or, on a server, from anyone).
+    float mSinceLastMessage = 0.0f;
+    double mPendingClockCorrection = 0.0;
+    bool mChatTyping = false;
+
+    NetPlayer mPlayers[kMaxPlayers];
+    NetPlayerNodeInfo mPlayerNodeInfo[kMaxPlayers];
+    int32_t mNumPlayers = 0;
+    // Which node drives each slot, as the ready participants' records say.
+    NODEID mSlotNodes[kMaxRaceVehicles];
+    // NODEID (as unsigned) to player-table index.
+    std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
+    Connection* mpConnection = nullptr;
+    NetCommResponse mResponse;
+    // The session type of the last sync notice (10: none) and its qualification count.
+    uint8_t mSyncSessionType = 10;
+    uint8_t mQualificationCount = 0;
+    SessionDescription* mSessionDescription = nullptr;
+    NetCommStats mStats;
+
+    SharedResource<NetCommShared> mShared;
+};
+
+} // namespace qorv
