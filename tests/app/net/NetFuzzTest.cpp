@@ -1,0 +1,41 @@
+// Runs the multiplayer layer's fuzz entries over their seed files and fixed mutations of them,
+// so every test run under the sanitizers covers them.
+// Other fuzz entries share this test program, so these are renamed here.
+#define LLVMFuzzerTestOneInput NetRecordFuzzTestOneInput
+#include "fuzz/NetRecordFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput NetMessageFuzzTestOneInput
+#include "fuzz/NetMessageFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include "support/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(NetRecordFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Mutations that keep a record's size replace bytes: text ends, separators, slot numbers.
+    const std::string syntax(std::string("\x00\\:./\x67\x68\xFF\x02\x03", 10));
+    test::RunFuzzEntry({.entry = NetRecordFuzzTestOneInput,
+                        .seeds = "netrecords",
+                        .minimumSeeds = 4,
+                        .randomSeed = 20261219,
+                        .mutations = 150,
+                        .syntax = syntax,
+                        .generations = 2,
+                        .reports = true});
+}
+
+TEST(NetMessageFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    const std::string syntax(std::string("\x00\x01\x04\x18\x28\x34\x98\xFF", 8));
+    test::RunFuzzEntry({.entry = NetMessageFuzzTestOneInput,
+                        .seeds = "netmessages",
+                        .minimumSeeds = 10,
+                        .randomSeed = 20261219,
+                        .mutations = 400,
+                        .syntax = syntax,
+                        .generations = 2});
+}
