@@ -9,7 +9,7 @@
 #include "engine/network/Connection.h"
 #include "engine/network/Node.h"
 #include "support/BoxProbe.h"
-#include "support/LoopbackConnection.h"
+#include "app/support/NetCommOnLoopback.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +24,10 @@ namespace qorv
 namespace
 {
 
-class NetCommResponseTest : public ::testing::Test
+class NetCommResponseTest : public test::NetCommOnLoopback
 {
 protected:
-    void SetUp() override
-    {
-        mNet.SetConnectionMaker(test::LoopbackConnection::Make);
-        mNet.Enter();
-        ASSERT_NE(mNet.GetConnection(), nullptr);
-        mLog = mDir / "NetCommResponse.txt";
-    }
-    void TearDown() override { mNet.Exit(); }
-
     NetCommResponse& Response() { return mNet.Impl().mResponse; }
-    test::LoopbackConnection& Loopback() { return test::LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
     std::vector<int32_t> Kinds()
     {
         std::vector<int32_t> kinds;
@@ -50,8 +40,7 @@ protected:
     }
 
     test::TempDir mDir;
-    std::string mLog;
-    NetComm mNet;
+    std::string mLog = mDir / "NetCommResponse.txt";
 };
 
 TEST_F(NetCommResponseTest, BelowTraceLevelTwoTheLogIsNeverMade)

@@ -13,7 +13,7 @@
 #include "engine/network/ConnectionImpl.h"
 #include "engine/network/Message.h"
 #include "support/BoxProbe.h"
-#include "support/LoopbackConnection.h"
+#include "app/support/NetCommOnLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -57,19 +57,9 @@ TEST(NetComm, RolesFollowTheMode)
     EXPECT_FALSE(net.IsActive());
 }
 
-// A layer whose Enter made a connection without sockets.
-class NetCommTest : public ::testing::Test
+class NetCommTest : public test::NetCommOnLoopback
 {
 protected:
-    void SetUp() override
-    {
-        mNet.SetConnectionMaker(test::LoopbackConnection::Make);
-        mNet.Enter();
-        ASSERT_NE(mNet.GetConnection(), nullptr);
-    }
-    void TearDown() override { mNet.Exit(); }
-
-    test::LoopbackConnection& Loopback() { return test::LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
     NetCommImpl& Impl() { return mNet.Impl(); }
     // The next message of the outgoing queue, its body copied out.
     bool TakeQueued(std::string& body, uint32_t& level, bool& guaranteed)
@@ -94,8 +84,6 @@ protected:
         Loopback().PutNode(node, 1);
         mNet.GetConnection()->SetNodeInfo(node, record.Bytes(), static_cast<int32_t>(NetPlayer::kSize));
     }
-
-    NetComm mNet;
 };
 
 TEST_F(NetCommTest, EnterMakesTheConnectionWithTheApplicationIDAndAnEvenPortRange)
@@ -246,6 +234,32 @@ TEST_F(NetCommTest, SkippedMenusLeaveTheSessionAndThePublishedRecordAlone)
     NetPlayer after;
     ASSERT_TRUE(mNet.GetMyPlayerInfo(after));
     EXPECT_EQ(std::memcmp(before.Bytes(), after.Bytes(), NetPlayer::kSize), 0);
+}
+
+TEST_F(NetCommTest, PostAndDisconnectLeaveTheNetworkGameButKeepTheConnection)
+{
+    for (int32_t mode : {NETCOMM_MODE_SERVER, NETCOMM_MODE_JOINING})
+    {
+        mNet.SetMode(mode);
+        mNet.Post();
+        EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE) << mode;
+        mNet.SetMode(mode);
+        mNet.Disconnect();
+        EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE) << mode;
+        EXPECT_NE(mNet.GetConnection(), nullptr);
+    }
+}
+
+TEST_F(NetCommTest, AShortOwnRecordIsReportedAndStillUsed)
+{
+    NetPlayer record;
+    record.SetText(NetPlayer::kName, "Short");
+    ASSERT_EQ(mNet.GetConnection()->SetMyNodeInfo(record.Bytes(), 100), 0);
+    test::BoxProbe probe;
+    NetPlayer mine;
+    EXPECT_TRUE(mNet.GetMyPlayerInfo(mine));
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(mine.GetText(NetPlayer::kName), "Short");
 }
 
 TEST_F(NetCommTest, ALostConnectionIsToldOnceOverManyFrames)
