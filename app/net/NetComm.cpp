@@ -35,9 +35,13 @@ NetComm::NetComm() : mImpl(std::make_unique<NetCommImpl>(this))
 
 NetComm::~NetComm()
 {
-    // A connection that Exit did not end is ended with the object that owns it.
-    if (mImpl != nullptr && mImpl->mpConnection != nullptr)
-        Exit();
+    // A connection that Exit did not end is ended with the object that owns it, quietly: the
+    // trace may be gone by then.
+    if (mImpl == nullptr || mImpl->mpConnection == nullptr)
+        return;
+    if (mImpl->mSessionDescription != nullptr)
+        mImpl->mpConnection->CheckInSessionDescription(mImpl->mSessionDescription);
+    Connection::Destroy(mImpl->mpConnection);
 }
 
 Connection* NetComm::GetConnection() const

@@ -108,7 +108,8 @@ public:
     NODEID mSlotsUsed[kMaxRaceVehicles];
     // Started by the next-session announcement; runs down in CheckConnection.
     float mSyncTimer = 0.0f;
-    // Seconds since the last message from the server (or, on a server, from anyone).
+    // Seconds since the last message from the server (or, on a server, from anyone); kept by
+    // the message dispatch.
     float mSinceLastMessage = 0.0f;
     double mPendingClockCorrection = 0.0;
     bool mChatTyping = false;

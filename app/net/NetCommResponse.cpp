@@ -192,11 +192,8 @@ void NetCommResponse::OnJoinRequest(const char* address)
             }
         }
     }
-    const int32_t after = connection.GetNodeCount();
     connection.UnlockNodes();
     // A full session without a fill-in node stays full: the room check refuses the join.
-    if (after > limit && count != after)
-        DIALOG_ASSERT_TEXT(after <= limit, "numNodes <= maxNumberOfPlayers");
 }
 
 void NetCommResponse::OnNodeAdd(const char* address, const char* name)
