@@ -14,6 +14,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/Slot.h"
+#include "engine/network/ConnectionImpl.h"
 #include "engine/network/SendList.h"
 #include "engine/network/SessionDescription.h"
 #include "engine/util/StringUtil.h"
@@ -371,6 +372,11 @@ bool NetComm::GetPlayerInfoForSlot(int32_t slot, NetPlayer& record, NODEID& node
         return false;
     int32_t index = 0;
     return GetPlayerInfoForNode(node, record, index);
+}
+
+bool NetComm::IsAcceptingJoins() const
+{
+    return mImpl->mpConnection != nullptr && mImpl->mpConnection->GetImpl()->IsAcceptingJoins();
 }
 
 const std::string& NetComm::GetPassword() const

@@ -123,6 +123,10 @@ public:
     // The record of the player that drives slot, and its node; false when none does.
     bool GetPlayerInfoForSlot(int32_t slot, NetPlayer& record, NODEID& node) const;
 
+    // Whether the connection admits joins now (the readiness steps set it at each session
+    // restart); false without a connection.
+    bool IsAcceptingJoins() const;
+
     const std::string& GetPassword() const;
     // Null empties it; at most 31 characters, handed to the transport on a server.
     void SetPassword(const char* text);

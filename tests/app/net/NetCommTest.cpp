@@ -9,6 +9,7 @@
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/network/ConnectionImpl.h"
 #include "engine/network/Message.h"
@@ -214,6 +215,32 @@ TEST_F(NetCommTest, InitPublishesThisMachinesRecordByItsKindOfPlayer)
     EXPECT_EQ(gPlrFile.MULTI_net_data_rate.Get(), 14);
     EXPECT_EQ(gPlrFile.MULTI_net_data_rate_max.Get(), 14);
     EXPECT_STREQ(gPlrFile.MULTI_net_data_rate_max.mName.c_str(), "Net Data Rate Max");
+}
+
+TEST(NetCommSession, OnlyAParticipantsMachineDrivesACarOfItsOwn)
+{
+    gNetComm.SetConnectionMaker(test::LoopbackConnection::Make);
+    gNetComm.Enter();
+    ASSERT_NE(gNetComm.GetConnection(), nullptr);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
+    const struct
+    {
+        bool spectate;
+        bool passenger;
+        bool local;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases)
+    {
+        gNetComm.mSpectate = c.spectate;
+        gNetComm.mPassenger = c.passenger;
+        gNetComm.Init();
+        EXPECT_EQ(gDynMan.mLocalPlayer, c.local) << c.spectate << c.passenger;
+    }
+    EXPECT_TRUE(gNetComm.IsAcceptingJoins());
+    gNetComm.GetConnection()->SetAcceptingJoins(false);
+    EXPECT_FALSE(gNetComm.IsAcceptingJoins());
+    gNetComm.Exit();
+    EXPECT_FALSE(gNetComm.IsAcceptingJoins());
 }
 
 TEST_F(NetCommTest, SkippedMenusLeaveTheSessionAndThePublishedRecordAlone)
