@@ -7,6 +7,7 @@
 #include "engine/network/Node.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 #include "platform/File.h"
 
 #include <cmath>
@@ -56,7 +57,8 @@ const char* Text(const char* text)
 
 void NetCommResponse::SetLog(const std::string& path, int32_t traceLevel)
 {
-    mLogPath = path;
+    // The log folder is the trace's, which the trace made when it opened.
+    mLogPath = path.empty() ? std::string() : platform::ResolveDataPath(path);
     mTraceLevel = traceLevel;
     mLogStarted = false;
 }

@@ -4,10 +4,13 @@
 
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
+#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
+#include "app/support/LifeCycleTrace.h"
 #include "engine/network/Connection.h"
 #include "engine/network/Node.h"
+#include "platform/DataPath.h"
 #include "support/BoxProbe.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "support/TempDir.h"
@@ -71,6 +74,16 @@ TEST_F(NetCommResponseTest, TheFirstLineOfARunReplacesTheFileAndLaterOnesAppend)
                                  "000:00:00.000 " +
                                  std::string(NetCommResponse::kMaxLine, 'w') + "\n";
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(NetCommResponseTest, AtTraceLevelTwoTheLogIsWrittenInTheLogFolder)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    mNet.Exit();
+    mNet.Enter();
+    Response().OnJoinResult(false, "10.0.0.3");
+    const std::string path = platform::ResolveDataPath(std::string(gConfig.GetFolder(CONFIG_LOGDIR)) + "NetCommResponse.txt");
+    EXPECT_NE(test::TempDir::Read(path).find("Join Fail @ 10.0.0.3\n"), std::string::npos);
 }
 
 TEST_F(NetCommResponseTest, TheTimeStampShowsHoursMinutesSecondsAndMilliseconds)
