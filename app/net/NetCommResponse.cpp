@@ -57,8 +57,11 @@ const char* Text(const char* text)
 
 void NetCommResponse::SetLog(const std::string& path, int32_t traceLevel)
 {
-    // The log folder is the trace's, which the trace made when it opened.
-    mLogPath = path.empty() ? std::string() : platform::ResolveDataPath(path);
+    // The log folder is the trace's, which the trace made when it opened. Taken under the
+    // log's lock, so that no writer on the worker sees half of it.
+    const std::string resolved = path.empty() ? std::string() : platform::ResolveDataPath(path);
+    CheckedOut<int32_t> global(gNetCommLogLock, platform::kWaitForever);
+    mLogPath = resolved;
     mTraceLevel = traceLevel;
     mLogStarted = false;
 }
