@@ -10,7 +10,6 @@
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
 #include "app/net/NetPlayer.h"
-#include "app/net/NetSessionInfo.h"
 #include "app/slots/SlotLimits.h"
 #include "engine/network/NodeId.h"
 #include "engine/network/SharedResource.h"
@@ -95,13 +94,9 @@ public:
     float mUpdateInterval = 1.0f / 24.0f;
     // Set by the next-track announcement until the next track loads.
     bool mNextTrackPending = false;
+    // Set by a session load for the dispatch's first frame.
     bool mSessionStart = false;
-    bool mTrackOpen = true;
-    float mTrackOpenCountdown = -1.0f;
     bool mConnectionLostShown = false;
-    NetSessionInfo mSessionInfo;
-    bool mAutoHost = false;
-    bool mAutoJoin = false;
     // The hosting password (at most 31 characters).
     std::string mPassword;
     bool mConnectionCreated = false;
