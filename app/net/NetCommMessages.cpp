@@ -63,7 +63,11 @@ const NetSysMessage* FindSysMessage(int32_t type)
     return nullptr;
 }
 
-NetBodyResult ReadMessageBody(const uint8_t* bytes, size_t size, NODEID sender, Event& out)
+namespace
+{
+
+// Checks a body's header and size; the result ReadMessageBody gives for it.
+NetBodyResult CheckMessageBody(const uint8_t* bytes, size_t size)
 {
     if (bytes == nullptr || size < Event::kHeaderSize)
         return NetBodyResult::Invalid;
@@ -83,12 +87,28 @@ NetBodyResult ReadMessageBody(const uint8_t* bytes, size_t size, NODEID sender, 
         if (payload == 0)
             return NetBodyResult::Ignored;
     }
+    return NetBodyResult::Accepted;
+}
+
+} // namespace
+
+NetBodyResult ReadMessageBody(const uint8_t* bytes, size_t size, NODEID sender, Event& out, uint32_t* dropped)
+{
+    const NetBodyResult result = CheckMessageBody(bytes, size);
+    if (result != NetBodyResult::Accepted)
+    {
+        if (result == NetBodyResult::Invalid && dropped != nullptr)
+            *dropped += 1;
+        return result;
+    }
+    const uint32_t header = GetU32(bytes, 0);
+    const size_t payload = (header >> 8) & 1023u;
     out.mHeader = header;
     out.mSession = GetU32(bytes, 4);
     out.mTime = GetFloat(bytes, 8);
     std::memcpy(out.mPayload, bytes + Event::kHeaderSize, payload);
     out.mNode = static_cast<uint32_t>(sender);
-    if (eventClass == ECLASS_LOC && type == ETYPE_ZIPLOC)
+    if (out.GetClass() == ECLASS_LOC && out.GetType() == ETYPE_ZIPLOC)
         out.ExpandZipLoc();
     return NetBodyResult::Accepted;
 }

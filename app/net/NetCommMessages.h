@@ -45,8 +45,9 @@ enum class NetBodyResult
 // Reads a received body (12 + the size its header states, exactly) into out, whose last word
 // becomes sender. A compressed location is expanded; an expanded one never travels and is
 // invalid, as is a chat of 160 bytes or more, a payload past 836 bytes or a class that does
-// not exist.
-NetBodyResult ReadMessageBody(const uint8_t* bytes, size_t size, NODEID sender, Event& out);
+// not exist. Each invalid body adds one to dropped, when given.
+NetBodyResult ReadMessageBody(const uint8_t* bytes, size_t size, NODEID sender, Event& out,
+                              uint32_t* dropped = nullptr);
 // The body of event as it travels: 12 + size bytes into out (which holds at least that many);
 // the count written.
 size_t WriteMessageBody(const Event& event, uint8_t* out);

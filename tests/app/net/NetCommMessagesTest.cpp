@@ -221,15 +221,19 @@ TEST(NetCommMessagesTest, AReceivedBodyIsCheckedBeforeItIsUsed)
         {"short header", header(2, 0, 0), 11, NetBodyResult::Invalid},
         {"race control event", header(4, 21, 8), 20, NetBodyResult::Accepted},
     };
+    uint32_t dropped = 0;
+    uint32_t invalid = 0;
     for (const auto& c : cases)
     {
+        invalid += c.result == NetBodyResult::Invalid ? 1 : 0;
         std::vector<uint8_t> body(c.bodySize, 'x');
         if (c.bodySize >= 4)
             for (int i = 0; i < 4; ++i)
                 body[static_cast<size_t>(i)] = static_cast<uint8_t>(c.header >> (8 * i));
         Event out;
         out.mHeader = 0x12345678u;
-        EXPECT_EQ(ReadMessageBody(body.data(), body.size(), 4, out), c.result) << c.name;
+        EXPECT_EQ(ReadMessageBody(body.data(), body.size(), 4, out, &dropped), c.result) << c.name;
+        EXPECT_EQ(dropped, invalid) << c.name;
         if (c.result != NetBodyResult::Accepted)
             EXPECT_EQ(out.mHeader, 0x12345678u) << c.name;
         else if (out.GetClass() == ECLASS_LOC && out.GetType() == ETYPE_ZIPLOC)
