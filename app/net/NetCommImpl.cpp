@@ -36,8 +36,10 @@ std::string InstallationIdentity()
 
 NetCommImpl::NetCommImpl(NetComm* parent) : mParent(parent), mStats(nullptr)
 {
+    // Built before the program's entry, when nothing may trace yet: the tables are cleared
+    // without ClearSlotsUsed's line.
     std::fill(mSlotNodes, mSlotNodes + kMaxRaceVehicles, NODEID_UNKNOWN);
-    ClearSlotsUsed();
+    std::fill(mSlotsUsed, mSlotsUsed + kMaxRaceVehicles, NODEID_UNKNOWN);
     mStats.SetParent(this);
 }
 
