@@ -181,7 +181,7 @@ protected:
     void TearDown() override
     {
         gAnimMan.Clear();
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         gAIDatabase.Post();
         gHTree.Clear();
         EngineWithImages::TearDown();
@@ -265,7 +265,7 @@ TEST_F(AnimationObjectsFileTest, SpectatorsAreLeftOutOnADedicatedServerAndWithou
         int32_t detail;
         int32_t netMode;
     };
-    for (const Case& c : {Case{0, 3, NETMODE_NONE}, Case{1, 0, NETMODE_NONE}, Case{1, 3, NETMODE_DEDICATED}})
+    for (const Case& c : {Case{0, 3, NETCOMM_MODE_NONE}, Case{1, 0, NETCOMM_MODE_NONE}, Case{1, 3, NETCOMM_MODE_DEDICATED}})
     {
         gAnimMan.Clear();
         gPlrFile.GRAPHIC_track_animations.Set(c.animations);
@@ -281,7 +281,7 @@ TEST_F(AnimationObjectsFileTest, SpectatorsAreLeftOutOnADedicatedServerAndWithou
     marshal->SetFlag(POST_FLAG_YELLOW);
     gAnimMan.Update(0.1, false);
     EXPECT_EQ(&marshal->mIdle, marshal->GetState());
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     gAnimMan.Update(0.1, false);
     EXPECT_EQ(&marshal->mFlagState, marshal->GetState());
 }
