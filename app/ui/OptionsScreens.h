@@ -162,6 +162,8 @@ public:
     void GetMousePos(int32_t* x, int32_t* y) const;
     float GetFrameTime() const { return mFrameTime; }
     float GetHoldTime() const { return mHoldTime; }
+    // The sum of the frame times since the menus were made.
+    float GetTotalTime() const { return mTotalTime; }
     void GetInputState(OptionsInputState* out) const;
     void SetCursor(int32_t kind);
     // Ignored for a null or empty text.

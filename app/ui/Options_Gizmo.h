@@ -187,6 +187,9 @@ public:
     // when it differs, drawn; nothing without a surface or a target.
     void SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x, int32_t y,
                              int32_t width, int32_t height);
+    // Frame element n (its first picture) drawn at (x, y) with its own size, or width x height
+    // where those are above 0; false without the element, its surface or a target.
+    bool DrawFrameElementAt(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
     // The manager unloads each polygon's surface; every polygon forgets its texture, bound again
     // when next drawn.
     void ReleasePolygonTextures();

@@ -3,6 +3,7 @@
 #include "app/ui/Options_Gizmo.h"
 
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_PictureFrames.h"
 #include "app/ui/Options_Polygon.h"
@@ -129,6 +130,17 @@ void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurf
             return;
     }
     PlaceAndDraw(*polygon, y, y + height, x, x + width);
+}
+
+bool Options_Gizmo::DrawFrameElementAt(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Options_PictureFrames* picture = GetFrameElement(n);
+    zelkSurface* target = gOptionsCanvas.GetScreenSurface();
+    if (picture == nullptr || picture->mSurface == nullptr || target == nullptr)
+        return false;
+    SetPolygonFromFrame(picture->mSurface, target, x, y, width > 0 ? width : picture->GetWidth(),
+                        height > 0 ? height : picture->GetHeight());
+    return true;
 }
 
 void Options_Gizmo::ReleasePolygonTextures()
