@@ -1,0 +1,69 @@
+// A value with a decrease and an increase arrow (the base of the application's spin boxes): the
+// input box shows the value and takes no typing; a held arrow repeats after 0.85 s, then about
+// every 0.05 s. Arrow layouts by the frame's points: 0 decrease between x3 and x0, increase
+// right of x1; 1 decrease left of x0, increase from x0 to x1; 2 decrease from x1 to x0,
+// increase right of x0. Visual states 0 normal, 1 released on an arrow, 2 and 3 hovering the
+// decrease and increase arrows, 4 and 5 pressing them, 6 disabled.
+#pragma once
+
+#include "app/ui/Options_InputBox.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+enum SpinArrow : int32_t
+{
+    SPIN_DECREASE = 0,
+    SPIN_INCREASE = 1,
+    SPIN_NO_ARROW = 2,
+};
+
+enum SpinState : int32_t
+{
+    SPIN_NORMAL = 0,
+    SPIN_RELEASED = 1,
+    SPIN_HOVER_DECREASE = 2,
+    SPIN_HOVER_INCREASE = 3,
+    SPIN_PRESS_DECREASE = 4,
+    SPIN_PRESS_INCREASE = 5,
+    SPIN_DISABLED = 6,
+};
+
+class Options_SpinBox : public Options_InputBox
+{
+public:
+    static constexpr float kFirstRepeat = 0.85f;
+
+    Options_SpinBox(int32_t arrowLayout, bool disableWhileDriving);
+
+    virtual int32_t WhichArrow() const;
+    // Changes and shows the value; nothing here.
+    virtual void Step(bool increase) { (void)increase; }
+    virtual void SelectAtMouse() {}
+    // Caption 2 "l", "r" or "c" aligns the label.
+    void ReadAlignment();
+    // Disabled on a page shown while the simulation runs, when the box asks for it.
+    void DisableWhileDriving();
+
+    int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
+    bool OnKeys(const uint16_t*, int32_t) override { return false; }
+    int32_t OnFocus() override;
+    int32_t OnLostFocus() override;
+    int32_t OnClick() override;
+    int32_t OnRelease() override;
+    int32_t OnHold() override;
+    void UpdateLayout() override { ReadAlignment(); }
+    void Update() override;
+    void OnPageEnter() override { DisableWhileDriving(); }
+
+    uint8_t mDisableWhileDriving;
+    uint8_t mAutoRepeat = 1;
+    int32_t mArrowLayout;
+    int32_t mLabelAlign = 1;
+    int32_t mValueFont = 0;
+    float mHeldTime = 0.0f;
+};
+
+} // namespace qorv
