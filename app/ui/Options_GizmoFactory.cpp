@@ -3,6 +3,9 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
+#include "app/ui/Options_InputBox.h"
+#include "app/ui/Options_SelectBox.h"
+#include "app/ui/Options_SliderBar.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/Options_ToggleButton.h"
 #include "platform/DataPath.h"
@@ -26,13 +29,13 @@ template <typename Gizmo, auto... Arguments> Options_Gizmo* Make()
 const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_Button_Normal", &Make<Options_Button, 0>},
     {"Generic_Button_Toggle", &Make<Options_ToggleButton, 0>},
-    {"Generic_Slider", nullptr},
+    {"Generic_Slider", &Make<Options_SliderBar>},
     {"Generic_Text_Align_Left", &Make<Options_Text, 1, -1>},
     {"Generic_Text_Align_Center", &Make<Options_Text, 2, -1>},
     {"Generic_Text_Align_Right", &Make<Options_Text, 3, -1>},
     {"Generic_Text_Box", nullptr},
-    {"Generic_Text_InputBox", nullptr},
-    {"Generic_SelectBox", nullptr},
+    {"Generic_Text_InputBox", &Make<Options_InputBox>},
+    {"Generic_SelectBox", &Make<Options_SelectBox>},
     {"Generic_ThreeColoredBorder", nullptr},
     {"Generic_Static_Picture", nullptr},
     {"Generic_Animation", nullptr},

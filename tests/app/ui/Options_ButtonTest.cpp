@@ -11,9 +11,12 @@
 #include "app/ui/Options_Font.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_GizmoFactory.h"
+#include "app/ui/Options_InputBox.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_PictureFrames.h"
+#include "app/ui/Options_SelectBox.h"
+#include "app/ui/Options_SliderBar.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/Options_ToggleButton.h"
 #include "platform/DataPath.h"
@@ -202,6 +205,9 @@ TEST_F(OptionsButtonTest, TheFactoryMatchesNamesInAnyCaseAfterTheApplications)
         {"Generic_Button", nullptr},
         {"", nullptr},
         {"Generic_Text_Box", "app"},
+        {"generic_selectbox", "selectbox"},
+        {"Generic_Text_InputBox", "inputbox"},
+        {"GENERIC_SLIDER", "slider"},
     };
     AppMenus menus;
     for (const Case& c : cases)
@@ -218,6 +224,12 @@ TEST_F(OptionsButtonTest, TheFactoryMatchesNamesInAnyCaseAfterTheApplications)
             kind = std::to_string(text->mAlignment) + (text->mMaxLineWidth == -1 ? "" : "?");
         else if (dynamic_cast<test::ProbeGizmo*>(gizmo.get()) != nullptr)
             kind = "app";
+        else if (dynamic_cast<Options_SelectBox*>(gizmo.get()) != nullptr)
+            kind = "selectbox";
+        else if (dynamic_cast<Options_InputBox*>(gizmo.get()) != nullptr)
+            kind = "inputbox";
+        else if (dynamic_cast<Options_SliderBar*>(gizmo.get()) != nullptr)
+            kind = "slider";
         EXPECT_EQ(kind, c.kind != nullptr ? c.kind : "none") << c.name;
     }
     EXPECT_EQ(CreateGenericGizmo(&menus, nullptr), nullptr);
