@@ -1,9 +1,13 @@
 // The select box: selection by index, text and click (below the last row, in an empty list), the
 // stable sort by columns (against the one-best-row-per-pass order), the row cap, the wrap that
 // switches to characters, the arrows' repeat, scrolling with a negative row gap, logo rows taken
-// only through their own call, and long rows cut at their buffers.
+// only through their own call, long rows cut at their buffers, and the controls page's
+// force-feedback list on the box.
 #include "app/ui/Options_SelectBox.h"
 
+#include "app/core/Config.h"
+#include "app/input/APP_ScrollBox_FFB_FileList.h"
+#include "app/player/PlayerFile.h"
 #include "app/ui/Options_SelectBoxItem.h"
 #include "support/GizmoFixture.h"
 
@@ -319,6 +323,39 @@ TEST_F(OptionsSelectBoxTest, LogoTagsAreTextUnlessTheRowIsAddedAsALogoAndNamesSt
     box.DrawContents(top, bottom, left, right);
     EXPECT_EQ(top, 100);
     EXPECT_EQ(bottom, 120) << "two text rows: the logo between them takes no slot";
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+TEST_F(OptionsSelectBoxTest, TheControlsPagesForceFeedbackListFillsTheBoxAndSelectsThePlayersDevice)
+{
+    const std::string saved = gConfig.GetFolder(CONFIG_SAVEDIR);
+    gConfig.SetFolder(CONFIG_SAVEDIR, (mFolder.Path() + "/").c_str());
+    mFolder.Write("FFP/My.Wheel.ffp", "FFB Gain=\"0.5\"\n");
+    mFolder.Write("FFP/Pads/Deep.ffp", "FFB Gain=\"0.5\"\n");
+    mFolder.Write("FFP/notes.txt", "");
+    const std::string device = gPlrFile.FFB_device_name.Get().c_str();
+    gPlrFile.FFB_device_name.Set("my.wheel");
+    NoticedBox& box = Box();
+    APP_ScrollBox_FFB_FileList list(box);
+    list.OnPageRefresh();
+    EXPECT_EQ(Rows(), "Rumble Pad,Joystick,Wheel, ,Deep,My.Wheel");
+    EXPECT_EQ(box.GetSelectedIndex(), 5);
+    // The pointer beside the list picks the row at its height: the third row's band.
+    list.HandleMouse(box.GetLeft() - 1, 125);
+    EXPECT_EQ(box.GetSelectedIndex(), 2);
+    EXPECT_EQ(list.ProfilePaths().size(), 2u);
+    gPlrFile.FFB_device_name.Set("Nothing Like It");
+    list.Refill();
+    EXPECT_EQ(box.GetSelectedIndex(), -1);
+    gPlrFile.FFB_device_name.Set(device.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saved.c_str());
 }
 
 } // namespace
