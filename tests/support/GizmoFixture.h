@@ -24,6 +24,13 @@ protected:
         MenuResources::SetUp();
         CopyContent("UIData/FTSAMPLE.TGA");
         Write("UIData/Parts.tga", ZelkWriteTGA(MakePlainImage(64, 64, 0xFF336699), false));
+        Rescan();
+        mPage.SetName("PAGE");
+        mPage.SetRect(0, 767, 0, 1023);
+    }
+    // A new manager over the folder's files as they are now, with the font and the frame.
+    void Rescan()
+    {
         qorv::OptionsScreens& menus = Scan();
         ASSERT_TRUE(menus.LoadFont("FTSAMPLE"));
         menus.SetFont("FTSAMPLE");
@@ -34,8 +41,6 @@ protected:
         mFrame->SetFont3("FTSAMPLE");
         mFrame->SetFont4("FTSAMPLE");
         menus.GetFrames().Append(mFrame);
-        mPage.SetName("PAGE");
-        mPage.SetRect(0, 767, 0, 1023);
     }
     void TearDown() override
     {

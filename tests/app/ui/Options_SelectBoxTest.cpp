@@ -9,10 +9,13 @@
 #include "app/input/APP_ScrollBox_FFB_FileList.h"
 #include "app/player/PlayerFile.h"
 #include "app/ui/Options_SelectBoxItem.h"
+#include "app/ui/Options_SourceSurface.h"
+#include "engine/graphics/zelkMASWriter.h"
 #include "support/GizmoFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -313,16 +316,46 @@ TEST_F(OptionsSelectBoxTest, LogoTagsAreTextUnlessTheRowIsAddedAsALogoAndNamesSt
         EXPECT_EQ(box.AddLogoRow(c.name, Options_SelectBox::LOGO_CENTRE, false), c.result)
             << (c.name != nullptr ? c.name : "null");
     EXPECT_EQ(box.GetCount(), 2);
-    // No archive: the logo is skipped, and takes no slot.
-    box.AddItem("After");
+    // No archive: the logo is skipped.
     int32_t top = 768;
     int32_t bottom = 0;
     int32_t left = 1024;
     int32_t right = 0;
-    Device().drawnPrimitiveBatches.clear();
     box.DrawContents(top, bottom, left, right);
-    EXPECT_EQ(top, 100);
-    EXPECT_EQ(bottom, 120) << "two text rows: the logo between them takes no slot";
+    EXPECT_EQ(mMenus->FindSurface("Flag.tga"), nullptr);
+}
+
+TEST_F(OptionsSelectBoxTest, ALogoComesFromTheListArchiveOnlyAndTakesNoSlot)
+{
+    zelkMASWriter writer;
+    writer.Add("Flag.tga", test::FileBytes(ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFFFFFFFF), false)), true);
+    ASSERT_TRUE(writer.Write(mFolder / "UIData/ListAssets.QVF"));
+    Write("UIData/Loose.tga", ZelkWriteTGA(test::MakePlainImage(8, 8, 0xFFFFFFFF), false));
+    Rescan();
+    NoticedBox& box = Box();
+    EXPECT_EQ(box.AddLogoRow("Flag.tga", Options_SelectBox::LOGO_LEFT, false), 0);
+    EXPECT_EQ(box.AddLogoRow("Loose.tga", Options_SelectBox::LOGO_LEFT, false), 0);
+    box.AddItem("A");
+    for (int32_t draw = 0; draw < 2; ++draw)
+    {
+        Device().drawnPrimitiveBatches.clear();
+        int32_t top = 768;
+        int32_t bottom = 0;
+        int32_t left = 1024;
+        int32_t right = 0;
+        box.DrawContents(top, bottom, left, right);
+        EXPECT_EQ(top, 100);
+        EXPECT_EQ(bottom, 116) << "the picture's height: the row after it is drawn over it";
+        ASSERT_EQ(Device().drawnPrimitiveBatches.size(), 1u);
+        float textTop = 768.0f;
+        for (const zelkScreenVertex& v : Device().drawnPrimitiveBatches[0])
+            textTop = std::min(textTop, v.y);
+        EXPECT_NEAR(textTop, 100.0f, 1.0f) << "the text row takes the first slot";
+    }
+    const Options_SourceSurface* flag = mMenus->FindSurface("Flag.tga");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->mWidth, 32);
+    EXPECT_EQ(mMenus->FindSurface("Loose.tga"), nullptr) << "a picture outside the list archive is not looked for";
 }
 
 } // namespace
