@@ -1,10 +1,15 @@
 // The input box and the spin boxes: the character filters, the length limit for typing, set
 // texts and pastes (cut at the first refused character), Tab, Enter and Escape with the friend
 // gizmos, the caret's blink and the password's stars; the spin box's arrow layouts and its
-// repeat when held, and the variable-bound spin box's clamps and value texts.
+// repeat when held, the variable-bound spin box's clamps and value texts, and the graphics
+// settings' spin boxes.
 #include "app/ui/Options_InputBox.h"
 
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
 #include "app/input/HWKeyboard.h"
+#include "app/player/PlayerFile.h"
+#include "app/ui/APP_GraphicsSpinBox.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_SpinBox.h"
@@ -15,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,6 +336,104 @@ TEST_F(OptionsInputBoxTest, AVariableSpinBoxStaysInItsRangeAndShowsItsValueTexts
     box.ShowValue();
     EXPECT_EQ(value, 3);
     EXPECT_STREQ(box.GetText(), "Full");
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+TEST_F(OptionsInputBoxTest, TheGraphicsSpinBoxesShowTheirOptionsLevelsAndStopAtTheEnds)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t value; // the int option's, or the float's times one
+        const char* shown;
+        const char* afterUp;
+        bool disabledWhileDriving;
+    };
+    const Case cases[] = {
+        {"app_spinbox_graphopt_playerdetail", 2, "High", "Full", true},
+        {"APP_SpinBox_GraphOpt_OpponentDetail", 3, "Full", "Full", true},
+        {"APP_SpinBox_Video_TrackDetail", 0, "Low", "Medium", true},
+        {"APP_SpinBox_GraphOpt_SpecialFX", 0, "Off", "Low", true},
+        {"APP_SpinBox_GraphOpt_Shadows", 4, "Full", "Full", true},
+        {"APP_Spinbox_HeadlightEffect", 1, "Medium", "High", true},
+        {"App_Spinbox_ReflectionEffects", 0, "OFF", "ON", false},
+        {"App_Spinbox_Video_DrawDistance", 3, "Very Far", "Very Far", true},
+        {"App_SpinboxShadowMapSize", -1, "LOW", "MEDIUM", false},
+        {"APP_SpinBox_GraphOpt_VisibleVehicles", 103, "103", "104", false},
+    };
+    const int32_t savedState = gGameState.GetState();
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Options_Gizmo> made(CreateGraphicsSpinBox(c.name));
+        auto* box = dynamic_cast<APP_GraphicsSpinBox*>(made.get());
+        ASSERT_NE(box, nullptr) << c.name;
+        Place(*box, 1, 100, 400, 120);
+        box->AddPoint(149, 0);
+        box->AddPoint(249, 20);
+        const GraphicsSpinBoxKind& kind = box->GetKind();
+        const int32_t savedInt = kind.option != nullptr ? kind.option->Get() : 0;
+        const float savedFloat = kind.floatOption != nullptr ? kind.floatOption->Get() : 0.0f;
+        if (kind.option != nullptr)
+            kind.option->Set(c.value);
+        else
+            kind.floatOption->Set(static_cast<float>(c.value));
+        gGameState.SetState(GSTATE_DYN);
+        box->OnPageEnter();
+        EXPECT_EQ(box->IsDisabled(), c.disabledWhileDriving) << c.name;
+        gGameState.SetState(GSTATE_ENTER);
+        box->OnPageEnter();
+        EXPECT_FALSE(box->IsDisabled());
+        EXPECT_STREQ(box->GetText(), c.shown) << c.name;
+        // Drawn: the value text centred between points 0 and 1, one quad a character.
+        Device().drawnPrimitiveBatches.clear();
+        int32_t top = 768;
+        int32_t bottom = 0;
+        int32_t left = 1024;
+        int32_t right = 0;
+        box->DrawContents(top, bottom, left, right);
+        ASSERT_FALSE(Device().drawnPrimitiveBatches.empty());
+        EXPECT_EQ(Device().drawnPrimitiveBatches[0].size(), 6 * std::strlen(c.shown)) << c.name;
+        box->Step(true);
+        EXPECT_STREQ(box->GetText(), c.afterUp) << c.name;
+        box->Step(true);
+        box->Step(false);
+        box->Step(true);
+        EXPECT_STRNE(box->GetText(), "") << "the ends hold";
+        if (kind.option != nullptr)
+            kind.option->Set(savedInt);
+        else
+            kind.floatOption->Set(savedFloat);
+    }
+    // The shadow map's levels write its sizes.
+    std::unique_ptr<Options_Gizmo> map(CreateGraphicsSpinBox("App_SpinboxShadowMapSize"));
+    auto* box = static_cast<APP_GraphicsSpinBox*>(map.get());
+    const float saved = gPlrFile.GRAPHIC_shadow_map_size.Get();
+    gPlrFile.GRAPHIC_shadow_map_size.Set(1.0f);
+    box->OnPageEnter();
+    EXPECT_STREQ(box->GetText(), "MEDIUM");
+    // The lowest size, -1, is below the option's own limit: it keeps its minimum, read back as
+    // the lowest level.
+    box->Step(false);
+    EXPECT_STREQ(box->GetText(), "LOW");
+    EXPECT_FLOAT_EQ(gPlrFile.GRAPHIC_shadow_map_size.Get(), std::max(-1.0f, gPlrFile.GRAPHIC_shadow_map_size.mMin));
+    box->Step(false);
+    EXPECT_STREQ(box->GetText(), "LOW");
+    box->Step(true);
+    EXPECT_FLOAT_EQ(gPlrFile.GRAPHIC_shadow_map_size.Get(), 1.0f);
+    for (int32_t i = 0; i < 5; ++i)
+        box->Step(true);
+    EXPECT_FLOAT_EQ(gPlrFile.GRAPHIC_shadow_map_size.Get(), 3.0f);
+    EXPECT_STREQ(box->GetText(), "FULL");
+    gPlrFile.GRAPHIC_shadow_map_size.Set(saved);
+    EXPECT_EQ(CreateGraphicsSpinBox("APP_SpinBox_Nothing"), nullptr);
+    gGameState.SetState(savedState);
 }
 
 } // namespace
