@@ -1,13 +1,17 @@
 // The slider bars: a press on the track moves the knob there, a drag stops at the track's end,
 // the wheel moves a share of the track while hovered; the value slider keeps its number and
 // the knob in step (a float kept to hundredths), an empty range or no number disables it, and
-// the value texts never divide by an empty range.
+// the value texts never divide by an empty range; the garage's basic setup sliders.
 #include "app/ui/Options_SliderBar.h"
 
+#include "app/ui/APP_Slider_GarageBasic.h"
 #include "app/ui/Options_ValueSlider.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "support/GizmoFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace qorv
 {
@@ -153,6 +157,76 @@ TEST_F(OptionsSliderBarTest, AnEmptyRangeOrNoNumberDisablesTheSliderAndShowsNoPe
     flat.Update();
     EXPECT_FLOAT_EQ(flat.GetNormalizedSliderPos(), 0.0f);
     EXPECT_FLOAT_EQ(flat.value, 0.7f);
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+TEST_F(OptionsSliderBarTest, AGarageSliderFollowsItsSetupGroupUntilPressedAndAppliesItselfOnTheRelease)
+{
+    // A setup of 11 positions for what the sliders move and six gears, as the garage's would be.
+    VehicleSetup setup;
+    for (Modification& mod : setup.mVehicleMod)
+    {
+        mod.number = 11;
+        mod.defaultSetting = mod.setting = 5;
+        mod.avail = true;
+    }
+    for (auto& wheel : setup.mWheelMod)
+    {
+        for (Modification& mod : wheel)
+        {
+            mod.number = 11;
+            mod.defaultSetting = mod.setting = 5;
+            mod.avail = true;
+        }
+    }
+    setup.mGearTable.bevel = {10, 10};
+    for (int32_t right : {40, 36, 32, 29, 26, 24, 22, 20, 18, 17, 16})
+        setup.mGearTable.mGear.push_back({10, right});
+    for (int32_t right : {45, 42, 40, 38, 35, 33, 31, 30, 29, 28, 27})
+        setup.mGearTable.mFinal.push_back({10, right});
+    std::unique_ptr<Options_Gizmo> made(CreateGarageSlider("app_slider_garage_basicbalance"));
+    auto* slider = dynamic_cast<APP_Slider_GarageBasic*>(made.get());
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetGroup(), BMOD_BALANCE);
+    EXPECT_EQ(slider->mSetup, &gSetupModel) << "the garage's setup by default";
+    slider->mSetup = &setup;
+    Track(*slider);
+    slider->AddValueText("Fixed", 0);
+    setup.ApplyBalanceMode(BMOD_BALANCE, 0.25f);
+    slider->Update();
+    EXPECT_EQ(slider->mRelativeSliderPos, 50);
+    EXPECT_STREQ(slider->mCaption2.c_str(), "");
+    // A press left of the track still drags on its band; the drag moves the slider's own value.
+    MouseAt(250, 120);
+    slider->OnClick();
+    EXPECT_EQ(slider->mDragging, 1);
+    MouseAt(400, 120);
+    slider->OnHold();
+    EXPECT_FLOAT_EQ(slider->mValue, 0.5f);
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->mValue, 0.5f) << "touched: the setup no longer leads";
+    EXPECT_FLOAT_EQ(setup.mBasicValue[BMOD_BALANCE], 0.25f) << "the press applied the value it had";
+    slider->OnRelease();
+    EXPECT_FLOAT_EQ(setup.mBasicValue[BMOD_BALANCE], 0.5f);
+    EXPECT_EQ(slider->mTouched, 0);
+    // The arrow keys step and apply.
+    const uint16_t right[] = {Options_ValueSlider::kRightKey};
+    EXPECT_TRUE(slider->OnKeys(right, 1));
+    EXPECT_FLOAT_EQ(setup.mBasicValue[BMOD_BALANCE], 0.505f);
+    // Locked: inactive at 0.5 with value text 0.
+    slider->mLocked = 1;
+    slider->Update();
+    EXPECT_EQ(slider->mActive, 0);
+    EXPECT_STREQ(slider->mCaption2.c_str(), "Fixed");
+    EXPECT_FLOAT_EQ(slider->mValue, 0.5f);
+    EXPECT_EQ(CreateGarageSlider("APP_Slider_Garage_Nothing"), nullptr);
 }
 
 } // namespace
