@@ -438,17 +438,22 @@ int32_t Options_SelectBox::GetRowAtY(int32_t y) const
     return row >= 0 ? row : -1;
 }
 
+bool Options_SelectBox::IsOnScrollColumn(int32_t x) const
+{
+    // The column reaches from point 0's x to the box's right edge, and exists only when point 1's
+    // x is above 0.
+    const int32_t x1 = GetPointX(1);
+    return x > GetPointX(0) && x <= (x1 > 0 ? mRight : x1);
+}
+
 void Options_SelectBox::HandleMouse(int32_t x, int32_t y)
 {
     mUpHeld = 0;
     mDownHeld = 0;
     mThumbHeld = 0;
-    const int32_t x0 = GetPointX(0);
     const int32_t y0 = GetPointY(0);
-    const int32_t x1 = GetPointX(1);
     const int32_t y1 = GetPointY(1);
-    const int32_t columnRight = x1 > 0 ? mRight : x1;
-    if (x > x0 && x <= columnRight)
+    if (IsOnScrollColumn(x))
     {
         if (y < y0)
         {
@@ -497,8 +502,7 @@ int32_t Options_SelectBox::OnClick()
         mParentOptionsScreens->GetMousePos(&x, &y);
     HandleMouse(x, y);
     // A box whose rows are not selectable plays no click sound for a press on them.
-    const bool onColumn = x > GetPointX(0) && x <= (GetPointX(1) > 0 ? mRight : GetPointX(1));
-    return mRowsSelectable == 0 && !onColumn ? -1 : 0;
+    return mRowsSelectable == 0 && !IsOnScrollColumn(x) ? -1 : 0;
 }
 
 int32_t Options_SelectBox::OnRelease()

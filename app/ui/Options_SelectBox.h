@@ -151,6 +151,7 @@ private:
     Options_SourceSurface* LogoSurface(const Options_SelectBoxItem& row);
     int32_t LogoX(const Options_SelectBoxItem& row, int32_t width) const;
     void NotifySelection(const Options_SelectBoxItem& row);
+    bool IsOnScrollColumn(int32_t x) const;
 
     char mColumnText[kColumnTextSize] = {};
     // Opened at the first logo and closed with the box.

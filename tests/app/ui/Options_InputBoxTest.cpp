@@ -272,6 +272,17 @@ TEST_F(OptionsInputBoxTest, SpinBoxArrowsByLayoutAndTheirRepeatWhenHeld)
         MouseAt(c.x, 110);
         EXPECT_EQ(box.WhichArrow(), c.arrow) << "layout " << c.layout << " x " << c.x;
     }
+    // Layout 2 with its decrease arrow between point 1 (x 100) and point 0 (x 150).
+    for (const auto& [x, arrow] : {std::pair{101, SPIN_DECREASE}, std::pair{150, SPIN_DECREASE},
+                                   std::pair{100, SPIN_NO_ARROW}, std::pair{151, SPIN_INCREASE}})
+    {
+        CountingSpinBox box(2, false);
+        Place(box, 1, 100, 400, 120);
+        box.AddPoint(149, 0);
+        box.AddPoint(99, 10);
+        MouseAt(x, 110);
+        EXPECT_EQ(box.WhichArrow(), arrow) << "layout 2 x " << x;
+    }
     // Held on the increase arrow for a second at 60 frames a second.
     CountingSpinBox box(0, false);
     Place(box, 1, 100, 400, 120);
