@@ -203,6 +203,10 @@ public:
     // shrinks) to fit the text. With lines drawn, the four values become the rectangle. 0.
     int32_t DrawMultilineCaption(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right);
 
+    // The drawn-area values (top, bottom, left, right) widened to take in the rectangle t, b, l, r.
+    static void WidenBounds(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right, int32_t t, int32_t b,
+                            int32_t l, int32_t r);
+
     // Caption 1 takes the text literally when it differs from what it shows; -1 for null.
     int32_t SetCaptionIfChanged(const char* text);
     int32_t SetCaptionNumber(int32_t value);

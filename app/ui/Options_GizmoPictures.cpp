@@ -132,6 +132,15 @@ void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurf
     PlaceAndDraw(*polygon, y, y + height, x, x + width);
 }
 
+void Options_Gizmo::WidenBounds(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right, int32_t t,
+                                int32_t b, int32_t l, int32_t r)
+{
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+    left = std::min(left, l);
+    right = std::max(right, r);
+}
+
 bool Options_Gizmo::DrawFrameElementAt(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     Options_PictureFrames* picture = GetFrameElement(n);
