@@ -40,7 +40,8 @@ const std::string& SelectBoxBenchFolder()
         const std::string root = BenchFolder("selectbox");
         std::filesystem::create_directories(root + "/UIData");
         std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
-                                   root + "/UIData/FTSAMPLE.TGA", std::filesystem::copy_options::overwrite_existing);
+                                   root + "/UIData/FTSAMPLE.TGA",
+                                   std::filesystem::copy_options::overwrite_existing);
         zelkImage logo;
         logo.info = {0, 32, 16, ZELK_FORMAT_A8R8G8B8, 1, 1};
         logo.pixels.assign(32 * 16 * 4, 0xFF);
@@ -103,8 +104,8 @@ public:
         for (int32_t i = 0; i < rows; ++i)
         {
             seed = seed * 1103515245u + 12345u;
-            const std::string row = "Driver " + std::to_string(i) + "\t" + std::to_string((seed >> 16) % 500) +
-                                    "\tTeam " + std::to_string(i % 37);
+            const std::string row = "Driver " + std::to_string(i) + "\t" +
+                                    std::to_string((seed >> 16) % 500) + "\tTeam " + std::to_string(i % 37);
             mBox.AddItem(row.c_str());
         }
         mBox.UpdateLayout();
@@ -217,7 +218,8 @@ void BM_SelectBoxTextsReference(benchmark::State& state)
     {
         int32_t y = 100;
         for (size_t i = 0; i < texts.size(); ++i, y += (i % 3 == 0 ? 10 : 0))
-            scene.mMenus->DrawText("FTSAMPLE", texts[i].c_str(), 105 + static_cast<int32_t>(i % 3) * 90, y, 0);
+            scene.mMenus->DrawText("FTSAMPLE", texts[i].c_str(), 105 + static_cast<int32_t>(i % 3) * 90, y,
+                                   0);
         test::RecordingDevice::Calls().clear();
         if (test::RecordingDevice* device = test::RecordingDevice::Last())
             device->drawnPrimitiveBatches.clear();

@@ -28,17 +28,21 @@ constexpr int32_t kMaxVisibleVehicles = 104;
 const GraphicsSpinBoxKind* GetGraphicsSpinBoxKinds()
 {
     static const GraphicsSpinBoxKind kinds[kGraphicsSpinBoxKinds] = {
-        {"APP_SpinBox_GraphOpt_PlayerDetail", &gPlrFile.GRAPHIC_player_detail, nullptr, kFourLevels, true, 0, 3},
-        {"APP_SpinBox_GraphOpt_OpponentDetail", &gPlrFile.GRAPHIC_opponent_detail, nullptr, kFourLevels, true, 0, 3},
+        {"APP_SpinBox_GraphOpt_PlayerDetail", &gPlrFile.GRAPHIC_player_detail, nullptr, kFourLevels, true, 0,
+         3},
+        {"APP_SpinBox_GraphOpt_OpponentDetail", &gPlrFile.GRAPHIC_opponent_detail, nullptr, kFourLevels, true,
+         0, 3},
         {"APP_SpinBox_Video_TrackDetail", &gPlrFile.GRAPHIC_track_detail, nullptr, kFourLevels, true, 0, 3},
         {"APP_SpinBox_GraphOpt_SpecialFX", &gPlrFile.GRAPHIC_special_fx, nullptr, kFiveLevels, true, 0, 4},
         {"APP_SpinBox_GraphOpt_Shadows", &gPlrFile.GRAPHIC_shadows, nullptr, kFiveLevels, true, 0, 4},
-        {"APP_Spinbox_HeadlightEffect", &gPlrFile.GRAPHIC_headlight_effects, nullptr, kThreeLevels, true, 0, 2},
+        {"APP_Spinbox_HeadlightEffect", &gPlrFile.GRAPHIC_headlight_effects, nullptr, kThreeLevels, true, 0,
+         2},
         {"App_Spinbox_ReflectionEffects", &gPlrFile.GRAPHIC_reflection_effects, nullptr, kOnOff, false, 0, 1},
-        {"App_Spinbox_Video_DrawDistance", &gPlrFile.GRAPHIC_track_draw_distance, nullptr, kDistances, true, 0, 3},
+        {"App_Spinbox_Video_DrawDistance", &gPlrFile.GRAPHIC_track_draw_distance, nullptr, kDistances, true,
+         0, 3},
         {"App_SpinboxShadowMapSize", nullptr, &gPlrFile.GRAPHIC_shadow_map_size, kMapSizes, false, 0, 3},
-        {"APP_SpinBox_GraphOpt_VisibleVehicles", &gPlrFile.GRAPHIC_max_visible_vehicles, nullptr, nullptr, false, 1,
-         kMaxVisibleVehicles},
+        {"APP_SpinBox_GraphOpt_VisibleVehicles", &gPlrFile.GRAPHIC_max_visible_vehicles, nullptr, nullptr,
+         false, 1, kMaxVisibleVehicles},
     };
     return kinds;
 }

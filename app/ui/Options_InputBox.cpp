@@ -115,7 +115,8 @@ void Options_InputBox::ResetText(bool clear)
 Options_Gizmo* Options_InputBox::Friend(int32_t index) const
 {
     const char* name = GetFriendName(index);
-    return name != nullptr && mParentOptionsScreens != nullptr ? mParentOptionsScreens->FindGizmo(name) : nullptr;
+    return name != nullptr && mParentOptionsScreens != nullptr ? mParentOptionsScreens->FindGizmo(name)
+                                                               : nullptr;
 }
 
 bool Options_InputBox::OnKeys(const uint16_t* keys, int32_t count)
@@ -224,7 +225,8 @@ void Options_InputBox::UpdateLayout()
 
 void Options_InputBox::Update()
 {
-    const bool focused = mParentOptionsScreens != nullptr && mParentOptionsScreens->GetKeyFocusGizmo() == this;
+    const bool focused =
+        mParentOptionsScreens != nullptr && mParentOptionsScreens->GetKeyFocusGizmo() == this;
     if (!focused && mEditing != 0 && mCaretEnabled != 0)
     {
         mEditing = 0;

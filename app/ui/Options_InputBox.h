@@ -33,8 +33,9 @@ public:
     static constexpr uint16_t kPasteKey = 0x102F;
 
     // buffer null edits the box's own; maxLength (terminator included) is taken when 1..255.
-    Options_InputBox(char* buffer = nullptr, const char* defaultText = nullptr, int32_t maxLength = kBufferSize,
-                     bool password = false, int32_t filter = INPUT_FILTER_ANY, bool keepFocusOnEnter = false);
+    Options_InputBox(char* buffer = nullptr, const char* defaultText = nullptr,
+                     int32_t maxLength = kBufferSize, bool password = false,
+                     int32_t filter = INPUT_FILTER_ANY, bool keepFocusOnEnter = false);
 
     // -1 for null or the text shown; else at most mMaxLength - 1 characters up to the first the
     // filter refuses. 0.

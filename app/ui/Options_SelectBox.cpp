@@ -44,8 +44,9 @@ int32_t Options_SelectBox::GetPitch() const
 }
 
 int32_t Options_SelectBox::AddItem(const char* text, const char* text2, const char* key,
-                                   const char* const* fontNames, int32_t fontCount, const int32_t* fontIndices,
-                                   int32_t indexCount, Options_SelectBoxItem* item, bool atFront)
+                                   const char* const* fontNames, int32_t fontCount,
+                                   const int32_t* fontIndices, int32_t indexCount,
+                                   Options_SelectBoxItem* item, bool atFront)
 {
     char gap[64];
     CopyOut(gap, sizeof gap, mCaption3.c_str());
@@ -62,8 +63,8 @@ int32_t Options_SelectBox::AddItem(const char* text, const char* text2, const ch
     row->mCaption2.SetText(text2 != nullptr ? text2 : mCaption2.c_str());
     if (fontCount > Options_SelectBoxItem::kFontNames)
     {
-        SayDataErrorOnce(std::string("Select box ") + GetName() + " was given more than four fonts for a row: " +
-                         "the first four are used");
+        SayDataErrorOnce(std::string("Select box ") + GetName() +
+                         " was given more than four fonts for a row: " + "the first four are used");
         fontCount = Options_SelectBoxItem::kFontNames;
     }
     for (int32_t i = 0; fontNames != nullptr && i < fontCount; ++i)
@@ -85,8 +86,8 @@ int32_t Options_SelectBox::AddItem(const char* text, const char* text2, const ch
 }
 
 int32_t Options_SelectBox::AddRow(const char* text, const char* text2, const char* font1, const char* key,
-                                  bool atFront, const char* font2, int32_t index0, int32_t index1, int32_t index2,
-                                  int32_t index3, Options_SelectBoxItem* item)
+                                  bool atFront, const char* font2, int32_t index0, int32_t index1,
+                                  int32_t index2, int32_t index3, Options_SelectBoxItem* item)
 {
     const char* fonts[] = {font1, font2};
     const int32_t indices[] = {index0, index1, index2, index3};
@@ -119,7 +120,8 @@ int32_t Options_SelectBox::AddWrappedText(const char* text, const char* fontName
     const int32_t x3 = GetPointX(3);
     const int32_t x2 = GetPointX(2);
     const int32_t lineWidth = (x3 >= 1 ? x3 : mRight - mTextMargin) - (x2 >= 1 ? x2 : mLeft + mTextMargin);
-    auto widthOf = [menus](const char* piece) {
+    auto widthOf = [menus](const char* piece)
+    {
         int32_t w = 0;
         if (menus != nullptr)
             menus->GetCurrentTextExtent(piece, &w, nullptr);
@@ -127,7 +129,8 @@ int32_t Options_SelectBox::AddWrappedText(const char* text, const char* fontName
     };
     if (lineWidth < 1)
     {
-        SayDataErrorOnce(std::string("Select box ") + GetName() + " has no room for its text: it is not wrapped");
+        SayDataErrorOnce(std::string("Select box ") + GetName() +
+                         " has no room for its text: it is not wrapped");
     }
     else
     {
@@ -341,11 +344,11 @@ void Options_SelectBox::PageDown()
 
 void Options_SelectBox::ThumbFromFirstRow()
 {
-    mThumbPos = mScrollRows != 0 ? static_cast<int32_t>(static_cast<float>(mFirstRow) /
-                                                            static_cast<float>(mScrollRows) *
-                                                            static_cast<float>(mScrollRange) +
-                                                        0.5f)
-                                 : 0;
+    mThumbPos = mScrollRows != 0
+                    ? static_cast<int32_t>(static_cast<float>(mFirstRow) / static_cast<float>(mScrollRows) *
+                                               static_cast<float>(mScrollRange) +
+                                           0.5f)
+                    : 0;
 }
 
 void Options_SelectBox::FirstRowFromThumb()

@@ -45,11 +45,11 @@ public:
     // A row; -1 (deleting item) for a null text. More than four font names or twelve indices
     // are a data error, said once: the first four and twelve are used.
     int32_t AddItem(const char* text, const char* text2, const char* key, const char* const* fontNames,
-                    int32_t fontCount, const int32_t* fontIndices, int32_t indexCount, Options_SelectBoxItem* item,
-                    bool atFront);
-    virtual int32_t AddRow(const char* text, const char* text2, const char* font1, const char* key, bool atFront,
-                           const char* font2, int32_t index0, int32_t index1, int32_t index2, int32_t index3,
-                           Options_SelectBoxItem* item);
+                    int32_t fontCount, const int32_t* fontIndices, int32_t indexCount,
+                    Options_SelectBoxItem* item, bool atFront);
+    virtual int32_t AddRow(const char* text, const char* text2, const char* font1, const char* key,
+                           bool atFront, const char* font2, int32_t index0, int32_t index1, int32_t index2,
+                           int32_t index3, Options_SelectBoxItem* item);
     // A picture row: name, a bare file name inside the list archive, drawn at the row's left, right
     // or centre. It takes no slot: the rows after it are drawn over it. -1 for a name with a folder
     // or "..", or a null one.

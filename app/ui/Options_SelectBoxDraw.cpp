@@ -17,19 +17,6 @@
 namespace qorv
 {
 
-namespace
-{
-
-void Widen(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right, int32_t t, int32_t b, int32_t l, int32_t r)
-{
-    top = std::min(top, t);
-    bottom = std::max(bottom, b);
-    left = std::min(left, l);
-    right = std::max(right, r);
-}
-
-} // namespace
-
 int32_t Options_SelectBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
 {
     DrawScrollParts(top, bottom, left, right);
@@ -46,7 +33,7 @@ void Options_SelectBox::DrawScrollParts(int32_t& top, int32_t& bottom, int32_t& 
     const int32_t x = GetPointX(0);
     const int32_t y = std::clamp(GetPointY(0) + mThumbPos, mTop, std::max(mTop, mBottom - mThumbHeight));
     if (DrawFrameElementAt(3, x, y, 0, 0))
-        Widen(top, bottom, left, right, y, y + thumb->GetHeight(), x, x + thumb->GetWidth());
+        WidenBounds(top, bottom, left, right, y, y + thumb->GetHeight(), x, x + thumb->GetWidth());
 }
 
 Options_SourceSurface* Options_SelectBox::LogoSurface(const Options_SelectBoxItem& row)
@@ -100,7 +87,8 @@ void Options_SelectBox::DrawRows(int32_t& top, int32_t& bottom, int32_t& left, i
         {
             const int32_t y = slotBase + slot * pitch - std::abs(mRowHeight - stripe->GetHeight()) / 2;
             if (DrawFrameElementAt(5, x2, y, 0, 0))
-                Widen(top, bottom, left, right, y, y + stripe->GetHeight(), x2, x2 + stripe->GetWidth());
+                WidenBounds(top, bottom, left, right, y, y + stripe->GetHeight(), x2,
+                            x2 + stripe->GetWidth());
         }
     }
     const int32_t x3 = GetPointX(3);
@@ -124,7 +112,7 @@ void Options_SelectBox::DrawRows(int32_t& top, int32_t& bottom, int32_t& left, i
                 continue;
             const int32_t x = LogoX(*row, logo->mWidth);
             SetPolygonFromFrame(logo, target, x, slotTop, logo->mWidth, logo->mHeight);
-            Widen(top, bottom, left, right, slotTop, slotTop + logo->mHeight, x, x + logo->mWidth);
+            WidenBounds(top, bottom, left, right, slotTop, slotTop + logo->mHeight, x, x + logo->mWidth);
             continue;
         }
         if (menus != nullptr)
@@ -136,7 +124,8 @@ void Options_SelectBox::DrawRows(int32_t& top, int32_t& bottom, int32_t& left, i
                 {
                     const int32_t y = slotTop - std::abs(mRowHeight - bar->GetHeight()) / 2;
                     if (DrawFrameElementAt(4, x2, y, 0, 0))
-                        Widen(top, bottom, left, right, y, y + bar->GetHeight(), x2, x2 + bar->GetWidth());
+                        WidenBounds(top, bottom, left, right, y, y + bar->GetHeight(), x2,
+                                    x2 + bar->GetWidth());
                 }
             }
             else if (row->GetRowFontName(0)[0] != '\0' && menus->HasFont(row->GetRowFontName(0)))
@@ -155,7 +144,7 @@ void Options_SelectBox::DrawRows(int32_t& top, int32_t& bottom, int32_t& left, i
         int32_t r = 0;
         row->DrawContents(t, b, l, r);
         if (t <= b && l <= r)
-            Widen(top, bottom, left, right, t, b, l, r);
+            WidenBounds(top, bottom, left, right, t, b, l, r);
         ++slot;
     }
 }

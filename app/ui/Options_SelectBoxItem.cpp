@@ -30,7 +30,8 @@ int32_t ReadLayout(const char* text, ColumnLayout (&columns)[Options_SelectBoxIt
     CopyOut(copy, sizeof copy, text);
     int32_t count = 0;
     char* save = nullptr;
-    for (char* token = strtok_r(copy, " ", &save); token != nullptr && count < Options_SelectBoxItem::kMaxColumns;
+    for (char* token = strtok_r(copy, " ", &save);
+         token != nullptr && count < Options_SelectBoxItem::kMaxColumns;
          token = strtok_r(nullptr, " ", &save))
     {
         ColumnLayout& column = columns[count++];
@@ -147,10 +148,7 @@ int32_t Options_SelectBoxItem::DrawContents(int32_t& top, int32_t& bottom, int32
         int32_t l = left;
         int32_t r = right;
         piece.DrawContents(t, b, l, r);
-        top = std::min(top, t);
-        bottom = std::max(bottom, b);
-        left = std::min(left, l);
-        right = std::max(right, r);
+        WidenBounds(top, bottom, left, right, t, b, l, r);
     }
     return 0;
 }

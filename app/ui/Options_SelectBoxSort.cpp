@@ -98,9 +98,9 @@ void Options_SelectBox::SortItems(int32_t sortType, int32_t column)
     w = 0;
     while (k < keyed.size() || w < without.size())
     {
-        const bool takeWithout = w < without.size() &&
-                                 (k == keyed.size() ||
-                                  (withoutPlace[w] < earliest[k] && !Before(sortType, keyed[k], empty)));
+        const bool takeWithout =
+            w < without.size() &&
+            (k == keyed.size() || (withoutPlace[w] < earliest[k] && !Before(sortType, keyed[k], empty)));
         order.push_back(takeWithout ? without[w++] : keyed[k++].row);
     }
     while (GetFirstChild() != nullptr)

@@ -27,8 +27,9 @@ float Options_SliderBar::GetNormalizedSliderPos() const
     if (length <= 0)
         return 0.0f;
     const float sliderRange = static_cast<float>(length);
-    DIALOG_ASSERT((((float)mRelativeSliderPos) <= sliderRange) &&
-                  "Options_SliderBar::GetNormalizedSliderPos() - relative slider position larger than slider range");
+    DIALOG_ASSERT(
+        (((float)mRelativeSliderPos) <= sliderRange) &&
+        "Options_SliderBar::GetNormalizedSliderPos() - relative slider position larger than slider range");
     return static_cast<float>(mRelativeSliderPos) / sliderRange;
 }
 
@@ -142,13 +143,10 @@ int32_t Options_SliderBar::DrawContents(int32_t& top, int32_t& bottom, int32_t& 
     const int32_t x0 = GetPointX(0);
     const int32_t y0 = GetPointY(0);
     const int32_t y1 = GetPointY(1);
-    auto widen = [&](int32_t t, int32_t b, int32_t l, int32_t r) {
-        top = std::min(top, t);
-        bottom = std::max(bottom, b);
-        left = std::min(left, l);
-        right = std::max(right, r);
-    };
-    if (const Options_PictureFrames* bar = GetFrameElement(2); bar != nullptr && mActive != 0 && mRelativeSliderPos > 0)
+    auto widen = [&](int32_t t, int32_t b, int32_t l, int32_t r)
+    { WidenBounds(top, bottom, left, right, t, b, l, r); };
+    if (const Options_PictureFrames* bar = GetFrameElement(2);
+        bar != nullptr && mActive != 0 && mRelativeSliderPos > 0)
     {
         const int32_t x = std::max(mLeft, x0);
         const int32_t y = (y0 + y1 - bar->GetHeight()) / 2;

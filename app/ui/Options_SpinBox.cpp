@@ -205,10 +205,7 @@ int32_t Options_SpinBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& le
     else if (mLabelAlign == 2)
         x = x2 + (x3 - x2 - w) / 2;
     menus->DrawText(menus->GetCurrentFontName(), label, x, y2, 0);
-    top = std::min(top, y2);
-    bottom = std::max(bottom, y2 + h);
-    left = std::min(left, x);
-    right = std::max(right, x + w);
+    WidenBounds(top, bottom, left, right, y2, y2 + h, x, x + w);
     return 0;
 }
 

@@ -43,7 +43,8 @@ void Options_ValueSlider::Update()
         value = std::trunc((value + 0.005f) * 100.0f) * 0.01f;
         WriteValue(value);
     }
-    const float fraction = (value - static_cast<float>(mMinValue)) / static_cast<float>(mMaxValue - mMinValue);
+    const float fraction =
+        (value - static_cast<float>(mMinValue)) / static_cast<float>(mMaxValue - mMinValue);
     const int32_t position = static_cast<int32_t>(static_cast<float>(GetTrackLength()) * fraction + 0.5f);
     if (position != mRelativeSliderPos)
     {

@@ -66,7 +66,8 @@ protected:
         mMenus->Update();
     }
     // The gizmo with the frame, on the test's page, at left..right, top..bottom.
-    template <typename Gizmo> Gizmo& Place(Gizmo& gizmo, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    template <typename Gizmo>
+    Gizmo& Place(Gizmo& gizmo, int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         gizmo.mParentOptionsScreens = mMenus.get();
         gizmo.mPage = &mPage;

@@ -94,13 +94,12 @@ TEST_F(OptionsInputBoxTest, EachFilterTakesItsCharactersAndNoneTakesBarsControls
         bool accepted;
     };
     const Case cases[] = {
-        {0, 'a', 0, true},     {0, ' ', 0, true},    {0, '|', 3, false},   {0, 0x1F, 1, false},
-        {0, 0x7F, 1, true},    {0, 0xFC, 1, true},   {0, 0xFD, 1, false},  {0, 0xFF, 1, false},
-        {1, ' ', 0, false},    {1, ' ', 1, true},    {1, '.', 2, false},   {1, '\\', 2, false},
-        {1, '/', 2, false},    {1, ':', 2, false},   {1, '_', 0, true},    {2, '.', 0, true},
-        {2, ':', 0, true},     {2, '7', 0, true},    {2, 'q', 0, true},    {2, '-', 0, false},
-        {2, ' ', 1, false},    {3, 'A', 0, true},    {3, '9', 0, true},    {3, 'a', 0, false},
-        {3, '.', 0, false},    {3, '|', 0, false},
+        {0, 'a', 0, true},  {0, ' ', 0, true},   {0, '|', 3, false},  {0, 0x1F, 1, false}, {0, 0x7F, 1, true},
+        {0, 0xFC, 1, true}, {0, 0xFD, 1, false}, {0, 0xFF, 1, false}, {1, ' ', 0, false},  {1, ' ', 1, true},
+        {1, '.', 2, false}, {1, '\\', 2, false}, {1, '/', 2, false},  {1, ':', 2, false},  {1, '_', 0, true},
+        {2, '.', 0, true},  {2, ':', 0, true},   {2, '7', 0, true},   {2, 'q', 0, true},   {2, '-', 0, false},
+        {2, ' ', 1, false}, {3, 'A', 0, true},   {3, '9', 0, true},   {3, 'a', 0, false},  {3, '.', 0, false},
+        {3, '|', 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InputFilterAccepts(c.filter, c.c, c.place), c.accepted)
@@ -118,8 +117,8 @@ TEST_F(OptionsInputBoxTest, EachFilterTakesItsCharactersAndNoneTakesBarsControls
     // A shifted key types its shifted character.
     EditCountingBox any;
     Place(any, 100, 100, 300, 120);
-    Type(any, {static_cast<uint16_t>(KEYMOD_SHIFT | kOne), static_cast<uint16_t>(KEYMOD_SHIFT | kA), kA, 14, kOne,
-               55, 74, 78});
+    Type(any, {static_cast<uint16_t>(KEYMOD_SHIFT | kOne), static_cast<uint16_t>(KEYMOD_SHIFT | kA), kA, 14,
+               kOne, 55, 74, 78});
     EXPECT_STREQ(any.GetText(), "!A1") << "Backspace took the last; the pad's * - + are not typed";
 }
 
@@ -136,12 +135,8 @@ TEST_F(OptionsInputBoxTest, TheLengthLimitKeepsOneLessAndPastesAreCutAtTheFirstR
         const char* kept;
     };
     const Case cases[] = {
-        {"0123456789abcdefghij", "0123456789abcde"},
-        {"name|injected", "name"},
-        {"line\nnext", "line"},
-        {std::string("hi\xFD", 3) + "there", "hi"},
-        {std::string("ok\xFF"), "ok"},
-        {"tab\there", "tab"},
+        {"0123456789abcdefghij", "0123456789abcde"}, {"name|injected", "name"},     {"line\nnext", "line"},
+        {std::string("hi\xFD", 3) + "there", "hi"},  {std::string("ok\xFF"), "ok"}, {"tab\there", "tab"},
     };
     for (const Case& c : cases)
     {
@@ -256,7 +251,7 @@ TEST_F(OptionsInputBoxTest, SpinBoxArrowsByLayoutAndTheirRepeatWhenHeld)
         int32_t arrow;
     };
     const Case cases[] = {
-        {0, 100, SPIN_DECREASE}, {0, 50, SPIN_NO_ARROW}, {0, 150, SPIN_NO_ARROW}, {0, 251, SPIN_INCREASE},
+        {0, 100, SPIN_DECREASE}, {0, 50, SPIN_NO_ARROW},  {0, 150, SPIN_NO_ARROW}, {0, 251, SPIN_INCREASE},
         {0, 200, SPIN_NO_ARROW}, {1, 149, SPIN_DECREASE}, {1, 150, SPIN_INCREASE}, {1, 249, SPIN_INCREASE},
         {1, 250, SPIN_NO_ARROW}, {2, 251, SPIN_INCREASE}, {2, 150, SPIN_NO_ARROW}, {2, 151, SPIN_INCREASE},
         {2, 100, SPIN_NO_ARROW},
@@ -336,7 +331,8 @@ TEST_F(OptionsInputBoxTest, AVariableSpinBoxStaysInItsRangeAndShowsItsValueTexts
     box.mStepDown = 2;
     box.OnPageEnter();
     EXPECT_STREQ(box.GetText(), "High");
-    const std::vector<std::pair<bool, int32_t>> steps = {{true, 3}, {true, 3}, {false, 1}, {false, 0}, {true, 1}};
+    const std::vector<std::pair<bool, int32_t>> steps = {
+        {true, 3}, {true, 3}, {false, 1}, {false, 0}, {true, 1}};
     for (const auto& [up, expected] : steps)
     {
         box.Step(up);
@@ -433,7 +429,8 @@ TEST_F(OptionsInputBoxTest, TheGraphicsSpinBoxesShowTheirOptionsLevelsAndStopAtT
     // the lowest level.
     box->Step(false);
     EXPECT_STREQ(box->GetText(), "LOW");
-    EXPECT_FLOAT_EQ(gPlrFile.GRAPHIC_shadow_map_size.Get(), std::max(-1.0f, gPlrFile.GRAPHIC_shadow_map_size.mMin));
+    EXPECT_FLOAT_EQ(gPlrFile.GRAPHIC_shadow_map_size.Get(),
+                    std::max(-1.0f, gPlrFile.GRAPHIC_shadow_map_size.mMin));
     box->Step(false);
     EXPECT_STREQ(box->GetText(), "LOW");
     box->Step(true);

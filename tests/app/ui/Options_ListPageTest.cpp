@@ -25,7 +25,8 @@ protected:
     {
         GizmoFixture::SetUp();
         std::error_code failed;
-        test::CopyFolderKeepingTimes(std::string(CHICANE_FIXTURES_DIR) + "/app/ui/menus", mFolder.Path(), failed);
+        test::CopyFolderKeepingTimes(std::string(CHICANE_FIXTURES_DIR) + "/app/ui/menus", mFolder.Path(),
+                                     failed);
         ASSERT_FALSE(failed) << failed.message();
         Rescan();
         mMenus->SetMenuFile("UIData\\ListPage.mnu");

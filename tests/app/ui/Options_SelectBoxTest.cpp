@@ -63,7 +63,8 @@ TEST_F(OptionsSelectBoxTest, SelectionOutsideTheRowsClearsAndAClickBelowTheLastR
     EXPECT_EQ(box.mRowHeight, 10);
     EXPECT_EQ(box.mVisibleRows, 10);
     for (const char* text : {"Alpha", "Beta", "Gamma"})
-        box.AddRow(text, nullptr, nullptr, text[0] == 'B' ? "KB" : nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
+        box.AddRow(text, nullptr, nullptr, text[0] == 'B' ? "KB" : nullptr, false, nullptr, -1, -1, -1, -1,
+                   nullptr);
     EXPECT_EQ(box.SelectItem(2, false), 0);
     EXPECT_STREQ(box.GetSelectedText(), "Beta");
     EXPECT_STREQ(box.GetSelectedKey(), "KB");
@@ -111,7 +112,8 @@ std::vector<std::string> PassOrder(const std::vector<std::string>& rows, int32_t
 {
     std::vector<std::string> left = rows;
     std::vector<std::string> out;
-    auto keyOf = [column](const std::string& row, std::string* key) {
+    auto keyOf = [column](const std::string& row, std::string* key)
+    {
         if (column < 0)
         {
             *key = row;
@@ -153,7 +155,7 @@ TEST_F(OptionsSelectBoxTest, SortingIsStableKeepsTheSelectionAndMatchesTheOneBes
 {
     NoticedBox& box = Box();
     // Name, points, team; two rows lack the third column and one the second.
-    const std::vector<std::string> rows = {"Kim\t12\tRed", "al\t-3", "Bo\t12\tBlue", "kim\t7\tred",
+    const std::vector<std::string> rows = {"Kim\t12\tRed", "al\t-3",       "Bo\t12\tBlue", "kim\t7\tred",
                                            "Dee",          "Cy\t0\tGreen", "Al\t12\tred"};
     for (const std::string& row : rows)
         box.AddItem(row.c_str());
@@ -328,7 +330,8 @@ TEST_F(OptionsSelectBoxTest, LogoTagsAreTextUnlessTheRowIsAddedAsALogoAndNamesSt
 TEST_F(OptionsSelectBoxTest, ALogoComesFromTheListArchiveOnlyAndTakesNoSlot)
 {
     zelkMASWriter writer;
-    writer.Add("Flag.tga", test::FileBytes(ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFFFFFFFF), false)), true);
+    writer.Add("Flag.tga", test::FileBytes(ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFFFFFFFF), false)),
+               true);
     ASSERT_TRUE(writer.Write(mFolder / "UIData/ListAssets.QVF"));
     Write("UIData/Loose.tga", ZelkWriteTGA(test::MakePlainImage(8, 8, 0xFFFFFFFF), false));
     Rescan();
@@ -355,7 +358,8 @@ TEST_F(OptionsSelectBoxTest, ALogoComesFromTheListArchiveOnlyAndTakesNoSlot)
     const Options_SourceSurface* flag = mMenus->FindSurface("Flag.tga");
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->mWidth, 32);
-    EXPECT_EQ(mMenus->FindSurface("Loose.tga"), nullptr) << "a picture outside the list archive is not looked for";
+    EXPECT_EQ(mMenus->FindSurface("Loose.tga"), nullptr)
+        << "a picture outside the list archive is not looked for";
 }
 
 } // namespace
