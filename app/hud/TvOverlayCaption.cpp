@@ -48,7 +48,7 @@ int32_t TvOverlayCaption::Draw()
         CopyOut(line, sizeof line, gDictionary.Translate(mText.c_str()));
         gTvOverlayMan.DrawText(line, 40, y, 0xFFFFFFFF, 0, 0, 1.0f, 1.0f);
     }
-    if (gReplayMan.mInRaceReplay != 0 && gReplayMan.mReplayMenuShown == 1)
+    if (gReplayMan.mFile.IsInstantReplay() && gReplayMan.mShowOverlay == 1)
     {
         mMenu->Update();
         mMenu->SetStartedFlag(1);

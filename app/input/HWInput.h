@@ -209,6 +209,9 @@ public:
     // Whether key fired this poll, for a caller whose mask shares a bit with the focus mask;
     // a key outside 0..255 is reported and reads false.
     bool GetKeyState(int32_t key, uint32_t mask) const;
+    // The key's state bits (HWKeyboard's), non-zero while it is held, for a caller whose mask
+    // shares a bit with the focus mask; 0 otherwise. A key outside 0..255 is reported and reads 0.
+    int32_t IsKeyDown(int32_t key, uint32_t mask) const;
     static constexpr uint8_t kKeyFired = HWKeyboard::kKeyFired;
     // Clears a key's state and report; with holdOff > 0 it reads up for that many seconds.
     void ClearKey(int32_t key, float holdOff = 0.0f) { mKeyboard.ClearKey(key, holdOff); }

@@ -28,6 +28,7 @@ void Participant::InitFromSlot(int32_t slotID, const SlotIdentity& slot)
     mExitTime = kTimeNotSet;
     mGhost = slot.mGhost ? 1 : 0;
     mCurrentDriver = static_cast<uint8_t>(slot.mCurrentDriver);
+    mBracket.Reset();
 }
 
 bool Participant::MatchesSlot(const SlotIdentity& slot) const

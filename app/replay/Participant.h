@@ -1,8 +1,10 @@
 // One car and driver a slot showed during a recording, and when: the slot, its two drivers,
-// its vehicle file and second file (file parts only), and its entry and exit times.
+// its vehicle file and second file (file parts only), and its entry and exit times. A playback
+// keeps in it the car's two recorded locations around the played time.
 #pragma once
 
 #include "app/replay/ReplaySlotTable.h"
+#include "app/slots/xPolator.h"
 
 #include <cstdint>
 
@@ -39,6 +41,8 @@ struct Participant
     uint8_t mGhost = 0;
     // The driver at the wheel when the record was made; the file keeps only the names.
     uint8_t mCurrentDriver = 0;
+    // The car's location events before and after the played time, found by a seek.
+    xPolator mBracket;
 };
 
 } // namespace qorv

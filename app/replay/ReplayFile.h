@@ -1,7 +1,8 @@
 // One recording, recorded or played: a replay, a time-trial ghost or a driving-school
 // instructor. The handle owns its implementation and answers what the game reads of it: the
-// played time and step, the playback state, the time window and, per slot, the recorded
-// location at a time.
+// played time and step, the playback state, the time window, the bookmarks and, per slot, the
+// recorded location at a time; the replay menus move the time through it, and the in-race
+// instant replay runs through it.
 #pragma once
 
 #include "app/replay/ReplayFileImpl.h"
@@ -30,7 +31,7 @@ public:
     float GetET() const { return mImpl->mET; }
     float GetLastET() const { return mImpl->mLastET; }
     // The played step of this frame; 0 while paused.
-    float GetDeltaET() const { return mImpl->mPlaybackState == kReplayPaused ? 0.0f : mImpl->mET - mImpl->mLastET; }
+    float GetDeltaET() const { return mImpl->mPlaybackState == PLAYBACK_PAUSED ? 0.0f : mImpl->mET - mImpl->mLastET; }
     int32_t GetPlaybackState() const { return mImpl->mPlaybackState; }
     // The in-race instant replay runs; the replay controls set it.
     bool IsInstantReplay() const { return mImpl->mInstantReplay; }
@@ -51,14 +52,24 @@ public:
     // emptied; the number of cars, the scene and the session follow the file. False, with the
     // menus asked back, for a file of no time or no car.
     bool SetPlayerfile();
-    // The in-race replay of the last seconds, run by manager: the replay controls run it;
-    // until they do it does nothing.
-    void RunInstantReplay(float, ReplayMan&) {}
+    // The in-race replay of the last seconds (10 to 180, at most what was recorded) in a loop
+    // of whole frames of its own, the game paused: manager's mode reads 2 while it runs and 1
+    // afterwards, and the game stays paused. Nothing but the pause without a recording.
+    void RunInstantReplay(float seconds, ReplayMan& manager);
+
+    // The replay position slider's jump, and the replay menus' commands (see
+    // ReplayFileImpl::ExecuteCommand).
+    void JumpTo(float t) { mImpl->JumpTo(t); }
+    bool ExecuteCommand(int32_t command) { return mImpl->ExecuteCommand(command); }
+    int32_t GetNumBookmarks() const { return mImpl->GetNumBookmarks(); }
+    float GetBookmarkTime(int32_t index) const { return mImpl->GetBookmarkTime(index); }
+    // Issues again the events of the time passed up to t; see ReplayFileImpl::PlayEventsTo.
+    bool PlayEventsTo(float t) { return mImpl->PlayEventsTo(t); }
 
     // The slot's recorded location at t (kNoPreviousTime: the played time): between its two
-    // bracketing events, or carried on from the only one known; false without either or for
-    // a slot outside the table.
-    bool GetLocationAt(int32_t slotID, Event& out, float t);
+    // bracketing events, or carried on from the only one known; false without either, without
+    // a participant at t, or for a slot outside the table.
+    bool GetLocationAt(int32_t slotID, Event& out, float t) { return mImpl->GetLocationAt(slotID, out, t); }
 
 private:
     std::unique_ptr<ReplayFileImpl> mImpl;

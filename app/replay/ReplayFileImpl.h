@@ -2,15 +2,22 @@
 // at the fidelity's rate, copies the replayable events of each frame, files them into a ring of
 // time chunks, thins the location samples, writes the oldest chunks to an uncompressed
 // temporary file as time slices, keeps the cars and drivers each slot showed, and for a ghost
-// the player's path and the lap's record. Writing and reading replay files, and playback, build
-// on these members.
+// the player's path and the lap's record. Writing and reading replay files build on these
+// members. Its playback half moves the played time through the time window by the playback
+// state, the replay controls' commands, jumps and bookmarks, and makes the world match the
+// played time: the cars of the participants in their slots, every car and loose object where
+// its location events around the time put it, and the other events of the moment just passed
+// issued again; the instant replay plays the recorder's own ring and file inside a session.
 #pragma once
 
 #include "app/replay/Bookmark.h"
+#include "app/replay/CarSnapshot.h"
 #include "app/replay/GhostPathPoint.h"
 #include "app/replay/HotLapRecord.h"
+#include "app/replay/LooseObjectTrack.h"
 #include "app/replay/Participant.h"
 #include "app/replay/RecordPool.h"
+#include "app/replay/ReplayPlaybackState.h"
 #include "app/replay/TimeChunk.h"
 #include "app/replay/TimeSlice.h"
 #include "app/slots/SlotLimits.h"
@@ -30,22 +37,6 @@ namespace qorv
 class Event;
 class EventQueue;
 class ReplaySlotTable;
-
-// The playback states: jumps to an end, rewinding at three speeds, paused, playing at three.
-enum ReplayPlaybackState : int32_t
-{
-    PLAYBACK_GO_TO_START = 0,
-    PLAYBACK_GO_TO_END = 1,
-    PLAYBACK_REWIND_FAST = 2,
-    PLAYBACK_REWIND = 3,
-    PLAYBACK_REWIND_SLOW = 4,
-    PLAYBACK_PAUSED = 5,
-    PLAYBACK_PLAY = 6,
-    PLAYBACK_PLAY_FAST = 7,
-    PLAYBACK_PLAY_FASTER = 8,
-};
-// The playback state while the playback is paused.
-constexpr int32_t kReplayPaused = PLAYBACK_PAUSED;
 
 // What an implementation records and writes: 0 an ordinary replay, 1 a ghost for time trial
 // and driver duel, 2 a driving-school instructor's replay.
@@ -223,19 +214,112 @@ public:
     // The replay file a playback plays (its temporary copy is what is read).
     std::string mPlaybackFileName;
 
+    // Playback: the played time and how it moves.
+    // Sets the played time (mLastET takes the one before) and holds it to the window by the
+    // kind: an instructor stops at the window's end; an instant replay is clamped into the
+    // window; a ghost loops forward through its lap, counting the ghost slot's laps and
+    // passing its split points; a replay wraps round both ends. A time that is no number, or
+    // more than 64 windows away, and any time in a window of no length, is held at the edge.
+    void SetET(float t);
+    // Sets the played time at once, without the window's rule; the next two ApplyTime make the
+    // move from the time before the jump, then settle on the target.
+    void JumpTo(float t);
+    // The frame's move by the playback state: the real frame time for a replay, the simulated
+    // step for a ghost and an instructor (0 while the game is paused).
+    void StepPlayback();
+    // One command of the replay controls (0 rewind, 1 rewind fast, 2 pause, 3 play, 4 slow, 5
+    // slower, 6 fast forward): the move, the new state and the sound's rate. Without noFloor
+    // rewinding stops at mRewindFloor.
+    void SetPlaybackCommand(int32_t command, bool noFloor);
+    // Applies the played time to the world: participants to slots, the cars' and loose objects'
+    // locations and, for a replay, the events of the time passed. False when the time did not
+    // move and no update was forced.
+    bool ApplyTime();
+    // The replay menus' commands: 0..8 set the playback state; 9 adds a bookmark at the
+    // played time, 10 removes those near it, 11 removes all, 12 and 13 jump to the next and
+    // previous. Any other command does nothing. True.
+    bool ExecuteCommand(int32_t command);
+
+    // Bookmarks, kept in time order; "near" is within kBookmarkMargin of the played time.
+    static constexpr float kBookmarkMargin = 2.0f;
+    // A file keeps at most this many.
+    static constexpr int32_t kMaxBookmarks = 255;
+    // Removes the bookmarks near the played time, then adds one there named by the count;
+    // nothing once the file holds kMaxBookmarks.
+    void AddBookmark();
+    void RemoveBookmarksNear();
+    // Jumps to the first bookmark more than the margin after (before) the played time, or
+    // round to the first (last); nothing without bookmarks.
+    void NextBookmark();
+    void PreviousBookmark();
+    int32_t GetNumBookmarks() const { return static_cast<int32_t>(mBookmarks.size()); }
+    // The time of bookmark index in time order; -1 outside the list.
+    float GetBookmarkTime(int32_t index) const;
+
+    // Seeking and the world rebuilt at the played time.
+    // Every slot takes the car of its participant at the played time (a replay's race slots,
+    // or the ghost slot), or loses the one it has; the drivers' names follow.
+    void ApplyParticipants();
+    // The location events around t for every participant whose bracket no longer holds t and
+    // for every loose object seen near t, found in two passes over the slices from the
+    // directory's cursor (at most 64 slices each); the loose objects are placed.
+    void SeekToTime(float t);
+    // Issues again the events of the slices between the time before and t (kNoPreviousTime:
+    // the played time), and runs every car's 40 Hz work when a 1/40 s boundary was passed;
+    // whether it ran.
+    bool PlayEventsTo(float t);
+    // Queues the replayable events of the slices starting between from and to, at most the
+    // kReplayedSpan next to the new time (to when forward, from when back).
+    void ReplayEventsBetween(float from, float to, bool forward);
+    // The slot's participant's location at t (kNoPreviousTime: the played time): between its
+    // bracket's events, or carried on from the only one known; false without either.
+    bool GetLocationAt(int32_t slotID, Event& out, float t);
+    static constexpr float kReplayedSpan = 1.667f;
+    // A loose object's track without both events lasts this long after its time, s.
+    static constexpr float kTrackLife = 2.5f;
+    // A seek reads at most this many slices in each pass.
+    static constexpr int32_t kMaxSeekSlices = 64;
+    int32_t NumObjectTracks() const { return static_cast<int32_t>(mActiveTracks.size()); }
+
+    // The instant replay: the recorder's ring and file played inside a session.
+    // Writes the ring to the file, takes the window from the slices and puts every car under
+    // playback control, its state kept; false when nothing has been recorded.
+    bool EnterInstantReplay();
+    // One frame of the instant replay's loop: the command's move, the time applied, the
+    // world's frame, the next frame begun. False once the loop ends: the "Instant Replay"
+    // control, Escape, or the played time at the window's end.
+    bool StepFrame(int32_t command);
+    // Shows the world at the window's end, gives every car back its state and lets the
+    // recording go on where it stopped.
+    void LeaveInstantReplay();
+
     // The time window and playback.
     float mETWindowStart = 0.0f;
     float mETWindowEnd = 0.0f;
     float mET = 0.0f;
     float mLastET = 0.0f;
-    // Playing until a recording's Reset pauses it; the playback controls move it.
-    int32_t mPlaybackState = 0;
+    // The temporary file's position while an instant replay plays; -1 when none.
+    int32_t mSavedFilePos = -1;
+    // The kind kept while an instant replay plays as a replay.
+    int32_t mSavedKind = REPLAY_KIND_REPLAY;
+    // Frames left of the last jump, its target and the time before it.
+    int32_t mJumpFrames = 0;
+    float mJumpTarget = 0.0f;
+    float mJumpLastET = 0.0f;
+    int32_t mPlaybackState = PLAYBACK_PAUSED;
     bool mInstantReplay = false;
+    // The seconds asked of the running instant replay, and where its rewinding stops.
+    float mInstantReplaySeconds = 0.0f;
+    float mRewindFloor = 0.0f;
     // The next frame applies the played time even when it did not move (a restarted session
     // shows the replay again).
     uint8_t mForceUpdate = 0;
-    // Per slot, the two recorded location events around the played time.
-    xPolator mBrackets[kSlotCount];
+    // A ghost lap's split points after the window's start, s.
+    float mGhostSplits[3] = {};
+    // The slice the last search ended at; -1 before the first.
+    int32_t mSliceCursor = -1;
+    // The slices the last seek read in its backward and its forward pass.
+    int32_t mSeekSlicesRead[2] = {};
 
 private:
     // Lets every participant go back to the pool.
@@ -246,6 +330,24 @@ private:
     bool RewriteBookmarks();
     // The state after a recording or a playback ends: nothing open, the window empty.
     void EndRecording();
+    // Every loose object's track back to the free ones, the slice cursor unset.
+    void ClearObjectTracks();
+    // The slice's stored time and count read at its place; false, reported once, when they
+    // cannot be read or (outside driver duel) differ from the directory's.
+    bool ReadSliceHeader(const TimeSlice& slice);
+    // Reads the slice's events for a seek at t into the brackets of the marked participants
+    // and the loose objects' tracks.
+    void ReadSeekSlice(const TimeSlice& slice, float t, Participant* const* marked);
+    // The active track of the object, or a new one; null when none can be had.
+    LooseObjectTrack* FindTrack(int32_t type, uint16_t object);
+    // A damaged or foreign slice: the first fault of the file is reported, and traced when no
+    // session runs.
+    void ReportSliceFault(const char* what, const TimeSlice& slice);
+    void TracePendingSliceFault();
+    // The slice at or just after t from the cursor: the seek's start slice.
+    int32_t SeekStartSlice(float t);
+    // Every car back as the instant replay found it.
+    void RestoreCars();
     // A write to the temporary file failed: reported once, and nothing more is written.
     void NoteWriteFailure();
     // The trace line of a failed write that had to wait for the session's end.
@@ -264,6 +366,18 @@ private:
     Vector3 mRunSpan;
     Vector3 mRunAngles[2];
     std::string mReadFault;
+    // Loose objects' tracks: the pool (two at a time), those active and the time searched.
+    RecordPool<LooseObjectTrack> mTrackPool{2, 2};
+    std::vector<LooseObjectTrack*> mActiveTracks;
+    float mSearchTime = -1e37f;
+    // A slice fault of the file read was reported, and its trace line while it waits for the
+    // session's end.
+    bool mSliceFaultReported = false;
+    std::string mPendingSliceFault;
+    // Per slot ID, the cars as the instant replay found them (made at the first).
+    std::vector<CarSnapshot> mSnapshots;
+    // The "Instant Replay" control has been let go since the instant replay began.
+    bool mControlReleased = false;
     bool mWriteFailed = false;
     // The failure is in the trace (or there is none); a session running holds the line back.
     bool mWriteFailureTraced = true;

@@ -348,6 +348,7 @@ public:
                 p->mSlot = static_cast<uint8_t>(f.mGhostSlot);
             p->mPlayEntryTime = p->mEntryTime;
             p->mCurrentDriver = 0;
+            p->mBracket.Reset();
             f.mParticipants[p->mSlot].Append(p, false);
         }
         return true;

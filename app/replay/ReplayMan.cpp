@@ -1,5 +1,6 @@
 #include "app/replay/ReplayMan.h"
 
+#include "app/audio/Sound.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
@@ -15,6 +16,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/replay/ReplayFileNames.h"
 #include "app/replay/ReplaySlotTable.h"
+#include "app/replay/VcrKeys.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
@@ -42,6 +44,8 @@ constexpr int32_t kHintPriority = 2;
 constexpr float kHintSeconds = 5.0f;
 // The track-name buffer holds "VCR" before the scene's name is asked for.
 constexpr size_t kTrackNameSize = 128;
+// The VCR command of no key: play on.
+constexpr int32_t kPlayCommand = 3;
 
 bool RecordsAnything()
 {
@@ -84,7 +88,7 @@ void ReplayMan::Init()
         {
             playing = mFile.SetPlayerfile();
             if (playing)
-                impl.mPlaybackState = kReplayPaused;
+                impl.mPlaybackState = PLAYBACK_PAUSED;
             else
                 impl.SaveReplay(false, nullptr);
         }
@@ -145,10 +149,37 @@ void ReplayMan::Exit()
     mFile.Impl().DeleteTempFile();
 }
 
+int32_t ReplayMan::ReadVcrKey()
+{
+    const int32_t held = HeldVcrCommand();
+    if (held >= 0)
+        return held;
+    if (OverlayKeyPressed())
+        mShowOverlay = mShowOverlay != 0 ? 0 : 1;
+    return kPlayCommand;
+}
+
 void ReplayMan::UpdatePlayback()
 {
-    // The keyboard's VCR keys and the playback state move the played time once the replay
-    // controls exist.
+    if (mMode != kReplayPlayback)
+        return;
+    ReplayFileImpl& impl = mFile.Impl();
+    if (!impl.mInstantReplay)
+    {
+        // A held key moves the time by its own step and leaves its state behind, which the
+        // playback goes on with once the key is let go.
+        const int32_t command = ReadVcrKey();
+        if (command == kPlayCommand)
+        {
+            gSound.SetPitchFactor(1.0f);
+            impl.StepPlayback();
+        }
+        else
+        {
+            impl.SetPlaybackCommand(command, true);
+        }
+    }
+    impl.ApplyTime();
 }
 
 void ReplayMan::RecordNetworkEvents()
@@ -281,7 +312,7 @@ bool ReplayMan::IsSchoolView() const
 
 bool ReplayMan::IsPlaybackPaused() const
 {
-    return mFile.GetPlaybackState() == kReplayPaused;
+    return mFile.GetPlaybackState() == PLAYBACK_PAUSED;
 }
 
 } // namespace qorv

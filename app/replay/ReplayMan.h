@@ -46,8 +46,12 @@ public:
     void Post();
     // The program ends: the temporary file goes.
     void Exit();
-    // The playback's frame step: the replay controls move the played time.
+    // The playback's frame step (mode 2): outside an instant replay the VCR keys give a command,
+    // or with none held the playback state moves the played time; then the time is applied.
     void UpdatePlayback();
+    // The command of the VCR keys held (see HeldVcrCommand); 3 (play) when none is, Delete then
+    // showing or hiding the replay overlay.
+    int32_t ReadVcrKey();
     // Records the events received from other machines this frame.
     void RecordNetworkEvents();
     // Mode 1: records this frame's events and cars, unless the game is paused or the driving
@@ -90,12 +94,9 @@ public:
     ReplayFile mFile;
     // The hint was shown this session.
     uint8_t mActivationShown = 0;
-    // The replay overlay shows; the HUD and the TV overlays follow it in a playback.
+    // The replay overlay shows; the HUD and the TV overlays follow it in a playback, and the
+    // instant replay shows its menu while it is set. Delete toggles it.
     uint8_t mShowOverlay = 1;
-    // Set while the in-race replay runs, and while it shows its menu (its own controls toggle
-    // that); the in-race replay comes with the replay controls, so both stay 0 until then.
-    uint8_t mInRaceReplay = 0;
-    uint8_t mReplayMenuShown = 0;
 
 private:
     // Starts the in-race replay of seconds.

@@ -42,6 +42,7 @@ ReplayFileImpl::ReplayFileImpl() : mSlotTable(&GameSlotTable())
     mSlices.reserve(64);
     for (PtrList<Participant>& list : mParticipants)
         list.KeepSpareNodes(true);
+    mActiveTracks.reserve(64);
 }
 
 ReplayFileImpl::~ReplayFileImpl()
@@ -108,8 +109,8 @@ void ReplayFileImpl::ClearParticipants()
 
 void ReplayFileImpl::Reset()
 {
-    // The playback's object tracker comes with playback, which clears it here.
     ClearParticipants();
+    ClearObjectTracks();
     mSlices.clear();
     mBookmarks.clear();
     mBookmarksChanged = false;
@@ -121,7 +122,8 @@ void ReplayFileImpl::Reset()
         timer = 0.0f;
     mETWindowStart = mETWindowEnd = 0.0f;
     mET = mLastET = 0.0f;
-    mPlaybackState = kReplayPaused;
+    mJumpFrames = 0;
+    mPlaybackState = PLAYBACK_PAUSED;
     AllocateChunks();
     mPath.clear();
     if (mKind == REPLAY_KIND_GHOST)

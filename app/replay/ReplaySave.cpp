@@ -73,7 +73,9 @@ bool ReplayFileImpl::Open(const char* name, bool record)
         if (mTempFile.ReadOpen(name, SFMODE_BINARY) && ReadHeader(mTempFile))
         {
             mET = mLastET = mETWindowStart;
+            mJumpFrames = 0;
             mRecordingState = RECSTATE_READING;
+            mSliceFaultReported = false;
         }
         else
         {
@@ -132,7 +134,6 @@ void ReplayFileImpl::FlushWholeRing()
 
 bool ReplayFileImpl::SaveReplay(bool save, const char* name)
 {
-    // The playback's object tracker comes with playback, which clears it here.
     bool saved = true;
     if (mTempFile.IsOpen())
     {
@@ -167,6 +168,7 @@ bool ReplayFileImpl::SaveReplay(bool save, const char* name)
         }
     }
     TracePendingWriteFailure();
+    TracePendingSliceFault();
     EndRecording();
     return saved;
 }
@@ -215,6 +217,7 @@ void ReplayFileImpl::EndRecording()
     mRecordingState = RECSTATE_IDLE;
     mSlices.clear();
     ClearParticipants();
+    ClearObjectTracks();
     gCamMan.ActivateView();
     mETWindowStart = mETWindowEnd = 0.0f;
     mPath.clear();

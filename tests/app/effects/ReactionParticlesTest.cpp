@@ -228,7 +228,7 @@ TEST_F(ReactionParticlesTest, APausedReplayMovesAndExpiresNothing)
     const Vector3 smokeBefore = smoke.mActive[0]->position;
     gReplayMan.SetMode(kReplayPlayback);
     gReplayMan.mFile.SetTimeWindow(1.5f, 1.0f);
-    gReplayMan.mFile.Impl().mPlaybackState = kReplayPaused;
+    gReplayMan.mFile.Impl().mPlaybackState = PLAYBACK_PAUSED;
     shards.Update(nullptr);
     smoke.Update(nullptr);
     EXPECT_EQ(2, shards.mNumActive);

@@ -67,8 +67,8 @@ protected:
         gPlrFile.GAMEOPT_champgdb.Set(mChampionship.c_str());
         gDrivingSchool.mLessonKind = 0;
         gDrivingSchool.mLessonResult = 0;
-        gReplayMan.mInRaceReplay = 0;
-        gReplayMan.mReplayMenuShown = 0;
+        gReplayMan.mFile.Impl().mInstantReplay = false;
+        gReplayMan.mShowOverlay = 1;
         gSlots[0].mVehicle.mPitModel.mState = 0;
         EngineWithImages::TearDown();
     }
@@ -161,11 +161,13 @@ TEST_F(TvOverlayCaptionTest, TheReplayMenuRunsOnlyWhileTheInRaceReplayShowsIt)
     ASSERT_NE(caption.GetMenu().GetCurrentPageName(), nullptr);
     EXPECT_STREQ(caption.GetMenu().GetCurrentPageName(), "INGAME REPLAY PAGE");
     probe->ClearCalls();
+    // The overlay shown outside an instant replay, then an instant replay with it hidden.
     caption.Draw();
-    gReplayMan.mInRaceReplay = 1;
+    gReplayMan.mFile.Impl().mInstantReplay = true;
+    gReplayMan.mShowOverlay = 0;
     caption.Draw();
     EXPECT_TRUE(probe->Calls().empty());
-    gReplayMan.mReplayMenuShown = 1;
+    gReplayMan.mShowOverlay = 1;
     caption.Draw();
     // One frame of the menu: the page shown once, its step and its drawing.
     EXPECT_EQ(probe->Calls(), (std::vector<std::string>{"OnPageEnter", "Update", "DrawContents"}));

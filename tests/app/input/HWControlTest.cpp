@@ -150,6 +150,28 @@ TEST_F(HWControlTest, TheChatsMaskZeroesKeyFunctions)
     EXPECT_FALSE(mInput.GetKeyState(200, 1));
 }
 
+TEST_F(HWControlTest, AHeldKeyReadsDownEveryPollItIsHeldThroughAMaskThatSharesTheFocus)
+{
+    mInput.Setup();
+    mInput.Init();
+    // Delete fires once per press; held, it still reads down.
+    mDevices.SetKey(211, true);
+    for (int32_t poll = 0; poll < 3; ++poll)
+    {
+        mInput.Update(1.0f / 60.0f);
+        EXPECT_NE(0, mInput.IsKeyDown(211, 1)) << poll;
+        EXPECT_EQ(poll == 0, mInput.GetKeyState(211, 1)) << poll;
+    }
+    EXPECT_EQ(0, mInput.IsKeyDown(205, 1));
+    mInput.mKeyboard.mEnabledKeyMask = 4;
+    EXPECT_EQ(0, mInput.IsKeyDown(211, 1));
+    EXPECT_NE(0, mInput.IsKeyDown(211, 4));
+    mInput.mKeyboard.mEnabledKeyMask = 3;
+    mDevices.SetKey(211, false);
+    mInput.Update(1.0f / 60.0f);
+    EXPECT_EQ(0, mInput.IsKeyDown(211, 1));
+}
+
 TEST_F(HWControlTest, RestartSetsTheGearFlagFromTheGearBindings)
 {
     mInput.Setup();

@@ -1,5 +1,6 @@
 #include "app/replay/ReplayFile.h"
 #include "app/slots/ZipLoc.h"
+#include "app/support/PlaybackParticipant.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,13 @@ TEST(ReplayFileTest, ALocationComesFromTheBracketOrTheOnlyEventKnown)
     EXPECT_FALSE(file->GetLocationAt(3, out, kNoPreviousTime));
     EXPECT_FALSE(file->GetLocationAt(-1, out, 1.0f));
     EXPECT_FALSE(file->GetLocationAt(kSlotCount, out, 1.0f));
+    // A participant without a location event: none either.
+    xPolator& three = test::AddPlaybackParticipant(file->Impl(), 3).mBracket;
+    xPolator& four = test::AddPlaybackParticipant(file->Impl(), 4).mBracket;
+    EXPECT_FALSE(file->GetLocationAt(3, out, 1.0f));
 
     // Only the older event: carried on at its speed, without gravity.
-    file->Impl().mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 1.0f, 0.0f));
+    three.TestReplayEvent(1.2f, CarAt(3, 1.0f, 0.0f));
     file->SetTimeWindow(1.2f, 1.18f);
     ASSERT_TRUE(file->GetLocationAt(3, out, kNoPreviousTime));
     EXPECT_NEAR(XOf(out), 2.0f, 1e-3f);
@@ -43,19 +48,20 @@ TEST(ReplayFileTest, ALocationComesFromTheBracketOrTheOnlyEventKnown)
     EXPECT_EQ(out.mTime, 1.2f);
 
     // Both: between them.
-    file->Impl().mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 2.0f, 10.0f));
+    three.TestReplayEvent(1.2f, CarAt(3, 2.0f, 10.0f));
     ASSERT_TRUE(file->GetLocationAt(3, out, 1.5f));
     EXPECT_NEAR(XOf(out), 5.0f, 1e-3f);
 
     // Only the newer event: taken back from it.
-    file->Impl().mBrackets[4].TestReplayEvent(0.5f, CarAt(4, 1.0f, 10.0f));
+    four.TestReplayEvent(0.5f, CarAt(4, 1.0f, 10.0f));
     ASSERT_TRUE(file->GetLocationAt(4, out, 0.9f));
     EXPECT_NEAR(XOf(out), 9.0f, 1e-3f);
 
-    // The played step is 0 while the playback is paused.
-    EXPECT_NEAR(file->GetDeltaET(), 0.02f, 1e-6f);
-    file->Impl().mPlaybackState = kReplayPaused;
+    // The played step is 0 while the playback is paused, as a new one is.
     EXPECT_EQ(file->GetDeltaET(), 0.0f);
+    file->Impl().mPlaybackState = PLAYBACK_PLAY;
+    EXPECT_NEAR(file->GetDeltaET(), 0.02f, 1e-6f);
+    file->Save(false, nullptr);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     EXPECT_EQ(gReplayMan.GetMode(), kReplayPlayback);
     EXPECT_EQ(waited, 250u) << "the pause after \"Prepping Replay\"";
     EXPECT_EQ(impl.mRecordingState, RECSTATE_READING);
-    EXPECT_EQ(impl.mPlaybackState, kReplayPaused);
+    EXPECT_EQ(impl.mPlaybackState, PLAYBACK_PAUSED);
     EXPECT_GT(impl.mETWindowEnd - impl.mETWindowStart, kRaceSeconds - 2.0);
     EXPECT_EQ(impl.mET, impl.mETWindowStart);
     EXPECT_EQ(gDynMan.GetPlayerSlotID(), 0);

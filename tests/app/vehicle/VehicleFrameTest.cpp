@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/slots/ZipLoc.h"
+#include "app/support/PlaybackParticipant.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,15 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     // A replayed car halfway between its two recorded locations.
     car.mControl = CONTROL_PLAYBACK;
     ReplayFile& replay = gReplayMan.mFile;
-    replay.Impl().mBrackets[5].TestReplayEvent(1.5f, RecordedAt(5, 1.0f, 0.0f));
-    replay.Impl().mBrackets[5].TestReplayEvent(1.5f, RecordedAt(5, 2.0f, 10.0f));
+    xPolator& recorded = test::AddPlaybackParticipant(replay.Impl(), 5).mBracket;
+    recorded.TestReplayEvent(1.5f, RecordedAt(5, 1.0f, 0.0f));
+    recorded.TestReplayEvent(1.5f, RecordedAt(5, 2.0f, 10.0f));
     replay.SetTimeWindow(1.5f, 1.48f);
     car.UpdateFrame(1.5f);
     EXPECT_NEAR(car.mGraphics.mPosition.x, 5.0f, 1e-3f);
     EXPECT_EQ(car.mSound.GetRequest(VS_HORN).mRequested, 1);
     EXPECT_EQ(car.mGraphics.mFrameUpdates, 1);
-    replay.Impl().mBrackets[5].Reset();
+    replay.Save(false, nullptr);
 
     // In the driving school the player's car follows the instructor's own car, the lesson's
     // offset behind, and the instructor's played time is kept.
@@ -92,8 +94,9 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
     gDynMan.SetPlayerSlot(5);
     ReplayFile& instructor = gDrivingSchool.mInstructor;
-    instructor.Impl().mBrackets[1].TestReplayEvent(0.5f, RecordedAt(1, 0.0f, 0.0f));
-    instructor.Impl().mBrackets[1].TestReplayEvent(0.5f, RecordedAt(1, 1.0f, 10.0f));
+    xPolator& instructed = test::AddPlaybackParticipant(instructor.Impl(), 1).mBracket;
+    instructed.TestReplayEvent(0.5f, RecordedAt(1, 0.0f, 0.0f));
+    instructed.TestReplayEvent(0.5f, RecordedAt(1, 1.0f, 10.0f));
     instructor.SetTimeWindow(3.5f, 3.48f);
     gDrivingSchool.mInstructorOffset = 3.0f;
     car.UpdateFrame(3.5f);
@@ -102,7 +105,7 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     EXPECT_EQ(instructor.GetET(), 3.5f);
     EXPECT_EQ(instructor.GetLastET(), 3.48f);
 
-    instructor.Impl().mBrackets[1].Reset();
+    instructor.Save(false, nullptr);
     gDrivingSchool.mInstructorOffset = 0.0f;
     gDynMan.SetPlayerSlot(0);
     gPlrFile.GAMEOPT_settings_type.Reset();
