@@ -280,6 +280,8 @@ public:
     // A seek reads at most this many slices in each pass.
     static constexpr int32_t kMaxSeekSlices = 64;
     int32_t NumObjectTracks() const { return static_cast<int32_t>(mActiveTracks.size()); }
+    // A slice of the file played was damaged or foreign (reported once).
+    bool HasSliceFault() const { return mSliceFaultReported; }
 
     // The instant replay: the recorder's ring and file played inside a session.
     // Writes the ring to the file, takes the window from the slices and puts every car under

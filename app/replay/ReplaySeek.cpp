@@ -5,6 +5,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
 #include "app/player/SettingsMode.h"
 #include "app/replay/EventSerializer.h"
 #include "app/replay/ReplayFileImpl.h"
@@ -78,6 +79,18 @@ bool IsPlaceableObject(const Event& event)
            std::isfinite(q.z);
 }
 
+// The vehicle list holds a car of that file: a car that is not installed is not shown, and the
+// slot is not filled with another car's data in its place.
+bool IsInstalled(const char* vehicleFile)
+{
+    for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+    {
+        if (StrIEqual(PathFileName(gVehMan.GetVehicle(i)->mFilePath.c_str()), vehicleFile))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ReplayFileImpl::ApplyParticipants()
@@ -95,7 +108,7 @@ void ReplayFileImpl::ApplyParticipants()
             const bool ghost = !replay || p->mGhost != 0;
             const bool same = loaded && StrIEqual(slot.GetUnpathedVehicleFile(), p->mVehicleFile) &&
                               CarriesGhostMarker(slot) == ghost;
-            if (!same)
+            if (!same && IsInstalled(p->mVehicleFile))
             {
                 slot.SetVehicleFile(p->mVehicleFile);
                 CopyOut(slot.mSetupFile, sizeof slot.mSetupFile, p->mSecondFile);

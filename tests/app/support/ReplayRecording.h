@@ -11,6 +11,7 @@
 #include "app/race/Steward.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/replay/ReplaySlotTable.h"
+#include "app/slots/EventQueue.h"
 #include "app/support/FakeReplaySlots.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/SmartFile.h"
@@ -18,6 +19,7 @@
 #include "support/SteppedCounter.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,7 +90,10 @@ public:
         return true;
     }
     // Frames of 1/60 s, simulated and real, until seconds more have passed.
-    void Run(float seconds)
+    void Run(float seconds) { Run(seconds, nullptr); }
+    // The same with the other events of each frame: post fills the frame's queue, given the
+    // frame's time, before the frame is recorded.
+    void Run(float seconds, const std::function<void(qorv::EventQueue&, float)>& post)
     {
         const float frame = 1.0f / 60.0f;
         const float end = now + seconds - frame * 0.5f;
@@ -97,7 +102,12 @@ public:
             counter.AdvanceSeconds(frame);
             now += frame;
             slots.MoveTo(now);
-            impl->RecordFrame(nullptr, &slots, now, false);
+            if (post)
+            {
+                mQueue->Clear();
+                post(*mQueue, now);
+            }
+            impl->RecordFrame(post ? mQueue.get() : nullptr, &slots, now, false);
         }
     }
     // Bookmarks named as the replay controls name them, in time order.
@@ -111,6 +121,7 @@ public:
 
 private:
     std::unique_ptr<qorv::ReplayFileImpl> mOwn = std::make_unique<qorv::ReplayFileImpl>();
+    std::unique_ptr<qorv::EventQueue> mQueue = std::make_unique<qorv::EventQueue>();
 
 public:
     SteppedCounter counter;
