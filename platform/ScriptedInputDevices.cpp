@@ -30,6 +30,9 @@ bool ScriptedInputDevices::Create()
 
 InputResult ScriptedInputDevices::ReadKeyboard(uint8_t state[256])
 {
+    if (mBeforeKeyboardRead)
+        mBeforeKeyboardRead(mKeyboardReads);
+    ++mKeyboardReads;
     const InputResult result = TakeScriptedResult(mKeyboardResults);
     if (result == InputResult::Ok)
         std::memcpy(state, mKeys, sizeof(mKeys));

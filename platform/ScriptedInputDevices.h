@@ -6,6 +6,7 @@
 #include "platform/InputDevices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qorv
@@ -48,6 +49,9 @@ public:
     int32_t mCreates = 0;
     bool mHasKeyboard = true;
     uint8_t mKeys[256] = {};
+    // Runs before each keyboard read, with the number of reads before it: a loop that polls
+    // the keyboard itself (a modal frame loop) meets the keys its script sets for that poll.
+    std::function<void(int32_t read)> mBeforeKeyboardRead;
     // Answers of the next keyboard reads; Ok once empty.
     std::deque<InputResult> mKeyboardResults;
     // Handles are indexes into this list.
@@ -56,6 +60,7 @@ public:
 private:
     ScriptedController* Find(int32_t handle);
     bool mCreated = false;
+    int32_t mKeyboardReads = 0;
 };
 
 } // namespace qorv

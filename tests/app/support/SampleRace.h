@@ -85,7 +85,7 @@ public:
     // (after the cars' location events, before the queue is processed); the replay clock then
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
-    HiResCounter& ReplayClock() { return mReplayClock; }
+    SteppedCounter& ReplayClock() { return mReplayClock; }
     // The player's car is driven by its computer driver through the driving controls; a test
     // that sets the controls itself turns this off.
     bool mPilotPlayerCar = true;
