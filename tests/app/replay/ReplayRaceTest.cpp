@@ -1,6 +1,6 @@
 // The sample race recorded as the game records it, saved at the session's end and played back:
 // a session loaded in the replay studio's mode puts the recorded cars and drivers into the
-// slots they raced in.
+// slots they raced in, and shows every car where it raced, played forward or reached by jumps.
 #include "app/core/Config.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -8,7 +8,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/ReplayRecording.h"
-#include "app/support/SampleRace.h"
+#include "app/support/ReplayedRace.h"
 #include "platform/DataPath.h"
 #include "support/TempDir.h"
 
@@ -27,7 +27,11 @@ namespace
 constexpr int32_t kRaceCars = 21;
 constexpr uint32_t kRaceSeed = 1;
 constexpr double kRaceSeconds = 60.0;
+constexpr int32_t kRaceFidelity = 4;
 constexpr const char* kReplayFile = "Eastmoor Park_061022_1530.Vcr";
+// How far a played car may stand from the run's at fidelity 4, m and rad.
+constexpr float kPositionBound = 0.1f;
+constexpr float kAngleBound = 0.03f;
 
 struct RecordedCar
 {
@@ -41,56 +45,30 @@ RecordedCar CarIn(int32_t id)
     return {slot.GetUnpathedVehicleFile(), {slot.mDriverInfo[0].mName, slot.mDriverInfo[1].mName}};
 }
 
-TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
+TEST(ReplayRace, TheSampleRacePlaysBackWithItsCarsInTheirSlotsWhereTheyRaced)
 {
     test::TempDir dir;
     std::vector<RecordedCar> recorded;
     ReplayFileImpl& impl = gReplayMan.mFile.Impl();
     const int32_t playbackState = impl.mPlaybackState;
-    gReplayMan.SetLocalClock(test::ReplayNamingTime);
-    std::string replayName;
-    {
-        test::SampleRace race;
-        race.mProfileOptions = [] { gPlrFile.GAMEOPT_replay_fidelity.Set(4); };
-        ASSERT_TRUE(race.Start(dir / "race", kRaceCars)) << race.Error();
-        EXPECT_EQ(gReplayMan.GetMode(), kReplayRecording) << "replays and hot laps are recorded by default";
-        // The sample circuit's track name, in the configuration's replay folder.
-        replayName = std::string(gConfig.GetFolder(CONFIG_REPLAYDIR)) + kReplayFile;
-        EXPECT_EQ(gReplayMan.MakeReplayFileName(), replayName);
-        CreateTimeAttackFolders();
-        EXPECT_TRUE(std::filesystem::is_directory(platform::ResolveDataPath("TimeAttack\\2006_Eastmoor")));
-
-        impl.SetFrameCounter(race.ReplayClock());
-        race.mRecordsReplay = true;
-        race.RestartAndGoGreen(kRaceSeed);
-        EXPECT_EQ(impl.mRecordingState, RECSTATE_RECORDING);
-        EXPECT_EQ(impl.mTargetName, replayName);
-        EXPECT_EQ(impl.mFidelity, 4);
-        race.Run(kRaceSeconds);
-        for (int32_t id = 0; id < kRaceCars; ++id)
-            recorded.push_back(CarIn(id));
-        race.Stop();
-        EXPECT_FALSE(impl.HasWriteFailed());
-    }
-    impl.SetFrameCounter(SystemHiResCounter());
-    const std::string saved = platform::ResolveDataPath(dir / "race/" + replayName);
-    ASSERT_TRUE(std::filesystem::exists(saved));
+    test::ReplayedRace replayed;
+    const bool ran = replayed.Record(dir.Path(), kRaceCars, kRaceFidelity, kRaceSeed, kRaceSeconds,
+                                     [&]
+                                     {
+                                         EXPECT_EQ(impl.mTargetName, replayed.ReplayName());
+                                         // The sample circuit's folders for its hot laps.
+                                         CreateTimeAttackFolders();
+                                         EXPECT_TRUE(std::filesystem::is_directory(
+                                             platform::ResolveDataPath("TimeAttack\\2006_Eastmoor")));
+                                         for (int32_t id = 0; id < kRaceCars; ++id)
+                                             recorded.push_back(CarIn(id));
+                                     });
+    ASSERT_TRUE(ran) << replayed.Error();
+    EXPECT_EQ(replayed.ReplayName(), std::string(gConfig.GetFolder(CONFIG_REPLAYDIR)) + kReplayFile);
 
     // The replay studio's session: the browser's file and mode, a field of another size.
-    uint32_t waited = 0;
-    gReplayMan.SetWait([&waited](uint32_t milliseconds) { waited += milliseconds; });
-    test::SampleRace playback;
-    playback.mBeforeLoad = [&]
-    {
-        const std::string copy = platform::ResolveDataPath(dir / "playback/" + replayName);
-        std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
-        std::filesystem::copy_file(saved, copy);
-        gReplayMan.SetPlaybackFile(replayName.c_str());
-        gReplayMan.SetMode(kReplayPlayback);
-    };
-    ASSERT_TRUE(playback.Start(dir / "playback", 3, SETTING_REPLAY_PLAYBACK)) << playback.Error();
-    EXPECT_EQ(gReplayMan.GetMode(), kReplayPlayback);
-    EXPECT_EQ(waited, 250u) << "the pause after \"Prepping Replay\"";
+    ASSERT_TRUE(replayed.Play(3)) << replayed.Error();
+    EXPECT_EQ(replayed.Waited(), 250u) << "the pause after \"Prepping Replay\"";
     EXPECT_EQ(impl.mRecordingState, RECSTATE_READING);
     EXPECT_EQ(impl.mPlaybackState, PLAYBACK_PAUSED);
     EXPECT_GT(impl.mETWindowEnd - impl.mETWindowStart, kRaceSeconds - 2.0);
@@ -108,9 +86,25 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
         EXPECT_EQ(car.drivers[1], recorded[static_cast<size_t>(id)].drivers[1]);
     }
     EXPECT_EQ(gSlots[kRaceCars].mVehicle.GetControl(), CONTROL_NONE);
-    playback.Stop();
-    gReplayMan.SetLocalClock(&platform::LocalNow);
-    gReplayMan.SetWait(&platform::SleepMs);
+
+    // Every half second every car is shown where the run had it, playing forward and jumping
+    // back from the end: within the thinning's tolerance at fidelity 4 and what interpolating
+    // between its samples adds.
+    const size_t poses = replayed.Poses().size();
+    const struct
+    {
+        const char* how;
+        test::PoseErrors errors;
+    } plays[] = {{"forward", replayed.PlayForward()}, {"jumping back", replayed.JumpBack()}};
+    for (const auto& play : plays)
+    {
+        SCOPED_TRACE(play.how);
+        const test::PoseErrors& e = play.errors;
+        EXPECT_GE(e.compared, static_cast<int32_t>((poses - 1) * kRaceCars));
+        EXPECT_LT(e.position, kPositionBound) << "car " << e.positionCar << " at " << e.positionTime;
+        EXPECT_LT(e.angle, kAngleBound) << "car " << e.angleCar << " at " << e.angleTime;
+    }
+    replayed.Stop();
     gReplayMan.ClearMode();
     impl.mPlaybackState = playbackState;
 }
