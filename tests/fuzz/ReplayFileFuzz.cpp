@@ -2,13 +2,16 @@
 // instructor's replay (the ghost's own track being the seeds' one). A file refused keeps
 // nothing; a file read has its slices in time order, each lying within the file and all of them
 // holding the events counted, every participant in its own slot's list, every text terminated
-// within its field; and its header written again with its slices reads back the same.
+// within its field; its header written again with its slices reads back the same; and the
+// playback's search and its events issued again read only what the slices hold and issue only
+// the classes a recording holds.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/replayfiles (the golden
 // two-car replay and a ghost, both written by the game's writer) and fixed mutations of those
 // seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayFileImpl.h"
+#include "app/slots/EventQueue.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/SmartFile.h"
 
@@ -108,6 +111,32 @@ void CheckRead(const qorv::ReplayFileImpl& impl, size_t size)
     Require(impl.mPath.size() * 24 <= size);
 }
 
+// The playback's search over the slices' events, and the events of the whole window issued
+// again: only the classes a recording holds are issued, each of a slot or of none and within
+// the record; nothing is dispatched here.
+void Seek(qorv::ReplayFileImpl& impl)
+{
+    const float start = impl.mETWindowStart;
+    const float end = impl.mSlices.back().mTime;
+    const float middle = start + 0.5f * (end - start);
+    for (float t : {start, middle, end, start})
+        impl.SeekToTime(t);
+    qorv::Event out;
+    for (int32_t id = 0; id < qorv::kSlotCount; ++id)
+        impl.GetLocationAt(id, out, middle);
+    qorv::gMainQueue.Clear();
+    impl.ReplayEventsBetween(start, end, true);
+    qorv::gMainQueue.RewindIteration();
+    while (qorv::gMainQueue.NextEvent(out) != 0)
+    {
+        const int32_t c = out.GetClass();
+        Require(c == qorv::ECLASS_EFFECT || c == qorv::ECLASS_SOUND || c == qorv::ECLASS_SYS || c == qorv::ECLASS_PIT);
+        Require(out.GetOwner() < qorv::kSlotCount || out.GetOwner() == 255);
+        Require(out.GetSize() <= qorv::Event::kMaxPayload);
+    }
+    qorv::gMainQueue.Clear();
+}
+
 bool NothingKept(const qorv::ReplayFileImpl& impl)
 {
     for (const PtrList<qorv::Participant>& list : impl.mParticipants)
@@ -148,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(impl.WriteHeader(copy, impl.mETWindowStart, impl.mSlices.back().mTime));
         Require(impl.CopySlices(impl.mTempFile, copy, impl.mETWindowStart, impl.mSlices.back().mTime) > 0);
         copy.Close();
+        Seek(impl);
         impl.SaveReplay(false, nullptr);
         qorv::ReplayFileImpl again;
         again.mKind = kind;
