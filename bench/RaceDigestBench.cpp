@@ -4,7 +4,13 @@
 // with CHICANE_DIGEST_FILE set, each half second's hash is written to that file (one line a
 // half second, with each car's own hash after it) so that two builds' files show where and in
 // which car they part.
+//
+// BM_ReplayDigest/fidelity: the 60 s of the 21-car race recorded at that fidelity, saved and
+// played back in the replay studio's mode: the largest distance and angle between a shown car
+// and the run's at every half second, played forward at frames of 1/40 s and reached by jumps
+// from the end backwards, and what a playback frame (the time applied, the cars placed) cost.
 #include "app/support/RaceDigest.h"
+#include "app/support/ReplayedRace.h"
 #include "app/support/SampleRace.h"
 
 #include "bench/BenchFolder.h"
@@ -12,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,5 +71,32 @@ void BM_RaceDigest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RaceDigest)->Arg(21)->Arg(104)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ReplayDigest(benchmark::State& state)
+{
+    const auto fidelity = static_cast<int32_t>(state.range(0));
+    static int32_t run = 0;
+    for (auto _ : state)
+    {
+        FreshGame();
+        test::ReplayedRace replayed;
+        if (!replayed.Record(BenchFolder("replayed" + std::to_string(run++)), 21, fidelity, 1, 60.0) ||
+            !replayed.Play(3))
+        {
+            state.SkipWithError(replayed.Error().c_str());
+            return;
+        }
+        const test::PoseErrors forward = replayed.PlayForward();
+        const test::PoseErrors back = replayed.JumpBack();
+        state.counters["forward m"] = forward.position;
+        state.counters["forward rad"] = forward.angle;
+        state.counters["jumps m"] = back.position;
+        state.counters["jumps rad"] = back.angle;
+        state.counters["poses"] = forward.compared;
+        state.counters["frame us"] = 1e6 * replayed.ForwardSeconds() / std::max(1, replayed.ForwardFrames());
+        replayed.Stop();
+    }
+}
+BENCHMARK(BM_ReplayDigest)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
