@@ -107,7 +107,7 @@ protected:
         mKeys.mBeforeKeyboardRead = nullptr;
         gHWInput.mKeyboard.Release();
         gHWInput.mKeyboard.Reset();
-        gNetComm.SetMode(NETMODE_NONE);
+        gNetComm.SetMode(NETCOMM_MODE_NONE);
         mRace.Stop();
         impl.SetFrameCounter(SystemHiResCounter());
         gReplayMan.SetLocalClock(&platform::LocalNow);
@@ -327,11 +327,11 @@ TEST_F(InstantReplayTest, ItPlaysWhatWasAskedUpToWhatWasRecordedAndEndsAtOnceWhe
 
     // No instant replay starts in a network session, by the control or by the menus.
     impl.mRewindFloor = -1.0f;
-    gNetComm.SetMode(NETMODE_CLIENT);
+    gNetComm.SetMode(NETCOMM_MODE_CLIENT);
     gHWInput.SetControl(CF_INSTANT_REPLAY, 1);
     gReplayMan.UpdateRecording();
     gReplayMan.RequestInstantReplay();
-    gNetComm.SetMode(NETMODE_NONE);
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
     EXPECT_EQ(gGameState.mPaused, 0);
     EXPECT_EQ(impl.mRewindFloor, -1.0f);
 
