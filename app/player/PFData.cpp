@@ -120,7 +120,9 @@ bool PFData::Read(PFDataLines& lines, std::string* outOfRange)
 {
     if (outOfRange != nullptr)
         outOfRange->clear();
-    const int32_t line = lines.Find(mName.c_str());
+    int32_t line = lines.Find(mName.c_str());
+    if (line < 0 && mFormerName != nullptr)
+        line = lines.Find(mFormerName);
     if (line < 0)
         return false;
     const std::string value = ValueText(lines.Rest(line), HasDescription());

@@ -43,8 +43,12 @@ public:
     virtual void ReadBack();
 
     const char* GetName() const { return mName.c_str(); }
+    // A key the option went by before it was renamed: a profile holding only that line still
+    // gives the option its value, and the next write puts the current name.
+    void SetFormerName(const char* name) { mFormerName = name; }
 
     String mName;
+    const char* mFormerName = nullptr;
 
 protected:
     // False when text converts to a value outside the field's limits, which Parse takes as

@@ -154,6 +154,10 @@ void PlayerOptionTable::BuildOptionTable()
 #undef PF_GRID
 #undef PF_GRID_END
 
+    // The smoothing options' keys before they were renamed.
+    MULTI_smoothing_threshold.SetFormerName("Mordane Threshold");
+    MULTI_smoothing_min_constant.SetFormerName("Mordane Min Constant");
+    MULTI_smoothing_max_constant.SetFormerName("Mordane Max Constant");
     mMasterList.AcceptEntries(false);
 }
 

@@ -287,6 +287,17 @@ TEST_F(PlayerFileTest, TheGoldenProfileReadsAndIsWrittenAgain)
     const std::string unsettled = "\nRace Session=\"0\"";
     ASSERT_NE(std::string::npos, expected.find(unsettled));
     expected.replace(expected.find(unsettled), unsettled.size(), "\nRace Session=\"1\"");
+    // The smoothing options were renamed since: their values come from the former keys.
+    for (const auto& [was, is] : {std::pair<std::string, std::string>{"\nMordane Threshold=", "\nSmoothing Threshold="},
+                                  {"\nMordane Min Constant=", "\nSmoothing Min Constant="},
+                                  {"\nMordane Max Constant=", "\nSmoothing Max Constant="},
+                                  {"// Mordane(TM) constant", "// Smoothing spring constant"},
+                                  {"// Mordane(TM) constant", "// Smoothing spring constant"}})
+    {
+        const size_t at = expected.find(was);
+        ASSERT_NE(std::string::npos, at) << was;
+        expected.replace(at, was.size(), is);
+    }
     EXPECT_EQ(expected, Deciphered(Profile("Golden")));
 
     // Loaded and saved again, the file is the same byte for byte.

@@ -322,6 +322,23 @@ TEST_F(PlayerOptionTableTest, PasswordNeverReachesTheProfile)
     EXPECT_EQ(2, loaded->OPTIONS_key_repeat_rate.Get());
 }
 
+TEST_F(PlayerOptionTableTest, RenamedSmoothingOptionsTakeTheirFormerKeys)
+{
+    // An old profile holds only the former keys; a newer one holds both, and the current key wins.
+    auto old = std::make_unique<PlayerOptionTable>();
+    Read(*old, "Mordane Threshold=\"0.2\"\nMordane Min Constant=\"30\"\nMordane Max Constant=\"90\"\n");
+    EXPECT_FLOAT_EQ(0.2f, old->MULTI_smoothing_threshold.Get());
+    EXPECT_FLOAT_EQ(30.0f, old->MULTI_smoothing_min_constant.Get());
+    EXPECT_FLOAT_EQ(90.0f, old->MULTI_smoothing_max_constant.Get());
+    const std::string text = Write(*old);
+    EXPECT_EQ(std::string::npos, text.find("Mordane"));
+    EXPECT_NE(std::string::npos, text.find("\nSmoothing Threshold=\"0.20000\""));
+
+    auto both = std::make_unique<PlayerOptionTable>();
+    Read(*both, "Smoothing Threshold=\"0.3\"\nMordane Threshold=\"0.2\"\n");
+    EXPECT_FLOAT_EQ(0.3f, both->MULTI_smoothing_threshold.Get());
+}
+
 TEST_F(PlayerOptionTableTest, TheGlobalPlayerFileHoldsTheTable)
 {
     EXPECT_EQ(837, gPlrFile.mMasterList.Count());
