@@ -3,6 +3,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/core/SimClock.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
@@ -252,6 +253,12 @@ void NetComm::ProcessIncoming()
 void NetComm::Update()
 {
     // The layer's timers and duties come with the message dispatch.
+    NetCommImpl& impl = *mImpl;
+    while (!impl.mChatQueue.empty())
+    {
+        gOptions.AddChatLine(impl.mChatQueue.front().c_str());
+        impl.mChatQueue.pop_front();
+    }
 }
 
 void NetComm::ProcessOutgoing()
@@ -439,8 +446,11 @@ bool NetComm::GenerateCurrentEvent(int32_t slot, Event& out, float time)
                   "Invalid slot index for NetComm::GenerateCurrentEvent");
     if (slot < 0 || slot >= kSlotCount)
         return false;
-    // The damping of remote cars comes with the event dampening.
-    return mPolators[slot].Position(time, out, gSlots[slot].mVehicle.mSmoothedRideHeight, true);
+    if (!mPolators[slot].Position(time, out, gSlots[slot].mVehicle.mSmoothedRideHeight, false))
+        return false;
+    mImpl->DampenEvent(out, static_cast<float>(gSimClock.mFrameStep));
+    xPolator::LiftAboveGround(out, gSlots[slot].mVehicle.mSmoothedRideHeight);
+    return true;
 }
 
 Event* NetComm::GetNextExtrapolationEvent(int32_t slot)

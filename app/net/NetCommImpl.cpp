@@ -148,8 +148,7 @@ void NetCommImpl::ResetPlayers()
     for (NetPlayerNodeInfo& info : mPlayerNodeInfo)
         info.mNodeID = NODEID_UNKNOWN;
     mNumPlayers = 0;
-    // The remote cars' damping and the dispatch's timer come with the event dampening and the
-    // message dispatch.
+    ResetDamping();
 }
 
 void NetCommImpl::CheckRemoteSlots()

@@ -10,11 +10,14 @@
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
 #include "app/net/NetPlayer.h"
+#include "app/net/SlotDamping.h"
 #include "app/slots/SlotLimits.h"
 #include "engine/network/NodeId.h"
 #include "engine/network/SharedResource.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -24,6 +27,7 @@ class SessionDescription;
 namespace qorv
 {
 
+class Event;
 class NetComm;
 
 // The node table's record of one node, as the node-data callback reports it.
@@ -80,6 +84,19 @@ public:
     // pending delay) has its collision bit refreshed, and beyond 1 s it goes inactive.
     void CheckRemoteSlots();
 
+    // A remote car's location event, as its interpolator produced it, takes the smoothed
+    // position of its slot (the owner, 0..104); the slot's spring follows the latency of the
+    // node that drives it. frameTime is the frame's step in seconds (above 1/30 s counts as
+    // 1/30 s). Main thread, once per frame per remote car, before the ground clamp.
+    void DampenEvent(Event& event, float frameTime);
+    // Every slot's smoothing back at its start: at construction and when the players reset.
+    void ResetDamping();
+    // A received chat line waits for the next frame; the oldest go beyond kMaxChatLines.
+    void AppendChatLine(std::string line);
+    void TrimChatQueue();
+    // The location updates a second agreed with the server (at least 1).
+    void SetMaxUpdates(float maxUpdates);
+
     // This machine's record as a session load fills it: the kind of player, the names and
     // files of the profile.
     void FillMyPlayerInfo(NetPlayer& record) const;
@@ -123,6 +140,10 @@ public:
     uint8_t mQualificationCount = 0;
     SessionDescription* mSessionDescription = nullptr;
     NetCommStats mStats;
+    SlotDamping mDamping[kSlotCount];
+    static constexpr size_t kMaxChatLines = 64;
+    // Oldest first; handed to the menus' chat display every frame.
+    std::deque<std::string> mChatQueue;
 
     SharedResource<NetCommShared> mShared;
 };
