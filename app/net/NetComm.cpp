@@ -175,6 +175,9 @@ void NetComm::Init()
     impl.mConnectionLostShown = false;
     // The server query's hosting record and the lobby's session type come with them.
     impl.mPendingClockCorrection = 0.0;
+    impl.mClockTolerance = 0.01f;
+    if (!server)
+        impl.mTimeToNextSync = 5.0f;
     impl.PublishShared();
 }
 
@@ -264,6 +267,9 @@ void NetComm::Update()
 void NetComm::ProcessOutgoing()
 {
     // Sending the main queue's events comes with the message dispatch.
+    const int32_t mode = GetMode();
+    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
+        mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
     mImpl->PublishShared();
 }
 

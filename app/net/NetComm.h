@@ -78,6 +78,10 @@ public:
     void ProcessIncoming();
     void Update();
     void ProcessOutgoing();
+    // The frame time the video manager adds to the game clock: the pending clock correction is
+    // worked off at most 1 % of each frame's step; finishing removes the "Clock Adjust"
+    // message.
+    double ClockAdjust(double frameTime);
     // The on-screen display's frame step: the sync display timer runs down, and a connection
     // found gone is told once in the message centre.
     void CheckConnection(float frameTime);

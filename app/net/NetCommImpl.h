@@ -97,6 +97,19 @@ public:
     // The location updates a second agreed with the server (at least 1).
     void SetMaxUpdates(float maxUpdates);
 
+    // Once per frame of frameTime real seconds: a server's latency reports every 5 s, a clock
+    // sync asked for every sync period (not while a scene change is pending) and the answer
+    // taken, and the residual shown while the display flag is set.
+    void UpdateClock(float frameTime);
+    // A sync answer: the server's estimated time and its 2-byte data (session type and
+    // session-change flag; other lengths carry no session). Beyond 1 s the clock jumps, beyond
+    // 0.5 s it jumps to within 0.5 s and keeps that as the residual, else all is residual.
+    void ApplySyncAnswer(float serverTime, const uint8_t* data, int32_t length);
+    // A client's own estimate of the server's latency against the server's report: a
+    // disagreement asks for a sync within 1 s and widens the tolerance, agreement narrows it.
+    void HandleLatencyReport(const Event& event);
+    static constexpr int32_t kSyncDataSize = 2;
+
     // This machine's record as a session load fills it: the kind of player, the names and
     // files of the profile.
     void FillMyPlayerInfo(NetPlayer& record) const;
@@ -106,6 +119,12 @@ public:
     // The game clock, the session and the options the worker's callbacks read, copied under
     // their lock; the main thread calls it every frame and at each session step.
     void PublishShared();
+
+private:
+    void SendLatencyReports(float frameTime);
+    void FollowServerSession(int32_t session);
+
+public:
 
     NetComm* mParent = nullptr;
     float mUpdateInterval = 1.0f / 24.0f;
@@ -123,7 +142,15 @@ public:
     // Seconds since the last message from the server (or, on a server, from anyone); kept by
     // the message dispatch.
     float mSinceLastMessage = 0.0f;
+    // The clock residual that NetComm::ClockAdjust works off, seconds.
     double mPendingClockCorrection = 0.0;
+    float mTimeToNextSync = 10.0f;
+    float mSyncPeriod = 10.0f;
+    float mClockTolerance = 0.01f;
+    float mLatencyReportTimer = 0.0f;
+    bool mShowClockAdjust = false;
+    // Set when a sync answer moved this machine to the server's session.
+    bool mResyncRequested = false;
     bool mChatTyping = false;
 
     NetPlayer mPlayers[kMaxPlayers];

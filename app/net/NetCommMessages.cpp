@@ -1,5 +1,6 @@
 #include "app/net/NetCommMessages.h"
 
+#include "app/net/ClockValue.h"
 #include "engine/util/LittleEndian.h"
 
 #include <algorithm>
@@ -278,15 +279,18 @@ bool ReadFileAgreement(const Event& event, FileAgreement& agreement)
 void MakeLatencyReport(Event& event, float seconds, float time)
 {
     SetSysMessage(event, ETYPE_LATENCY_REPORT, 2, time);
-    const float held = std::isfinite(seconds) ? std::clamp(seconds, -5.0f, 5.0f) : 0.0f;
-    PutU16(event.mPayload, 0, static_cast<uint16_t>(static_cast<int16_t>(static_cast<long>(held * 3999.9998f + 0.5f))));
+    ClockValue value;
+    value.Set(seconds);
+    PutU16(event.mPayload, 0, static_cast<uint16_t>(value.mValue));
 }
 
 bool ReadLatencyReport(const Event& event, float& seconds)
 {
     if (!Holds(event, ETYPE_LATENCY_REPORT))
         return false;
-    seconds = static_cast<float>(static_cast<int16_t>(GetU16(event.mPayload, 0))) * 0.00025f;
+    ClockValue value;
+    value.mValue = static_cast<int16_t>(GetU16(event.mPayload, 0));
+    seconds = value.Get();
     return true;
 }
 

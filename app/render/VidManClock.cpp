@@ -97,9 +97,9 @@ void VidMan::StepClock(double lapSeconds)
     }
     if (gSimClock.mTimeScale == 1.0)
     {
-        // The network clock's adjustment of the frame time comes with the multiplayer
-        // session's clock agreement; until then the step is the frame itself.
-        const double step = mRealFrameTime;
+        // A multiplayer client's clock is steered towards the server's here, a little each
+        // frame.
+        const double step = gNetComm.ClockAdjust(mRealFrameTime);
         gSimClock.mTime += step;
         mStopwatch = std::chrono::steady_clock::now();
         gSimClock.mFrameStep = std::min(step, kMaxGameFrameTime);
