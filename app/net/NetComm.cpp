@@ -152,12 +152,9 @@ void NetComm::Init()
         impl.ResetPlayers();
     }
     impl.mSessionStart = true;
-    impl.mSyncSessionType = 10;
-    impl.mQualificationCount = 0;
+    impl.mSyncNotice = SyncNotice();
 
-    static constexpr int32_t kRates[] = {6, 8, 12, 14, 32};
-    const int32_t type = gPlrFile.MULTI_net_connection_type.Get();
-    gPlrFile.MULTI_net_data_rate.Set(type >= 1 && type <= 4 ? kRates[type] : 6);
+    gPlrFile.MULTI_net_data_rate.Set(NetSessionInfo::DataRateForConnection(gPlrFile.MULTI_net_connection_type.Get()));
     if (server)
     {
         // The event scheduler's reset comes with the data rates. The host's rate becomes the
@@ -255,8 +252,11 @@ void NetComm::ProcessIncoming()
 
 void NetComm::Update()
 {
-    // The layer's timers and duties come with the message dispatch.
+    // The layer's other timers and duties come with the message dispatch.
     NetCommImpl& impl = *mImpl;
+    const int32_t mode = GetMode();
+    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
+        impl.AdvanceTrackOpening(static_cast<float>(gVidMan.GetRealFrameTime()));
     while (!impl.mChatQueue.empty())
     {
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());

@@ -135,6 +135,10 @@ public:
     // Null empties it; at most 31 characters, handed to the transport on a server.
     void SetPassword(const char* text);
 
+    // Race control opened or closed the track: a server tells every node, a client opens
+    // 5 s of frames after the server's word and closes at once.
+    void SetTrackOpen(bool open);
+    bool IsTrackOpen() const;
     // Set by the next-track announcement until the next track loads.
     bool IsNextTrackPending() const;
     // The sync display timer (started by the next-session announcement) is running.

@@ -7,6 +7,7 @@
 // of mShared, never read from the main thread's members.
 #pragma once
 
+#include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
 #include "app/net/NetPlayer.h"
@@ -110,6 +111,21 @@ public:
     void HandleLatencyReport(const Event& event);
     static constexpr int32_t kSyncDataSize = 2;
 
+    // Track open and close to every node; the byte follows, also when the send fails.
+    void SendTrackOpen();
+    void SendTrackClose();
+    // A client's countdown after the server opened: the first frame asks for a clock sync.
+    void AdvanceTrackOpening(float frameTime);
+    // The session type, with the qualification order in the race sessions and the overall
+    // result, to destination (NODEID_UNKNOWN: every node).
+    void SendSyncNotify(NODEID destination);
+    // Server: the participants in qualifying order (a place before none, then the lower slot);
+    // every slot's start place becomes its index + 1, then the listed ready ones theirs.
+    void BuildQualificationOrder();
+    // Client: each listed node's slot takes its place; this machine's car, not listed, starts
+    // behind every listed one. Without a list nothing changes.
+    void ApplyQualificationOrder();
+
     // This machine's record as a session load fills it: the kind of player, the names and
     // files of the profile.
     void FillMyPlayerInfo(NetPlayer& record) const;
@@ -162,9 +178,12 @@ public:
     std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
     Connection* mpConnection = nullptr;
     NetCommResponse mResponse;
-    // The session type of the last sync notice (10: none) and its qualification count.
-    uint8_t mSyncSessionType = 10;
-    uint8_t mQualificationCount = 0;
+    // A server's qualification order as it builds it for the sync notices; on a client the
+    // last sync notice received (session type 10: none).
+    SyncNotice mSyncNotice;
+    // 1 while the track is open on this machine; a client's countdown to it (-1: none).
+    uint8_t mTrackOpen = 0;
+    float mTrackOpenCountdown = -1.0f;
     SessionDescription* mSessionDescription = nullptr;
     NetCommStats mStats;
     SlotDamping mDamping[kSlotCount];

@@ -2,12 +2,14 @@
 
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -200,6 +202,88 @@ bool NetSessionInfo::ApplyToPlayerFile() const
     StoreWithinLimits(file.RACECOND_run_warmup, Get(kFieldRunWarmup));
     file.SelectSettingsMode(SETTING_MULTIPLAYER);
     return databaseTaken;
+}
+
+int32_t NetSessionInfo::DataRateForConnection(int32_t type)
+{
+    static constexpr int32_t kRates[] = {6, 8, 12, 14, 32};
+    return type >= 1 && type <= 4 ? kRates[type] : 6;
+}
+
+uint16_t NetSessionInfo::CollisionThresholdField(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (!(ms > 0.0f))
+        return 0;
+    if (ms > 65535.0f)
+        return 65535;
+    return static_cast<uint16_t>(std::lround(ms));
+}
+
+bool NetSessionInfo::FillFromPlayerFile()
+{
+    PlayerFile& file = gPlrFile;
+    gSceneList.SelectByFile(file.SCENE_file.Get().c_str());
+    const SceneEntry* entry = gSceneList.GetCurrentEntry();
+    if (entry == nullptr)
+    {
+        TRACE_LINE(TRACE_ERROR, "No current set in scene file manager");
+        return false;
+    }
+    std::string scene = entry->mPath;
+    scene = scene.substr(scene.find_last_of('\\') == std::string::npos ? 0 : scene.find_last_of('\\') + 1);
+    scene = scene.substr(0, kSceneSize - 1);
+    if (const size_t dot = scene.find_last_of('.'); dot != std::string::npos)
+        scene.resize(dot);
+    if (scene.empty())
+    {
+        TRACE_LINE(TRACE_ERROR, "Invalid scene selected for multiplayer game create");
+        return false;
+    }
+    SetText(kFieldScene, scene.c_str());
+    SetGameDatabase(file.GAMEOPT_gdb.Get().c_str());
+
+    const int32_t multi = SETTING_MULTIPLAYER;
+    const auto low = [](int64_t value) { return value & 0xFF; };
+    Set(kFieldConnectionlessNodes, 0);
+    Set(kFieldOpponents, low(file.GAMEOPT_opponents[multi].Get()));
+    Set(kFieldClientNodes, 0);
+    Set(kFieldMaxPlayers, low(file.MULTI_max_multi_opponents.Get()));
+    Set(kFieldFuelMultiplier, low(static_cast<int64_t>(file.GAMEOPT_fuel_mult[multi].Get())));
+    Set(kFieldTireWearMultiplier, low(static_cast<int64_t>(file.GAMEOPT_tire_mult[multi].Get())));
+    Set(kFieldDamageMultiplier, low(file.GAMEOPT_damage_multiplier.Get()));
+    Set(kFieldFailureRate, low(file.MECHFAIL_rate[multi].Get()));
+    const int64_t rules = (file.MULTI_force_physics.Get() & 0x3F) | (file.DRIVEAIDS_half_rate.Get() & 1) << 8 |
+                          (file.RACECOND_reconnaissance[multi].Get() & 1) << 9 |
+                          (file.RACECOND_walkthrough[multi].Get() & 1) << 10 |
+                          (gGameState.mStartMode & 1) << 11;
+    Set(kFieldRuleBits, rules);
+    Set(kFieldPitOpen, file.RACECOND_recon_pit_open.Get());
+    Set(kFieldPitClosed, file.RACECOND_recon_pit_closed.Get());
+    Set(kFieldCollisionThreshold, CollisionThresholdField(file.MULTI_collision_threshold.Get()));
+
+    PFDataInt& rate = file.MULTI_net_data_rate;
+    rate.Set(std::clamp(DataRateForConnection(file.MULTI_net_connection_type.Get()), rate.mMin, rate.mMax));
+    Set(kFieldServerDataRate, rate.Get());
+
+    Set(kFieldWeather, file.RACECOND_weather[multi].Get());
+    Set(kFieldForceCockpitView, file.MULTI_force_cockpit_view.Get() != 0 ? 1 : 0);
+    Set(kFieldAllowAIControl, file.MULTI_allow_ai_control.Get());
+    Set(kFieldTimescaleDedicated, file.MULTI_timescale_ded_sessions.Get());
+    Set(kFieldFlagRules, file.RACECOND_flag_rules[multi].Get());
+    PutFloat(mBytes, kRaceLength, file.GAMEOPT_race_length[multi].Get());
+    Set(kFieldAllowedAids, file.MULTI_multi_allowed_aids.Get());
+    Set(kFieldRunPractice1, file.RACECOND_run_practice1.Get());
+    Set(kFieldRunPractice2, file.RACECOND_run_practice2.Get());
+    Set(kFieldRunQualify, file.RACECOND_run_qualify.Get());
+    Set(kFieldRunQualify2, file.RACECOND_run_qualify2.Get());
+    Set(kFieldRunWarmup, file.RACECOND_run_warmup.Get());
+    Set(kFieldClassFilterIndex, file.MULTI_class_filter_index.Get());
+    Set(kFieldCarFilterIndex, file.MULTI_car_filter_index.Get());
+    Set(kFieldDifficultyType, file.GAMEOPT_difficulty_type.Get());
+    SetFlag(kFlagDedicated, gNetComm.IsDedicated());
+    SetFlag(kFlagDamageDynamics, file.GAMEOPT_damage_dynamics.Get() != 0);
+    return true;
 }
 
 std::string NetSessionInfo::GetGameDatabase() const

@@ -164,6 +164,17 @@ public:
     std::string GetText(Field field) const { return ReadWireText(mBytes, kFields[field]); }
     void SetText(Field field, const char* text) { WriteWireText(mBytes, kFields[field], text); }
 
+    // "Net Data Rate" of a "Net Connection Type": 8, 12, 14 or 32 for 1 to 4, else 6.
+    static int32_t DataRateForConnection(int32_t type);
+    // The 16-bit collision threshold field of seconds: milliseconds, 0 when not above 0,
+    // at most 65535.
+    static uint16_t CollisionThresholdField(float seconds);
+    // The host describes its game from its profile: the "Track File" scene (false, traced,
+    // when no scene is current or its name is empty), the game database's file name, the
+    // multiplayer rules and limits; "Net Data Rate" is set from the connection type first.
+    // The game name and the fields the dedicated server sets are left as they are.
+    bool FillFromPlayerFile();
+
     // A received description's data: exactly kSize bytes, else false with the record unchanged.
     bool Read(const uint8_t* bytes, size_t size);
 

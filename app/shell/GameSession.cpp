@@ -5,6 +5,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
@@ -173,6 +174,11 @@ void SetNetworkSession(int32_t oldSession, int32_t newSession)
     const bool server = gNetComm.IsServer();
     if (server && IsQualifying(oldSession))
         StoreStartPlaces();
+    // The start order the server sends its clients, and a client's taking of it.
+    if (server)
+        gNetComm.Impl().BuildQualificationOrder();
+    else
+        gNetComm.Impl().ApplyQualificationOrder();
 
     if (newSession == GSESS_RACE1)
     {

@@ -217,9 +217,9 @@ void EventHandlers::PullVehicle(Slot& slot)
     gSteward.PullVehicle(slot);
 }
 
-void EventHandlers::SetTrackOpen(bool)
+void EventHandlers::SetTrackOpen(bool open)
 {
-    // The multiplayer layer's track state comes with it.
+    gNetComm.SetTrackOpen(open);
 }
 
 void EventHandlers::RepairPit(Slot& slot, int32_t type, uint32_t value)

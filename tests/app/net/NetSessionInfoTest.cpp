@@ -213,5 +213,52 @@ TEST_F(ApplyToPlayerFileTest, OnlyPlainNamesOfThisMachinesFilesAreTaken)
     EXPECT_EQ(database, gPlrFile.GAMEOPT_gdb.Get().c_str());
 }
 
+TEST(NetSessionInfoTest, TheCollisionThresholdTravelsInMilliseconds)
+{
+    const struct
+    {
+        float seconds;
+        uint16_t field;
+    } cases[] = {{0.2f, 200}, {0.3f, 300}, {65.535f, 65535}, {70.0f, 65535}, {0.0f, 0}, {-1.0f, 0}, {NAN, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.field, NetSessionInfo::CollisionThresholdField(c.seconds)) << c.seconds;
+}
+
+TEST_F(ApplyToPlayerFileTest, TheHostDescribesItsGameFromItsProfile)
+{
+    PlayerFile& file = gPlrFile;
+    file.SCENE_file.Set(mTrack.c_str());
+    file.GAMEOPT_gdb.Set("GameData\\Databases\\SIM_OFFICIAL.gdb");
+    file.MULTI_collision_threshold.Set(0.2f);
+    file.MULTI_max_multi_opponents.Set(24);
+    const struct
+    {
+        int32_t connection;
+        int32_t rate;
+    } rates[] = {{0, 6}, {1, 8}, {2, 12}, {3, 14}, {4, 32}};
+    for (const auto& r : rates)
+    {
+        file.MULTI_net_connection_type.Set(r.connection);
+        NetSessionInfo info;
+        ASSERT_TRUE(info.FillFromPlayerFile());
+        EXPECT_EQ(r.rate, info.Get(NetSessionInfo::kFieldServerDataRate));
+        EXPECT_EQ(r.rate, file.MULTI_net_data_rate.Get());
+        EXPECT_EQ("Eastmoor", info.GetText(NetSessionInfo::kFieldScene));
+        EXPECT_EQ("SIM_OFFICIAL.gdb", info.GetGameDatabase());
+        EXPECT_EQ(200, info.Get(NetSessionInfo::kFieldCollisionThreshold));
+        EXPECT_EQ(24, info.Get(NetSessionInfo::kFieldMaxPlayers));
+        EXPECT_EQ(0, info.Get(NetSessionInfo::kFieldClientNodes));
+        EXPECT_FALSE(info.TestFlag(NetSessionInfo::kFlagDedicated));
+    }
+    // Without a scene of that file there is nothing to describe.
+    gSceneList.Clear();
+    NetSessionInfo none;
+    EXPECT_FALSE(none.FillFromPlayerFile());
+    for (PFData* option : std::initializer_list<PFData*>{&file.SCENE_file, &file.GAMEOPT_gdb, &file.MULTI_collision_threshold,
+                                                         &file.MULTI_max_multi_opponents, &file.MULTI_net_connection_type,
+                                                         &file.MULTI_net_data_rate})
+        option->Reset();
+}
+
 } // namespace
 } // namespace qorv
