@@ -7,6 +7,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
@@ -157,9 +158,10 @@ void NetComm::Init()
     gPlrFile.MULTI_net_data_rate.Set(NetSessionInfo::DataRateForConnection(gPlrFile.MULTI_net_connection_type.Get()));
     if (server)
     {
-        // The event scheduler's reset comes with the data rates. The host's rate becomes the
-        // session's limit: its value and limits, never its name, which is the profile's key
-        // of the other option.
+        gEventScheduler.Reset(gPlrFile.MULTI_net_connection_type.Get());
+        gEventScheduler.SetUpstreamOverride(gPlrFile.MULTI_throttle_upstream_override.Get());
+        // The host's rate becomes the session's limit: its value and limits, never its name,
+        // which is the profile's key of the other option.
         PFDataInt& limit = gPlrFile.MULTI_net_data_rate_max;
         const PFDataInt& rate = gPlrFile.MULTI_net_data_rate;
         limit.mMin = rate.mMin;
