@@ -138,6 +138,7 @@ public:
 
 private:
     void SendLatencyReports(float frameTime);
+    void SendTrackNotice(int32_t type);
     void FollowServerSession(int32_t session);
 
 public:

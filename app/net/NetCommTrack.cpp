@@ -71,22 +71,25 @@ bool NetComm::IsTrackOpen() const
 
 void NetCommImpl::SendTrackOpen()
 {
-    Event event;
-    SetSysMessage(event, ETYPE_TRACK_OPEN, 0, NetClock());
-    const bool sent = mParent != nullptr && mParent->SendEvent(event, NET_RELIABILITY_RELAYED, NODEID_UNKNOWN, -1);
-    DIALOG_ASSERT_TEXT(sent || mpConnection == nullptr, "Couldn't send track open notification");
+    SendTrackNotice(ETYPE_TRACK_OPEN);
     mTrackOpen = 1;
     TRACE_LINE(1, "*** Opening %s", gPlrFile.SCENE_file.Get().c_str());
 }
 
 void NetCommImpl::SendTrackClose()
 {
-    Event event;
-    SetSysMessage(event, ETYPE_TRACK_CLOSE, 0, NetClock());
-    const bool sent = mParent != nullptr && mParent->SendEvent(event, NET_RELIABILITY_RELAYED, NODEID_UNKNOWN, -1);
-    DIALOG_ASSERT_TEXT(sent || mpConnection == nullptr, "Couldn't send track open notification");
+    SendTrackNotice(ETYPE_TRACK_CLOSE);
     mTrackOpen = 0;
     TRACE_LINE(1, "*** Closing track");
+}
+
+void NetCommImpl::SendTrackNotice(int32_t type)
+{
+    Event event;
+    SetSysMessage(event, type, 0, NetClock());
+    const bool sent = mParent != nullptr && mParent->SendEvent(event, NET_RELIABILITY_RELAYED, NODEID_UNKNOWN, -1);
+    // Without a connection there is no one to tell.
+    DIALOG_ASSERT_TEXT(sent || mpConnection == nullptr, "Couldn't send track open notification");
 }
 
 void NetCommImpl::AdvanceTrackOpening(float frameTime)
