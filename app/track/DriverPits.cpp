@@ -33,6 +33,8 @@ constexpr float kUnplanned = 9999.9f;
 constexpr int32_t kEndsRun = 8;
 // No stop is planned this close to the end of a race.
 constexpr int32_t kLastStopMargin = 5;
+// A damaged car is called in for repairs while more laps than this are left.
+constexpr int32_t kRepairLapsLeft = 2;
 
 int32_t FuelMultiplier()
 {
@@ -274,7 +276,12 @@ void Driver::QuarterReview()
         mThrottleCap = 0.75f * normalCap;
     }
 
-    const bool broken = IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || vehicle.mFailureState > 0;
+    const bool broken = IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || HasFailed(vehicle);
+    // A car whose bodywork or wings are damaged comes in to have them repaired while the race
+    // has laps enough left to make up the stop.
+    if (!broken && race && vehicle.mFailureState > 0 && gSteward.mMaxLaps - score.mLaps > kRepairLapsLeft &&
+        mWantedBranch != BID_PIT)
+        RequestPit();
     if (broken)
     {
         const bool lastLapHome = race && score.mLaps == gSteward.mMaxLaps - 1 &&
@@ -287,7 +294,7 @@ void Driver::QuarterReview()
             if (race)
             {
                 vehicle.ResetMotionState();
-                if (vehicle.mFailureState > 0 && score.mDnfReason == 0)
+                if (HasFailed(vehicle) && score.mDnfReason == 0)
                     score.mDnfReason = 6;
             }
             if (mSpeed < 1.0f)
@@ -370,7 +377,7 @@ bool Driver::EndsRun() const
     // that reaches its box before that is served and drives on to be classified.
     const Score& score = mSlot->mScore;
     const bool flagTaken = gGameState.mPhase == GPHASE_CHECKERED && score.mFinishStatus == FINISH_FINISHED;
-    return score.mLaps >= gSteward.mMaxLaps || flagTaken || mSlot->mVehicle.mFailureState > 0;
+    return score.mLaps >= gSteward.mMaxLaps || flagTaken || HasFailed(mSlot->mVehicle);
 }
 
 int32_t Driver::GetLastStopLap() const
@@ -424,7 +431,7 @@ bool Driver::PrepareService()
     else
         cover = static_cast<float>(mPlan[s].mLap - score.mLaps);
 
-    if (race && vehicle.mFailureState > 0)
+    if (race && HasFailed(vehicle))
     {
         vehicle.ResetMotionState();
         mExtraStop = 0;

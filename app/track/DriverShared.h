@@ -25,12 +25,20 @@ inline float SimNow()
     return static_cast<float>(gSimClock.mTime);
 }
 
+// A failure has struck: the engine, the brakes or a suspension gave way or a wheel came off
+// (failure state 2), or the gearbox jammed. Damage to the bodywork and wings alone (failure state
+// 1) impairs the car without stopping it: it races on and has the damage repaired at a stop.
+inline bool HasFailed(const Vehicle& vehicle)
+{
+    return vehicle.mFailureState >= 2 || vehicle.mGearboxFailed != 0;
+}
+
 // Engine state 2: stopped by a failure or an empty tank, not cranking. An engine that is only
 // switched off, as in the garage, is not dead.
 inline bool IsEngineDead(const Vehicle& vehicle)
 {
     return vehicle.mEngineSpeed <= 0.0f && vehicle.mStarterTimer <= 0.0f &&
-           (vehicle.mFailureState > 0 || vehicle.mFuel <= 0.0f);
+           (HasFailed(vehicle) || vehicle.mFuel <= 0.0f);
 }
 
 inline bool IsOutOfFuel(const Vehicle& vehicle)

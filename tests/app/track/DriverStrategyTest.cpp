@@ -370,6 +370,73 @@ TEST_F(DriverStrategyTest, UnderTheChequeredFlagOnlyACarThatHasTakenItEndsItsRac
     score.mLaps = 0;
 }
 
+// A car whose bodywork or wings are damaged (failure state 1 alone) races on and is called in
+// for repairs while laps enough are left; a failure that has struck (failure state 2, a jammed
+// gearbox) stops it at the side of the road. Stopped for damage alone, a car in a queue of
+// cars pushing each other stopped the next one behind it, and the race emptied.
+TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsTheCar)
+{
+    const struct
+    {
+        int32_t failure;
+        uint8_t gearbox;
+        int32_t laps;
+        bool stops;
+        bool asks;
+    } cases[] = {
+        {1, 0, 3, false, true}, {1, 0, 10, false, false}, {2, 0, 3, true, false}, {1, 1, 3, true, false},
+        {0, 0, 3, false, false},
+    };
+    Vehicle& v = Car().mVehicle;
+    gSteward.mMaxLaps = 12;
+    for (const auto& c : cases)
+    {
+        AI().ClearPitRequest();
+        v.mPitModel.mState = 0;
+        v.mFailureState = c.failure;
+        v.mGearboxFailed = c.gearbox;
+        v.mEngineSpeed = 500.0f;
+        Car().mScore.mLaps = c.laps;
+        Car().mScore.mDnfReason = 0;
+        AI().QuarterReview();
+        EXPECT_EQ(v.mEngineSpeed == 0.0f, c.stops) << c.failure << " " << int{c.gearbox};
+        EXPECT_EQ(Car().mScore.mDnfReason == 6, c.stops) << c.failure << " " << int{c.gearbox};
+        EXPECT_EQ(v.mPitModel.mState == PITSTATE_REQUESTED && AI().mWantedBranch == BID_PIT, c.asks)
+            << c.failure << " lap " << c.laps;
+        // The stop of a failed car ends its race; a damaged one drives on from its box.
+        EXPECT_EQ(AI().EndsRun(), c.stops) << c.failure << " " << int{c.gearbox};
+    }
+    AI().ClearPitRequest();
+    v.mPitModel.mState = 0;
+    v.mFailureState = 0;
+    v.mGearboxFailed = 0;
+    Car().mScore.mLaps = 0;
+    Car().mScore.mDnfReason = 0;
+}
+
+// A computer car whose tyres are worn past the exchange threshold has them changed at its stop;
+// tyres still good stay on.
+TEST_F(DriverStrategyTest, AComputerCarsStopChangesItsWornTyres)
+{
+    Vehicle& v = Car().mVehicle;
+    PitModel& pit = v.mPitModel;
+    gSteward.mMaxLaps = 12;
+    Car().mScore.mLaps = 4;
+    for (const float wear : {0.7f, 0.95f})
+    {
+        for (VehicleWheel& wheel : v.mWheel)
+            wheel.mWear = wear;
+        ASSERT_TRUE(AI().PrepareService());
+        pit.StartService(Now(), true);
+        const bool changed = wear < 0.8f;
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0, changed) << wear;
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0, changed) << wear;
+        for (const VehicleWheel& wheel : v.mWheel)
+            EXPECT_FLOAT_EQ(wheel.mWear, changed ? 1.0f : wear) << wear;
+    }
+    Car().mScore.mLaps = 0;
+}
+
 TEST_F(DriverStrategyTest, TheFirstFiveRaceEventsOfTheDriverAreLoaded)
 {
     DataNode* events = gGameDatabase.AddNode("RaceEvents", nullptr, nullptr, SeasonEntry());
