@@ -83,13 +83,33 @@ int32_t PitModel::GetPitMateState() const
 {
     if (mSlot == nullptr || mSlot->mGarageIndex < 0)
         return 0;
+    // A garage can hold more than two cars, which share its one box: the state of a mate that
+    // heads for the box, stands in it or, served, waits in it to be let out (given as served)
+    // wins over the first mate's.
+    Vector3 box;
+    Vector3 angles;
+    bool boxFound = false;
+    int32_t first = -1;
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
         const Slot* other = gDynMan.PSlot(index);
-        if (other != nullptr && other != mSlot && other->mGarageIndex == mSlot->mGarageIndex)
-            return other->mVehicle.mPitModel.mState;
+        if (other == nullptr || other == mSlot || other->mGarageIndex != mSlot->mGarageIndex)
+            continue;
+        const int32_t state = other->mVehicle.mPitModel.mState;
+        if (first < 0)
+            first = state;
+        if (state >= PITSTATE_REQUESTED && state <= PITSTATE_SERVICE)
+            return state;
+        if (state == PITSTATE_LEAVING)
+        {
+            if (!boxFound)
+                gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
+            boxFound = true;
+            if ((other->mVehicle.mPosition - box).LengthSquared() < kBoxReachSq)
+                return PITSTATE_SERVICE;
+        }
     }
-    return 0;
+    return std::max(first, 0);
 }
 
 void PitModel::ApplyCrewLivery()
@@ -182,8 +202,13 @@ void PitModel::Update(float now)
         switch (mState)
         {
         case PITSTATE_REQUESTED:
+            // A computer car the entry line missed (it crossed it sideways, spinning) that has
+            // reached its box and stopped there is in the lane all the same, to be served.
+            if (mInPitLane == 0 && mSlot->mVehicle.GetControl() == CONTROL_AI &&
+                mSlot->mDriver.mDriveState == Driver::kStoppedInBox)
+                EnterPitLane();
             // An unanswered request expires.
-            if (now - mStateTime > kRequestExpiry)
+            else if (now - mStateTime > kRequestExpiry)
                 ChangeState(PITSTATE_NONE);
             break;
         case PITSTATE_ENTERING:

@@ -196,8 +196,9 @@ public:
     // its time, the lane for a remote car, the crew's stop cycle, the player's camera and
     // limiter. A state outside 0..4 or an owner outside the race cars is dropped.
     void ApplyStateEvent(const Event& event);
-    // The pit state of the first other car in use that shares this car's pit box; 0 when
-    // there is none.
+    // The pit state of the first other car in use that shares this car's pit box, 0 when there
+    // is none; but a mate on its way to the box or in it (served and still standing there
+    // counts as being served) is reported first.
     int32_t GetPitMateState() const;
 
     Slot* mSlot = nullptr;
@@ -281,6 +282,8 @@ public:
         SERVICE_MAXIMUM = 10,
     };
     static constexpr int32_t kNumRepairs = 5;
+    // The squared reach of the box, m²: a car closer to its box point than 5 m is at the box.
+    static constexpr float kBoxReachSq = 25.0f;
     // Whether the car stands right in its box: within 5 m, at most 1.5 m short of the box
     // point and 5 m past it, at most 1.5 m aside, pointing along the box and standing (or
     // rolling slowly past the point). The player's car with "Autopit" that passes its box

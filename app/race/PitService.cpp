@@ -40,9 +40,8 @@ namespace
 // Squared speeds, (m/s)²: standing still, and rolling slowly enough past the box point.
 constexpr float kStillSpeedSq = 0.04f;
 constexpr float kRollingSpeedSq = 4.0f;
-// The box: squared reach of the close checks, how far short and how far past and aside the car
-// may stand, m, and how straight (cosine).
-constexpr float kBoxReachSq = 25.0f;
+// The box: how far short and how far past and aside the car may stand, m, and how straight
+// (cosine).
 constexpr float kBoxShort = 1.5f;
 constexpr float kBoxPast = -5.0f;
 constexpr float kBoxAside = 1.5f;
@@ -64,8 +63,6 @@ constexpr int32_t kServiceLaneHeld = 8;
 // The message of a finished stop: priority and seconds.
 constexpr int32_t kPitStopMessagePriority = 3;
 constexpr float kPitStopMessageSeconds = 12.0f;
-// The computer driver's state while its car waits in its box for the end of the stop.
-constexpr int32_t kDriverWaitsInBox = 4;
 // The TV overlay's pit page, asked for as the viewed car arrives in its box.
 constexpr int32_t kArrivalPage = 2;
 // A finished stop clears this retirement reason (out of fuel) once the tank holds fuel.
@@ -445,7 +442,7 @@ float PitModel::PlanService(bool apply)
         gPlrFile.DRIVER_ai_controls_driver_2.Get() != 0)
     {
         car.SetControl(CONTROL_AI, true);
-        mSlot->mDriver.mDriveState = kDriverWaitsInBox;
+        mSlot->mDriver.mDriveState = Driver::kStoppedInBox;
         mSlot->mDriver.mDrivingReleased = 0;
     }
 

@@ -17,6 +17,7 @@
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/track/Waypoint.h"
 #include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
@@ -330,6 +331,11 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
     const auto now = static_cast<float>(gSimClock.mTime);
     if (crossing.tag == XID_PITIN)
     {
+        // A computer car pushed or run wide over the entry line while it races on along the
+        // track, wanting no stop, has not entered the lane.
+        const Driver& driver = slot.mDriver;
+        if (slot.mVehicle.GetControl() == CONTROL_AI && driver.mWantedBranch != BID_PIT && driver.mBranch != BID_PIT)
+            return 0;
         slot.mDriver.OnRaceEvent(4, nullptr);
         slot.mVehicle.mPitModel.EnterPitLane();
         const Slot* viewed = gDynMan.PCurrent();

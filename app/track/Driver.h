@@ -369,6 +369,7 @@ public:
     // 0 driving, 1 slowing to find the path again, 2 resuming, 3 leaving the garage, 4 stopped
     // in the pit box, 5 stopped in the garage, 6 reversing, 7 stopping.
     int32_t mDriveState = 0;
+    static constexpr int32_t kStoppedInBox = 4;
     float mPitDistance = 0.0f;
     float mCornerSideA = 1.0f;
     float mCornerSideB = 1.0f;

@@ -375,6 +375,86 @@ TEST_F(PitModelTest, ThePitMateIsFoundAmongTheCarsInUseByTheirSharedBox)
     gDynMan.SetNumVehicles(3);
 }
 
+// A garage holds three cars of the full field, which share its one box: a mate on its way to
+// the box, in it, or served and still standing there keeps the others from being called in,
+// whichever of them it is. Only the first mate was asked, and two cars were served at once on
+// the same spot, one in the other.
+TEST_F(PitModelTest, OneCarAtATimeUsesTheBoxOfAGarageOfThree)
+{
+    const std::vector<TrackSpot> spots = gAIDatabase.mPitSpots;
+    gAIDatabase.mPitSpots.assign(8, TrackSpot{});
+    gDynMan.SetNumVehicles(3);
+    for (int32_t id = 0; id < 3; ++id)
+    {
+        Car(id).mVehicle.SetControl(id == 0 ? CONTROL_PLAYER : CONTROL_AI, false);
+        Car(id).mGarageIndex = 5;
+        Car(id).mVehicle.SetPosition(Vector3{50.0f, 0.0f, 0.0f}, Vector3{});
+        Pit(id).mState = 0;
+    }
+    const struct
+    {
+        int32_t state;
+        // Where the third car stands from the box point, m.
+        float away;
+        int32_t mate;
+    } cases[] = {
+        {PITSTATE_NONE, 50.0f, 0},
+        {PITSTATE_REQUESTED, 50.0f, PITSTATE_REQUESTED},
+        {PITSTATE_SERVICE, 0.5f, PITSTATE_SERVICE},
+        // Served and waiting in the box to be let out; gone down the lane, the box is free and
+        // the first mate's state is given, the player's on the track.
+        {PITSTATE_LEAVING, 0.5f, PITSTATE_SERVICE},
+        {PITSTATE_LEAVING, 50.0f, PITSTATE_NONE},
+    };
+    for (const auto& c : cases)
+    {
+        Pit(2).mState = c.state;
+        Car(2).mVehicle.SetPosition(Vector3{c.away, 0.0f, 0.0f}, Vector3{});
+        // The second car asks after the first, which is on the track.
+        EXPECT_EQ(Pit(1).GetPitMateState(), c.mate) << c.state << " at " << c.away;
+    }
+    for (int32_t id = 0; id < 3; ++id)
+    {
+        Pit(id).mState = 0;
+        Car(id).mGarageIndex = -1;
+        Car(id).mVehicle.SetPosition(Vector3{}, Vector3{});
+    }
+    gAIDatabase.mPitSpots = spots;
+}
+
+// A computer car that reached its box and stopped there still asking for its stop (its entry
+// over the lane's line went unnoticed, crossed sideways) is in the lane all the same and
+// served; it waited unserved until the stuck check took it out of the race.
+TEST_F(PitModelTest, AComputerCarInItsBoxWithARequestIsServed)
+{
+    const std::vector<TrackSpot> spots = gAIDatabase.mPitSpots;
+    gAIDatabase.mPitSpots.assign(1, TrackSpot{});
+    gDynMan.SetNumVehicles(2);
+    Slot& slot = Car(1);
+    slot.mVehicle.SetControl(CONTROL_AI, false);
+    slot.mGarageIndex = 0;
+    slot.mVehicle.SetPosition(Vector3{}, Vector3{});
+    slot.mVehicle.mVelocity = {};
+    PitModel& pit = Pit(1);
+    pit.mInPitLane = 0;
+    pit.RequestStop();
+    ASSERT_EQ(pit.mState, PITSTATE_REQUESTED);
+    // Still on its way, the car is not in the lane yet.
+    pit.Update(100.0f);
+    EXPECT_EQ(pit.mInPitLane, 0);
+    slot.mDriver.mDriveState = Driver::kStoppedInBox;
+    pit.Update(100.0f);
+    EXPECT_EQ(pit.mInPitLane, 1);
+    pit.Update(100.0f);
+    EXPECT_EQ(pit.mState, PITSTATE_SERVICE);
+    slot.mDriver.mDriveState = 0;
+    pit.ExitPitLane();
+    pit.mState = 0;
+    slot.mGarageIndex = -1;
+    gAIDatabase.mPitSpots = spots;
+    gDynMan.SetNumVehicles(3);
+}
+
 // The player's box shows its crew from the call to the end of the service and, after one,
 // while the car drives out; not for a computer car.
 TEST_F(PitModelTest, ThePlayersBoxIsMarkedWhileTheCarIsCalledInAndServed)

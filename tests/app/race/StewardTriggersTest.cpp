@@ -18,6 +18,8 @@
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/track/Driver.h"
+#include "app/track/Waypoint.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkActor.h"
 #include "engine/util/LittleEndian.h"
@@ -219,6 +221,42 @@ TEST_F(StewardTriggersTest, ThePlayerHearsThePitLimiterAndTheCamerasTheExit)
     EXPECT_EQ(gCamMan.GetPitLaneExits(), exits);
     gSteward.OnPitStopResponse(TriggerCrossing{0, XID_PITOUT, 0.5f});
     EXPECT_EQ(gCamMan.GetPitLaneExits(), exits + 1);
+}
+
+// A computer car pushed or run wide over the pit-lane entry line, asking for no stop and racing
+// on along the track, has not entered the lane: it was left in the lane's state at the pit
+// speed limit, which only the exit line ended, and lapped the track at it. A car that heads into
+// the lane, or follows it, enters.
+TEST_F(StewardTriggersTest, AComputerCarOverTheEntryLineWithoutAStopRacesOn)
+{
+    test::RaceField field(2);
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mPhase = GPHASE_GREEN;
+    Slot& car = gSlots[1];
+    const float limit = gSteward.mPitSpeedLimit;
+    gSteward.mPitSpeedLimit = 22.2f;
+    // The driver takes its events as a prepared session gives them.
+    car.mDriver.mEventCapacity = Driver::kEventCapacity;
+    const struct
+    {
+        int32_t wanted;
+        int32_t branch;
+        bool enters;
+    } cases[] = {{BID_MAIN, BID_MAIN, false}, {BID_PIT, BID_MAIN, true}, {BID_MAIN, BID_PIT, true}};
+    for (const auto& c : cases)
+    {
+        Driver& driver = car.mDriver;
+        driver.mWantedBranch = c.wanted;
+        driver.mBranch = c.branch;
+        driver.mSpeedLimit = Driver::kNoLimit;
+        gSteward.OnPitStopResponse(TriggerCrossing{1, XID_PITIN, 0.5f});
+        const PitModel& pit = car.mVehicle.mPitModel;
+        EXPECT_EQ(pit.mInPitLane != 0, c.enters) << c.wanted << " " << c.branch;
+        EXPECT_EQ(pit.mState, c.enters ? PITSTATE_ENTERING : PITSTATE_NONE) << c.wanted << " " << c.branch;
+        EXPECT_EQ(driver.mSpeedLimit == 22.2f, c.enters) << c.wanted << " " << c.branch;
+        car.mVehicle.mPitModel.ExitPitLane();
+    }
+    gSteward.mPitSpeedLimit = limit;
 }
 
 TEST_F(StewardTriggersTest, TheCornerMarkerShowsForThePlayerOutsideRacesOrAtGreen)
