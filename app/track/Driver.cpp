@@ -175,6 +175,8 @@ void Driver::PrepareStart(bool onPitLane)
     mFollowWeave = 0;
     mWantedBranch = BID_MAIN;
     mBranch = onPitLane ? BID_PIT : BID_MAIN;
+    mJoinSide = 0;
+    mJoinLeft = 0.0f;
     mDriveState = 0;
     mStuckLimit = 50;
     RestartBlips();
@@ -274,6 +276,8 @@ void Driver::ResetForSession(bool full)
     mTrafficCount = 0;
     mWantedBranch = BID_MAIN;
     mBranch = BID_MAIN;
+    mJoinSide = 0;
+    mJoinLeft = 0.0f;
     mDriveState = 0;
     mStuckLimit = 50;
     RestartBlips();

@@ -391,6 +391,11 @@ public:
     // 0 main path, 1 pit lane.
     int32_t mWantedBranch = 0;
     int32_t mBranch = 0;
+    // The side of the track (1 the waypoints' positive side, -1 the negative) the pit lane
+    // joined it on, to which a car just out of the lane keeps for the metres left here: the
+    // cars coming by at racing speed pass it on the other side while it gets up to speed.
+    int32_t mJoinSide = 0;
+    float mJoinLeft = 0.0f;
     int32_t mStuckLimit = 50;
     int32_t mTrafficCount = 0;
     float mBlipStart = 0.0f;
@@ -434,6 +439,11 @@ private:
     void ComputeReach();
     void HandOver();
     void ResetTraffic();
+    // The side of the track a car keeps to this tick by the pit lane: the side the lane leaves
+    // it on while the car heads into it over the look-ahead, the side it joined it on while the
+    // car just out of it gets up to speed; 0 for neither. room: the track's usable room on that
+    // side, m.
+    int32_t PitLaneSide(float& room);
     // Finds the path from the car's place and starts the lateral targets from where it is.
     void RestartLateral();
     // The engine blips' times and direction back to none.

@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr float kCandidateRange2 = 12000.0f;
+// A car just out of the pit lane at this share of the track's speed there is up to speed.
+constexpr float kJoinedSpeedShare = 0.9f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -46,6 +48,44 @@ int32_t IndexIn(Waypoint* const (&lookAhead)[Driver::kLookAhead], const Waypoint
 }
 
 } // namespace
+
+int32_t Driver::PitLaneSide(float& room)
+{
+    const Waypoint* c = CurrentWaypoint();
+    if (c == nullptr)
+        return 0;
+    if (mJoinLeft > 0.0f)
+    {
+        mJoinLeft -= mSpeed * kTickStep;
+        // Up to speed, the car takes its line again.
+        if (mBranch != BID_MAIN ||
+            mSpeed >= kJoinedSpeedShare * (mCorneringMult * c->mPredictedSpeed + mCorneringAdd))
+            mJoinLeft = 0.0f;
+        if (mJoinLeft > 0.0f)
+        {
+            room = mJoinSide > 0 ? c->mMarginPos : c->mMarginNeg;
+            return mJoinSide;
+        }
+    }
+    if (mBranch != BID_MAIN || mWantedBranch != BID_PIT)
+        return 0;
+    // The side the lane leaves the track on: where the lane's first waypoint of the look-ahead
+    // lies from the track's waypoint before it; the room is the track's on that side up to there.
+    for (int32_t i = 1; i < kLookAhead && mLookAhead[i] != nullptr; ++i)
+    {
+        if (mLookAhead[i]->mBranchID != BID_PIT)
+            continue;
+        const Waypoint& fork = *mLookAhead[i - 1];
+        const float side = HorizontalDot(mLookAhead[i]->mPathPoint - fork.mPathPoint, fork.mPerp);
+        if (side == 0.0f)
+            return 0;
+        room = kNoLimit;
+        for (int32_t j = 0; j < i; ++j)
+            room = std::min(room, side > 0.0f ? mLookAhead[j]->mMarginPos : mLookAhead[j]->mMarginNeg);
+        return side > 0.0f ? 1 : -1;
+    }
+    return 0;
+}
 
 void Driver::DecideLine()
 {
@@ -109,6 +149,19 @@ void Driver::DecideLine()
     {
         lo = mWeave - 2.0f;
         hi = mWeave + 2.0f;
+    }
+    // By the pit lane's entry and exit the car keeps to the lane's side of the track, where it
+    // runs slower than the cars racing by, which pass it on the other side: it neither cuts
+    // across them into the lane nor joins their line before it is up to speed.
+    float laneRoom = 0.0f;
+    const int32_t laneSide = PitLaneSide(laneRoom);
+    if (laneSide != 0)
+    {
+        // The window over the look-ahead takes the lane's own room past the fork, which is
+        // measured from the lane's line: the track's room on the lane's side holds up to it.
+        target = static_cast<float>(laneSide) * std::max(0.0f, laneRoom - kLaneSideInset);
+        hi = std::max(hi, target);
+        lo = std::min(lo, target);
     }
     bool loNarrowed = false;
     bool hiNarrowed = false;
@@ -174,7 +227,13 @@ void Driver::DecideLine()
         Waypoint* r = gAIDatabase.FindNearestWaypointOnBranch(at, od.CurrentWaypoint(), mBranch, false);
         if (r != nullptr && r->mBranchID == BID_PIT && c->mBranchID == BID_MAIN)
         {
+            // A car on the pit lane's waypoints may still be on the track: braking into the lane
+            // where it leaves the track, or joining the track at its end. It is met on the
+            // track's own waypoint ahead; once beyond the track's edge there (the margin test
+            // below) it is left alone.
             if (r->branch == nullptr || r->branch->next == r->branch)
+                r = gAIDatabase.WalkToNearestAhead(at, c);
+            if (r == nullptr)
                 continue;
         }
         if (od.mBranch == BID_MAIN && mBranch == BID_PIT)

@@ -159,6 +159,11 @@ bool Driver::UpdatePath()
     else if (mBranch == BID_PIT && newBranch == BID_MAIN)
     {
         gPitOccupancy.Set(*mSlot, false);
+        // The side the lane joins the track on: where the lane's last waypoint lies from the
+        // track's first.
+        const float side = HorizontalDot(current->mPathPoint - following->mPathPoint, following->mPerp);
+        mJoinSide = current->mBranchID == BID_PIT && side != 0.0f ? (side > 0.0f ? 1 : -1) : 0;
+        mJoinLeft = mJoinSide != 0 ? kJoinDistance : 0.0f;
     }
     mBranch = newBranch;
 

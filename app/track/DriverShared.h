@@ -20,6 +20,11 @@ constexpr float kTickStep = 0.025f;
 // still moving, goes round it.
 constexpr float kStandingSpeed = 2.0f;
 
+// How far a car just out of the pit lane keeps to the side the lane joined the track on, m, and
+// how far inside the usable room on that side, m.
+constexpr float kJoinDistance = 300.0f;
+constexpr float kLaneSideInset = 0.5f;
+
 inline float SimNow()
 {
     return static_cast<float>(gSimClock.mTime);
