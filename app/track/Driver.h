@@ -138,6 +138,12 @@ public:
     // In the pit lane, brakes the car to the speed that stops it behind every car in its path
     // ahead, after the pedals; true while it brakes or stands for one.
     bool HoldBehindInPitLane();
+    // On the track, after the pedals: brakes the car to the speed that stops it behind a car
+    // standing or crawling in its path close ahead, which it would otherwise push along at the
+    // traffic rules' least speed; true while it brakes or stands for one. A car that can pass
+    // the standing one (its lateral target takes it clear by the time it gets there) is not
+    // held.
+    bool HoldBehindOnTrack();
     // Called on the car ahead by a follower distance behind it: whether this car lets it
     // pass, starting its slow-down when it does.
     bool ConsiderYield(Slot* follower, float distance);
@@ -396,6 +402,10 @@ public:
     // cars coming by at racing speed pass it on the other side while it gets up to speed.
     int32_t mJoinSide = 0;
     float mJoinLeft = 0.0f;
+    // Set this tick while the car brakes or stands for a car standing in its path ahead: it
+    // waits in a queue, which the vehicle's removal of a car standing too long leaves alone
+    // until the car at its head is moved off.
+    uint8_t mWaitsInQueue = 0;
     int32_t mStuckLimit = 50;
     int32_t mTrafficCount = 0;
     float mBlipStart = 0.0f;
@@ -444,6 +454,9 @@ private:
     // car just out of it gets up to speed; 0 for neither. room: the track's usable room on that
     // side, m.
     int32_t PitLaneSide(float& room);
+    // Brakes to allowed (m/s), and to a stand while close: the holds' pedals; true when they
+    // act.
+    bool BrakeToHold(float allowed, bool close);
     // Finds the path from the car's place and starts the lateral targets from where it is.
     void RestartLateral();
     // The engine blips' times and direction back to none.

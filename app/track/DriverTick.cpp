@@ -29,6 +29,7 @@ void Driver::Update()
 {
     mBlockedNegative = 0;
     mBlockedPositive = 0;
+    mWaitsInQueue = 0;
     if (mSlot == nullptr)
         return;
     Vehicle& vehicle = mSlot->mVehicle;
@@ -98,14 +99,17 @@ void Driver::Update()
         RaceStartTick();
     Steer();
     ComputePedals();
-    const bool held = HoldBehindInPitLane();
+    const bool heldInLane = HoldBehindInPitLane();
+    const bool held = HoldBehindOnTrack() || heldInLane;
+    mWaitsInQueue = held ? 1 : 0;
     ChooseGear();
 
     switch (mDriveState)
     {
     case 0:
     case 6:
-        // A car waiting behind another in the pit lane is not stuck: it waits where it stands.
+        // A car waiting behind another in the pit lane or on the track is not stuck: it waits
+        // where it stands (backing away, it would run into the car waiting behind it).
         if (held)
         {
             mCheckPosition = vehicle.mPosition;

@@ -45,6 +45,25 @@ constexpr float kQueueHeadway = 0.5f;
 constexpr float kQueueDropBack = 1.0f;
 // Braking eases in over this much speed above the speed that still stops in time, m/s.
 constexpr float kQueueBrakeRamp = 2.0f;
+// On the track: a car slower than this is standing or crawling, below the traffic rules' least
+// speed cap, m/s; one further ahead than this is left to the rules' caps, m; a car stops with
+// its centre this far behind the standing car's (a car's length and some 2 m, room to steer
+// round it), m; its lateral target takes it across at this rate, m/s, and by no more than this
+// share of the way it drives; and it gets by a car whose centre lies this far across its way
+// when it gets there (a car's width and some room), m.
+constexpr float kCrawlSpeed = 5.0f;
+constexpr float kTrackHoldRange = 30.0f;
+constexpr float kTrackSpacing = 6.5f;
+constexpr float kSideRate = 2.0f;
+constexpr float kSideSlope = 0.25f;
+constexpr float kTrackPath = 2.5f;
+// A car whose lateral target takes it round the standing one edges on at this speed, m/s, up
+// to this gap between them, m.
+constexpr float kCreepSpeed = 2.0f;
+constexpr float kCreepGap = 1.0f;
+// A sample car's length and width, m.
+constexpr float kCarLength = 4.5f;
+constexpr float kCarWidth = 1.8f;
 
 // A car's place in the pit lane from its waypoint there (the next one it has not passed): its
 // distance along the lane from the entry and its offset across the lane's driving line, m,
@@ -104,6 +123,11 @@ bool PlaceAhead(const Waypoint* const* lookAhead, const Vector3& position, LaneP
     return true;
 }
 
+bool IsRetired(const Slot& slot)
+{
+    return slot.mScore.mFinishStatus == FINISH_DNF || slot.mDriver.mOutOfRace != 0;
+}
+
 // The place of another car against the pit lane. A car in the pit-lane table, or a computer-
 // driven car heading into the lane, by its driver's look-ahead, unless the computer drives it
 // and it stands in its box or garage, off the lane (a car leaving its own box along the row of
@@ -111,6 +135,10 @@ bool PlaceAhead(const Waypoint* const* lookAhead, const Vector3& position, LaneP
 // in the lane.
 bool OtherPlace(const Slot& other, LanePlace& place)
 {
+    // A retired car is taken to its garage: its driver's look-ahead still lies where it
+    // stopped.
+    if (IsRetired(other))
+        return false;
     const Vehicle& vehicle = other.mVehicle;
     const int32_t control = vehicle.GetControl();
     if (control == CONTROL_AI || gPitOccupancy.IsSet(other.mSlotID))
@@ -334,13 +362,94 @@ bool Driver::HoldBehindInPitLane()
             allowed = std::min(allowed, std::sqrt(speed * speed + 2.0f * kQueueDecel * room));
         }
     }
+    return BrakeToHold(allowed, close);
+}
+
+bool Driver::BrakeToHold(float allowed, bool close)
+{
     const float excess = mSpeed - allowed;
     if (excess <= 0.0f && !close)
         return false;
-    mBrakes = std::max(mBrakes, vehicle.GetMaxBrake() * std::clamp(excess / kQueueBrakeRamp, 0.0f, 1.0f));
+    mBrakes = std::max(mBrakes, mSlot->mVehicle.GetMaxBrake() * std::clamp(excess / kQueueBrakeRamp, 0.0f, 1.0f));
     mThrottle = 0.0f;
     mThrottleGoal = 0.0f;
     return true;
+}
+
+// The traffic rules cap a car's speed at no less than 5 m/s, and below that the pedals give
+// throttle: a car that found no way past a car standing or crawling in its path (cars beside
+// it, a narrow road) kept coming at that speed and pushed it along until the damage stopped
+// one of them, and a queue that formed behind pushed each its car ahead. Here it stops behind
+// such a car instead, should that car not move off. Only cars close ahead count, where the
+// rules' caps come down to their least; a car whose lateral target takes it clear of the
+// standing car by the time it reaches it, at the rate it moves across, goes on past.
+bool Driver::HoldBehindOnTrack()
+{
+    if (mBranch != BID_MAIN || mDriveState != 0)
+        return false;
+    const Waypoint* c = CurrentWaypoint();
+    if (c == nullptr)
+        return false;
+    Vehicle& vehicle = mSlot->mVehicle;
+    const Vector3& pos = vehicle.mPosition;
+    // Offsets across the car's heading, turned the way the waypoints' lateral values run.
+    const float acrossX = -std::cos(vehicle.mAngles.y);
+    const float acrossZ = std::sin(vehicle.mAngles.y);
+    const float sense = c->mPerp.x * acrossX + c->mPerp.z * acrossZ < 0.0f ? -1.0f : 1.0f;
+    const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
+    // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
+    const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
+    const float distance = vehicle.GetTrackDistance();
+    float allowed = kNoLimit;
+    bool close = false;
+    for (const Neighbour& entry : mNeighbours)
+    {
+        Slot* other = entry.mCar;
+        if (other == nullptr || other == mSlot || other->mDriver.mBranch >= gAIDatabase.mFirstGridBranch ||
+            IsRetired(*other))
+            continue;
+        const Vector3& at = other->mVehicle.mPosition;
+        const float dx = at.x - pos.x;
+        const float dz = at.z - pos.z;
+        const float ahead = dx * mHeadingX + dz * mHeadingZ;
+        if (ahead <= 0.0f || ahead > kTrackHoldRange)
+            continue;
+        const Vector3& velocity = other->mVehicle.mVelocity;
+        const float speed = std::max(0.0f, velocity.x * mHeadingX + velocity.z * mHeadingZ);
+        if (speed >= kCrawlSpeed)
+            continue;
+        // Only a car further along the lap holds this one: two cars turned across each other,
+        // each ahead by its own heading, must not hold each other.
+        const float gap = gAIDatabase.WithinHalfLap(other->mVehicle.GetTrackDistance() - distance);
+        if (gap <= 0.0f)
+            continue;
+        // A car alongside already, less than a car's length ahead and clear across, is being
+        // passed.
+        const float across = (dx * acrossX + dz * acrossZ) * sense;
+        if (ahead < kCarLength && std::fabs(across) >= kCarWidth)
+            continue;
+        // Where it stands across this car's way when this car gets there: this car moves
+        // towards its lateral target at a limited rate, and by no more than a share of the way
+        // ahead at the slow speeds where steering moves it little.
+        const float wanted = mLateralTarget - lateral;
+        const float reach = std::min(kSideRate * ahead / std::max(mSpeed, 1.0f), kSideSlope * ahead);
+        if (std::fabs(across - std::clamp(wanted, -reach, reach)) >= kTrackPath)
+            continue;
+        const float room = ahead - needed;
+        float here = room <= 0.0f ? std::max(0.0f, speed - kQueueDropBack)
+                                  : std::sqrt(speed * speed + 2.0f * kQueueDecel * room);
+        // A car whose lateral target is clear of the standing one edges on at walking pace,
+        // turning out round it, until a bumper's gap is left; standing there it would wait for
+        // good.
+        if (std::fabs(across - wanted) >= kTrackPath && ahead > kCarLength + kCreepGap)
+            here = std::max(here, kCreepSpeed);
+        else if (room <= 0.0f)
+            close = true;
+        allowed = std::min(allowed, here);
+    }
+    // Allowed no more than walking pace, the car waits in the queue even while it rolls up to
+    // its place there.
+    return BrakeToHold(allowed, close) || allowed < kStandingSpeed;
 }
 
 bool Driver::HasQualifyingPriority() const

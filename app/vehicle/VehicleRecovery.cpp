@@ -194,7 +194,14 @@ void Vehicle::UpdateStuckCheck(float dt)
     {
         DIALOG_ASSERT(mControl == CONTROL_AI);
         // A computer car waiting on a pending time of its score is left alone once race
-        // control keeps one.
+        // control keeps one. One its driver holds in a queue behind a car standing in its way
+        // waits there: the car at the queue's head is removed in its turn, and the queue moves
+        // on; taken out with it, a queue behind a broken car emptied the track behind it.
+        if (mSlot->mDriver.mWaitsInQueue != 0)
+        {
+            mStuckPos = mPosition;
+            return;
+        }
     }
     else
     {

@@ -399,6 +399,88 @@ TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandi
     }
 }
 
+// A car standing on the track (its driver stopped it there) is passed by the cars behind where
+// the road has room, or they stop behind it; none pushes it along at the traffic rules' least
+// speed, whether it comes at racing speed or creeps up in a queue.
+TEST_F(DriverTrafficTest, ACarStandingOnTheTrackIsPassedOrWaitedBehindNeverPushed)
+{
+    Waypoint* standingAt = Ahead(Straight(), 12);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    enum Outcome
+    {
+        kStops,
+        kStopsOrPasses
+    };
+    const struct
+    {
+        float behind;
+        float speed;
+        // The usable room each side of the driving line, and the outer widths, m.
+        float room;
+        Outcome outcome;
+    } cases[] = {
+        {60.0f, 20.0f, 6.0f, kStopsOrPasses},
+        {60.0f, 20.0f, 0.5f, kStops},
+        {12.0f, 5.0f, 0.5f, kStops},
+        {12.0f, 5.0f, 6.0f, kStopsOrPasses},
+    };
+    for (const auto& c : cases)
+    {
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            Waypoint& w = *gAIDatabase.GetWaypoint(i);
+            w.mMarginNeg = w.mMarginPos = c.room;
+            w.mWidth[2] = w.mWidth[3] = c.room + 1.5f;
+        }
+        PutAt(1, *standingAt, 0.0f, 0.0f, 0.0f);
+        Driver& standing = AI(1);
+        standing.mDrivingReleased = 0;
+        standing.mSeenPhase = gGameState.mPhase;
+        Waypoint* from = standingAt;
+        while (from->prev != nullptr && standingAt->mLapDist - from->mLapDist < c.behind)
+            from = from->prev;
+        Driver& d = AI();
+        d.mDriveState = 0;
+        d.mStartRun = 0;
+        d.mStuckCount = 0;
+        d.mWeave = 0.0f;
+        d.mFollowWeave = 0;
+        PutAt(0, *from, 0.0f, 0.0f, c.speed);
+        const Vector3 stood = Car(1).mVehicle.mPosition;
+        float nearest = FLT_MAX;
+        float passed = -FLT_MAX;
+        bool overlapped = false;
+        for (int32_t quarter = 0; quarter < 60; ++quarter)
+        {
+            Run(0.25f);
+            const Vector3 gap = Car(1).mVehicle.mPosition - Car(0).mVehicle.mPosition;
+            const float ahead = gap.x * d.mHeadingX + gap.z * d.mHeadingZ;
+            const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
+            nearest = std::min(nearest, std::hypot(gap.x, gap.z));
+            passed = std::max(passed, -ahead);
+            // Two sample cars' bodies (4.4 m by 1.76 m) overlap.
+            overlapped = overlapped || (std::fabs(ahead) < 4.4f && std::fabs(lateral) < 1.8f);
+        }
+        const std::string what = std::to_string(c.behind) + " behind at " + std::to_string(c.speed) +
+                                 ", room " + std::to_string(c.room);
+        EXPECT_LT((Car(1).mVehicle.mPosition - stood).Length(), 0.5f) << what;
+        EXPECT_FALSE(overlapped) << what;
+        if (c.outcome == kStops)
+        {
+            EXPECT_GT(nearest, 5.0f) << what;
+            EXPECT_LT(d.mSpeed, 0.5f) << what;
+            // Waiting there, the car is not one the removal of stationary cars takes off.
+            EXPECT_EQ(d.mWaitsInQueue, 1) << what;
+            Car(0).mVehicle.UpdateStuckCheck(25.0f);
+            EXPECT_EQ(Car(0).mVehicle.mFailureState, 0) << what;
+        }
+        else
+        {
+            EXPECT_TRUE(passed > 10.0f || d.mSpeed < 0.5f) << what;
+        }
+    }
+}
+
 // A car coming down the pit lane stops behind a car standing in its path, whether it comes at
 // the limit or creeps up in a queue, and stays there; a car standing a little aside it stops
 // behind or squeezes past, and a car standing in its box beside the lane it drives past. The
