@@ -10,8 +10,11 @@
 // weekend's changing weather, 7 a twelve-lap race on the track with marshal posts (race control
 // runs its caution cycle only there) with full-course yellows allowed and one called 90 s after
 // the green flag (safety car), 8 a time trial (the player's car alone, on its computer driver,
-// watched with the rest). Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=
-// <first>-<last> and CHICANE_SOAK_CARS=<cars> register others. Each session's notes go to stderr;
+// watched with the rest), 9 a twelve-lap race without pit stops (no fuel used, no tyre wear).
+// Every session also notes the cars' contacts and stops (SoakContacts): pairs of bodies
+// overlapping, cars turned over or thrown up, the stops asked for and served, with their tyres
+// and repairs. Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=<first>-<last> and
+// CHICANE_SOAK_CARS=<cars> register others. Each session's notes go to stderr;
 // CHICANE_TRACE_CAR follows one car (bench/TraceCar.h):
 //     CHICANE_SOAK_SEEDS=11-60 chicane_bench --benchmark_filter='BM_RaceSoak/0/'
 #include "app/support/RaceQuality.h"
@@ -29,6 +32,8 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
 #include "app/track/Waypoint.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshGame.h"
@@ -63,6 +68,7 @@ enum SoakKind
     SOAK_CHANGING_WEATHER,
     SOAK_SAFETY_CAR,
     SOAK_TIME_TRIAL,
+    SOAK_NO_STOPS,
     SOAK_KINDS
 };
 
@@ -147,6 +153,221 @@ struct SoakFaults
                 std::fprintf(stderr, "  car %d: stuck at %.0f m since %.1f s (speed cap %.1f, state %d)\n", i,
                              static_cast<double>(v.GetTrackDistance()), w.since,
                              static_cast<double>(slot.mDriver.mSpeedCap), slot.mDriver.mDriveState);
+            }
+        }
+    }
+};
+
+// What the soak notes of the cars' contacts and stops: pairs of cars whose bodies overlap more
+// than kOverlapMetres (their body boxes in the horizontal plane), cars turned over (their up axis
+// pointing below the horizon) or risen more than kRiseMetres above the road beneath them against
+// their height there at the start, and the pit stops asked for, served, and what a service did.
+constexpr float kOverlapMetres = 0.3f;
+constexpr float kRiseMetres = 1.0f;
+
+struct SoakContacts
+{
+    struct Car
+    {
+        float clearance = 0.0f;
+        bool overturned = false;
+        bool risen = false;
+        int32_t pitState = 0;
+        bool askedSinceServed = false;
+        float wearAtArrival = 1.0f;
+        float dragAtArrival = 0.0f;
+        const HTreePoly* hint = nullptr;
+    };
+    std::vector<Car> cars;
+    // Pairs overlapping now, as a bit per pair, so that one long overlap counts once.
+    std::vector<uint8_t> overlapping;
+    int32_t overlaps = 0;
+    float worstOverlap = 0.0f;
+    int32_t overturned = 0;
+    int32_t risen = 0;
+    float worstRise = 0.0f;
+    int32_t requested = 0;
+    int32_t served = 0;
+    int32_t unserved = 0;
+    int32_t tyreChanges = 0;
+    int32_t damagedAtStops = 0;
+    int32_t repairs = 0;
+    float wearAtStops = 0.0f;
+
+    // A car that comes in with more extra drag than this is damaged; a repair takes at least
+    // this much off.
+    static constexpr float kRepairedDrag = 0.005f;
+
+    static float MeanWear(const Vehicle& v)
+    {
+        float wear = 0.0f;
+        for (const VehicleWheel& wheel : v.mWheel)
+            wear += wheel.mWear;
+        return 0.25f * wear;
+    }
+
+    static bool Watched(const Slot& slot)
+    {
+        const int32_t control = slot.mVehicle.GetControl();
+        return (control == CONTROL_AI || control == CONTROL_PLAYER) && slot.mScore.mFinishStatus != FINISH_DNF &&
+               !slot.mDriver.CheckOutOfRace() && !slot.mVehicle.IsInGarage();
+    }
+
+    // The height of the car's origin above the road under it; 0 without a road.
+    float Clearance(Car& car, const Vehicle& v)
+    {
+        HTreeQuery query;
+        query.Set(v.mPosition.x, v.mPosition.y, v.mPosition.z, 1.0, car.hint);
+        const HTreePoly* poly = gHTree.FindPoly(query);
+        car.hint = poly;
+        return poly != nullptr ? v.mPosition.y - static_cast<float>(query.height) : 0.0f;
+    }
+
+    void Begin()
+    {
+        cars.assign(static_cast<size_t>(gNumVehicles), Car{});
+        overlapping.assign(static_cast<size_t>(gNumVehicles * gNumVehicles), 0);
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            Vehicle& v = gDynMan.PSlot(i)->mVehicle;
+            Car& car = cars[static_cast<size_t>(i)];
+            car.clearance = Clearance(car, v);
+            car.pitState = v.mPitModel.mState;
+        }
+    }
+
+    // How far two cars' body boxes overlap across the axis that separates them best, in the
+    // horizontal plane; 0 or less when apart.
+    static float Overlap(const Vehicle& a, const Vehicle& b)
+    {
+        struct Box
+        {
+            float cx, cz, ax, az, bx, bz, ha, hb;
+        };
+        const auto box = [](const Vehicle& v)
+        {
+            const Vector3 low = v.mGraphics.mBodyBoundsMin + v.mGraphics.mModelOffset;
+            const Vector3 high = v.mGraphics.mBodyBoundsMax + v.mGraphics.mModelOffset;
+            const Matrix3& m = v.mOrientation;
+            const float mx = 0.5f * (low.x + high.x);
+            const float mz = 0.5f * (low.z + high.z);
+            // The car's x and z axes in the world, flattened.
+            float ax = m(0, 0), az = m(2, 0), bx = m(0, 2), bz = m(2, 2);
+            const float la = std::sqrt(ax * ax + az * az);
+            const float lb = std::sqrt(bx * bx + bz * bz);
+            ax = la > 0.0f ? ax / la : 1.0f;
+            az = la > 0.0f ? az / la : 0.0f;
+            bx = lb > 0.0f ? bx / lb : 0.0f;
+            bz = lb > 0.0f ? bz / lb : 1.0f;
+            return Box{v.mPosition.x + ax * mx + bx * mz, v.mPosition.z + az * mx + bz * mz, ax, az, bx, bz,
+                       0.5f * (high.x - low.x), 0.5f * (high.z - low.z)};
+        };
+        const Box p = box(a);
+        const Box q = box(b);
+        const float dx = q.cx - p.cx;
+        const float dz = q.cz - p.cz;
+        float least = 1e9f;
+        const float axes[4][2] = {{p.ax, p.az}, {p.bx, p.bz}, {q.ax, q.az}, {q.bx, q.bz}};
+        for (const auto& axis : axes)
+        {
+            const float rp = p.ha * std::fabs(p.ax * axis[0] + p.az * axis[1]) +
+                             p.hb * std::fabs(p.bx * axis[0] + p.bz * axis[1]);
+            const float rq = q.ha * std::fabs(q.ax * axis[0] + q.az * axis[1]) +
+                             q.hb * std::fabs(q.bx * axis[0] + q.bz * axis[1]);
+            least = std::min(least, rp + rq - std::fabs(dx * axis[0] + dz * axis[1]));
+        }
+        return least;
+    }
+
+    void Look(double now)
+    {
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            Slot& slot = *gDynMan.PSlot(i);
+            Vehicle& v = slot.mVehicle;
+            Car& car = cars[static_cast<size_t>(i)];
+            const int32_t state = v.mPitModel.mState;
+            if (state != car.pitState)
+            {
+                if (state == PITSTATE_REQUESTED)
+                {
+                    ++requested;
+                    car.askedSinceServed = true;
+                }
+                // Taken as the car enters the lane: its service may begin in the frame it arrives.
+                if (state == PITSTATE_ENTERING)
+                {
+                    car.wearAtArrival = MeanWear(v);
+                    car.dragAtArrival = v.mDragZ - v.mBaseDragZ;
+                }
+                if (car.pitState == PITSTATE_SERVICE && state == PITSTATE_LEAVING)
+                {
+                    ++served;
+                    car.askedSinceServed = false;
+                    wearAtStops += car.wearAtArrival;
+                    tyreChanges += MeanWear(v) > car.wearAtArrival ? 1 : 0;
+                    const float drag = v.mDragZ - v.mBaseDragZ;
+                    damagedAtStops += car.dragAtArrival > kRepairedDrag ? 1 : 0;
+                    repairs += car.dragAtArrival > kRepairedDrag && drag < car.dragAtArrival - kRepairedDrag ? 1 : 0;
+                }
+                // A request the car gave up on its way, not served, while it still runs.
+                if (state == PITSTATE_NONE && car.askedSinceServed && slot.mScore.mFinishStatus == FINISH_RUNNING &&
+                    (car.pitState == PITSTATE_REQUESTED || car.pitState == PITSTATE_ENTERING))
+                {
+                    ++unserved;
+                    car.askedSinceServed = false;
+                    std::fprintf(stderr, "  car %d: stop asked for and not served (state %d to 0) at %.1f s\n", i,
+                                 car.pitState, now);
+                }
+                car.pitState = state;
+            }
+            if (!Watched(slot))
+                continue;
+            if (!car.overturned && v.mOrientation(1, 1) < 0.0f)
+            {
+                car.overturned = true;
+                ++overturned;
+                std::fprintf(stderr, "  car %d: overturned at %.0f m, %.1f s\n", i,
+                             static_cast<double>(v.GetTrackDistance()), now);
+            }
+            const float rise = Clearance(car, v) - car.clearance;
+            worstRise = std::max(worstRise, rise);
+            if (!car.risen && rise > kRiseMetres)
+            {
+                car.risen = true;
+                ++risen;
+                std::fprintf(stderr, "  car %d: %.1f m above the road at %.0f m, %.1f s\n", i,
+                             static_cast<double>(rise), static_cast<double>(v.GetTrackDistance()), now);
+            }
+        }
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            Slot& a = *gDynMan.PSlot(i);
+            const bool watchA = Watched(a);
+            for (int32_t j = i + 1; j < gNumVehicles; ++j)
+            {
+                uint8_t& was = overlapping[static_cast<size_t>(i * gNumVehicles + j)];
+                const Slot& b = *gDynMan.PSlot(j);
+                if (!watchA || !Watched(b) ||
+                    (a.mVehicle.mPosition - b.mVehicle.mPosition).LengthSquared() > 64.0f)
+                {
+                    was = 0;
+                    continue;
+                }
+                const float depth = Overlap(a.mVehicle, b.mVehicle);
+                worstOverlap = std::max(worstOverlap, depth);
+                if (depth > kOverlapMetres && was == 0)
+                {
+                    ++overlaps;
+                    std::fprintf(stderr, "  cars %d and %d overlap %.2f m at %.0f m, %.1f s (speeds %.1f, %.1f)\n", i,
+                                 j, static_cast<double>(depth), static_cast<double>(a.mVehicle.GetTrackDistance()),
+                                 now, static_cast<double>(a.mVehicle.GetSpeed()),
+                                 static_cast<double>(b.mVehicle.GetSpeed()));
+                }
+                if (depth > kOverlapMetres)
+                    was = 1;
+                else if (depth < 0.0f)
+                    was = 0;
             }
         }
     }
@@ -376,12 +597,18 @@ void BM_RaceSoak(benchmark::State& state)
             state.SkipWithError(race.Error().c_str());
             return;
         }
-        if (kind == SOAK_PIT_STOPS || kind == SOAK_CHANGING_WEATHER || kind == SOAK_SAFETY_CAR)
+        if (kind == SOAK_PIT_STOPS || kind == SOAK_CHANGING_WEATHER || kind == SOAK_SAFETY_CAR ||
+            kind == SOAK_NO_STOPS)
         {
             gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Set(kLongRaceLaps);
             gPlrFile.GAMEOPT_race_distance_in_laps.Set(1);
             if (kind == SOAK_PIT_STOPS)
                 gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+            if (kind == SOAK_NO_STOPS)
+            {
+                gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(0);
+                gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Set(0);
+            }
         }
         if (IsTimed(kind))
             race.RestartTimedSession(seed, TimedSession(kind));
@@ -393,9 +620,11 @@ void BM_RaceSoak(benchmark::State& state)
             TimeTheRaceFromGreen();
         }
         test::RaceQuality quality;
-        quality.Begin(race.Now(), kind == SOAK_TIME_TRIAL);
+        quality.Begin(race.Now());
         SoakFaults faults;
         faults.Begin(race.Now());
+        SoakContacts contacts;
+        contacts.Begin();
         const bool isRace = !IsTimed(kind) && kind != SOAK_TIME_TRIAL;
         const double limit = isRace ? gSteward.mMaxLaps * kLapAllowance + kRaceGrace : kTimedSeconds;
         bool cautionCalled = false;
@@ -421,6 +650,7 @@ void BM_RaceSoak(benchmark::State& state)
             mostRain = std::max(mostRain, gWeather.GetRain());
             quality.Look(race.Now());
             faults.Look(race.Now());
+            contacts.Look(race.Now());
             TraceCar(race.Now());
         }
         int32_t unended = 0;
@@ -454,13 +684,24 @@ void BM_RaceSoak(benchmark::State& state)
         }
         const int32_t uncounted = UncountedLaps(quality);
         const int32_t repeated = RepeatedSpinPlaces(quality, race.LapLength());
-        std::fprintf(stderr, "kind %d seed %u cars %d: %d laps, ended at %.0f s, rain %.2f to %.2f\n%s", kind, seed,
-                     cars, gSteward.mMaxLaps, race.Now(), static_cast<double>(leastRain),
+        std::fprintf(stderr,
+                     "kind %d seed %u cars %d: %d laps, fuel and tyre wear multipliers %d and %d, ended at %.0f s, "
+                     "rain %.2f to %.2f\n%s",
+                     kind, seed, cars, gSteward.mMaxLaps, gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(),
+                     gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), race.Now(), static_cast<double>(leastRain),
                      static_cast<double>(mostRain), quality.Report().c_str());
         std::fprintf(stderr,
                      "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
                      "results faults %d\n",
                      faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results);
+        std::fprintf(stderr,
+                     "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
+                     "not served %d, new tyres %d (tyre wear at the stops %.3f), damaged %d, repaired %d\n",
+                     contacts.overlaps, static_cast<double>(contacts.worstOverlap), contacts.overturned, contacts.risen,
+                     static_cast<double>(contacts.worstRise), contacts.requested, contacts.served, contacts.unserved,
+                     contacts.tyreChanges,
+                     static_cast<double>(contacts.served > 0 ? contacts.wearAtStops / contacts.served : 1.0f),
+                     contacts.damagedAtStops, contacts.repairs);
         const int32_t laps = quality.CarLaps();
         state.counters["car_laps"] = laps;
         state.counters["spins"] = quality.Spins();
@@ -473,6 +714,11 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["unended"] = unended;
         state.counters["not_home"] = notHome;
         state.counters["results_faults"] = results;
+        state.counters["overlaps"] = contacts.overlaps;
+        state.counters["overturned"] = contacts.overturned;
+        state.counters["risen"] = contacts.risen;
+        state.counters["stops_served"] = contacts.served;
+        state.counters["stops_not_served"] = contacts.unserved;
         if (kind == SOAK_SAFETY_CAR)
             state.counters["safety_car_s"] = phaseSafetyCar * kSoakFrame;
     }

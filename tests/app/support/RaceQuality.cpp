@@ -19,15 +19,20 @@ using namespace qorv;
 namespace
 {
 
-// Above this speed (m/s) a car moving more than 90 degrees off its heading has spun.
+// Above this speed (m/s) a car moving more than 90 degrees off its heading has spun; below the
+// second (m/s) its spin is over.
 constexpr float kSpinSpeed = 3.0f;
+constexpr float kSpinOverSpeed = 1.0f;
 // Retirement reasons that are not a drawn mechanical failure: an accident, or none given.
 constexpr int32_t kAccident = 6;
 
 // Metres beyond the main track's edge; 0 on it, and in the pit lane or at a pit box, whose
-// waypoints are nearer.
+// waypoints are nearer, or by the pit model's word (a box can lie nearer the track's waypoints
+// than the lane's).
 float OffTrack(Vehicle& car)
 {
+    if (car.mPitModel.mInPitLane != 0)
+        return 0.0f;
     const Waypoint* w = car.GetBestWaypoint();
     if (w == nullptr || w->mBranchID != BID_MAIN)
         return 0.0f;
@@ -53,7 +58,7 @@ float CarQuality::MedianLap() const
     return n % 2 != 0 ? sorted[n / 2] : 0.5f * (sorted[n / 2 - 1] + sorted[n / 2]);
 }
 
-void RaceQuality::Begin(double now, bool withPlayer)
+void RaceQuality::Begin(double now)
 {
     mBegin = now;
     mCars.clear();
@@ -62,7 +67,7 @@ void RaceQuality::Begin(double now, bool withPlayer)
     {
         Slot* slot = gDynMan.PSlot(i);
         const int32_t control = slot != nullptr ? slot->mVehicle.GetControl() : CONTROL_NONE;
-        if (control != CONTROL_AI && !(withPlayer && control == CONTROL_PLAYER))
+        if (control != CONTROL_AI && control != CONTROL_PLAYER)
             continue;
         CarQuality car;
         car.slot = i;
@@ -113,8 +118,9 @@ void RaceQuality::Look(double now)
             car.spinDistances.push_back(distance);
             car.spinTimes.push_back(static_cast<float>(now - mBegin));
         }
-        // A car that stopped or turned back to its heading may spin again.
-        if (!spinning && (vehicle.GetSpeed() <= kSpinSpeed || vehicle.GetHeadingCosine() > 0.0f))
+        // A car that stopped or turned back to its heading may spin again; one rolling on
+        // against its heading about walking pace spins once.
+        if (!spinning && (vehicle.GetSpeed() <= kSpinOverSpeed || vehicle.GetHeadingCosine() > 0.0f))
             seen.spinning = false;
         else if (spinning)
             seen.spinning = true;

@@ -1,4 +1,4 @@
-// What a race steward would note of the computer cars' driving, looked at after every frame:
+// What a race steward would note of the cars' driving, looked at after every frame:
 // spins (the car's heading more than 90 degrees from its velocity above walking pace, not in
 // reverse gear), how far a car strayed beyond the track's edge, the laps each car completed
 // with their times, and the retirements with their reasons. The race test and the race benchmark read the same figures.
@@ -39,9 +39,9 @@ struct CarQuality
 class RaceQuality
 {
 public:
-    // Watches every computer-driven car of the running session from now on, and the player's
-    // car with them when withPlayer (driven by its computer driver).
-    void Begin(double now, bool withPlayer = false);
+    // Watches every car of the running session from now on: the computer-driven cars and the
+    // player's car, which the race's harness drives by its computer driver.
+    void Begin(double now);
     void Look(double now);
 
     const std::vector<CarQuality>& Cars() const { return mCars; }
