@@ -511,6 +511,8 @@ private:
     // The score's lap zone: 0 just past the start line, 2 just before it.
     int32_t GetLapZone() const;
     void UpdateOverturned(float dt);
+    // Lifts the car, standing upright, until none of its wheels lies below the surface under it.
+    void StandOnGround();
     void UpdateLostGround();
     void TeleportDetailedModel();
     // The pose moved on from the last physics state to time; the state itself stays.

@@ -16,6 +16,7 @@
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -33,12 +34,12 @@ constexpr float kPlayerFlipDelay = 3.0f;
 constexpr float kPushDepth = 0.5f;
 constexpr float kStuckRadiusSq = 1.0f;
 constexpr float kFinishedStuckDelay = 15.0f;
-// The computer driver's drive state of a race car standing in its pit box.
-constexpr int32_t kStoppedInBox = 4;
 // A removed car that stands less than this beyond the edge is taken to its garage.
 constexpr float kGarageReach = 7.0f;
-// How far above the target of a reset onto the track a surface may lie.
+// How far above the target of a reset onto the track, or above a wheel of a car set upright, a
+// surface may lie; how far above the surface the lowest wheel of a car set upright is put, m.
 constexpr double kResetSearchAbove = 3.0;
+constexpr float kStandClearance = 0.02f;
 
 } // namespace
 
@@ -78,6 +79,30 @@ void Vehicle::UpdateOverturned(float dt)
     Vector3 angles;
     GetReferencePose(reference, angles);
     PlaceAt(reference, angles);
+    StandOnGround();
+}
+
+void Vehicle::StandOnGround()
+{
+    // Turned upright about the point it lay on, a car that lay on its roof has its wheels in
+    // the ground: the player's detailed car, its tyres finding no surface above them, fell
+    // through the track and was thrown out again. It is lifted until no wheel is below the
+    // surface under it.
+    float lift = 0.0f;
+    for (const VehicleWheel& wheel : mWheel)
+    {
+        const Vector3 rest{wheel.mLocalPos.x, wheel.mRestHeight, wheel.mLocalPos.z};
+        const Vector3 centre = Matrix3Transform(mOrientation, rest) + mPosition;
+        HTreeQuery query;
+        query.Set(centre.x, centre.y, centre.z, kResetSearchAbove, nullptr);
+        if (gHTree.FindPoly(query) != nullptr)
+            lift = std::max(lift, static_cast<float>(query.height) + wheel.mRadius - centre.y);
+    }
+    if (lift <= 0.0f)
+        return;
+    mPosition.y += lift + kStandClearance;
+    mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
+    TeleportDetailedModel();
 }
 
 void Vehicle::UpdateLostGround()
@@ -155,7 +180,7 @@ void Vehicle::UpdateStuckCheck(float dt)
     // taken out of the race from its box.
     const bool inBox = mPitModel.mState == PITSTATE_SERVICE ||
                        (mPitModel.mState == PITSTATE_LEAVING && mPitModel.mInPitLane != 0 &&
-                        mSlot->mDriver.mDriveState == kStoppedInBox);
+                        mSlot->mDriver.mDriveState == Driver::kStoppedInBox);
     if (score.mFinishStatus != FINISH_RUNNING || inBox)
     {
         if (score.mFinishStatus == FINISH_DNF || mControl != CONTROL_AI)

@@ -162,6 +162,42 @@ TEST_F(VehicleRecoveryTest, ThePlayersCarOffItsWheelsOrOnItsBodyWaitsThreeSecond
     gDynMan.mLocalPlayer = local;
 }
 
+// Turned upright where it lay on its roof, a car stands on its wheels on the surface, not in
+// it: set upright about its low origin, the player's detailed car had its wheels buried, its
+// tyres found no surface above them, and it fell through the track by a wall and was thrown out
+// upside down.
+TEST_F(VehicleRecoveryTest, AnOverturnedCarIsSetUprightStandingOnTheGround)
+{
+    test::TrackSurface surface;
+    surface.AddGrid(980.0f, -20.0f, 1020.0f, 20.0f, 8, 8, [](float, float) { return 0.5f; });
+    surface.Build();
+    Vehicle& car = Car().mVehicle;
+    VehicleWheel kept[W_MAX];
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        kept[w] = car.mWheel[w];
+        VehicleWheel& wheel = car.mWheel[w];
+        wheel.mLocalPos = {w % 2 == 0 ? 0.8f : -0.8f, -0.2f, w < 2 ? -1.3f : 1.3f};
+        wheel.mRestHeight = -0.2f;
+        wheel.mRadius = 0.32f;
+    }
+    // On its roof, its origin 0.1 m above the ground.
+    car.SetPosition({1000.0f, 0.6f, 0.0f}, {0.0f, 0.5f, 3.1415927f});
+    car.mVelocity = {};
+    Run(5.125f);
+    ASSERT_GT(car.mOrientation(1, 1), 0.999f);
+    for (const VehicleWheel& wheel : car.mWheel)
+    {
+        const Vector3 rest{wheel.mLocalPos.x, wheel.mRestHeight, wheel.mLocalPos.z};
+        const float bottom = (Matrix3Transform(car.mOrientation, rest) + car.mPosition).y - wheel.mRadius;
+        EXPECT_GE(bottom, 0.5f - 1e-3f);
+        EXPECT_LT(bottom, 0.55f);
+    }
+    for (int32_t w = 0; w < W_MAX; ++w)
+        car.mWheel[w] = kept[w];
+    gHTree.Clear();
+}
+
 TEST_F(VehicleRecoveryTest, ACarThatLostTheGroundGoesBackOnTheSecondCheck)
 {
     Vehicle& car = Car().mVehicle;
