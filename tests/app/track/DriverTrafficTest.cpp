@@ -74,6 +74,31 @@ protected:
         memory.mHoldUntil = Now() + 10.0f;
         return &memory;
     }
+    // Car 0 driving on for 15 s with car 1 standing in its way: the nearest their centres came,
+    // how far car 0 got past car 1, and whether car 1 was ever within length along car 0's
+    // heading and width across it, their bodies overlapping.
+    struct Meeting
+    {
+        float nearest = FLT_MAX;
+        float passed = -FLT_MAX;
+        bool overlapped = false;
+    };
+    Meeting DriveTowardsStandingCar(float length, float width)
+    {
+        const Driver& d = AI();
+        Meeting meeting;
+        for (int32_t quarter = 0; quarter < 60; ++quarter)
+        {
+            Run(0.25f);
+            const Vector3 gap = Car(1).mVehicle.mPosition - Car(0).mVehicle.mPosition;
+            const float ahead = gap.x * d.mHeadingX + gap.z * d.mHeadingZ;
+            const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
+            meeting.nearest = std::min(meeting.nearest, std::hypot(gap.x, gap.z));
+            meeting.passed = std::max(meeting.passed, -ahead);
+            meeting.overlapped = meeting.overlapped || (std::fabs(ahead) < length && std::fabs(lateral) < width);
+        }
+        return meeting;
+    }
     // Car 0's line decision with what it holds in memory, long after the start, its speed cap
     // lifted.
     static void DecideLineLongAfterStart()
@@ -447,20 +472,8 @@ TEST_F(DriverTrafficTest, ACarStandingOnTheTrackIsPassedOrWaitedBehindNeverPushe
         d.mFollowWeave = 0;
         PutAt(0, *from, 0.0f, 0.0f, c.speed);
         const Vector3 stood = Car(1).mVehicle.mPosition;
-        float nearest = FLT_MAX;
-        float passed = -FLT_MAX;
-        bool overlapped = false;
-        for (int32_t quarter = 0; quarter < 60; ++quarter)
-        {
-            Run(0.25f);
-            const Vector3 gap = Car(1).mVehicle.mPosition - Car(0).mVehicle.mPosition;
-            const float ahead = gap.x * d.mHeadingX + gap.z * d.mHeadingZ;
-            const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
-            nearest = std::min(nearest, std::hypot(gap.x, gap.z));
-            passed = std::max(passed, -ahead);
-            // Two sample cars' bodies (4.4 m by 1.76 m) overlap.
-            overlapped = overlapped || (std::fabs(ahead) < 4.4f && std::fabs(lateral) < 1.8f);
-        }
+        // Two sample cars' bodies are 4.4 m by 1.76 m.
+        const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.4f, 1.8f);
         const std::string what = std::to_string(c.behind) + " behind at " + std::to_string(c.speed) +
                                  ", room " + std::to_string(c.room);
         EXPECT_LT((Car(1).mVehicle.mPosition - stood).Length(), 0.5f) << what;
@@ -582,20 +595,7 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
             gPitOccupancy.Set(Car(0), true);
         }
         const Vector3 standingAt = Car(1).mVehicle.mPosition;
-        float nearest = FLT_MAX;
-        float passed = -FLT_MAX;
-        bool overlapped = false;
-        for (int32_t quarter = 0; quarter < 60; ++quarter)
-        {
-            Run(0.25f);
-            const Vector3 gap = Car(1).mVehicle.mPosition - Car(0).mVehicle.mPosition;
-            const float ahead = gap.x * d.mHeadingX + gap.z * d.mHeadingZ;
-            const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
-            nearest = std::min(nearest, std::hypot(gap.x, gap.z));
-            passed = std::max(passed, -ahead);
-            // Two sample cars' bodies overlap.
-            overlapped = overlapped || (std::fabs(ahead) < 4.5f && std::fabs(lateral) < 1.9f);
-        }
+        const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.5f, 1.9f);
         const std::string what = std::to_string(c.behind) + " behind, across " + std::to_string(c.across) +
                                  (c.onTrack ? ", from the track" : "") + ", finish " + std::to_string(c.finish);
         ASSERT_LT((Car(1).mVehicle.mPosition - standingAt).Length(), 0.5f) << what;
