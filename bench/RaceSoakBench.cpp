@@ -209,8 +209,9 @@ struct SoakContacts
     static bool Watched(const Slot& slot)
     {
         const int32_t control = slot.mVehicle.GetControl();
-        return (control == CONTROL_AI || control == CONTROL_PLAYER) && slot.mScore.mFinishStatus != FINISH_DNF &&
-               !slot.mDriver.CheckOutOfRace() && !slot.mVehicle.IsInGarage();
+        return (control == CONTROL_AI || control == CONTROL_PLAYER) &&
+               slot.mScore.mFinishStatus != FINISH_DNF && !slot.mDriver.CheckOutOfRace() &&
+               !slot.mVehicle.IsInGarage();
     }
 
     // The height of the car's origin above the road under it; 0 without a road.
@@ -259,8 +260,9 @@ struct SoakContacts
             az = la > 0.0f ? az / la : 0.0f;
             bx = lb > 0.0f ? bx / lb : 0.0f;
             bz = lb > 0.0f ? bz / lb : 1.0f;
-            return Box{v.mPosition.x + ax * mx + bx * mz, v.mPosition.z + az * mx + bz * mz, ax, az, bx, bz,
-                       0.5f * (high.x - low.x), 0.5f * (high.z - low.z)};
+            const float cx = v.mPosition.x + ax * mx + bx * mz;
+            const float cz = v.mPosition.z + az * mx + bz * mz;
+            return Box{cx, cz, ax, az, bx, bz, 0.5f * (high.x - low.x), 0.5f * (high.z - low.z)};
         };
         const Box p = box(a);
         const Box q = box(b);
@@ -279,6 +281,21 @@ struct SoakContacts
         return least;
     }
 
+    void NotServed(int32_t car, double now)
+    {
+        ++unserved;
+        std::fprintf(stderr, "  car %d: stop asked for and not served by %.1f s\n", car, now);
+    }
+
+    // The requests still not served when the session ends, of cars still running.
+    void End(double now)
+    {
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+            if (cars[static_cast<size_t>(i)].askedSinceServed &&
+                gDynMan.PSlot(i)->mScore.mFinishStatus == FINISH_RUNNING)
+                NotServed(i, now);
+    }
+
     void Look(double now)
     {
         for (int32_t i = 0; i < gNumVehicles; ++i)
@@ -289,9 +306,13 @@ struct SoakContacts
             const int32_t state = v.mPitModel.mState;
             if (state != car.pitState)
             {
+                // A request with the last one still not served: that one was not (a request
+                // that expired on the way stays asked for, the car coming in all the same).
                 if (state == PITSTATE_REQUESTED)
                 {
                     ++requested;
+                    if (car.askedSinceServed)
+                        NotServed(i, now);
                     car.askedSinceServed = true;
                 }
                 // Taken as the car enters the lane: its service may begin in the frame it arrives.
@@ -308,16 +329,8 @@ struct SoakContacts
                     tyreChanges += MeanWear(v) > car.wearAtArrival ? 1 : 0;
                     const float drag = v.mDragZ - v.mBaseDragZ;
                     damagedAtStops += car.dragAtArrival > kRepairedDrag ? 1 : 0;
-                    repairs += car.dragAtArrival > kRepairedDrag && drag < car.dragAtArrival - kRepairedDrag ? 1 : 0;
-                }
-                // A request the car gave up on its way, not served, while it still runs.
-                if (state == PITSTATE_NONE && car.askedSinceServed && slot.mScore.mFinishStatus == FINISH_RUNNING &&
-                    (car.pitState == PITSTATE_REQUESTED || car.pitState == PITSTATE_ENTERING))
-                {
-                    ++unserved;
-                    car.askedSinceServed = false;
-                    std::fprintf(stderr, "  car %d: stop asked for and not served (state %d to 0) at %.1f s\n", i,
-                                 car.pitState, now);
+                    repairs +=
+                        car.dragAtArrival > kRepairedDrag && drag < car.dragAtArrival - kRepairedDrag ? 1 : 0;
                 }
                 car.pitState = state;
             }
@@ -359,10 +372,11 @@ struct SoakContacts
                 if (depth > kOverlapMetres && was == 0)
                 {
                     ++overlaps;
-                    std::fprintf(stderr, "  cars %d and %d overlap %.2f m at %.0f m, %.1f s (speeds %.1f, %.1f)\n", i,
-                                 j, static_cast<double>(depth), static_cast<double>(a.mVehicle.GetTrackDistance()),
-                                 now, static_cast<double>(a.mVehicle.GetSpeed()),
-                                 static_cast<double>(b.mVehicle.GetSpeed()));
+                    std::fprintf(
+                        stderr, "  cars %d and %d overlap %.2f m at %.0f m, %.1f s (speeds %.1f, %.1f)\n", i,
+                        j, static_cast<double>(depth), static_cast<double>(a.mVehicle.GetTrackDistance()),
+                        now, static_cast<double>(a.mVehicle.GetSpeed()),
+                        static_cast<double>(b.mVehicle.GetSpeed()));
                 }
                 if (depth > kOverlapMetres)
                     was = 1;
@@ -682,26 +696,29 @@ void BM_RaceSoak(benchmark::State& state)
                 std::fprintf(stderr, "  %d cars not in their garages %.0f s after the session's end\n", notHome,
                              kHomeSeconds);
         }
+        contacts.End(race.Now());
         const int32_t uncounted = UncountedLaps(quality);
         const int32_t repeated = RepeatedSpinPlaces(quality, race.LapLength());
-        std::fprintf(stderr,
-                     "kind %d seed %u cars %d: %d laps, fuel and tyre wear multipliers %d and %d, ended at %.0f s, "
-                     "rain %.2f to %.2f\n%s",
-                     kind, seed, cars, gSteward.mMaxLaps, gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(),
-                     gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), race.Now(), static_cast<double>(leastRain),
-                     static_cast<double>(mostRain), quality.Report().c_str());
+        std::fprintf(
+            stderr,
+            "kind %d seed %u cars %d: %d laps, fuel and tyre wear multipliers %d and %d, ended at %.0f s, "
+            "rain %.2f to %.2f\n%s",
+            kind, seed, cars, gSteward.mMaxLaps, gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(),
+            gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), race.Now(), static_cast<double>(leastRain),
+            static_cast<double>(mostRain), quality.Report().c_str());
         std::fprintf(stderr,
                      "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
                      "results faults %d\n",
                      faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results);
-        std::fprintf(stderr,
-                     "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
-                     "not served %d, new tyres %d (tyre wear at the stops %.3f), damaged %d, repaired %d\n",
-                     contacts.overlaps, static_cast<double>(contacts.worstOverlap), contacts.overturned, contacts.risen,
-                     static_cast<double>(contacts.worstRise), contacts.requested, contacts.served, contacts.unserved,
-                     contacts.tyreChanges,
-                     static_cast<double>(contacts.served > 0 ? contacts.wearAtStops / contacts.served : 1.0f),
-                     contacts.damagedAtStops, contacts.repairs);
+        std::fprintf(
+            stderr,
+            "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
+            "not served %d, new tyres %d (tyre wear at the stops %.3f), damaged %d, repaired %d\n",
+            contacts.overlaps, static_cast<double>(contacts.worstOverlap), contacts.overturned,
+            contacts.risen, static_cast<double>(contacts.worstRise), contacts.requested, contacts.served,
+            contacts.unserved, contacts.tyreChanges,
+            static_cast<double>(contacts.served > 0 ? contacts.wearAtStops / contacts.served : 1.0f),
+            contacts.damagedAtStops, contacts.repairs);
         const int32_t laps = quality.CarLaps();
         state.counters["car_laps"] = laps;
         state.counters["spins"] = quality.Spins();

@@ -334,7 +334,8 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
         // A computer car pushed or run wide over the entry line while it races on along the
         // track, wanting no stop, has not entered the lane.
         const Driver& driver = slot.mDriver;
-        if (slot.mVehicle.GetControl() == CONTROL_AI && driver.mWantedBranch != BID_PIT && driver.mBranch != BID_PIT)
+        if (slot.mVehicle.GetControl() == CONTROL_AI && driver.mWantedBranch != BID_PIT &&
+            driver.mBranch != BID_PIT)
             return 0;
         slot.mDriver.OnRaceEvent(4, nullptr);
         slot.mVehicle.mPitModel.EnterPitLane();

@@ -370,7 +370,8 @@ bool Driver::BrakeToHold(float allowed, bool close)
     const float excess = mSpeed - allowed;
     if (excess <= 0.0f && !close)
         return false;
-    mBrakes = std::max(mBrakes, mSlot->mVehicle.GetMaxBrake() * std::clamp(excess / kQueueBrakeRamp, 0.0f, 1.0f));
+    mBrakes =
+        std::max(mBrakes, mSlot->mVehicle.GetMaxBrake() * std::clamp(excess / kQueueBrakeRamp, 0.0f, 1.0f));
     mThrottle = 0.0f;
     mThrottleGoal = 0.0f;
     return true;

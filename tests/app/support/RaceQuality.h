@@ -1,7 +1,8 @@
 // What a race steward would note of the cars' driving, looked at after every frame:
 // spins (the car's heading more than 90 degrees from its velocity above walking pace, not in
 // reverse gear), how far a car strayed beyond the track's edge, the laps each car completed
-// with their times, and the retirements with their reasons. The race test and the race benchmark read the same figures.
+// with their times, and the retirements with their reasons. The race test and the race benchmark read the
+// same figures.
 #pragma once
 
 #include <cstdint>

@@ -384,8 +384,8 @@ TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsT
         bool stops;
         bool asks;
     } cases[] = {
-        {1, 0, 3, false, true}, {1, 0, 10, false, false}, {2, 0, 3, true, false}, {1, 1, 3, true, false},
-        {0, 0, 3, false, false},
+        {1, 0, 3, false, true}, {1, 0, 10, false, false}, {2, 0, 3, true, false},
+        {1, 1, 3, true, false}, {0, 0, 3, false, false},
     };
     Vehicle& v = Car().mVehicle;
     gSteward.mMaxLaps = 12;

@@ -95,7 +95,8 @@ protected:
             const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
             meeting.nearest = std::min(meeting.nearest, std::hypot(gap.x, gap.z));
             meeting.passed = std::max(meeting.passed, -ahead);
-            meeting.overlapped = meeting.overlapped || (std::fabs(ahead) < length && std::fabs(lateral) < width);
+            meeting.overlapped =
+                meeting.overlapped || (std::fabs(ahead) < length && std::fabs(lateral) < width);
         }
         return meeting;
     }
