@@ -11,6 +11,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "app/track/DriverShared.h"
 #include "app/track/TrafficList.h"
 
 #include <gtest/gtest.h>
@@ -614,6 +615,98 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
         }
     }
     Car(0).mScore.mFinishStatus = FINISH_RUNNING;
+}
+
+// A car braking into the pit lane is on the lane's waypoints while it is still on the track:
+// the car coming behind it in the same line meets it as traffic, and leaves it alone once it is
+// beyond the track's edge. The lane's first waypoints of the sample circuit lie 3 and 6 m aside
+// of the track's line, its edge 5.5 m out; the lane runs 21 m aside from 60 m on.
+TEST_F(DriverTrafficTest, ACarBrakingIntoThePitLaneIsTrafficWhileStillOnTheTrack)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    const struct
+    {
+        int32_t laneWaypoint;
+        bool met;
+    } cases[] = {{0, true}, {1, true}, {8, false}};
+    for (const auto& c : cases)
+    {
+        Waypoint* ahead = Ahead(entry->branch, c.laneWaypoint);
+        AI(1).mWantedBranch = BID_PIT;
+        PutAt(1, *ahead, 0.0f, 0.0f, 12.0f);
+        ASSERT_EQ(AI(1).mBranch, BID_PIT) << c.laneWaypoint;
+        // Car 0 comes at racing speed 40 m behind, in car 1's line across the track.
+        Waypoint* before = entry;
+        for (int32_t i = 0; i < 4; ++i)
+            before = before->prev;
+        const Vector3 gap = ahead->mPathPoint - before->mPathPoint;
+        const float across = std::min(HorizontalDot(gap, before->mPerp), 5.0f);
+        AI().mWantedBranch = BID_MAIN;
+        // Alone (car 1 taken 5 km off), car 0 keeps its line at the speed it has.
+        Car(1).mVehicle.SetPosition(ahead->mPathPoint + Vector3{0.0f, 0.0f, 5000.0f}, {});
+        PutAt(0, *before, 0.0f, across, 35.0f);
+        Decide();
+        const float alone = AI().mLateralTarget;
+        ASSERT_EQ(AI().mSpeedCap, Driver::kNoLimit) << c.laneWaypoint;
+        PutAt(1, *ahead, 0.0f, 0.0f, 12.0f);
+        PutAt(0, *before, 0.0f, across, 35.0f);
+        Decide();
+        const Driver::Neighbour* seen = EntryOf(1);
+        ASSERT_NE(seen, nullptr) << c.laneWaypoint;
+        const bool met =
+            seen->mRank >= 0 && seen->mWaypoint != nullptr && seen->mWaypoint->mBranchID == BID_MAIN;
+        EXPECT_EQ(met, c.met) << c.laneWaypoint;
+        // Met, it slows the car behind or takes it out of car 1's line; else car 0 drives on.
+        const bool answered = AI().mSpeedCap < 35.0f || std::fabs(AI().mLateralTarget - alone) > 1.0f;
+        EXPECT_EQ(answered, c.met) << c.laneWaypoint << ": cap " << AI().mSpeedCap << ", target "
+                                   << AI().mLateralTarget << " against " << alone << " alone, from "
+                                   << across;
+    }
+    AI(1).mWantedBranch = BID_MAIN;
+}
+
+// A car heading into the pit lane keeps to the side the lane leaves the track on, half a metre
+// inside the room there, and one just out of the lane keeps to the side it joined on until it
+// is up to speed; other cars keep their line. The sample's lane leaves and joins on the
+// waypoints' positive side; Decide gives the road 6 m each side.
+TEST_F(DriverTrafficTest, ByThePitLaneACarKeepsToTheLanesSideOfTheTrack)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Waypoint* lastLane = entry->branch;
+    while (lastLane->next != nullptr && lastLane->next->mBranchID == BID_PIT)
+        lastLane = lastLane->next;
+    Park(1);
+    Park(2);
+    Driver& d = AI();
+    Waypoint* before = entry;
+    for (int32_t i = 0; i < 5; ++i)
+        before = before->prev;
+    for (const int32_t wanted : {BID_PIT, BID_MAIN})
+    {
+        d.mWantedBranch = wanted;
+        PutAt(0, *before, 0.0f, 0.0f, 30.0f);
+        Decide();
+        if (wanted == BID_PIT)
+            EXPECT_NEAR(d.mLateralTarget, 5.5f, 0.1f);
+        else
+            EXPECT_LT(d.mLateralTarget, 2.0f);
+    }
+    // Out of the lane's last waypoint onto the track at the pit speed limit.
+    d.mWantedBranch = BID_MAIN;
+    d.mBranch = BID_PIT;
+    PutAt(0, *lastLane, -1.0f, 0.0f, 16.0f);
+    ASSERT_EQ(d.mBranch, BID_MAIN);
+    Decide();
+    EXPECT_NEAR(d.mLateralTarget, 5.5f, 0.1f);
+    // Up to speed, it takes its line again.
+    const Waypoint* c = d.CurrentWaypoint();
+    d.mSpeed = c->mPredictedSpeed * d.mCorneringMult + d.mCorneringAdd;
+    Decide();
+    EXPECT_LT(d.mLateralTarget, 2.0f);
+    EXPECT_EQ(d.mJoinLeft, 0.0f);
 }
 
 } // namespace
