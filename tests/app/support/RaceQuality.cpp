@@ -28,10 +28,11 @@ constexpr int32_t kAccident = 6;
 
 // Metres beyond the main track's edge; 0 on it, and in the pit lane or at a pit box, whose
 // waypoints are nearer, or by the pit model's word (a box can lie nearer the track's waypoints
-// than the lane's).
+// than the lane's), or while its driver follows the lane's waypoints (on the lane's first metres,
+// before the entry line, the track's waypoints are still the nearer).
 float OffTrack(Vehicle& car)
 {
-    if (car.mPitModel.mInPitLane != 0)
+    if (car.mPitModel.mInPitLane != 0 || (car.mSlot != nullptr && car.mSlot->mDriver.mBranch == BID_PIT))
         return 0.0f;
     const Waypoint* w = car.GetBestWaypoint();
     if (w == nullptr || w->mBranchID != BID_MAIN)
