@@ -177,6 +177,7 @@ void Driver::PrepareStart(bool onPitLane)
     mBranch = onPitLane ? BID_PIT : BID_MAIN;
     mJoinSide = 0;
     mJoinLeft = 0.0f;
+    mLaneSide = 0;
     mDriveState = 0;
     mStuckLimit = 50;
     RestartBlips();
@@ -278,6 +279,7 @@ void Driver::ResetForSession(bool full)
     mBranch = BID_MAIN;
     mJoinSide = 0;
     mJoinLeft = 0.0f;
+    mLaneSide = 0;
     mDriveState = 0;
     mStuckLimit = 50;
     RestartBlips();

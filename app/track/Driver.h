@@ -402,6 +402,10 @@ public:
     // cars coming by at racing speed pass it on the other side while it gets up to speed.
     int32_t mJoinSide = 0;
     float mJoinLeft = 0.0f;
+    // The side of the track the car keeps to by the pit lane as its last line decision found it
+    // (heading into the lane or just out of it), 0 for neither: the cars coming by pass it on the
+    // other side.
+    int32_t mLaneSide = 0;
     // Set this tick while the car brakes or stands for a car standing in its path ahead: it
     // waits in a queue, which the vehicle's removal of a car standing too long leaves alone
     // until the car at its head is moved off.

@@ -21,6 +21,9 @@ namespace
 constexpr float kCandidateRange2 = 12000.0f;
 // A car just out of the pit lane at this share of the track's speed there is up to speed.
 constexpr float kJoinedSpeedShare = 0.9f;
+// What passing a car on the side it keeps to by the pit lane costs in the choice of a side, as
+// much as passing a car that has slowed to nothing.
+constexpr float kLaneSidePassCost = 300.0f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -93,6 +96,7 @@ void Driver::DecideLine()
     if (c == nullptr)
     {
         mPathChanged = 0;
+        mLaneSide = 0;
         return;
     }
     Vehicle& vehicle = mSlot->mVehicle;
@@ -155,6 +159,7 @@ void Driver::DecideLine()
     // across them into the lane nor joins their line before it is up to speed.
     float laneRoom = 0.0f;
     const int32_t laneSide = PitLaneSide(laneRoom);
+    mLaneSide = laneSide;
     if (laneSide != 0)
     {
         // The window over the look-ahead takes the lane's own room past the fork, which is
@@ -516,6 +521,16 @@ void Driver::DecideLine()
                     costNeg -= std::max(0.0f, 60.0f - oAlong);
                 if (od.mCornerSideB == -1.0f)
                     costPos -= std::max(0.0f, 60.0f - oAlong);
+            }
+            // A car keeping to the pit lane's side, slowing into the lane or not yet up to speed
+            // out of it, is passed on the other side: passed on its own it would be cut across
+            // as it turns in, or run into as it keeps to its side.
+            if (mWantedBranch != BID_PIT && mBranch == BID_MAIN)
+            {
+                if (od.mLaneSide > 0)
+                    costPos -= kLaneSidePassCost;
+                else if (od.mLaneSide < 0)
+                    costNeg -= kLaneSidePassCost;
             }
             const float uDecision = widened ? l : u;
             if (mBlockedNegative != 0 && uDecision > -2.5f)

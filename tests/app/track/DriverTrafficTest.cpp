@@ -709,5 +709,49 @@ TEST_F(DriverTrafficTest, ByThePitLaneACarKeepsToTheLanesSideOfTheTrack)
     EXPECT_EQ(d.mJoinLeft, 0.0f);
 }
 
+// A car keeping to the pit lane's side of the track, slowing into the lane, is passed on the
+// other side by the car coming behind it at racing speed: passed on the lane's side, it cut
+// across the passing car as it turned in and was thrown over. A car coming behind that heads
+// into the lane too follows it in on its side.
+TEST_F(DriverTrafficTest, ACarHeadingIntoThePitLaneIsPassedOnTheOtherSide)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    Waypoint* before = entry;
+    for (int32_t i = 0; i < 3; ++i)
+        before = before->prev;
+    for (const int32_t wanted : {BID_MAIN, BID_PIT})
+    {
+        // Car 1, 30 m before the fork, decides to keep to the lane's side, the positive one.
+        AI(1).mWantedBranch = BID_PIT;
+        AI(1).mLateralOverride = FLT_MAX;
+        AI(1).mStartRun = 0;
+        PutAt(1, *before, 0.0f, 1.0f, 20.0f);
+        AI(1).DecideLine();
+        ASSERT_EQ(AI(1).mLaneSide, 1);
+        // Car 0 comes 12 m behind at 30 m/s, just on the lane's side of car 1's line.
+        AI().mWantedBranch = wanted;
+        PutAt(0, *before, -12.0f, 1.5f, 30.0f);
+        // It decides now which side to take.
+        Driver::Memory* memory = HeldMemoryOf(1, 0);
+        ASSERT_NE(memory, nullptr);
+        memory->mHoldUntil = -1.0f;
+        AI().mLateralOverride = FLT_MAX;
+        DecideLineLongAfterStart();
+        if (wanted == BID_MAIN)
+        {
+            EXPECT_EQ(AI().mPassingSide, -1);
+            EXPECT_LT(AI().mLateralTarget, 0.0f);
+        }
+        else
+        {
+            EXPECT_NE(AI().mPassingSide, -1);
+        }
+    }
+    AI(1).mWantedBranch = BID_MAIN;
+    AI().mWantedBranch = BID_MAIN;
+}
+
 } // namespace
 } // namespace qorv
