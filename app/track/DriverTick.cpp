@@ -100,7 +100,10 @@ void Driver::Update()
     Steer();
     ComputePedals();
     const bool heldInLane = HoldBehindInPitLane();
-    const bool held = HoldBehindOnTrack() || heldInLane;
+    // On the run to the first corner the start's cap holds a car standing behind a car close
+    // ahead that comes back towards it (backing out of a jam): it waits there too.
+    const bool heldAtStart = mStartRun != 0 && mSpeedCap < kStandingSpeed;
+    const bool held = HoldBehindOnTrack() || heldInLane || heldAtStart;
     mWaitsInQueue = held ? 1 : 0;
     ChooseGear();
 

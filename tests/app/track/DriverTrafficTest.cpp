@@ -753,5 +753,35 @@ TEST_F(DriverTrafficTest, ACarHeadingIntoThePitLaneIsPassedOnTheOtherSide)
     AI().mWantedBranch = BID_MAIN;
 }
 
+// On the run to the first corner, a car that the start's cap stops behind a car close ahead
+// backing towards it (out of a jam) waits there, and is not taken for stuck: it backed out in
+// turn into the cars queued behind it, and was removed from the race where it stood.
+TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerACarStoppedBehindACarBackingTowardsItWaits)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    Driver& d = AI();
+    d.mDriveState = 0;
+    d.mStuckCount = 0;
+    PutAt(0, *w, 0.0f, 0.0f, 0.0f);
+    int32_t reversing = 0;
+    int32_t waiting = 0;
+    for (int32_t quarter = 0; quarter < 48; ++quarter)
+    {
+        // Car 1 stands 6 m ahead, creeping back towards car 0 at 0.2 m/s; car 0 is on its run
+        // from the grid, which the straight does not end.
+        PutAt(1, *w, 6.0f, 0.0f, -0.2f);
+        AI(1).mDrivingReleased = 0;
+        AI(1).mSeenPhase = gGameState.mPhase;
+        d.mStartRun = 2;
+        Run(0.25f);
+        reversing += d.mDriveState == 6 ? 1 : 0;
+        waiting += d.mWaitsInQueue;
+    }
+    EXPECT_EQ(reversing, 0);
+    EXPECT_GT(waiting, 40);
+    EXPECT_LT(Car(0).mVehicle.GetSpeed(), 1.0f);
+}
+
 } // namespace
 } // namespace qorv
