@@ -74,7 +74,7 @@ std::string NetCommResponse::FormatStamp(double seconds)
     const int32_t s = static_cast<int32_t>(std::floor(t - 3600.0 * h - 60.0 * m));
     const int32_t ms = static_cast<int32_t>(std::floor((t - 3600.0 * h - 60.0 * m - s) * 1000.0));
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "%3.3d:%02.2d:%02.2d.%03.3d", h, m, s, ms);
+    std::snprintf(stamp, sizeof stamp, "%3.3d:%02d:%02d.%03d", h, m, s, ms);
     return stamp;
 }
 

@@ -57,7 +57,9 @@ TEST_F(NetCommClockTest, ACorrectionIsWorkedOffAtOnePercentOfEachFrame)
         {
             const double step = mNet.ClockAdjust(dt);
             if (Impl().mPendingClockCorrection != 0.0)
+            {
                 EXPECT_NEAR(dt + std::copysign(dt * 0.01, correction), step, 1e-12);
+            }
             steered += step - dt;
             ++frames;
         }

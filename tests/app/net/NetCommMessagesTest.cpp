@@ -235,9 +235,13 @@ TEST(NetCommMessagesTest, AReceivedBodyIsCheckedBeforeItIsUsed)
         EXPECT_EQ(ReadMessageBody(body.data(), body.size(), 4, out, &dropped), c.result) << c.name;
         EXPECT_EQ(dropped, invalid) << c.name;
         if (c.result != NetBodyResult::Accepted)
+        {
             EXPECT_EQ(out.mHeader, 0x12345678u) << c.name;
+        }
         else if (out.GetClass() == ECLASS_LOC && out.GetType() == ETYPE_ZIPLOC)
+        {
             EXPECT_EQ(out.GetSize(), Event::kExpandedZipLocSize) << c.name;
+        }
     }
 }
 

@@ -117,8 +117,10 @@ TEST_F(NetCommTest, EnterMakesTheConnectionWithTheApplicationIDAndAnEvenPortRang
         EXPECT_EQ(mNet.GetConnection()->GetImpl()->GetCreationSettings().mLastPort, c.madeEnd) << c.end;
         EXPECT_EQ(probe.Count(), c.reported ? 1u : 0u) << c.end;
         if (c.reported)
+        {
             EXPECT_NE(probe.LastText().find("Network port range end needs to be larger than range start"),
                       std::string::npos);
+        }
         mNet.Exit();
     }
     gPlrFile.MULTI_host_port_end.Set(48958);

@@ -100,7 +100,9 @@ TEST_F(ReplayPlaybackTest, EachKindKeepsItsTimeInsideTheWindowByItsRule)
         EXPECT_NEAR(impl.mLastET, row.wantLastET, kTime);
         EXPECT_EQ(gSlots[1].mScore.mLaps, row.laps);
         if (row.laps > 0)
+        {
             EXPECT_EQ(gSlots[1].mScore.mSector, 0);
+        }
     }
     // The instructor stays at its end, still playing.
     impl.mKind = REPLAY_KIND_INSTRUCTOR;

@@ -62,7 +62,9 @@ inline void ExpectLayout(const qorv::WireField* fields, size_t recordSize, const
         }
         for (size_t i = 0; i < recordSize; ++i)
             if (i < e.offset || i >= e.offset + e.size)
+            {
                 EXPECT_EQ(record[i], 0) << "byte " << i;
+            }
         covered += e.size;
     }
     EXPECT_LE(covered, recordSize);

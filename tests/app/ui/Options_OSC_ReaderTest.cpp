@@ -301,7 +301,9 @@ TEST_F(OptionsOSCReaderTest, ValuesAreCutToWhereTheyAreKept)
     ASSERT_EQ(Read("UIData\\Main.mnu"), 0);
     EXPECT_EQ(mMenus->FindFont("ARIAL"), nullptr);
     if (const Options_Font* map = mMenus->FindFont("ARIAL12"))
+    {
         EXPECT_STREQ(map->mFile.c_str(), "Arial");
+    }
 }
 
 // Children nested deeper than the reader allows are skipped with their blocks; the gizmos

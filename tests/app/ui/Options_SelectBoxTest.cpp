@@ -176,7 +176,9 @@ TEST_F(OptionsSelectBoxTest, SortingIsStableKeepsTheSelectionAndMatchesTheOneBes
             ASSERT_NE(box.GetSelectedText(), nullptr);
             EXPECT_STREQ(box.GetSelectedText(), "Cy\t0\tGreen");
             if (column == 63)
+            {
                 EXPECT_EQ(sorted, rows) << "a column no row has leaves the order";
+            }
         }
     }
     // Several keys, least significant first: by team, then by points descending.

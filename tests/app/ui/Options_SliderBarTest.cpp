@@ -146,7 +146,9 @@ TEST_F(OptionsSliderBarTest, AnEmptyRangeOrNoNumberDisablesTheSliderAndShowsNoPe
         EXPECT_TRUE(slider.IsDisabled()) << c.minValue << ".." << c.maxValue;
         EXPECT_EQ(slider.mRelativeSliderPos, 0);
         if (c.minValue == c.maxValue)
+        {
             EXPECT_STREQ(slider.mCaption2.c_str(), "0%");
+        }
     }
     // A track of no length: position 0, the number left alone.
     FloatSlider flat(0, 1);

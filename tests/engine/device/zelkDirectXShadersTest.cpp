@@ -200,7 +200,9 @@ TEST_F(ShadersOnRecordingDriver, CompileFailuresSayTheCompilerTextOnceAndWriteNo
                       -1);
             const std::string printed = ::testing::internal::GetCapturedStderr();
             if (row.said != nullptr || attempt > 0)
+            {
                 EXPECT_EQ(printed, attempt == 0 ? std::string(row.said) : std::string()) << attempt;
+            }
             EXPECT_EQ(code, &probe);
             EXPECT_EQ(LastError(), "Fatal error assembling shader.");
         }

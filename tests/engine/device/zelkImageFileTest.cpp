@@ -204,7 +204,9 @@ TEST(zelkImageFileTest, FilesThatClaimMoreThanTheyHoldAreRefusedWithoutAllocatin
             test::AllocationCounter::Start();
         EXPECT_FALSE(ZelkReadImage(data, bytes.size(), image)) << file;
         if (counted)
+        {
             EXPECT_EQ(test::AllocationCounter::Stop(), 0) << file;
+        }
     }
 }
 
