@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class SmartFile;
 struct zelkSurface;
 
 namespace qorv
@@ -26,7 +27,6 @@ class Options_OSC_Reader;
 class Options_Page;
 class Options_Polygon;
 class OptionsScreens;
-class SmartFile;
 struct Options_PictureFrames;
 struct Options_SourceSurface;
 

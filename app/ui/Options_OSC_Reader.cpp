@@ -56,13 +56,6 @@ int32_t Truncated(float value)
     return static_cast<int32_t>(value);
 }
 
-// (a, r, g, b) as one ARGB word, each part held to a byte.
-uint32_t ArgbOf(int32_t a, int32_t r, int32_t g, int32_t b)
-{
-    const auto byte = [](int32_t v) { return static_cast<uint32_t>(v) & 0xFFu; };
-    return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
-}
-
 // The folder part of a file name, up to and including its last separator; "" without one.
 std::string FolderOf(const std::string& name)
 {
@@ -98,6 +91,12 @@ std::string ValueAsWritten(const std::string& raw)
 }
 
 } // namespace
+
+uint32_t ArgbOf(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    const auto byte = [](int32_t v) { return static_cast<uint32_t>(v) & 0xFFu; };
+    return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
 
 Options_OSC_Reader::~Options_OSC_Reader()
 {

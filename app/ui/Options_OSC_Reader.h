@@ -31,6 +31,9 @@ enum OptionsReportLevel : int32_t
     OSC_CRITICAL_ERROR = 3,
 };
 
+// (a, r, g, b) of a menu file's colour as one ARGB word, each part held to a byte.
+uint32_t ArgbOf(int32_t a, int32_t r, int32_t g, int32_t b);
+
 class Options_OSC_Reader
 {
 public:

@@ -82,7 +82,7 @@ public:
         Options_Gizmo::SetCaption3(text);
     }
     bool ReadCustomData(qorv::Options_OSC_Reader*) override { return Log("ReadCustomData"), false; }
-    bool WriteCustomData(qorv::SmartFile*, int32_t) override { return Log("WriteCustomData"), false; }
+    bool WriteCustomData(SmartFile*, int32_t) override { return Log("WriteCustomData"), false; }
     void SetVisible(bool visible) override
     {
         Log(visible ? "SetVisible(1)" : "SetVisible(0)");
