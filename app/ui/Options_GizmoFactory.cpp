@@ -6,6 +6,7 @@
 #include "app/ui/Options_InputBox.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SliderBar.h"
+#include "app/ui/Options_TabNavBar.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/Options_ToggleButton.h"
 #include "platform/DataPath.h"
@@ -47,7 +48,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_ScrollBox", nullptr},
     {"Generic_CheckBox", &Make<Options_CheckBox>},
     {"Generic_DropDown", nullptr},
-    {"Generic_Tab_NavBar", nullptr},
+    {"Generic_Tab_NavBar", &Make<Options_TabNavBar>},
 };
 
 Options_Gizmo* CreateGenericGizmo(OptionsScreens* manager, const char* typeName)

@@ -13,8 +13,8 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
-#include "engine/util/FileLine.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "fuzz/MenuFuzzInput.h"
 #include "support/FuzzFolder.h"
 #include "support/RecordedAdapters.h"
 
@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace
@@ -40,29 +39,11 @@ void MenuFileFuzzWrite(const std::string& name, const uint8_t* data, size_t size
     test::WriteFuzzFile(MenuFileFuzzFolder() + "/UIData", name, data, size);
 }
 
-// Whether a line of the input, normalised as the reader normalises it, is a LAYER line of a
-// type the menus do not know.
-bool MenuFileFuzzEndsTheProgram(const uint8_t* data, size_t size)
-{
-    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
-    FileLine line;
-    std::string text;
-    while (std::getline(lines, text))
-    {
-        line.SetLine(text.substr(0, qorv::Options_OSC_Reader::kMaxLineLength));
-        line.ProcessStr();
-        std::string type;
-        if (line.ReadString("LAYER", type) && !type.empty() && type != "NORMAL" && type != "MODAL")
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 16) || MenuFileFuzzFolder().empty() || MenuFileFuzzEndsTheProgram(data, size))
+    if (size > (1u << 16) || MenuFileFuzzFolder().empty() || test::MenuInputEndsTheProgram(data, size))
         return 0;
     MenuFileFuzzWrite("Fuzz.mnu", data, size);
     MenuFileFuzzWrite("Pages/Buttons.mnu", data, size);
