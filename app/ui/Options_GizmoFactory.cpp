@@ -3,6 +3,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
+#include "app/ui/Options_DropDown.h"
 #include "app/ui/Options_InputBox.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SliderBar.h"
@@ -47,7 +48,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_3DObjectGizmo", nullptr},
     {"Generic_ScrollBox", nullptr},
     {"Generic_CheckBox", &Make<Options_CheckBox>},
-    {"Generic_DropDown", nullptr},
+    {"Generic_DropDown", &Make<Options_DropDown>},
     {"Generic_Tab_NavBar", &Make<Options_TabNavBar>},
 };
 

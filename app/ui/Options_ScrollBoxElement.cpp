@@ -1,0 +1,37 @@
+#include "app/ui/Options_ScrollBoxElement.h"
+
+#include "app/ui/Options_Gizmo.h"
+
+namespace qorv
+{
+
+int32_t Options_GizmoElement::GetWidth() const
+{
+    if (mGizmo == nullptr)
+        return 0;
+    const int32_t width = mGizmo->mRight - mGizmo->mLeft;
+    return width > 0 ? width + 1 : 0;
+}
+
+int32_t Options_GizmoElement::GetHeight() const
+{
+    if (mGizmo == nullptr)
+        return 0;
+    const int32_t height = mGizmo->mBottom - mGizmo->mTop;
+    return height > 0 ? height + 1 : 0;
+}
+
+void Options_GizmoElement::DrawAt(int32_t x, int32_t y)
+{
+    if (mGizmo != nullptr && (mGizmo->mLeft != x || mGizmo->mTop != y))
+        mGizmo->MoveBy(x - mGizmo->mLeft, y - mGizmo->mTop);
+}
+
+void Options_GizmoElement::SetVisible(bool visible)
+{
+    Options_ScrollBoxElement::SetVisible(visible);
+    if (mGizmo != nullptr)
+        mGizmo->SetVisible(visible);
+}
+
+} // namespace qorv

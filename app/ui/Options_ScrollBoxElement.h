@@ -1,0 +1,70 @@
+// An element of a scroll box or a drop-down: a thing of a size drawn at a place the box gives
+// it, with a clip rectangle, a visible flag and a tool-tip text. The gizmo element carries a
+// gizmo of its own, moved to the element's place and shown and hidden with it.
+#pragma once
+
+#include "engine/util/String.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Options_Gizmo;
+class Options_ScrollBox;
+
+class Options_ScrollBoxElement
+{
+public:
+    Options_ScrollBoxElement() = default;
+    virtual ~Options_ScrollBoxElement() = default;
+    Options_ScrollBoxElement(const Options_ScrollBoxElement&) = delete;
+    Options_ScrollBoxElement& operator=(const Options_ScrollBoxElement&) = delete;
+
+    virtual int32_t GetWidth() const { return mWidth; }
+    virtual int32_t GetHeight() const { return mHeight; }
+    // DrawAt the element's place.
+    virtual void Draw() { DrawAt(mX, mY); }
+    virtual void DrawAt(int32_t, int32_t) {}
+    // Its text, or "".
+    virtual const char* GetToolTip() const { return mToolTip.c_str(); }
+    virtual void SetVisible(bool visible) { mVisible = visible; }
+
+    // Whether the point lies in the element's rectangle, edges included.
+    bool Contains(int32_t x, int32_t y) const
+    {
+        return x >= mX && x <= mX + GetWidth() && y >= mY && y <= mY + GetHeight();
+    }
+    bool IsVisible() const { return mVisible; }
+
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    String mToolTip;
+    int32_t mClipTop = 0;
+    int32_t mClipBottom = 0;
+    int32_t mClipLeft = 0;
+    int32_t mClipRight = 0;
+    bool mVisible = false;
+    Options_ScrollBox* mOwner = nullptr;
+};
+
+// An element that carries a gizmo (not owned: the gizmo stays in its page or layer).
+class Options_GizmoElement : public Options_ScrollBoxElement
+{
+public:
+    void SetGizmo(Options_Gizmo* gizmo) { mGizmo = gizmo; }
+    Options_Gizmo* GetGizmo() const { return mGizmo; }
+    // The gizmo's width and height plus 1; 0 when not positive.
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    // Moves the gizmo to the place.
+    void DrawAt(int32_t x, int32_t y) override;
+    void SetVisible(bool visible) override;
+
+private:
+    Options_Gizmo* mGizmo = nullptr;
+};
+
+} // namespace qorv
