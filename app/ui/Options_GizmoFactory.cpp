@@ -9,6 +9,7 @@
 #include "app/ui/Options_SliderBar.h"
 #include "app/ui/Options_TabNavBar.h"
 #include "app/ui/Options_Text.h"
+#include "app/ui/Options_TextBox.h"
 #include "app/ui/Options_ToggleButton.h"
 #include "platform/DataPath.h"
 
@@ -35,7 +36,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_Text_Align_Left", &Make<Options_Text, 1, -1>},
     {"Generic_Text_Align_Center", &Make<Options_Text, 2, -1>},
     {"Generic_Text_Align_Right", &Make<Options_Text, 3, -1>},
-    {"Generic_Text_Box", nullptr},
+    {"Generic_Text_Box", &Make<Options_TextBox>},
     {"Generic_Text_InputBox", &Make<Options_InputBox>},
     {"Generic_SelectBox", &Make<Options_SelectBox>},
     {"Generic_ThreeColoredBorder", nullptr},
