@@ -5,6 +5,7 @@
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_DropDown.h"
 #include "app/ui/Options_InputBox.h"
+#include "app/ui/Options_ScrollBox.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SliderBar.h"
 #include "app/ui/Options_TabNavBar.h"
@@ -47,7 +48,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_BinkAnimation", nullptr},
     {"Generic_BinkAnimButton", nullptr},
     {"Generic_3DObjectGizmo", nullptr},
-    {"Generic_ScrollBox", nullptr},
+    {"Generic_ScrollBox", &Make<Options_ScrollBox>},
     {"Generic_CheckBox", &Make<Options_CheckBox>},
     {"Generic_DropDown", &Make<Options_DropDown>},
     {"Generic_Tab_NavBar", &Make<Options_TabNavBar>},

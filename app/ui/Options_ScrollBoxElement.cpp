@@ -1,6 +1,9 @@
 #include "app/ui/Options_ScrollBoxElement.h"
 
+#include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Gizmo.h"
+#include "app/ui/Options_ScrollBox.h"
+#include "app/ui/Options_SourceSurface.h"
 
 namespace qorv
 {
@@ -32,6 +35,23 @@ void Options_GizmoElement::SetVisible(bool visible)
     Options_ScrollBoxElement::SetVisible(visible);
     if (mGizmo != nullptr)
         mGizmo->SetVisible(visible);
+}
+
+int32_t Options_PictureElement::GetWidth() const
+{
+    return mSurface != nullptr ? mSurface->mWidth : mWidth;
+}
+
+int32_t Options_PictureElement::GetHeight() const
+{
+    return mSurface != nullptr ? mSurface->mHeight : mHeight;
+}
+
+void Options_PictureElement::DrawAt(int32_t x, int32_t y)
+{
+    if (mSurface != nullptr && mOwner != nullptr)
+        mOwner->SetPolygonFromFrame(mSurface, gOptionsCanvas.GetScreenSurface(), x, y, mSurface->mWidth,
+                                    mSurface->mHeight);
 }
 
 } // namespace qorv

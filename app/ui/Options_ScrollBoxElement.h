@@ -12,6 +12,7 @@ namespace qorv
 
 class Options_Gizmo;
 class Options_ScrollBox;
+struct Options_SourceSurface;
 
 class Options_ScrollBoxElement
 {
@@ -65,6 +66,24 @@ public:
 
 private:
     Options_Gizmo* mGizmo = nullptr;
+};
+
+// An element showing a picture (a source surface the manager keeps).
+class Options_PictureElement : public Options_ScrollBoxElement
+{
+public:
+    void SetSurface(Options_SourceSurface* surface) { mSurface = surface; }
+    Options_SourceSurface* GetSurface() const { return mSurface; }
+    // The surface's size, else the element's own.
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    // The surface at (x, y) through the owner box's polygons; nothing without either.
+    void DrawAt(int32_t x, int32_t y) override;
+
+    String mPictureName;
+
+private:
+    Options_SourceSurface* mSurface = nullptr;
 };
 
 } // namespace qorv

@@ -10,6 +10,7 @@
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
 #include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_ScrollBox.h"
 #include "app/ui/Options_SourceSurface.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkPolygon.h"
@@ -186,6 +187,35 @@ TEST_F(OptionsScreensOverlaysTest, TheMessageBoxSitsInTheCornerOrMovesToKeepALon
         EXPECT_FLOAT_EQ(first.x, c.textLeft - 0.5f) << c.glyphs;
         EXPECT_FLOAT_EQ(first.y, 4.5f) << "three below the box's top";
     }
+}
+
+TEST_F(OptionsScreensOverlaysTest, AScrollBoxShowsTheToolTipOfTheElementUnderTheMouse)
+{
+    auto* box = new Options_ScrollBox();
+    box->SetRect(300, 400, 100, 300);
+    for (const char* tip : {"First car", "Second car"})
+    {
+        auto* element = new Options_ScrollBoxElement();
+        element->mWidth = 60;
+        element->mHeight = 60;
+        element->mToolTip = tip;
+        box->AddElement(element, false);
+    }
+    mMenus->AddGizmoToPage(box, mLayer, mPage);
+    box->UpdateLayout();
+    Mouse(190, 330);
+    // The frames of the menus' loop: the pages' gizmos step, then the drawing.
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        gVidMan.SetRealFrameTime(0.4f);
+        mMenus->Update();
+        mMenus->UpdatePagesAndDraw();
+    }
+    EXPECT_EQ(mMenus->GetToolTipGizmo(), box);
+    EXPECT_EQ(mMenus->GetToolTipLines(), 1);
+    EXPECT_STREQ(box->mToolTip[0].c_str(), "Second car");
+    // Seven glyphs of 7 and three more, at the tip's scale 1.2.
+    EXPECT_NEAR(mMenus->GetToolTipBox().GetWidth(), 10 * kGlyph * 1.2f + 6, 8);
 }
 
 TEST_F(OptionsScreensOverlaysTest, TheToolTipUnfoldsBelowItsGizmoOrAboveItAtTheScreensFoot)
