@@ -12,11 +12,8 @@
 #include "app/ui/Options_OSC_Reader.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "platform/RecordingGraphicsDriver.h"
 #include "fuzz/MenuFuzzInput.h"
 #include "support/FuzzFolder.h"
-#include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,15 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MenuFileFuzzWrite("Fuzz.mnu", data, size);
     MenuFileFuzzWrite("Pages/Buttons.mnu", data, size);
 
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(MenuFileFuzzFolder());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    zelkFileLocator::AddSearchPath("UIData", 0);
-    platform::RecordingGraphicsDriver driver;
-    zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
-    if (engine == nullptr)
-        __builtin_trap();
+    const test::MenuFuzzEngine engine(MenuFileFuzzFolder());
     {
         qorv::OptionsScreens menus;
         menus.SetMenuFile("UIData\\Fuzz.mnu");
@@ -71,8 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gZELK->mGDev->EndScene();
         menus.FreeAll();
     }
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
-    std::filesystem::current_path(previous);
     return 0;
 }

@@ -1,12 +1,17 @@
-// What the menu fuzz entries share about their inputs. Header-only, as fuzz entries are built
-// alone too.
+// What the menu fuzz entries share: which inputs they leave out and the engine each input runs
+// on. Header-only, as fuzz entries are built alone too.
 #pragma once
 
 #include "app/ui/Options_OSC_Reader.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/FileLine.h"
+#include "platform/RecordingGraphicsDriver.h"
+#include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -31,5 +36,35 @@ inline bool MenuInputEndsTheProgram(const uint8_t* data, size_t size)
     }
     return false;
 }
+
+// One input's engine: the hardware device over the recording driver at 640 x 480, the folder
+// current and searched with its UIData below it; all undone when it goes.
+class MenuFuzzEngine
+{
+public:
+    explicit MenuFuzzEngine(const std::string& folder) : mPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+        zelkFileLocator::AddSearchPath("UIData", 0);
+        mEngine = StartEngineOnRecordedDriver(mDriver, 640, 480);
+        if (mEngine == nullptr)
+            __builtin_trap();
+    }
+    ~MenuFuzzEngine()
+    {
+        ZelkDestroyEngine(&mEngine);
+        zelkFileLocator::Reset();
+        std::filesystem::current_path(mPrevious);
+    }
+    MenuFuzzEngine(const MenuFuzzEngine&) = delete;
+    MenuFuzzEngine& operator=(const MenuFuzzEngine&) = delete;
+
+private:
+    std::filesystem::path mPrevious;
+    platform::RecordingGraphicsDriver mDriver;
+    zelkEngine* mEngine = nullptr;
+};
 
 } // namespace test

@@ -13,15 +13,13 @@
 #include "app/ui/Options_Font.h"
 #include "app/ui/Options_SourceSurface.h"
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
-#include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
 #include "engine/graphics/zelkTexture.h"
-#include "platform/RecordingGraphicsDriver.h"
+#include "fuzz/MenuFuzzInput.h"
 #include "support/FuzzFolder.h"
-#include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,15 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MenuResourceFuzzWrite("Twin.tga", picture.data(), picture.size());
     MenuResourceFuzzWrite("Fuzz.TGA", data, size);
 
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(MenuResourceFuzzFolder());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    zelkFileLocator::AddSearchPath("UIData", 0);
-    platform::RecordingGraphicsDriver driver;
-    zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
-    if (engine == nullptr)
-        __builtin_trap();
+    const test::MenuFuzzEngine engine(MenuResourceFuzzFolder());
     {
         qorv::OptionsScreens menus;
         if (qorv::Options_SourceSurface* alone = menus.LoadSurface("Alone.tga", false, true, true, 0, 0, 0, 0))
@@ -114,8 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         menus.FreeAll();
     }
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
-    std::filesystem::current_path(previous);
     return 0;
 }

@@ -10,12 +10,9 @@
 #include "app/ui/Options_TabNavBar.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/SmartFile.h"
 #include "fuzz/MenuFuzzInput.h"
-#include "platform/RecordingGraphicsDriver.h"
 #include "support/FuzzFolder.h"
-#include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,15 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16) || MenuTabsFuzzFolder().empty() || test::MenuInputEndsTheProgram(data, size))
         return 0;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(MenuTabsFuzzFolder());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    zelkFileLocator::AddSearchPath("UIData", 0);
-    platform::RecordingGraphicsDriver driver;
-    zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
-    if (engine == nullptr)
-        __builtin_trap();
+    const test::MenuFuzzEngine engine(MenuTabsFuzzFolder());
     if (!MenuTabsRead(std::string(reinterpret_cast<const char*>(data), size), true))
         __builtin_trap();
     // What the bar wrote reads again.
@@ -104,8 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!written.empty() && !test::MenuInputEndsTheProgram(reinterpret_cast<const uint8_t*>(written.data()),
                                                            written.size()))
         MenuTabsRead(written, false);
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
-    std::filesystem::current_path(previous);
     return 0;
 }

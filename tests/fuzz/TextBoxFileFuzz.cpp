@@ -8,10 +8,8 @@
 #include "app/ui/Options_TextBox.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "platform/RecordingGraphicsDriver.h"
+#include "fuzz/MenuFuzzInput.h"
 #include "support/FuzzFolder.h"
-#include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 16) || TextBoxFuzzFolder().empty())
         return 0;
     test::WriteFuzzFile(TextBoxFuzzFolder() + "/UIData", "Fuzz.txt", data, size);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(TextBoxFuzzFolder());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    zelkFileLocator::AddSearchPath("UIData", 0);
-    platform::RecordingGraphicsDriver driver;
-    zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
-    if (engine == nullptr)
-        __builtin_trap();
+    const test::MenuFuzzEngine engine(TextBoxFuzzFolder());
     {
         qorv::OptionsScreens menus;
         qorv::Options_TextBox box;
@@ -65,8 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (box.mFirstLine < 0 || (box.mFirstLine > 0 && box.mFirstLine > static_cast<int32_t>(box.GetLines().size())))
             __builtin_trap();
     }
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
-    std::filesystem::current_path(previous);
     return 0;
 }

@@ -2,9 +2,9 @@
 // elements shown only while it is open, and the mouse going on to an element keeping it open.
 #include "app/ui/Options_DropDown.h"
 
-#include "app/input/HWInput.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_GizmoFactory.h"
+#include "support/MenuMouse.h"
 #include "support/MenuResources.h"
 #include "support/ProbeGizmo.h"
 
@@ -36,16 +36,10 @@ protected:
     }
     void TearDown() override
     {
-        gHWInput.mMouse.mNormalisedX = 0.0f;
-        gHWInput.mMouse.mNormalisedY = 0.0f;
+        test::ResetMenuMouse();
         MenuResources::TearDown();
     }
-    void MouseAt(int32_t x, int32_t y)
-    {
-        gHWInput.mMouse.mNormalisedX = static_cast<float>(x) / 512.0f;
-        gHWInput.mMouse.mNormalisedY = static_cast<float>(y) / 384.0f;
-        mMenus->Update();
-    }
+    void MouseAt(int32_t x, int32_t y) { test::MenuMouseAt(*mMenus, x, y); }
 
     Options_DropDown mDropDown;
     test::ProbeGizmo mItem{"ITEM"};

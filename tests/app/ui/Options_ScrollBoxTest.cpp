@@ -3,9 +3,9 @@
 // mode, a grid that fits ignoring arrows, thumb and wheel, and the hovered element's tool tip.
 #include "app/ui/Options_ScrollBox.h"
 
-#include "app/input/HWInput.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_GizmoFactory.h"
+#include "support/MenuMouse.h"
 #include "support/MenuResources.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +30,10 @@ protected:
     }
     void TearDown() override
     {
-        gHWInput.mMouse.mNormalisedX = 0.0f;
-        gHWInput.mMouse.mNormalisedY = 0.0f;
+        test::ResetMenuMouse();
         MenuResources::TearDown();
     }
-    void MouseAt(int32_t x, int32_t y)
-    {
-        gHWInput.mMouse.mNormalisedX = static_cast<float>(x) / 512.0f;
-        gHWInput.mMouse.mNormalisedY = static_cast<float>(y) / 384.0f;
-        mMenus->Update();
-    }
+    void MouseAt(int32_t x, int32_t y) { test::MenuMouseAt(*mMenus, x, y); }
     // count elements of width x height in the box, laid out.
     void Fill(Options_ScrollBox& box, int32_t count, int32_t width, int32_t height, int32_t contentWidth = 160,
               int32_t contentHeight = 100, const char* cellLayout = "")

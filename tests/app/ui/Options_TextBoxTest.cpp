@@ -3,10 +3,10 @@
 // placed by caption 2.
 #include "app/ui/Options_TextBox.h"
 
-#include "app/input/HWInput.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_GizmoFactory.h"
 #include "support/CopyFolder.h"
+#include "support/MenuMouse.h"
 #include "support/MenuResources.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +41,10 @@ protected:
     }
     void TearDown() override
     {
-        gHWInput.mMouse.mNormalisedX = 0.0f;
-        gHWInput.mMouse.mNormalisedY = 0.0f;
+        test::ResetMenuMouse();
         MenuResources::TearDown();
     }
-    void MouseAt(int32_t x, int32_t y)
-    {
-        gHWInput.mMouse.mNormalisedX = static_cast<float>(x) / 512.0f;
-        gHWInput.mMouse.mNormalisedY = static_cast<float>(y) / 384.0f;
-        mMenus->Update();
-    }
+    void MouseAt(int32_t x, int32_t y) { test::MenuMouseAt(*mMenus, x, y); }
     std::vector<std::string> LinesOf(const char* file)
     {
         mBox.SetCaptionIfChanged(file);
