@@ -6,6 +6,7 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -84,6 +85,28 @@ public:
 
 private:
     Options_SourceSurface* mSurface = nullptr;
+};
+
+// A picture with a text beside or on it, in a font of the menus: at x + 10 (alignment 0),
+// centred in the element's width (1) or right-aligned in it (2); centred in its height when
+// lower than the element; cut from its end to the width left after its start.
+class Options_PictureTextElement : public Options_PictureElement
+{
+public:
+    void SetText(const char* font, const char* text);
+    // Without a surface, the text's extent in its font.
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    void DrawAt(int32_t x, int32_t y) override;
+    // Where the text goes at (x, y) and what of it fits: false when nothing is drawn.
+    bool PlaceText(int32_t x, int32_t y, int32_t* textX, int32_t* textY, std::string* shown) const;
+
+    String mText;
+    String mFontName;
+    int32_t mTextAlignment = 0;
+
+private:
+    bool MeasureText(const char* text, int32_t* width, int32_t* height) const;
 };
 
 } // namespace qorv

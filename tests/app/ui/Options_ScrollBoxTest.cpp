@@ -207,5 +207,62 @@ TEST_F(OptionsScrollBoxTest, TheHoveredElementGivesItsToolTipAndAPressSelectsIt)
     delete made;
 }
 
+// A picture-and-text element standing for one with a picture of 100 x 40.
+class PictureSizedElement : public Options_PictureTextElement
+{
+public:
+    int32_t GetWidth() const override { return 100; }
+    int32_t GetHeight() const override { return 40; }
+};
+
+TEST_F(OptionsScrollBoxTest, APictureElementsTextIsPlacedByItsAlignmentAndCutToFit)
+{
+    CopyContent("UIData/FTSAMPLE.TGA");
+    Scan();
+    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
+    Options_ScrollBox box;
+    box.mParentOptionsScreens = mMenus.get();
+    // Without a picture the element is its text's size (glyphs of 7, texts 10 high).
+    auto* plain = new Options_PictureTextElement();
+    plain->SetText("FTSAMPLE", "abcd");
+    box.AddElement(plain, false);
+    EXPECT_EQ(plain->GetWidth(), 28);
+    EXPECT_EQ(plain->GetHeight(), 10);
+
+    struct Case
+    {
+        const char* text;
+        int32_t alignment;
+        int32_t x;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abcd", 0, 210, "abcd"},
+        {"abcd", 1, 236, "abcd"},
+        {"abcd", 2, 272, "abcd"},
+        {"abcdefghijklmnop", 0, 210, "abcdefghijkl"},
+        {"abcdefghijklmnop", 1, 200, "abcdefghijklmn"},
+    };
+    auto* element = new PictureSizedElement();
+    box.AddElement(element, false);
+    for (const Case& c : cases)
+    {
+        element->SetText("FTSAMPLE", c.text);
+        element->mTextAlignment = c.alignment;
+        int32_t x = 0;
+        int32_t y = 0;
+        std::string shown;
+        ASSERT_TRUE(element->PlaceText(200, 300, &x, &y, &shown)) << c.text;
+        EXPECT_EQ(x, c.x) << c.text << " " << c.alignment;
+        EXPECT_EQ(y, 315) << "centred in the element's height";
+        EXPECT_EQ(shown, c.shown) << c.text << " " << c.alignment;
+    }
+    element->SetText("FTSAMPLE", "");
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string shown;
+    EXPECT_FALSE(element->PlaceText(200, 300, &x, &y, &shown)) << "no text, nothing drawn";
+}
+
 } // namespace
 } // namespace qorv
