@@ -4,6 +4,7 @@
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_DropDown.h"
+#include "app/ui/Options_DropDownMenuSpinBox.h"
 #include "app/ui/Options_InputBox.h"
 #include "app/ui/Options_ScrollBox.h"
 #include "app/ui/Options_SelectBox.h"
@@ -44,7 +45,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_Static_Picture", nullptr},
     {"Generic_Animation", nullptr},
     {"Generic_DropDownMenu", nullptr}, // makes nothing, by design
-    {"Generic_DropDownMenuSpinBox", nullptr},
+    {"Generic_DropDownMenuSpinBox", &Make<Options_DropDownMenuSpinBox>},
     {"Generic_BinkAnimation", nullptr},
     {"Generic_BinkAnimButton", nullptr},
     {"Generic_3DObjectGizmo", nullptr},

@@ -117,14 +117,20 @@ int32_t Options_SpinBox::OnHold()
         return 0;
     if (mDisabled != 0 || mAutoRepeat == 0)
         return -1;
+    const int32_t steps = TakeHeldRepeats();
+    for (int32_t i = 0; i < steps; ++i)
+        Step(mState == SPIN_PRESS_INCREASE);
+    return 0;
+}
+
+int32_t Options_SpinBox::TakeHeldRepeats()
+{
     mHeldTime += mParentOptionsScreens != nullptr ? mParentOptionsScreens->GetFrameTime() : 0.0f;
     if (mHeldTime < kFirstRepeat)
         return 0;
     const int32_t steps = std::clamp(static_cast<int32_t>(2.0f * (mHeldTime - 0.75f)), 1, 5);
     mHeldTime -= 0.5f * (mHeldTime - 0.75f);
-    for (int32_t i = 0; i < steps; ++i)
-        Step(mState == SPIN_PRESS_INCREASE);
-    return 0;
+    return steps;
 }
 
 void Options_SpinBox::Update()

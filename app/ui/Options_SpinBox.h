@@ -46,6 +46,8 @@ public:
     void ReadAlignment();
     // Disabled on a page shown while the simulation runs, when the box asks for it.
     void DisableWhileDriving();
+    // The steps a held arrow takes this frame: none before kFirstRepeat, then 1 to 5 a frame.
+    int32_t TakeHeldRepeats();
 
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
     bool OnKeys(const uint16_t*, int32_t) override { return false; }
