@@ -183,6 +183,9 @@ public:
     Options_Polygon* GetPolygon(int32_t index) const { return mPolygons.PeekAt(index); }
     // Polygon index moved and sized to the rectangle (each only when it differs) and drawn.
     bool DrawPolygon(int32_t index, int32_t top, int32_t bottom, int32_t left, int32_t right);
+    // The polygon named after the surface, made when missing; null for a null surface or when
+    // the engine refuses.
+    Options_Polygon* GetSurfacePolygon(Options_SourceSurface* surface);
     // The surface's polygon (made when missing) at (x, y) and width x height, each changed only
     // when it differs, drawn; nothing without a surface or a target.
     void SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurface* target, int32_t x, int32_t y,

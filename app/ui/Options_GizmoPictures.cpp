@@ -121,15 +121,21 @@ void Options_Gizmo::SetPolygonFromFrame(Options_SourceSurface* surface, zelkSurf
 {
     if (surface == nullptr || target == nullptr)
         return;
+    if (Options_Polygon* polygon = GetSurfacePolygon(surface))
+        PlaceAndDraw(*polygon, y, y + height, x, x + width);
+}
+
+Options_Polygon* Options_Gizmo::GetSurfacePolygon(Options_SourceSurface* surface)
+{
+    if (surface == nullptr)
+        return nullptr;
     Options_Polygon* polygon = FindPolygon(surface->mName.c_str());
     if (polygon == nullptr)
     {
         AddPolygonFromSurface(surface, true);
         polygon = FindPolygon(surface->mName.c_str());
-        if (polygon == nullptr)
-            return;
     }
-    PlaceAndDraw(*polygon, y, y + height, x, x + width);
+    return polygon;
 }
 
 void Options_Gizmo::WidenBounds(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right, int32_t t,

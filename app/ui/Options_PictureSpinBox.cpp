@@ -1,6 +1,8 @@
 #include "app/ui/Options_PictureSpinBox.h"
 
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_Polygon.h"
 #include "app/ui/Options_SourceSurface.h"
 
 #include <algorithm>
@@ -115,6 +117,56 @@ void Options_PictureSpinBox::Update()
     Animate(mParentOptionsScreens != nullptr ? mParentOptionsScreens->GetFrameTime() : 0.0f);
     RefreshValue();
     Options_SpinBox::Update();
+}
+
+void Options_PictureSpinBox::DrawCell(int32_t index, int32_t cellLeft, int32_t x0, int32_t x1, int32_t y0,
+                                      int32_t y1)
+{
+    Options_SourceSurface* surface = mPictures[static_cast<size_t>(index)]->mSurface;
+    if (surface->mWidth <= 0 || surface->mHeight <= 0)
+        return;
+    const int32_t px = cellLeft + (mCellWidth - surface->mWidth) / 2;
+    const int32_t py = y0 + (y1 - y0 - surface->mHeight) / 2;
+    const int32_t left = std::max(px, x0);
+    const int32_t right = std::min(px + surface->mWidth, x1);
+    const int32_t top = std::max(py, y0);
+    const int32_t bottom = std::min(py + surface->mHeight, y1);
+    if (right <= left || bottom <= top)
+        return;
+    Options_Polygon* polygon = GetSurfacePolygon(surface);
+    if (polygon == nullptr || (!polygon->IsTextureCurrent() && !polygon->BindTexture()))
+        return;
+    polygon->SetPosition(left, top);
+    polygon->SetSize(right - left, bottom - top);
+    const float uPerUnit = surface->mUExtent / static_cast<float>(surface->mWidth);
+    const float vPerUnit = surface->mVExtent / static_cast<float>(surface->mHeight);
+    polygon->SetTextureWindow(static_cast<float>(left - px) * uPerUnit, static_cast<float>(top - py) * vPerUnit,
+                              static_cast<float>(right - px) * uPerUnit, static_cast<float>(bottom - py) * vPerUnit);
+    polygon->Draw();
+}
+
+int32_t Options_PictureSpinBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
+{
+    const int32_t count = GetPictureCount();
+    if (mRight <= mLeft || mBottom <= mTop || count == 0 || mCellWidth <= 0 ||
+        gOptionsCanvas.GetScreenSurface() == nullptr)
+        return 0;
+    const int32_t x0 = GetPointX(0);
+    const int32_t y0 = GetPointY(0);
+    const int32_t x1 = GetPointX(1);
+    const int32_t y1 = GetPointY(1);
+    if (x1 > x0 && y1 > y0)
+    {
+        // Strip position p lies at x origin + p; cell k (any whole number) starts at
+        // origin + k * mCellWidth and shows picture k modulo the count.
+        const int32_t origin = x0 + (x1 - x0) / 2 - mStripPos;
+        int32_t k = (x0 - origin) / mCellWidth - ((x0 - origin) % mCellWidth < 0 ? 1 : 0);
+        for (; origin + k * mCellWidth < x1; ++k)
+            DrawCell(((k % count) + count) % count, origin + k * mCellWidth, x0, x1, y0, y1);
+        WidenBounds(top, bottom, left, right, y0, y1, x0, x1);
+    }
+    DrawFrameElementAt(mState, mLeft, mTop, 0, 0);
+    return 0;
 }
 
 } // namespace qorv

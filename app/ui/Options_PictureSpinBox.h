@@ -1,7 +1,7 @@
 // The picture spin box: a spin box whose choices are pictures side by side in a horizontal strip
 // that glides to the chosen picture (car makes, models and drivers on the application's pages),
-// 44.4 % of the remaining way fifteen times a second. Drawing the strip waits for the pages that
-// show pictures: until then the box draws as the spin box does.
+// 44.4 % of the remaining way fifteen times a second. The strip is drawn between points 0 and 1,
+// the chosen position at their middle, each picture centred in its cell and cut at the edges.
 #pragma once
 
 #include "app/ui/Options_SpinBox.h"
@@ -54,6 +54,9 @@ public:
     int32_t Animate(float frameTime);
     // Animate by the manager's frame time, then the spin box's frame.
     void Update() override;
+    // The strip, the pictures wrapping around the list, then the frame picture of the state at
+    // the corner; nothing without a rectangle or pictures.
+    int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
 
     std::vector<std::unique_ptr<PictureEntry>> mPictures;
     int32_t mCellWidth = 0;
@@ -62,6 +65,11 @@ public:
     int32_t mSelected = 0;
     uint8_t mForward = 1;
     float mAnimTime = 0.0f;
+
+private:
+    // Picture index drawn with its left at x, cut to x0..x1 and y0..y1 and centred between y0
+    // and y1.
+    void DrawCell(int32_t index, int32_t cellLeft, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 };
 
 } // namespace qorv

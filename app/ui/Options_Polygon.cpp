@@ -119,6 +119,11 @@ bool Options_Polygon::GetSize(int32_t* width, int32_t* height) const
 
 void Options_Polygon::SetTextureExtent(float u, float v)
 {
+    SetTextureWindow(0.0f, 0.0f, u, v);
+}
+
+void Options_Polygon::SetTextureWindow(float u0, float v0, float u1, float v1)
+{
     if (mPolygon == nullptr)
         return;
     float z = kPolygonDepth;
@@ -130,10 +135,10 @@ void Options_Polygon::SetTextureExtent(float u, float v)
     const float y0 = corners.y0;
     const float x2 = corners.x2;
     const float y2 = corners.y2;
-    mPolygon->SetScreenVertex(0, x0, y0, z, 0.0f, 0.0f, colour);
-    mPolygon->SetScreenVertex(1, x0, y2, z, 0.0f, v, colour);
-    mPolygon->SetScreenVertex(2, x2, y2, z, u, v, colour);
-    mPolygon->SetScreenVertex(3, x2, y0, z, u, 0.0f, colour);
+    mPolygon->SetScreenVertex(0, x0, y0, z, u0, v0, colour);
+    mPolygon->SetScreenVertex(1, x0, y2, z, u0, v1, colour);
+    mPolygon->SetScreenVertex(2, x2, y2, z, u1, v1, colour);
+    mPolygon->SetScreenVertex(3, x2, y0, z, u1, v0, colour);
 }
 
 void Options_Polygon::SetColour(uint32_t colour)

@@ -44,6 +44,8 @@ public:
     bool GetSize(int32_t* width, int32_t* height) const;
     // The texture coordinates of the right and bottom edges; the corners stay.
     void SetTextureExtent(float u, float v);
+    // The texture coordinates of the left, top, right and bottom edges (a part of the picture).
+    void SetTextureWindow(float u0, float v0, float u1, float v1);
     void SetColour(uint32_t colour);
     // The own surface's sides: powers of two not below each value.
     void SetOwnSurfaceSize(int32_t width, int32_t height);

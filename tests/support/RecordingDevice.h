@@ -83,6 +83,8 @@ public:
     // The bytes of the vertices of the last DrawBuffers and the vertices of the last DrawUserPrimitives.
     std::vector<uint8_t> drawnBuffer;
     std::vector<zelkScreenVertex> drawnPrimitives;
+    // The vertex bytes of every DrawBuffers, in order, until the test clears them.
+    std::vector<std::vector<uint8_t>> drawnBuffers;
     // The vertices of every DrawUserPrimitives, in order, until the test clears them.
     std::vector<std::vector<zelkScreenVertex>> drawnPrimitiveBatches;
     std::vector<Adapter> adapters;
@@ -366,6 +368,7 @@ public:
         const std::vector<uint8_t>& memory = mBufferBytes[buffer];
         const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(ZelkStreamStride(buffer->streamMask));
         drawnBuffer.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, memory.size())));
+        drawnBuffers.push_back(drawnBuffer);
     }
     void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* shader, zelkSurface* texture,
                             uint32_t renderFlags, uint32_t drawFlags, int32_t shadowStrength, int32_t triangleCount,
