@@ -1,15 +1,21 @@
 // The drop-down menu spin box: the arrows cycle its texts both ways and a held one repeats, a
 // right press opens and closes its menu, a row chosen in the open menu becomes the value, and
 // the menu's arrows scroll it no further than its last item; the press, release and right-press
-// transitions as tables.
+// transitions as tables; the value drawn at point 0 and the open menu's rows at theirs.
 #include "app/ui/Options_DropDownMenuSpinBox.h"
 
 #include "app/ui/Options_GizmoFactory.h"
 #include "support/GizmoFixture.h"
 
+#include "app/render/VidMan.h"
+#include "app/ui/Options_Canvas.h"
+#include "support/RecordingDevice.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -199,6 +205,61 @@ TEST_F(OptionsDropDownMenuSpinBoxTest, RightPressAndReleaseTransitions)
         EXPECT_EQ(mBox.GetState(), c.to) << c.from << (c.right ? " right press" : " release");
     }
     EXPECT_EQ(mBox.GetCurrentItem(), 0) << "no transition changes the value";
+}
+
+TEST_F(OptionsDropDownMenuSpinBoxTest, TheValueDrawsAtItsPointAndTheOpenMenuItsRowsFromTheFirstShown)
+{
+    const int32_t oldWidth = gVidMan.GetScreenWidth();
+    const int32_t oldHeight = gVidMan.GetScreenHeight();
+    gVidMan.SetScreenSize(1024, 768);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    gOptionsCanvas.GetMenuScale(&sx, &sy);
+    ASSERT_GT(sx, 0.0f);
+    // The top left corner, in menu units, of each text one DrawContents draws.
+    const auto drawnCorners = [&] {
+        Device().drawnPrimitiveBatches.clear();
+        int32_t top = 768;
+        int32_t bottom = 0;
+        int32_t left = 1024;
+        int32_t right = 0;
+        mBox.DrawContents(top, bottom, left, right);
+        std::vector<std::pair<int32_t, int32_t>> corners;
+        for (const auto& batch : Device().drawnPrimitiveBatches)
+        {
+            float x = 1e9f;
+            float y = 1e9f;
+            for (const zelkScreenVertex& v : batch)
+            {
+                x = std::min(x, v.x);
+                y = std::min(y, v.y);
+            }
+            corners.emplace_back(static_cast<int32_t>(x / sx + 0.5f), static_cast<int32_t>(y / sy + 0.5f));
+        }
+        return corners;
+    };
+    mBox.SetCurrentItem(3);
+    const auto closed = drawnCorners();
+    ASSERT_EQ(closed.size(), 1u) << "the value alone";
+    EXPECT_NEAR(closed[0].first, 140, 1);
+    EXPECT_NEAR(closed[0].second, 105, 10);
+
+    OnNothing();
+    mBox.OnRightClick();
+    mBox.mFirstShown = 1;
+    const auto open = drawnCorners();
+    ASSERT_EQ(open.size(), 4u) << "the value and three rows";
+    for (size_t row = 0; row < 3; ++row)
+    {
+        EXPECT_NEAR(open[row + 1].first, 140, 1) << row;
+        EXPECT_NEAR(open[row + 1].second, 140 + 20 * static_cast<int32_t>(row), 10) << row;
+    }
+    // Scrolled to the last item, only the rows with items draw.
+    mBox.mFirstShown = 4;
+    EXPECT_EQ(drawnCorners().size(), 2u);
+    mBox.ClearItems();
+    EXPECT_TRUE(drawnCorners().empty()) << "nothing without items";
+    gVidMan.SetScreenSize(oldWidth, oldHeight);
 }
 
 } // namespace
