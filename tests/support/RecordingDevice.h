@@ -83,7 +83,9 @@ public:
     // The bytes of the vertices of the last DrawBuffers and the vertices of the last DrawUserPrimitives.
     std::vector<uint8_t> drawnBuffer;
     std::vector<zelkScreenVertex> drawnPrimitives;
-    // The vertex bytes of every DrawBuffers, in order, until the test clears them.
+    // The vertex bytes of every DrawBuffers, in order, until the test clears them; kept only
+    // when the test asks (a benchmark's draws would pile up).
+    bool keepDrawnBuffers = false;
     std::vector<std::vector<uint8_t>> drawnBuffers;
     // The vertices of every DrawUserPrimitives, in order, until the test clears them.
     std::vector<std::vector<zelkScreenVertex>> drawnPrimitiveBatches;
@@ -368,7 +370,8 @@ public:
         const std::vector<uint8_t>& memory = mBufferBytes[buffer];
         const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(ZelkStreamStride(buffer->streamMask));
         drawnBuffer.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, memory.size())));
-        drawnBuffers.push_back(drawnBuffer);
+        if (keepDrawnBuffers)
+            drawnBuffers.push_back(drawnBuffer);
     }
     void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* shader, zelkSurface* texture,
                             uint32_t renderFlags, uint32_t drawFlags, int32_t shadowStrength, int32_t triangleCount,

@@ -140,6 +140,7 @@ protected:
     // Corners 0 and 2 of every polygon the box's DrawContents draws, in order.
     std::vector<zelkScreenVertex> DrawCorners()
     {
+        Device().keepDrawnBuffers = true;
         Device().drawnBuffers.clear();
         int32_t top = 768;
         int32_t bottom = 0;
