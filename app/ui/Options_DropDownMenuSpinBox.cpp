@@ -79,8 +79,10 @@ int32_t Options_DropDownMenuSpinBox::ArrowAtMouse() const
     int32_t x = 0;
     int32_t y = 0;
     mParentOptionsScreens->GetMousePos(&x, &y);
-    const auto inside = [&](int32_t first) {
-        return StrictlyBetweenPoints(x, y, mPointX[first], mPointY[first], mPointX[first + 1], mPointY[first + 1]);
+    const auto inside = [&](int32_t first)
+    {
+        return StrictlyBetweenPoints(x, y, mPointX[first], mPointY[first], mPointX[first + 1],
+                                     mPointY[first + 1]);
     };
     if (IsOpen())
     {
@@ -291,7 +293,8 @@ void Options_DropDownMenuSpinBox::Update()
     mHighlighted = ItemAtMouse();
 }
 
-int32_t Options_DropDownMenuSpinBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
+int32_t Options_DropDownMenuSpinBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& left,
+                                                  int32_t& right)
 {
     OptionsScreens* menus = mParentOptionsScreens;
     const Options_Frame* frame = GetFrame();

@@ -140,8 +140,9 @@ void Options_PictureSpinBox::DrawCell(int32_t index, int32_t cellLeft, int32_t x
     polygon->SetSize(right - left, bottom - top);
     const float uPerUnit = surface->mUExtent / static_cast<float>(surface->mWidth);
     const float vPerUnit = surface->mVExtent / static_cast<float>(surface->mHeight);
-    polygon->SetTextureWindow(static_cast<float>(left - px) * uPerUnit, static_cast<float>(top - py) * vPerUnit,
-                              static_cast<float>(right - px) * uPerUnit, static_cast<float>(bottom - py) * vPerUnit);
+    polygon->SetTextureWindow(
+        static_cast<float>(left - px) * uPerUnit, static_cast<float>(top - py) * vPerUnit,
+        static_cast<float>(right - px) * uPerUnit, static_cast<float>(bottom - py) * vPerUnit);
     polygon->Draw();
 }
 

@@ -30,9 +30,9 @@ protected:
         GizmoFixture::SetUp();
         // 0..1 the value, 4..5 left arrow, 6..7 right arrow, 8..9 menu up, 10..11 menu down,
         // and three menu rows 20 apart.
-        const int32_t points[][2] = {{40, 5},   {160, 25}, {0, 0},   {0, 0},    {0, 0},
-                                     {30, 30},  {170, 0},  {200, 30}, {0, 40},   {30, 60},
-                                     {0, 120},  {30, 140}, {40, 40}, {40, 60},  {40, 80}};
+        const int32_t points[][2] = {{40, 5},  {160, 25}, {0, 0},    {0, 0},   {0, 0},
+                                     {30, 30}, {170, 0},  {200, 30}, {0, 40},  {30, 60},
+                                     {0, 120}, {30, 140}, {40, 40},  {40, 60}, {40, 80}};
         for (const auto& point : points)
             ASSERT_TRUE(mFrame->AppendPoint(point[0], point[1]));
         Place(mBox, 100, 100, 300, 130);
@@ -217,7 +217,8 @@ TEST_F(OptionsDropDownMenuSpinBoxTest, TheValueDrawsAtItsPointAndTheOpenMenuItsR
     gOptionsCanvas.GetMenuScale(&sx, &sy);
     ASSERT_GT(sx, 0.0f);
     // The top left corner, in menu units, of each text one DrawContents draws.
-    const auto drawnCorners = [&] {
+    const auto drawnCorners = [&]
+    {
         Device().drawnPrimitiveBatches.clear();
         int32_t top = 768;
         int32_t bottom = 0;
