@@ -278,6 +278,14 @@ void Options_DropDownMenuSpinBox::UpdateLayout()
     }
 }
 
+void Options_DropDownMenuSpinBox::OnPageEnter()
+{
+    Options_SpinBox::OnPageEnter();
+    SetVisualState(MENUSPIN_CLOSED);
+    mFirstShown = 0;
+    mHighlighted = -1;
+}
+
 void Options_DropDownMenuSpinBox::Update()
 {
     if (mDisabled != 0)

@@ -3,7 +3,7 @@
 // and closes the menu, and the menu's own arrows scroll it a row a frame while held. A held
 // spin arrow repeats as the spin box's do. Frame points: 0 the value's text, 4..5 the left
 // arrow, 6..7 the right, 8..9 the menu's up arrow, 10..11 its down arrow (edges outside), and
-// one point per menu row from 12 on.
+// one point per menu row from 12 on. The menu is closed whenever its page shows.
 #pragma once
 
 #include "app/ui/Options_SpinBox.h"
@@ -79,6 +79,8 @@ public:
     int32_t OnRightClick() override;
     void UpdateLayout() override;
     void Update() override;
+    // The page showing again finds the menu closed.
+    void OnPageEnter() override;
 
     std::vector<String> mItems;
     int32_t mCurrent = 0;

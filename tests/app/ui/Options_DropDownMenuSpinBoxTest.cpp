@@ -166,6 +166,10 @@ TEST_F(OptionsDropDownMenuSpinBoxTest, TheMenuOpensAndItsChoiceBecomesTheValue)
     mBox.OnClick();
     EXPECT_EQ(mBox.GetCurrentItem(), 4);
     EXPECT_EQ(mBox.GetState(), MENUSPIN_OPEN);
+    // The page showing again finds it closed, its value kept.
+    mBox.OnPageEnter();
+    EXPECT_EQ(mBox.GetState(), MENUSPIN_CLOSED);
+    EXPECT_EQ(mBox.GetCurrentItem(), 4);
 
     Options_Gizmo* made = CreateGenericGizmo(nullptr, "Generic_DropDownMenuSpinBox");
     EXPECT_NE(dynamic_cast<Options_DropDownMenuSpinBox*>(made), nullptr);
