@@ -16,6 +16,9 @@ namespace qorv
 
 struct SceneEntry;
 
+// The difficulty group the statistics count the current difficulty in (0..kGroups - 1).
+int32_t CurrentDifficultyGroup();
+
 class CareerStats
 {
 public:

@@ -6,11 +6,13 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/player/CareerStats.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
+#include "app/replay/TimeTrial.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
@@ -73,6 +75,20 @@ bool AnotherCarHasMoreLaps(int32_t slotID, int32_t laps)
 
 constexpr int32_t kFastestLapMessagePriority = 2;
 constexpr float kFastestLapMessageSeconds = 5.0f;
+// A won driver duel ends this long after its lap, s.
+constexpr float kDuelEndDelay = 3.0f;
+
+// A lap time or margin in the message centre: the translated prefix, then minutes:seconds.
+void PostLapTimeMessage(const char* prefix, float seconds)
+{
+    int32_t minutes = 0;
+    float rest = 0.0f;
+    SplitShownMinutesSeconds(seconds, 3, minutes, rest);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate(prefix), minutes, rest);
+    gMessageCenter.PostMessage(text, kFastestLapMessagePriority, MSG_DEFAULT_COLOUR,
+                               kFastestLapMessageSeconds);
+}
 
 // The session's new fastest lap, when the local player drove it himself; the time trial and
 // the driver duel announce their laps against the record instead.
@@ -82,14 +98,77 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
     if (slot == nullptr || slot != gDynMan.PPlayerOrNull() || control != CONTROL_PLAYER ||
         mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
         return;
-    int32_t minutes = 0;
-    float seconds = 0.0f;
-    SplitShownMinutesSeconds(lapTime, 3, minutes, seconds);
-    char text[96];
-    std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate("New Fastest Lap: "), minutes,
-                  seconds);
-    gMessageCenter.PostMessage(text, kFastestLapMessagePriority, MSG_DEFAULT_COLOUR,
-                               kFastestLapMessageSeconds);
+    PostLapTimeMessage("New Fastest Lap: ", lapTime);
+}
+
+bool IsRecordModeLap(const Slot* slot)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    return slot != nullptr && slot == gDynMan.PPlayerOrNull() &&
+           (mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL);
+}
+
+// A won driver duel raises the track's level in the player's progress to the difficulty
+// group it was won in.
+void RaiseDuelLevel()
+{
+    DuelStat* stat = gPlrFile.mCareer.mStats.FindOrAddDuelStat(gPlrFile.SCENE_desc.Get().c_str());
+    if (stat != nullptr)
+        stat->Difficulty = std::max(stat->Difficulty, CurrentDifficultyGroup() + 1);
+}
+
+// The player's best lap so far in time trial and driver duel, against the ghost: a lap that
+// beats it (or beats no ghost) becomes the ghost and is announced; in the driver duel it wins
+// the duel, and a lap behind a loaded challenge is told by how much.
+void CompareBestLapWithGhost(Slot& player, float lapTime, float lapEnd)
+{
+    TimeTrial& trial = gReplayAux;
+    const float ghostLap = trial.mGhost.GetWindowLength();
+    const bool beats = ghostLap == 0.0f || ghostLap > lapTime;
+    const bool ownGhost = trial.IsOwnAttemptGhost();
+    if (ownGhost && !beats)
+        return;
+    const float attemptLap = trial.mAttempt.GetWindowLength();
+    if (!ownGhost && attemptLap != 0.0f && !(attemptLap > lapTime))
+        return;
+    const bool duel = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVERDUEL;
+    if (beats && duel)
+    {
+        PostLapTimeMessage("You beat the challenge: ", ghostLap > 0.0f ? ghostLap - lapTime : 0.0f);
+        RaiseDuelLevel();
+        player.mVehicle.SetControl(CONTROL_AI, true);
+        player.mDriver.ResetState();
+        trial.mDuelEndTime = static_cast<float>(gSimClock.mTime) + kDuelEndDelay;
+    }
+    else if (beats)
+    {
+        PostLapTimeMessage("New Fastest Lap: ", lapTime);
+    }
+    else if (duel && trial.mGhostFromFile)
+    {
+        PostLapTimeMessage("You are behind: ", lapTime - ghostLap);
+    }
+    if (ownGhost)
+        trial.mGhost.Save(false, nullptr);
+    trial.RecordAttemptFrame(lapEnd);
+    trial.mAttempt.Save(true, nullptr);
+    if (beats)
+    {
+        trial.mGhost.Save(false, nullptr);
+        trial.ReplayNewAttempt();
+    }
+}
+
+// After every lap line in time trial and driver duel a new attempt records from the line and
+// the ghost starts its lap with the player's.
+void RestartAttemptAtLine(float lapEnd)
+{
+    TimeTrial& trial = gReplayAux;
+    trial.mAttempt.Save(false, nullptr);
+    trial.StartAttempt(true);
+    trial.SetRecordingPaused(false);
+    trial.RecordAttemptFrame(lapEnd);
+    trial.StartGhost(static_cast<float>(gSimClock.mTime) - lapEnd);
 }
 
 constexpr int32_t kQuarterPointsPriority = 3;
@@ -253,7 +332,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         if (value > 0.0f)
         {
             mLapTime[static_cast<size_t>(index)] = value;
-            if (mBest[0] < 0.0f || value < mBest[0])
+            const bool bestLap = mBest[0] < 0.0f || value < mBest[0];
+            if (bestLap)
             {
                 mBestLapStartET = mLapStartET;
                 mBest[0] = value;
@@ -262,8 +342,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
                     ShowNewFastestLap(mSlot, control, value);
             }
             mCurLap[0] = value;
-            // The time trial's and the driver duel's comparison with the record comes with
-            // their recorder.
+            if (bestLap && IsRecordModeLap(mSlot))
+                CompareBestLapWithGhost(*mSlot, value, t);
             if (mValidLap != 0 && (mValidBest <= 0.0f || value < mValidBest))
                 mValidBest = value;
             if (mBestLapSplits[0] < 0.0f || value < mBestLapSplits[0])
@@ -291,7 +371,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         mTimingState = 2;
         mLapStartET = t;
     }
-    // The time trial's attempt recorder restarts here with the replay's recorder.
+    if (IsRecordModeLap(mSlot))
+        RestartAttemptAtLine(t);
     if (mLaps > 0 && mLaps <= mLapCapacity)
         mStartETPerLap[static_cast<size_t>(mLaps - 1)] = t;
     if (!gGameState.IsRaceSession() && mTimingState == 2 && mSlot != nullptr &&

@@ -90,12 +90,13 @@ void Steward::RollingRaceStart()
     for (int32_t index = 0; index < count; ++index)
     {
         Slot& slot = *gDynMan.PSlot(index);
+        // A time-trial ghost has no place on the grid.
+        if (!TakesTheStart(slot))
+            continue;
         int32_t gridIndex = slot.mScore.mStartPlace - 1;
         DIALOG_ASSERT((gridIndex >= 0) && (gridIndex < gDynMan.NumVehicles()) &&
                       "Bad grid Index for a vehicle in Steward::RollingRaceStart");
         gridIndex = std::clamp(gridIndex, 0, std::max(count - 1, 0));
-        if (!TakesTheStart(slot))
-            continue;
         RawGridSpot(gridIndex, pos, ori);
         slot.mVehicle.PlaceAt(pos, ori);
         slot.mVehicle.PushAlongHeading(speed);

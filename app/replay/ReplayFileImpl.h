@@ -116,6 +116,17 @@ public:
     // the record's sector values into the ghost slot's score.
     void RecordPathPoint(bool force);
     void CopyGhostSectorTimes();
+    // Stretches an opened ghost's lap by factor: every slice after the first moves away from
+    // the window's start by it, the lap length and the split points with it. Nothing for a
+    // ghost of no slices, and a factor that is not a positive number changes nothing.
+    void ScaleTimes(float factor);
+    // An opened ghost's timing unstretched: the lap lasts the window, the split points are
+    // its record's sector times.
+    void ResetGhostTiming();
+    // Slot 1 shows the player's car (slot 0) as it is now: when the ghost slot's latest
+    // participant no longer matches slot 0 it leaves at the simulation clock, and a new one
+    // made from slot 0 enters at the played time.
+    void UpdateGhostParticipant();
 
     // Finishes what runs first: a recording is saved. Recording: starts a recording into the
     // temporary file, for the replay file to be saved as name. Reading: opens the replay file
@@ -318,6 +329,10 @@ public:
     uint8_t mForceUpdate = 0;
     // A ghost lap's split points after the window's start, s.
     float mGhostSplits[3] = {};
+    // A ghost's lap length, s, and the last factor its times were stretched by: set to the
+    // window's length and 1 whenever a ghost file opens.
+    float mGhostLapTime = 0.0f;
+    float mTimeScale = 1.0f;
     // The slice the last search ended at; -1 before the first.
     int32_t mSliceCursor = -1;
     // The slices the last seek read in its backward and its forward pass.

@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayFileCopy.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/replay/ReplayFileNames.h"
 #include "app/shell/Options.h"
@@ -34,29 +35,6 @@ void TraceSave(int32_t level, const char* what, const std::string& name)
         TRACE_LINE(level, "%s\"%s\"", what, name.c_str());
 }
 
-// Appends what is left of source, from where it stands, to target; false when a write fell
-// short.
-bool AppendRest(SmartFile& source, SmartFile& target)
-{
-    static char block[1 << 16];
-    for (int32_t got = 0; (got = source.Read(block, sizeof block)) > 0;)
-    {
-        if (target.Write(block, got) != got)
-            return false;
-    }
-    return true;
-}
-
-// The end of a file written: kept when all of it was written and its close succeeded, else
-// given up, the file it would have replaced left as it was. Whether it was kept.
-bool KeepWhole(SmartFile& file, bool written)
-{
-    if (written)
-        return file.Close();
-    file.Discard();
-    return false;
-}
-
 } // namespace
 
 bool ReplayFileImpl::Open(const char* name, bool record)
@@ -76,6 +54,8 @@ bool ReplayFileImpl::Open(const char* name, bool record)
             mJumpFrames = 0;
             mRecordingState = RECSTATE_READING;
             mSliceFaultReported = false;
+            if (mKind == REPLAY_KIND_GHOST)
+                ResetGhostTiming();
         }
         else
         {

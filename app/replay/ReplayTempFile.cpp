@@ -3,9 +3,8 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/replay/ReplayFileCopy.h"
 #include "app/replay/ReplayFileImpl.h"
-#include "engine/util/FileUtil.h"
-#include "engine/util/MemFile.h"
 
 #include <cstdio>
 
@@ -22,7 +21,8 @@ bool TraceWriteFailure(const std::string& name)
 {
     if (gGameState.GetState() == GSTATE_DYN)
         return false;
-    TRACE_LINE(TRACE_ERROR, "Could not write the replay recording %s; the replay will not be saved", name.c_str());
+    TRACE_LINE(TRACE_ERROR, "Could not write the replay recording %s; the replay will not be saved",
+               name.c_str());
     return true;
 }
 
@@ -43,10 +43,7 @@ void ReplayFileImpl::DeleteTempFile()
     const std::string name = GetTempFileName();
     if (mTempFileName == name)
         mTempFile.Close();
-    if (SmartFile::IsMemoryName(name.c_str()))
-        DestroyMemFile(name.c_str());
-    else
-        ULVRemoveFile(name.c_str());
+    DeleteWorkingFile(name.c_str());
 }
 
 void ReplayFileImpl::TracePendingWriteFailure()
@@ -60,8 +57,10 @@ void ReplayFileImpl::NoteWriteFailure()
     if (mWriteFailed)
         return;
     mWriteFailed = true;
-    std::fprintf(stderr, "Could not write the replay recording \"%s\"; the replay of this session will not be saved.\n",
-                 mTempFileName.c_str());
+    std::fprintf(
+        stderr,
+        "Could not write the replay recording \"%s\"; the replay of this session will not be saved.\n",
+        mTempFileName.c_str());
     mWriteFailureTraced = TraceWriteFailure(mTempFileName);
 }
 

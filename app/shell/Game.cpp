@@ -20,11 +20,10 @@
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
 #include "app/race/TrackSectors.h"
-#include "app/render/Reflections.h"
 #include "app/render/Presentation.h"
+#include "app/render/Reflections.h"
 #include "app/render/Render.h"
 #include "app/render/VidMan.h"
-#include "app/replay/ReplayAux.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
 #include "app/shell/CornerMarkers.h"
@@ -35,8 +34,8 @@
 #include "app/shell/SharedMemory.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
-#include "app/slots/Slot.h"
 #include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/SearchGrid.h"
 #include "app/ui/OptionsScreens.h"
@@ -157,7 +156,8 @@ int32_t Game::LoadStaticData()
         // The list has said which track files it found and could not read.
         if (gSceneList.NumUnreadableScenes() > 0)
         {
-            std::fprintf(stderr, "The game data cannot be read: no track file in the folder \"%s\" could be read.\n",
+            std::fprintf(stderr,
+                         "The game data cannot be read: no track file in the folder \"%s\" could be read.\n",
                          folder.c_str());
             TRACE_LINE(TRACE_ERROR, "No scene file in %s could be read", folder.c_str());
             return 1;
@@ -312,7 +312,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
     gOnScreen.Restart();
     gReplayMan.RestartRecording();
     gVidMan.Restart();
-    gTimeTrial.StartAttempt(0);
+    gReplayAux.StartAttempt(false);
     gOSMan.PumpMessages();
     gPlrFile.Restart();
     gSharedMemory.Reset();
@@ -390,7 +390,7 @@ int32_t Game::Update()
 void Game::StepSimulation()
 {
     gReplayMan.UpdatePlayback();
-    gReplayAux.UpdatePlayback();
+    gReplayAux.UpdateGhostPlayback();
     gNetComm.ProcessIncoming();
     gReplayMan.RecordNetworkEvents();
     gIncomingQueue.Process();

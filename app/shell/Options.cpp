@@ -24,6 +24,7 @@
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/replay/TimeTrial.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
@@ -80,7 +81,7 @@ bool PlayMoviesOn()
 bool MusicOnTrack()
 {
     return (gPlrFile.GAMEOPT_arcade_mode.Get() == 1 ? gPlrFile.SOUND_music_on_track_arcade.Get()
-                                                     : gPlrFile.SOUND_music_on_track_sim.Get()) == 1;
+                                                    : gPlrFile.SOUND_music_on_track_sim.Get()) == 1;
 }
 
 // The season status the menus take as a season to resume from its saved state.
@@ -504,7 +505,7 @@ int32_t Options::EnterRace()
         // show and place operations.
         player->mVehicle.ResyncTrackPosition();
     }
-    // The time trial arms its attempt here once it exists.
+    gReplayAux.EnterRace();
     if (MusicOnTrack())
     {
         gSound.StartMusic();

@@ -226,7 +226,7 @@ void Vehicle::UpdateRecordedFrame()
     if (mControl == CONTROL_TIMETRIAL)
         recording = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL
                         ? &gDrivingSchool.mInstructor
-                        : &gTimeTrial.mGhost;
+                        : &gReplayAux.mGhost;
     Event event;
     bool found = false;
     float time = recording->GetET();

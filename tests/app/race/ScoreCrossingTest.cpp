@@ -9,14 +9,15 @@
 #include "app/race/PitCrew.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
-#include "app/support/PitRadio.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
+#include "app/replay/TimeTrial.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/support/PitRadio.h"
 #include "app/support/QueuedOutput.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/LittleEndian.h"
@@ -288,18 +289,20 @@ TEST_F(ScoreCrossingTest, UnderCautionACarJoinsTheLineAtTheFinishLine)
     gDynMan.SetNumVehicles(1);
 }
 
-TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheTimeTrials)
+TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerAndTheTimeTrialsAnnounceTheirOwn)
 {
+    // The time trials' first lap beats the ghost there is not: the time trial tells the new
+    // fastest lap, the driver duel the margin of a won duel.
     struct Case
     {
         int32_t mode;
         int32_t control;
-        bool shown;
+        std::vector<std::string> shown;
     };
-    const Case cases[] = {{SETTING_RACE, CONTROL_PLAYER, true},
-                          {SETTING_TIMETRIAL, CONTROL_PLAYER, false},
-                          {SETTING_DRIVERDUEL, CONTROL_PLAYER, false},
-                          {SETTING_RACE, CONTROL_AI, false}};
+    const Case cases[] = {{SETTING_RACE, CONTROL_PLAYER, {"New Fastest Lap: 1:05.123"}},
+                          {SETTING_TIMETRIAL, CONTROL_PLAYER, {"New Fastest Lap: 1:05.123"}},
+                          {SETTING_DRIVERDUEL, CONTROL_PLAYER, {"You beat the challenge: 0:00.000"}},
+                          {SETTING_RACE, CONTROL_AI, {}}};
     gDynMan.SetPlayerSlot(0);
     gDynMan.mLocalPlayer = true;
     for (const Case& c : cases)
@@ -314,8 +317,9 @@ TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheT
         gMessageCenter.Clear();
         Score().ProcessCrossing(65.123f, 100.0f, XID_FINISH, 0);
         EXPECT_EQ(gSteward.mSessionBestSlot[0], 0);
-        EXPECT_EQ(test::LiveMessages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"}
-                                                : std::vector<std::string>{});
+        EXPECT_EQ(test::LiveMessages(), c.shown);
+        gReplayAux.Post();
+        gReplayAux.mDuelEndTime = 0.0f;
     }
     // A slower lap is no session best.
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);

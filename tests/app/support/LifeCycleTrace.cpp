@@ -48,7 +48,7 @@ const std::vector<std::string> kQuittingSetupSteps = {
 const std::vector<std::string> kInitSteps = {
     "Game::Init",
     "ReplayMan::Init",
-    "ReplayAux::Init",
+    "TimeTrial::Init",
     "DrivingSchool::Init",
     "VidMan::Init",
     "SearchGrid::Build",
@@ -84,7 +84,7 @@ const std::vector<std::string> kRestartSteps = {
 };
 
 const std::vector<std::string> kPostSteps = {
-    "Game::Post",    "DrivingSchool::Post", "ReplayAux::Post", "ReplayMan::Post",    "SearchGrid::Clear",
+    "Game::Post",    "DrivingSchool::Post", "TimeTrial::Post", "ReplayMan::Post",    "SearchGrid::Clear",
     "Sound::Post",   "Weather::Post",       "SpecialFX::Post", "LensFlare::Release", "AIDatabase::Post",
     "Options::Post", "Steward::Post",       "HWInput::Post",   "DynMan::Post",       "AnimationLoader::Clear",
     "CamMan::Post",  "Render::Post",        "OnScreen::Post",  "VidMan::Post",       "PlayerFile::Post",

@@ -12,29 +12,30 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/replay/ReplayMan.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/replay/TimeTrial.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/support/ScriptedDriving.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
-#include "app/support/ScriptedDriving.h"
 #include "support/CopyFolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 namespace test
 {
@@ -90,9 +91,10 @@ void PilotPlayerCar()
     // A driver at a wheel turns it further where the speed-sensitive steering cuts it, and
     // does not press the throttle while braking.
     const double speed = gHDVehicle.GetSpeed();
-    const double cut =
-        gHDVehicle.mSpeedSensitiveSteering *
-        (speed < kFullSensitivitySpeed ? (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5 : 1.0);
+    const double cut = gHDVehicle.mSpeedSensitiveSteering *
+                       (speed < kFullSensitivitySpeed
+                            ? (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5
+                            : 1.0);
     controls = DrivingControls{};
     controls.mSteering =
         std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
@@ -106,6 +108,7 @@ void PilotPlayerCar()
 // asked for.
 void StepSimulation(bool recordReplay)
 {
+    gReplayAux.UpdateGhostPlayback();
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
@@ -113,6 +116,7 @@ void StepSimulation(bool recordReplay)
     gMainQueue.GenerateLocations();
     if (recordReplay)
         gReplayMan.UpdateRecording();
+    gReplayAux.Update();
     gMainQueue.Process();
 }
 

@@ -1,0 +1,3 @@
+Track { TIME=(1e39) TRACKLENGTH=nan
+DRIVER="unterminated
+}
