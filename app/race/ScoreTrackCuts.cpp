@@ -94,7 +94,7 @@ void Score::CheckTrackCut(float dt)
     }
 
     if (mode == SETTING_DRIVINGSCHOOL)
-        gDrivingSchool.RecordCutTick();
+        gDrivingSchool.ReportTrackViolation();
     mCutMinAlign = std::min(mCutMinAlign, vehicle.GetHeadingCosine());
     mCutET += dt;
     if (excess >= kCutEndExcess)

@@ -24,6 +24,8 @@ public:
     ReplayFile(const ReplayFile&) = delete;
     ReplayFile& operator=(const ReplayFile&) = delete;
 
+    // The handle plays a driving-school instructor's replay.
+    void SetInstructorKind() { mImpl->mKind = REPLAY_KIND_INSTRUCTOR; }
     ReplayFileImpl& Impl() { return *mImpl; }
     const ReplayFileImpl& Impl() const { return *mImpl; }
 
@@ -31,7 +33,10 @@ public:
     float GetET() const { return mImpl->mET; }
     float GetLastET() const { return mImpl->mLastET; }
     // The played step of this frame; 0 while paused.
-    float GetDeltaET() const { return mImpl->mPlaybackState == PLAYBACK_PAUSED ? 0.0f : mImpl->mET - mImpl->mLastET; }
+    float GetDeltaET() const
+    {
+        return mImpl->mPlaybackState == PLAYBACK_PAUSED ? 0.0f : mImpl->mET - mImpl->mLastET;
+    }
     int32_t GetPlaybackState() const { return mImpl->mPlaybackState; }
     // The in-race instant replay runs; the replay controls set it.
     bool IsInstantReplay() const { return mImpl->mInstantReplay; }

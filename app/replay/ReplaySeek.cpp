@@ -5,9 +5,10 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
-#include "app/player/VehMan.h"
 #include "app/player/SettingsMode.h"
+#include "app/player/VehMan.h"
 #include "app/replay/EventSerializer.h"
+#include "app/replay/ReplayFileFormat.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -28,8 +29,6 @@ namespace qorv
 namespace
 {
 
-// The bytes of a slice's stored start time and event count.
-constexpr int32_t kSliceHeaderBytes = 6;
 // The 40 Hz vehicle work's steps in a second.
 constexpr float kVehicleWorkRate = 40.0f;
 
@@ -269,8 +268,9 @@ void ReplayFileImpl::SeekToTime(float t)
 
 bool ReplayFileImpl::ReadSliceHeader(const TimeSlice& slice)
 {
-    uint8_t header[kSliceHeaderBytes];
-    if (mTempFile.Seek(slice.mFileOffset) == -1 || mTempFile.Read(header, kSliceHeaderBytes) != kSliceHeaderBytes)
+    uint8_t header[ReplayFormat::kSliceHeaderBytes];
+    if (mTempFile.Seek(slice.mFileOffset) == -1 ||
+        mTempFile.Read(header, ReplayFormat::kSliceHeaderBytes) != ReplayFormat::kSliceHeaderBytes)
     {
         ReportSliceFault("cannot be read", slice);
         return false;
@@ -353,7 +353,8 @@ void ReplayFileImpl::ReportSliceFault(const char* what, const TimeSlice& slice)
         return;
     mSliceFaultReported = true;
     char text[200];
-    std::snprintf(text, sizeof text, "the slice at %.3f s (byte %d) %s; what it holds that cannot be used is skipped",
+    std::snprintf(text, sizeof text,
+                  "the slice at %.3f s (byte %d) %s; what it holds that cannot be used is skipped",
                   static_cast<double>(slice.mTime), static_cast<int>(slice.mFileOffset), what);
     const std::string& name = mPlaybackFileName.empty() ? mTempFileName : mPlaybackFileName;
     std::fprintf(stderr, "The replay \"%s\" is damaged: %s.\n", name.c_str(), text);

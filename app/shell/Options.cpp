@@ -4,6 +4,7 @@
 #include "app/audio/Sound.h"
 #include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
+#include "app/core/ChallengeEntry.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/DataNumber.h"
@@ -26,6 +27,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
 #include "app/shell/AutoLaunchControl.h"
+#include "app/shell/DrivingSchool.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
 #include "app/shell/StateMan.h"
@@ -446,9 +448,6 @@ const char* Options::SkipSessionStandIn(int32_t mode)
     case SETTING_REPLAY_PLAYBACK:
         return "Replay playback without menus: the replay studio is not built, so the player drives a "
                "first practice.";
-    case SETTING_DRIVINGSCHOOL:
-        return "Driving school without menus: the lessons are not built, so the pupil drives a test day "
-               "alone.";
     default:
         return nullptr;
     }
@@ -475,8 +474,9 @@ int32_t Options::EnterRace()
     int32_t result = 0;
     if (mode == SETTING_CHAMPIONSHIP && gGameState.IsRaceSession() && PlayMoviesOn())
         result = PlayMovie("PreRace.bik");
-    // In the driving school the lesson's attempt begins here once the school runs lessons;
-    // the multiplayer layer is told here once it exists.
+    if (mode == SETTING_DRIVINGSCHOOL)
+        gDrivingSchool.BeginAttempt();
+    // The multiplayer layer is told here once it exists.
 
     SetMenuMode(false);
     gGame.SetPaused(false);
@@ -574,8 +574,18 @@ void Options::LeaveRace(bool showResults)
     gAnimMan.Restart();
     if (mode == SETTING_DRIVINGSCHOOL)
         gSound.StopAll();
-    // The driving school's attempt ends and its results are recorded here once the school
-    // runs lessons.
+    if (mode == SETTING_DRIVINGSCHOOL)
+    {
+        // An attempt's best grade goes into the lesson's career result; a lesson attempted
+        // without a grade counts as attempted.
+        if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
+        {
+            const int32_t grade =
+                gDrivingSchool.mBestGrade != 0 ? gDrivingSchool.mBestGrade : CHALLENGE_ATTEMPTED;
+            gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
+        }
+        gDrivingSchool.EndAttempt();
+    }
 }
 
 void Options::FinishSessionBySimulation()

@@ -43,13 +43,15 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
     mAngularVelocity =
         mAngularVelocity + Vector3{turn.x * mInvInertia[0], turn.y * mInvInertia[1], turn.z * mInvInertia[2]};
 
-    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL)
+    // The driving school judges the pupil's contact with the instructor's car and the track.
+    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL && mSlot != nullptr &&
+        mSlot == gDynMan.PPlayerOrNull())
     {
         const float size = contact.impulse < 0.0f ? -contact.impulse : contact.impulse;
         if (contact.kind == COT_VEHICLE)
-            gDrivingSchool.RecordVehicleHit(size);
+            gDrivingSchool.NoteGhostImpulse(size);
         else
-            gDrivingSchool.RecordOtherHit(size);
+            gDrivingSchool.NoteTrackImpulse(size);
     }
     if (mControl == CONTROL_PLAYER)
     {

@@ -39,7 +39,6 @@ constexpr float kMaxSway = 0.3f;
 // A "Garage Detail" of 0 would leave the body without detail distances: the least kept.
 constexpr float kMinGarageDetail = 0.01f;
 // The driving-school instructor's own car in its recording.
-constexpr int32_t kInstructorSlot = 1;
 
 float FrameTime()
 {
@@ -222,23 +221,18 @@ void Vehicle::UpdateRecordedFrame()
 {
     if (mSlot == nullptr)
         return;
+    const bool school = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL;
     ReplayFile* recording = &gReplayMan.mFile;
     if (mControl == CONTROL_TIMETRIAL)
-        recording = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL
-                        ? &gDrivingSchool.mInstructor
-                        : &gReplayAux.mGhost;
+        recording = school ? &gDrivingSchool.mInstructor.mFile : &gReplayAux.mGhost;
     Event event;
     bool found = false;
     float time = recording->GetET();
-    if (recording == &gDrivingSchool.mInstructor && mSlot == gDynMan.PPlayerOrNull())
+    if (school && mControl == CONTROL_TIMETRIAL && mSlot == gDynMan.PPlayerOrNull())
     {
         // The player follows the instructor's own car, shifted back by the lesson's offset.
-        const float et = recording->GetET();
-        const float lastET = recording->GetLastET();
-        time = et - gDrivingSchool.mInstructorOffset;
-        recording->SetTimeWindow(time, time - (et - lastET));
-        found = recording->GetLocationAt(kInstructorSlot, event, kNoPreviousTime);
-        recording->SetTimeWindow(et, lastET);
+        time -= gDrivingSchool.mInstructorOffset;
+        found = gDrivingSchool.mInstructor.GetShiftedLocation(gDrivingSchool.mInstructorOffset, event);
     }
     else
     {

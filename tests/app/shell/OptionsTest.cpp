@@ -93,15 +93,11 @@ TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
         const char* words; // nullptr: the mode runs as itself and nothing is said
     };
     const Case cases[] = {
-        {SETTING_TESTDAY, nullptr},
-        {SETTING_QUICKRACE, nullptr},
-        {SETTING_RACE, nullptr},
-        {SETTING_CHAMPIONSHIP, "not the season's field"},
-        {SETTING_MULTIPLAYER, "no cars"},
-        {SETTING_REPLAY_PLAYBACK, "replay studio is not built"},
-        {SETTING_TIMETRIAL, nullptr},
-        {SETTING_DRIVERDUEL, nullptr},
-        {SETTING_DRIVINGSCHOOL, "lessons are not built"},
+        {SETTING_TESTDAY, nullptr},       {SETTING_QUICKRACE, nullptr},
+        {SETTING_RACE, nullptr},          {SETTING_CHAMPIONSHIP, "not the season's field"},
+        {SETTING_MULTIPLAYER, "no cars"}, {SETTING_REPLAY_PLAYBACK, "replay studio is not built"},
+        {SETTING_TIMETRIAL, nullptr},     {SETTING_DRIVERDUEL, nullptr},
+        {SETTING_DRIVINGSCHOOL, nullptr},
     };
     const int32_t modeBefore = gPlrFile.GAMEOPT_settings_type.Get();
     const bool slotsBefore = gDynMan.mSlotDataReady;

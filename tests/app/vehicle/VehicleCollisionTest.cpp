@@ -139,7 +139,8 @@ protected:
         gNetComm.mPolators[1].Reset();
         gPlrFile.GRAPHIC_vehicle_sparks.Reset();
         gPlrFile.GAMEOPT_settings_type.Reset();
-        gDrivingSchool.WatchHits(false);
+        gDrivingSchool.mLesson = LessonParameters{};
+        gDrivingSchool.mLargestGhostImpulse = gDrivingSchool.mLargestTrackImpulse = 0.0f;
         gNumContacts = 0;
     }
 
@@ -352,7 +353,12 @@ TEST_F(VehicleCollisionTest, AContactIsHitAndDamagedOnlyWhileItCloses)
         {"touching at rest", 0.0f, false, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0.4f},
         {"crawling below the threshold", 0.002f, false, {0.5158f, 0.2497f, 0.1209f}, {0, 0, 0}, 0.4f},
         {"pushed once slowly", 0.1f, false, {25.788f, 12.485f, 6.0458f}, {4, 4, 4}, 0.40029916f},
-        {"closing slowly before every update", 0.1f, true, {25.788f, 25.785f, 25.784f}, {4, 4, 4}, 0.4005222f},
+        {"closing slowly before every update",
+         0.1f,
+         true,
+         {25.788f, 25.785f, 25.784f},
+         {4, 4, 4},
+         0.4005222f},
         {"a real impact", 3.0f, false, {773.64f, 374.55f, 181.37f}, {4, 4, 4}, 0.40897453f},
     };
     for (const Case& c : cases)
@@ -590,9 +596,10 @@ TEST_F(ContactResponseTest, AContactOfAnUnknownKindIsSkippedWithAReport)
     }
 }
 
-TEST_F(ContactResponseTest, TheDrivingSchoolKeepsTheLargestHits)
+TEST_F(ContactResponseTest, TheDrivingSchoolKeepsThePupilsLargestHitsWhileItsLimitsWatchThem)
 {
-    gDrivingSchool.WatchHits(true);
+    gDrivingSchool.mLesson.mMaxGhostImpulse = 500.0f;
+    gDrivingSchool.mLesson.mMaxTrackImpulse = 500.0f;
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
     Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
     Add(kContactStatic, 400.0f, {0.0f, 0.0f, 1.0f});
@@ -600,18 +607,29 @@ TEST_F(ContactResponseTest, TheDrivingSchoolKeepsTheLargestHits)
     gNumContacts = 0;
     Add(kContactStatic, 100.0f, {0.0f, 0.0f, 1.0f});
     Car(0).RespondToContacts();
-    // Shared out: 1200 and 400 of 1600 become 900 and 300; the car-to-car one reaches both
-    // cars.
-    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestVehicleHit(), 900.0f);
-    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestOtherHit(), 300.0f);
+    // Shared out: 1200 and 400 of 1600 become 900 and 300.
+    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestGhostImpulse(), 900.0f);
+    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestTrackImpulse(), 300.0f);
 
-    gDrivingSchool.WatchHits(false);
-    gPlrFile.GAMEOPT_settings_type.Set(1);
-    gDrivingSchool.WatchHits(true);
-    gNumContacts = 0;
-    Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
-    Car(0).RespondToContacts();
-    EXPECT_EQ(gDrivingSchool.GetLargestVehicleHit(), 0.0f);
+    // Another car's hits, a limit of 0 and another game mode are not watched.
+    const struct
+    {
+        int32_t car;
+        float limit;
+        int32_t mode;
+    } cases[] = {
+        {1, 500.0f, SETTING_DRIVINGSCHOOL}, {0, 0.0f, SETTING_DRIVINGSCHOOL}, {0, 500.0f, SETTING_TESTDAY}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.car);
+        gDrivingSchool.mLesson.mMaxGhostImpulse = c.limit;
+        gDrivingSchool.mLargestGhostImpulse = 0.0f;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gNumContacts = 0;
+        Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
+        Car(c.car).RespondToContacts();
+        EXPECT_EQ(gDrivingSchool.GetLargestGhostImpulse(), 0.0f);
+    }
 }
 
 TEST_F(ContactResponseTest, ARemoteCarTakesTheHitInItsNextLocationEvent)

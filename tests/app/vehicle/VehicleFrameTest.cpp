@@ -93,7 +93,9 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     car.mControl = CONTROL_TIMETRIAL;
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
     gDynMan.SetPlayerSlot(5);
-    ReplayFile& instructor = gDrivingSchool.mInstructor;
+    ReplayFile& instructor = gDrivingSchool.mInstructor.mFile;
+    gDrivingSchool.mInstructor.mMode = 2;
+    instructor.Impl().mETWindowEnd = 10.0f;
     xPolator& instructed = test::AddPlaybackParticipant(instructor.Impl(), 1).mBracket;
     instructed.TestReplayEvent(0.5f, RecordedAt(1, 0.0f, 0.0f));
     instructed.TestReplayEvent(0.5f, RecordedAt(1, 1.0f, 10.0f));
@@ -105,7 +107,7 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     EXPECT_EQ(instructor.GetET(), 3.5f);
     EXPECT_EQ(instructor.GetLastET(), 3.48f);
 
-    instructor.Save(false, nullptr);
+    gDrivingSchool.mInstructor.Unload();
     gDrivingSchool.mInstructorOffset = 0.0f;
     gDynMan.SetPlayerSlot(0);
     gPlrFile.GAMEOPT_settings_type.Reset();
