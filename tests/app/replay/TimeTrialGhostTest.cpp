@@ -2,12 +2,20 @@
 // the driver duel's challenge is stretched to the records database's time, and a ghost file
 // is told apart by the scene it was recorded on.
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/hud/MessageCenter.h"
+#include "app/player/CareerStats.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/replay/RecordsDatabase.h"
 #include "app/replay/ReplayFileCopy.h"
 #include "app/replay/TimeTrial.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/QueuedOutput.h"
 #include "app/support/ReplayRecording.h"
 #include "engine/util/StringUtil.h"
 #include "support/TempDir.h"
@@ -230,6 +238,69 @@ TEST_F(TimeTrialGhostTest, AGhostIsForTheSceneItsHeaderNames)
     EXPECT_EQ(record.mWeather, 7) << "untouched";
     ASSERT_TRUE(TimeTrial::ReadFileInfo(mGhostName.c_str(), record));
     EXPECT_EQ(record.mSectorTimes[1], 30.0f);
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+// The player's laps against the stretched challenge, as race control completes them.
+TEST_F(TimeTrialGhostTest, TheDuelIsToldTheMarginAndAFasterLapWinsItThreeSecondsLater)
+{
+    WriteRecords("Eastmoor\n{\nTIME=90.0\n}\n");
+    ASSERT_TRUE(gReplayAux.LoadDriverDuelGhost());
+    ASSERT_FLOAT_EQ(gReplayAux.mGhost.GetWindowLength(), 90.0f);
+    gDynMan.SetNumVehicles(1);
+    gDynMan.SetPlayerSlot(0);
+    gDynMan.mLocalPlayer = true;
+    gGameState.mSession = GSESS_TESTDAY;
+    gGameState.mPhase = GPHASE_GREEN;
+    Slot& player = gSlots[0];
+    const int32_t control = player.mVehicle.GetControl();
+    player.mVehicle.SetControl(CONTROL_PLAYER, false);
+    Score& score = player.mScore;
+    score.ResetForSession();
+    score.mTimingState = 2;
+    gSimClock.mTime = 200.0;
+
+    // A slower first lap is behind by its margin and changes nothing.
+    gMessageCenter.Clear();
+    score.ProcessCrossing(95.0f, 200.0f, XID_FINISH, 0);
+    EXPECT_EQ(test::LiveMessages(), std::vector<std::string>{"You are behind: 0:05.000"});
+    EXPECT_EQ(player.mVehicle.GetControl(), CONTROL_PLAYER);
+    EXPECT_EQ(gReplayAux.mDuelEndTime, 0.0f);
+    EXPECT_EQ(gReplayAux.mMode, 2) << "the challenge stays";
+
+    // A faster one wins: the car goes to its driver, the page opens 3 s later.
+    gMessageCenter.Clear();
+    gSimClock.mTime = 285.0;
+    score.ProcessCrossing(85.0f, 285.0f, XID_FINISH, 1);
+    EXPECT_EQ(test::LiveMessages(), std::vector<std::string>{"You beat the challenge: 0:05.000"});
+    EXPECT_EQ(player.mVehicle.GetControl(), CONTROL_AI);
+    EXPECT_FLOAT_EQ(gReplayAux.mDuelEndTime, 288.0f);
+    const DuelStat* stat = gPlrFile.mCareer.mStats.FindDuelStat(kScene);
+    ASSERT_NE(stat, nullptr);
+    EXPECT_GE(stat->Difficulty, 1);
+    gSimClock.mTime = 287.9;
+    gReplayAux.Update();
+    EXPECT_NE(gOptions.GetRequestedPage(), "DRIVERDUEL_WIN");
+    gSimClock.mTime = 288.0;
+    gReplayAux.Update();
+    EXPECT_EQ(gOptions.GetRequestedPage(), "DRIVERDUEL_WIN");
+    EXPECT_TRUE(gGameState.IsMenuMode());
+    EXPECT_EQ(gReplayAux.mDuelEndTime, 0.0f);
+
+    gOptions.SetMenuMode(false);
+    gGame.SetPaused(false);
+    player.mVehicle.SetControl(control, false);
+    score.ResetForSession();
+    score.mTimingState = 0;
+    gSimClock.mTime = 0.0;
+    gPlrFile.mCareer.mStats.Reset();
 }
 
 } // namespace
