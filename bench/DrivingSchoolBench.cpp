@@ -71,7 +71,8 @@ void BM_SchoolShiftedQuery(benchmark::State& state)
             for (int32_t q = 0; q < kQueriesAFrame; ++q)
             {
                 instructor->SetTime(et - kOffset, (et - kOffset) - (et - lastET));
-                benchmark::DoNotOptimize(file.GetLocationAt(DrivingSchoolInstructor::kSlot, event, kNoPreviousTime));
+                benchmark::DoNotOptimize(
+                    file.GetLocationAt(DrivingSchoolInstructor::kSlot, event, kNoPreviousTime));
                 instructor->SetTime(et, lastET);
             }
             seeking += std::chrono::duration<double>(Clock::now() - begin).count();
@@ -86,7 +87,11 @@ void BM_SchoolShiftedQuery(benchmark::State& state)
     state.counters["seeking / cached"] = seeking / cached;
     gSimClock.mFrameStep = 0.0;
 }
-BENCHMARK(BM_SchoolShiftedQuery)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchoolShiftedQuery)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GhostPlaybackFrame(benchmark::State& state)
 {

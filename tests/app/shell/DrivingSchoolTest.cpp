@@ -4,6 +4,7 @@
 #include "app/shell/DrivingSchool.h"
 #include "app/core/Config.h"
 #include "app/core/SimClock.h"
+#include "app/effects/MarkPoint.h"
 #include "app/effects/ReactionType.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -11,6 +12,7 @@
 #include "app/slots/Slot.h"
 #include "app/support/EffectReactions.h"
 #include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,54 @@ TEST_F(DrivingSchoolLineTest, PedalsColourTheLineAndItsFirstSegmentsFadeIn)
         EXPECT_FLOAT_EQ(marks[i - 1].mTo.mPosition.x, 10.0f * static_cast<float>(i));
         EXPECT_FLOAT_EQ(marks[i - 1].mTo.mSide.z, 2.0f);
     }
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+// A ribbon point at a node in the middle of a 2 m wide strip whose edges stand apart: the edge
+// off the line through the centre and the other edge by more than 0.35 m is laid as the
+// other's mirror.
+TEST_F(DrivingSchoolTest, ARibbonEdgeFarOffTheCentresLineIsMirrored)
+{
+    const struct
+    {
+        float right;
+        float left;
+        float side;
+        float centre;
+    } cases[] = {
+        {0.3f, 0.0f, 0.15f, 0.15f}, {0.5f, 0.0f, 0.0f, 0.0f},  {-0.5f, 0.0f, 0.0f, 0.0f},
+        {0.0f, 0.5f, 0.0f, 0.0f},   {0.2f, -0.2f, 0.2f, 0.0f}, {0.3f, 0.3f, 0.3f, 0.0f},
+    };
+    GhostNode node;
+    node.mPerpendicular = {0.0f, 0.0f, 1.0f};
+    const float overlay = gPlrFile.GRAPHIC_overlay_height.Get();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.right << " " << c.left);
+        test::TrackSurface()
+            .AddGrid(-4.0f, -4.0f, 4.0f, 4.0f, 16, 16,
+                     [&](float, float z) { return z > 1.5f ? c.right : (z < -1.5f ? c.left : 0.0f); })
+            .Build();
+        MarkPoint point;
+        school->PlaceRibbonPoint(node, point);
+        EXPECT_NEAR(point.mSide.y, c.side, 1e-4f);
+        EXPECT_NEAR(point.mPosition.y, c.centre + overlay, 1e-4f);
+        EXPECT_FLOAT_EQ(point.mSide.z, 2.0f);
+    }
+    // No surface under the centre: the node as it stands.
+    gHTree.Clear();
+    node.mPosition = {0.0f, 7.0f, 0.0f};
+    MarkPoint bare;
+    school->PlaceRibbonPoint(node, bare);
+    EXPECT_EQ(bare.mPosition.y, 7.0f);
+    EXPECT_EQ(bare.mSide.y, 0.0f);
 }
 
 } // namespace
