@@ -15,7 +15,8 @@ DrivingSchoolInstructor::DrivingSchoolInstructor()
 
 bool DrivingSchoolInstructor::LoadFile(const char* file, float startOffset, int32_t networkFlag)
 {
-    DIALOG_ASSERT((file != 0) && "NULL string ptr passed to DrivingSchoolInstructor::LoadFile()");
+    DIALOG_ASSERT_TEXT(file != nullptr,
+                       "( file != 0 ) && \"NULL string ptr passed to DrivingSchoolInstructor::LoadFile()\"");
     mCached = false;
     mMode = 0;
     if (file == nullptr)

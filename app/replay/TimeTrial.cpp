@@ -156,7 +156,7 @@ void TimeTrial::StartAttempt(bool announce)
         ClearGhostMarks();
     ReplayFileImpl& attempt = mAttempt.Impl();
     const bool opened = attempt.Open(kAttemptFile, true);
-    DIALOG_ASSERT((opened) && "Could not open VCR File");
+    DIALOG_ASSERT_TEXT(opened, "( ret ) && \"Could not open VCR File\"");
     if (opened)
     {
         mRecording = 1;
@@ -246,7 +246,7 @@ void TimeTrial::Post()
         if (best != -1.0f && best > 0.0f)
         {
             DuelStat* stat = gPlrFile.mCareer.mStats.FindOrAddDuelStat(SceneDescription());
-            DIALOG_ASSERT(stat != 0 && "ds != 0");
+            DIALOG_ASSERT_TEXT(stat != nullptr, "ds != 0");
             if (stat != nullptr && (stat->BestLapTime == 0.0f || best < stat->BestLapTime))
                 stat->BestLapTime = best;
         }
@@ -316,7 +316,8 @@ bool TimeTrial::ReplayNewAttempt()
 
 bool TimeTrial::LoadExistingFile(const char* file)
 {
-    DIALOG_ASSERT((file != 0) && "NULL string ptr passed to TimeTrial::LoadExistingFile()");
+    DIALOG_ASSERT_TEXT(file != nullptr,
+                       "( file != 0 ) && \"NULL string ptr passed to TimeTrial::LoadExistingFile()\"");
     ReplayFileImpl& ghost = mGhost.Impl();
     bool loaded = false;
     if (file != nullptr)
@@ -377,12 +378,12 @@ bool TimeTrial::SaveAttempt(const char* target)
 bool TimeTrial::LoadDriverDuelGhost()
 {
     const char* description = SceneDescription();
-    DIALOG_ASSERT(description[0] != '\0' && "gPlrFile.SCENE_desc.Get() != \"\"");
+    DIALOG_ASSERT_TEXT(description[0] != '\0', "gPlrFile.SCENE_desc.Get() != \"\"");
     const std::string name = DriverDuelGhostName();
     SmartFile probe;
     const bool found = description[0] != '\0' && probe.ReadOpen(name.c_str(), SFMODE_BINARY);
     probe.Close();
-    DIALOG_ASSERT(found && "Driver Duel ghost not found");
+    DIALOG_ASSERT_TEXT(found, "fp != 0 && \"Driver Duel ghost not found\"");
     if (!found)
         return false;
     LoadExistingFile(name.c_str());

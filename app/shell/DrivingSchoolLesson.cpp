@@ -161,7 +161,7 @@ void DrivingSchool::ClearGhostLine()
 bool DrivingSchool::LoadGhostLine(const char* path)
 {
     ClearGhostLine();
-    DIALOG_ASSERT(mNodes.empty() && "first==0");
+    DIALOG_ASSERT_TEXT(mNodes.empty(), "first==0");
     SmartFile file;
     if (!OpenLesson(file, path))
         return false;

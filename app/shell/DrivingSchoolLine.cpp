@@ -147,7 +147,7 @@ void DrivingSchool::PlaceGoalPost()
 
 const GhostNode* DrivingSchool::FindNearestNode(const Vehicle* vehicle)
 {
-    DIALOG_ASSERT(vehicle != 0 && "veh!=0");
+    DIALOG_ASSERT_TEXT(vehicle != nullptr, "veh!=0");
     if (vehicle == nullptr || mCurrentNode < 0)
         return mCurrentNode < 0 ? nullptr : &mNodes[static_cast<size_t>(mCurrentNode)];
     const size_t end = std::min(mNodes.size(), static_cast<size_t>(mCurrentNode + kNearestSearch));
@@ -169,7 +169,7 @@ bool DrivingSchool::UpdateProgress(const Vehicle* vehicle)
 {
     if (mCurrentNode < 0)
         return false;
-    DIALOG_ASSERT(vehicle != 0 && "veh!=0");
+    DIALOG_ASSERT_TEXT(vehicle != nullptr, "veh!=0");
     if (vehicle == nullptr)
         return false;
     if (mViolation)

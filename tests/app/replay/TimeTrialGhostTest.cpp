@@ -18,6 +18,7 @@
 #include "app/support/QueuedOutput.h"
 #include "app/support/ReplayRecording.h"
 #include "engine/util/StringUtil.h"
+#include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,17 @@ TEST_F(TimeTrialGhostTest, NoRecordTimeKeepsTheChallengeAsRecorded)
         EXPECT_EQ(ghost.mGhostLapTime, ghost.mETWindowEnd - ghost.mETWindowStart);
         EXPECT_EQ(ghost.mGhostSplits[2], 60.0f);
     }
+}
+
+TEST_F(TimeTrialGhostTest, ADuelWithoutItsChallengeIsToldAndRunsWithoutAGhost)
+{
+    std::filesystem::remove(mGhostName);
+    test::BoxProbe boxes;
+    EXPECT_FALSE(gReplayAux.LoadDriverDuelGhost());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.LastText().find("fp != 0 && \"Driver Duel ghost not found\""), std::string::npos)
+        << boxes.LastText();
+    EXPECT_EQ(gReplayAux.mMode, 0);
 }
 
 TEST_F(TimeTrialGhostTest, ATimeTrialGhostFromAFilePlaysInSlotTwoAndANewAttemptGhostTakesSlotOne)
