@@ -2,10 +2,11 @@
 // of Eastmoor Park from its surface meshes and writes the cache file where the game reads it,
 // the circuit's centre line beside this program's source, its track scene with the archive of
 // its meshes, textures and centre line, its trackside camera file, and the sample car's scene
-// with its box mesh.
+// with its box mesh, and the driving school's first lesson on the circuit.
 //     chicane_trackgen <source folder>
 #include "tools/trackgen/SampleCameras.h"
 #include "tools/trackgen/SampleCircuit.h"
+#include "tools/trackgen/SampleLesson.h"
 #include "tools/trackgen/SampleScene.h"
 #include "tools/trackgen/SampleSkies.h"
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv)
         files.push_back(std::move(file));
     for (tools::SampleFile& file : tools::MakeSampleAnimationFiles(circuit))
         files.push_back(std::move(file));
+    // The lesson's replay is recorded through a folder of its own.
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "chicane_trackgen_lesson";
+    std::filesystem::create_directories(work);
+    for (tools::SampleFile& file : tools::MakeSampleLessonFiles(circuit, work.string()))
+        files.push_back(std::move(file));
+    std::filesystem::remove_all(work);
     for (const tools::SampleFile& file : files)
     {
         const std::string path = root + "content/" + file.path;

@@ -1,6 +1,7 @@
 // The shipped sample scenes: the generator's files are the shipped ones, and the track scene
 // and a car's generated scene load on the null device into what the game looks for in them.
 #include "tools/trackgen/SampleScene.h"
+#include "tools/trackgen/SampleLesson.h"
 
 #include "app/render/VehSceneGen.h"
 #include "engine/util/FileLine.h"
@@ -54,6 +55,9 @@ TEST(SampleSceneFilesTest, TheShippedFilesAreWhatTheGeneratorMakes)
     for (tools::SampleFile& file : tools::MakeSampleCarFiles())
         files.push_back(std::move(file));
     for (tools::SampleFile& file : tools::MakeSampleAnimationFiles(circuit))
+        files.push_back(std::move(file));
+    const test::TempDir work;
+    for (tools::SampleFile& file : tools::MakeSampleLessonFiles(circuit, work.Path()))
         files.push_back(std::move(file));
     for (const tools::SampleFile& file : files)
     {

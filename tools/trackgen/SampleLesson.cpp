@@ -1,0 +1,272 @@
+#include "tools/trackgen/SampleLesson.h"
+
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
+#include "app/replay/ReplayFileImpl.h"
+#include "app/replay/ReplaySlotTable.h"
+#include "app/slots/Event.h"
+#include "app/slots/SlotLimits.h"
+#include "app/slots/ZipLoc.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/util/HiResTimer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tools
+{
+namespace
+{
+
+// The instructor's car in the recording: a lesson's replay holds the first slot's car, which
+// the driving school plays into its instructor's slot.
+constexpr int32_t kInstructorSlot = 0;
+constexpr float kFrame = 1.0f / 60.0f;
+// The replay's clock starts here; the lesson's line counts from it.
+constexpr float kRecordingStart = 100.0f;
+// The recording runs on past the line's end, s.
+constexpr float kRunOn = 2.0f;
+constexpr float kTimeOfDay = 43200.0f;
+
+struct LinePoint
+{
+    Vector3 position;
+    // Unit, along the travel.
+    Vector3 heading;
+    float distance = 0.0f;
+};
+
+std::vector<LinePoint> LessonLine(const SampleCircuit& circuit)
+{
+    std::vector<LinePoint> line;
+    const std::vector<CentrePoint>& centre = circuit.CentreLine();
+    for (size_t i = 0; i < centre.size() && line.size() < static_cast<size_t>(kSampleLessonPoints) + 1; ++i)
+    {
+        if (centre[i].branch != 0)
+            continue;
+        LinePoint point;
+        point.position = {centre[i].x, centre[i].y, centre[i].z};
+        if (!line.empty())
+            point.distance = line.back().distance + (point.position - line.back().position).Length();
+        line.push_back(point);
+    }
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+    {
+        const Vector3 along = line[i + 1].position - line[i].position;
+        line[i].heading = along * (1.0f / along.Length());
+    }
+    line.back().heading = line[line.size() - 2].heading;
+    // The last point only gave the heading of the one before it.
+    line.pop_back();
+    return line;
+}
+
+// Where the car is after seconds on the line, and its heading.
+LinePoint PointAt(const std::vector<LinePoint>& line, float seconds)
+{
+    const float distance = seconds * kSampleLessonSpeed;
+    size_t i = 0;
+    while (i + 1 < line.size() && line[i + 1].distance <= distance)
+        ++i;
+    LinePoint point = line[i];
+    point.position = point.position + point.heading * (distance - point.distance);
+    point.distance = distance;
+    return point;
+}
+
+float Yaw(const Vector3& heading)
+{
+    return std::atan2(heading.x, heading.z);
+}
+
+std::string LessonText(const std::vector<LinePoint>& line)
+{
+    std::ostringstream out;
+    out << "// Eastmoor Park, the start and finish straight into the first corner: written by\n"
+           "// chicane_trackgen, do not edit.\n"
+           "TimeOfDay=43200 WeatherMode=1\n"
+           "StartSpeed=25 LineTimeTolerance=3 GhostRelativeTime=0\n"
+           "TrackName=\"Eastmoor Park\" VehicleName=\"Aurel\" TeamName=\"Aurel Works\"\n"
+           "TiresSurfaceTemp=70 Ghostline=1 SuggestedStats=1\n"
+           "MaxGhostImpulse=0 MaxTrackImpulse=0\n"
+           "// the line\n";
+    char text[256];
+    for (const LinePoint& point : line)
+    {
+        // Across the track, level.
+        Vector3 across = {-point.heading.z, 0.0f, point.heading.x};
+        across = across * (1.0f / across.Length());
+        std::snprintf(text, sizeof text,
+                      "Pos=(%.3f,%.3f,%.3f) Perp=(%.4f,0,%.4f) Ori=(0,%.4f,0)\n"
+                      "Time=%.3f Speed=%.1f Gear=3\nPedals=(0.6,0)\n",
+                      point.position.x, point.position.y, point.position.z, across.x, across.z,
+                      Yaw(point.heading), point.distance / kSampleLessonSpeed, kSampleLessonSpeed);
+        out << text;
+    }
+    return out.str();
+}
+
+// The recorder's clock, stepped with the recorded frames.
+class FrameCounter : public HiResCounter
+{
+public:
+    uint64_t Frequency() override { return 1000000; }
+    uint64_t Read() override { return mNow; }
+    void Advance(float seconds) { mNow += static_cast<uint64_t>(seconds * 1000000.0f); }
+
+private:
+    uint64_t mNow = 0;
+};
+
+// The one car of the instructor's recording, moved along the line.
+class InstructorSlots : public qorv::ReplaySlotTable
+{
+public:
+    explicit InstructorSlots(const std::vector<LinePoint>& line) : mLine(line) {}
+
+    void MoveTo(float seconds) { mPoint = PointAt(mLine, seconds); }
+
+    int32_t FirstSlotID() override
+    {
+        mIterator = kInstructorSlot;
+        return mIterator;
+    }
+    int32_t NextSlotID() override
+    {
+        mIterator = mIterator == kInstructorSlot ? qorv::kMaxRaceVehicles : qorv::kSlotCount;
+        return mIterator;
+    }
+    int32_t GetPlayerSlotID() const override { return 0; }
+    bool IsPlayer(int32_t) const override { return false; }
+    int32_t GetControl(int32_t slotID) const override
+    {
+        return slotID == kInstructorSlot ? qorv::CONTROL_AI : -1;
+    }
+    void MakeLocationEvent(int32_t slotID, qorv::Event& out, float time) override
+    {
+        out.Set(qorv::ECLASS_LOC, qorv::ETYPE_ZIPLOC, qorv::Event::kExpandedZipLocSize, slotID, time,
+                qorv::ESEND_NORMAL);
+        qorv::ZipLoc loc(out);
+        loc.SetExpandedPose(mPoint.position, {0.0f, Yaw(mPoint.heading), 0.0f});
+        loc.SetVelocityAndRotation(mPoint.heading * kSampleLessonSpeed, {});
+        loc.SetPartFlags(0);
+    }
+    qorv::SlotIdentity GetIdentity(int32_t slotID) const override
+    {
+        qorv::SlotIdentity identity;
+        if (slotID != kInstructorSlot)
+            return identity;
+        identity.mVehicleFile = "GameData\\Teams\\KVLS_2006\\Aurel\\Aurel_Works\\AW_12.car";
+        identity.mDriverNames[0] = "Instructor";
+        identity.mVehicleName = "Aurel";
+        identity.mNumberText = "12";
+        identity.mTeamName = "Aurel Works";
+        return identity;
+    }
+    qorv::SlotMotion GetMotion(int32_t slotID) const override
+    {
+        qorv::SlotMotion motion;
+        if (slotID != kInstructorSlot)
+            return motion;
+        motion.mPosition = mPoint.position;
+        motion.mVelocity = mPoint.heading * kSampleLessonSpeed;
+        motion.mSpeed = kSampleLessonSpeed;
+        motion.mYaw = Yaw(mPoint.heading);
+        motion.mThrottle = 0.6f;
+        return motion;
+    }
+
+private:
+    const std::vector<LinePoint>& mLine;
+    LinePoint mPoint;
+    int32_t mIterator = 0;
+};
+
+// The instructor's replay, recorded with the sample session's header fields and read back.
+std::string InstructorReplay(const std::vector<LinePoint>& line, const std::string& workFolder)
+{
+    using namespace qorv;
+    const std::string oldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
+    gConfig.SetFolder(CONFIG_REPLAYDIR, (workFolder + "/").c_str());
+    gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+    gPlrFile.SCENE_ai_database_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.AIW");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
+    gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(1);
+    const int32_t oldSession = gGameState.mSession;
+    gGameState.mSession = GSESS_RACE1;
+    const float oldTimeOfDay = gSteward.mStartTimeOfDay;
+    gSteward.mStartTimeOfDay = kTimeOfDay;
+
+    const std::string target = workFolder + "/Default.DSI";
+    FrameCounter counter;
+    InstructorSlots slots(line);
+    auto recorder = std::make_unique<ReplayFileImpl>();
+    recorder->mKind = REPLAY_KIND_INSTRUCTOR;
+    recorder->SetFrameCounter(counter);
+    recorder->SetSlotTable(slots);
+    bool saved = false;
+    if (recorder->Open(target.c_str(), true))
+    {
+        recorder->Reset();
+        recorder->SetFidelity(2);
+        const float seconds = line.back().distance / kSampleLessonSpeed + kRunOn;
+        for (float t = 0.0f; t < seconds; t += kFrame)
+        {
+            counter.Advance(kFrame);
+            slots.MoveTo(t);
+            recorder->RecordFrame(nullptr, &slots, kRecordingStart + t, false);
+        }
+        saved = recorder->SaveReplay(true, nullptr);
+    }
+    recorder->DeleteTempFile();
+    recorder.reset();
+
+    gConfig.SetFolder(CONFIG_REPLAYDIR, oldFolder.c_str());
+    gGameState.mSession = oldSession;
+    gSteward.mStartTimeOfDay = oldTimeOfDay;
+    gPlrFile.SCENE_file.Reset();
+    gPlrFile.SCENE_ai_database_file.Reset();
+    gPlrFile.GAMEOPT_settings_type.Reset();
+    gPlrFile.RACECOND_weather[SETTING_CURRENT].Reset();
+    if (!saved)
+        return "";
+    std::ifstream in(target, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The goal post: a white and red pole, 3 m high, standing on its base.
+std::string GoalPostArchive()
+{
+    zelkMASWriter archive;
+    const float centre[3] = {0.0f, 1.5f, 0.0f};
+    const float half[3] = {0.15f, 1.5f, 0.15f};
+    const std::unique_ptr<zelkMesh> post = SampleBox("GOALPOST", "CONE", centre, half);
+    archive.Add("GOALPOST.HVX", SampleMeshBytes(*post), false);
+    for (const SampleFile& texture : SampleMaterialTextures("CONE"))
+        archive.Add(texture.path, texture.bytes, false);
+    return archive.Bytes();
+}
+
+} // namespace
+
+std::vector<SampleFile> MakeSampleLessonFiles(const SampleCircuit& circuit, const std::string& workFolder)
+{
+    // The recorder thins the samples against the pose that playback lifts onto the ground.
+    circuit.BuildTree();
+    const std::vector<LinePoint> line = LessonLine(circuit);
+    return {{kSampleLessonFile, LessonText(line)},
+            {kSampleInstructorFile, InstructorReplay(line, workFolder)},
+            {kSampleSchoolArchive, GoalPostArchive()}};
+}
+
+} // namespace tools
