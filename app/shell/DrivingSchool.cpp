@@ -70,6 +70,29 @@ Slot* Pupil()
     return gDynMan.PPlayerOrNull();
 }
 
+// A lesson's files and its instructor's car load in the running frame, whose state word allows
+// no trace: while one of these lives, the game stands in the restart state a session's reload
+// traces in.
+class LoadingInFrame
+{
+public:
+    LoadingInFrame() : mRunning(gGameState.GetState() == GSTATE_DYN)
+    {
+        if (mRunning)
+            gGameState.SetState(GSTATE_RESTART);
+    }
+    ~LoadingInFrame()
+    {
+        if (mRunning)
+            gGameState.SetState(GSTATE_DYN);
+    }
+    LoadingInFrame(const LoadingInFrame&) = delete;
+    LoadingInFrame& operator=(const LoadingInFrame&) = delete;
+
+private:
+    const bool mRunning;
+};
+
 // The pupil's car is handed to its driver, the steering where the computer left it.
 void GivePupilControl(Slot& pupil)
 {
@@ -351,6 +374,7 @@ int32_t DrivingSchool::Update()
     if (gOptions.SkipsMenus() && !mSkipLessonStarted)
     {
         mSkipLessonStarted = true;
+        const LoadingInFrame loading;
         StartChosenLesson(gPlrFile.GAMEOPT_drivingschool_lesson.Get().c_str());
     }
     if (mRestartRequested)
@@ -361,6 +385,7 @@ int32_t DrivingSchool::Update()
         gGame.Restart(1, true);
         gGameState.SetState(GSTATE_DYN);
         mRestartRequested = false;
+        const LoadingInFrame loading;
         if (!LoadLessonSettings(mPendingLesson.c_str(), true))
             mPendingLesson.clear();
     }
@@ -368,6 +393,7 @@ int32_t DrivingSchool::Update()
     {
         const std::string lesson = mPendingLesson;
         mPendingLesson.clear();
+        const LoadingInFrame loading;
         StartLesson(lesson.c_str());
     }
     if (mIdle)

@@ -116,7 +116,9 @@ void CollisionMan::RemoveVehicle(Vehicle& vehicle)
     DIALOG_ASSERT(id >= 0 && id < kSlotCount && "mVehicle != 0");
     if (id < 0 || id >= kSlotCount)
         return;
-    Deactivate(&mVehicle[id]);
+    // A car whose object came to rest has been deactivated already.
+    if (mVehicle[id].mActiveIndex >= 0)
+        Deactivate(&mVehicle[id]);
 }
 
 void CollisionMan::RefreshVehicle(Vehicle& vehicle)

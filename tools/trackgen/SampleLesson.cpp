@@ -35,6 +35,9 @@ constexpr float kRecordingStart = 100.0f;
 // The recording runs on past the line's end, s.
 constexpr float kRunOn = 2.0f;
 constexpr float kTimeOfDay = 43200.0f;
+// The sample cars' body origin stands this high over the ground, m: the line and the replay hold
+// the car's place as a lesson recorded from a car holds it.
+constexpr float kBodyHeight = 0.41f;
 
 struct LinePoint
 {
@@ -53,7 +56,7 @@ std::vector<LinePoint> LessonLine(const SampleCircuit& circuit)
         if (centre[i].branch != 0)
             continue;
         LinePoint point;
-        point.position = {centre[i].x, centre[i].y, centre[i].z};
+        point.position = {centre[i].x, centre[i].y + kBodyHeight, centre[i].z};
         if (!line.empty())
             point.distance = line.back().distance + (point.position - line.back().position).Length();
         line.push_back(point);
@@ -82,9 +85,10 @@ LinePoint PointAt(const std::vector<LinePoint>& line, float seconds)
     return point;
 }
 
+// The car's yaw facing along heading: a car faces down its own -z axis.
 float Yaw(const Vector3& heading)
 {
-    return std::atan2(heading.x, heading.z);
+    return std::atan2(-heading.x, -heading.z);
 }
 
 std::string LessonText(const std::vector<LinePoint>& line)
