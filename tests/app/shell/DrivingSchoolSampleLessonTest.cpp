@@ -13,11 +13,15 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/SampleRace.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace qorv
@@ -26,6 +30,16 @@ namespace
 {
 
 constexpr double kFrame = 1.0 / 40.0;
+
+// The track scene's goal posts.
+int32_t GoalPosts()
+{
+    const zelkScene* scene = gVidMan.GetTrackScene();
+    int32_t posts = 0;
+    for (int32_t i = 0; scene != nullptr && i < scene->GetInstanceCount(); ++i)
+        posts += std::strcmp(scene->GetInstance(i)->GetName(), "DSGOAL") == 0 ? 1 : 0;
+    return posts;
+}
 
 // The lesson in mode, started by the session's first frames: the pupil's car and the
 // instructor's.
@@ -113,6 +127,31 @@ TEST_F(SampleLessonTest, AnAttemptOnTheLineIsGradedAndRecordedInTheCareer)
     {
         EXPECT_FLOAT_EQ(gPlrFile.mCareerResults.GetChallengeBestTime("Default.ds"), gDrivingSchool.mAttemptTime);
     }
+}
+
+TEST_F(SampleLessonTest, ALessonStartedAgainKeepsOneGoalPostAtItsLinesEnd)
+{
+    ASSERT_TRUE(StartLesson(DrivingSchool::kAttempt)) << race.Error();
+    ASSERT_NE(gVidMan.GetTrackScene(), nullptr);
+    ASSERT_EQ(GoalPosts(), 1);
+    const zelkInstance* post = gDrivingSchool.mGoalPost;
+    ASSERT_NE(post, nullptr);
+    for (int32_t run = 0; run < 10; ++run)
+        Frame();
+    // The escape menu's retry, and the lesson page's start of the same lesson.
+    ASSERT_TRUE(gDrivingSchool.RequestRestart());
+    Frame();
+    EXPECT_EQ(gDrivingSchool.mCurrentLesson, "Default");
+    EXPECT_FALSE(gDrivingSchool.mIdle);
+    EXPECT_EQ(GoalPosts(), 1);
+    EXPECT_EQ(gDrivingSchool.mGoalPost, post);
+    gDrivingSchool.StartLesson("Default");
+    EXPECT_EQ(GoalPosts(), 1);
+    EXPECT_EQ(gDrivingSchool.mGoalPost, post);
+    const Vector3 last = gDrivingSchool.mNodes.back().mPosition;
+    const Vector3 at = post->GetPosition();
+    EXPECT_NEAR(at.x, last.x, 0.01f);
+    EXPECT_NEAR(at.z, last.z, 0.01f);
 }
 
 } // namespace
