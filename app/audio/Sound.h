@@ -74,6 +74,9 @@ public:
     void PlayPitAmbience();
     bool IsRadioPlaying() const;
     void PlayCornerCommentary(int32_t corner);
+    // Stops the radio stream, which plays the corner commentary; the radio rule brings the pit
+    // ambience back where it belongs.
+    void StopCommentary();
     void PlayEventSound(int32_t index, float volume);
     void PlaySchoolSound(int32_t index, float volume);
     void StopSchoolSound();

@@ -269,6 +269,12 @@ void Sound::PlaySchoolSound(int32_t index, float volume)
     PlayFile(mSchoolStream, path);
 }
 
+void Sound::StopCommentary()
+{
+    if (mRadioStream != nullptr && mRadioStream->IsPlaying() != 0)
+        mRadioStream->Stop();
+}
+
 void Sound::StopSchoolSound()
 {
     if (mSchoolStream != nullptr)

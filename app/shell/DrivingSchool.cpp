@@ -215,8 +215,9 @@ void DrivingSchool::RememberCamera()
 
 void DrivingSchool::RestoreCamera(bool force)
 {
+    // The onboard modes are the onboard camera types.
     if (force || mStandingStart || gCamMan.GetActiveType() == VCAM_TRACKING)
-        gCamMan.SelectCamera(VCAM_NOSECAM, 0);
+        gCamMan.SelectCamera(mOnboardMode, 0);
     mCameraFlag = 0;
 }
 
@@ -271,6 +272,7 @@ void DrivingSchool::StartLesson(const char* lesson)
     mLargestGhostImpulse = 0.0f;
     mLargestTrackImpulse = 0.0f;
     mCurrentLesson = lesson;
+    gSound.StopCommentary();
     gDynMan.PAbsoluteSlot(DrivingSchoolInstructor::kSlot)->mInstructor = 1;
     Slot* pupil = Pupil();
     const int32_t page = mLessonKind == kObserve    ? kObservePage
@@ -447,6 +449,7 @@ int32_t DrivingSchool::Update()
     if (mResultTime > 0.0f && now - mResultTime > kResultSeconds)
     {
         RemoveGoalPost();
+        gSound.StopCommentary();
         gOptions.SetLeaveCode(1);
         mResultTime = 0.0f;
     }

@@ -276,7 +276,7 @@ TEST_F(SoundTest, ThePrivateTestDayHasItsOwnPitAmbience)
     EXPECT_EQ(mRecorder->CountCalls("OpenStream"), opened);
 }
 
-TEST_F(SoundTest, ACornerCommentCutsTheAmbienceAndTheAmbienceReturnsAfterIt)
+TEST_F(SoundTest, ACornerCommentCutsTheAmbienceAndTheAmbienceReturnsAfterItOrItsStop)
 {
     mDir.Write("Track/Comments/corner3.wav", test::WavBytes(2000));
     gPlrFile.SCENE_file.Set("Track\\circuit.trk");
@@ -288,7 +288,8 @@ TEST_F(SoundTest, ACornerCommentCutsTheAmbienceAndTheAmbienceReturnsAfterIt)
     EXPECT_FLOAT_EQ(gSound.mRadioStream->mVolume, 0.7f);
     gSound.Update();
     EXPECT_EQ(Playing(gSound.mRadioStream), "Track\\Comments\\corner3.mp3");
-    gSound.mRadioStream->Stop();
+    gSound.StopCommentary();
+    EXPECT_FALSE(gSound.IsRadioPlaying());
     gSound.Update();
     EXPECT_EQ(Playing(gSound.mRadioStream), "Sounds\\Pit\\pitSounds.mp3");
 

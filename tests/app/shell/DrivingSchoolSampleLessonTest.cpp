@@ -2,6 +2,8 @@
 // profile's lesson starts with the session, the instructor's car drives its recorded line and
 // the pupil's car is driven by its computer driver. Each run drives the lesson's line once
 // (some 30 s of simulated time).
+#include "app/camera/CamMan.h"
+#include "app/camera/OnboardCameraManager.h"
 #include "app/core/ChallengeEntry.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -55,6 +57,8 @@ protected:
             return false;
         // The loaded session runs, as the game's frames run it.
         gGameState.SetState(GSTATE_DYN);
+        if (view >= 0)
+            gCamMan.SelectCamera(view, 0);
         Frame();
         return !gDrivingSchool.mIdle || mode == DrivingSchool::kObserve;
     }
@@ -67,6 +71,8 @@ protected:
 
     test::TempDir dir;
     test::SampleRace race;
+    // The camera the player drives with before the lesson starts; -1 leaves the session's.
+    int32_t view = -1;
 };
 
 TEST_F(SampleLessonTest, ObservingEndsWithTheInstructorsRecording)
@@ -127,6 +133,20 @@ TEST_F(SampleLessonTest, AnAttemptOnTheLineIsGradedAndRecordedInTheCareer)
     {
         EXPECT_FLOAT_EQ(gPlrFile.mCareerResults.GetChallengeBestTime("Default.ds"), gDrivingSchool.mAttemptTime);
     }
+}
+
+TEST_F(SampleLessonTest, TheRollingStartHandsBackThePlayersOnboardCamera)
+{
+    view = VCAM_COCKPIT;
+    ASSERT_TRUE(StartLesson(DrivingSchool::kAttempt)) << race.Error();
+    EXPECT_EQ(gDrivingSchool.mOnboardMode, ONBOARD_COCKPIT);
+    // The hand-over is watched on the tracking camera; taking the car brings the cockpit back.
+    EXPECT_EQ(gCamMan.GetActiveType(), VCAM_TRACKING);
+    EXPECT_EQ(gDrivingSchool.mCameraFlag, 1);
+    gDrivingSchool.RestoreCamera(false);
+    EXPECT_EQ(gCamMan.GetActiveType(), VCAM_COCKPIT);
+    EXPECT_EQ(gCamMan.GetOnboardMode(), ONBOARD_COCKPIT);
+    EXPECT_EQ(gDrivingSchool.mCameraFlag, 0);
 }
 
 TEST_F(SampleLessonTest, ALessonStartedAgainKeepsOneGoalPostAtItsLinesEnd)
