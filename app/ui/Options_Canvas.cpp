@@ -11,6 +11,7 @@
 #include "framework/GameGlobal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qorv
 {
@@ -126,6 +127,19 @@ void Options_Canvas::FillRect(zelkSurface* surface, int32_t x, int32_t y, int32_
 {
     if (surface != nullptr)
         surface->FillRect(x, y, width, height, colour);
+}
+
+void Options_Canvas::FillMenuRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
+{
+    float sx = 0.0f;
+    float sy = 0.0f;
+    GetMenuScale(&sx, &sy);
+    const auto pixels = [](int32_t units, float scale) {
+        return static_cast<int32_t>(std::lround(static_cast<float>(units) * scale));
+    };
+    const int32_t px = pixels(x, sx);
+    const int32_t py = pixels(y, sy);
+    FillRect(GetScreenSurface(), px, py, pixels(x + width, sx) - px, pixels(y + height, sy) - py, colour);
 }
 
 void Options_Canvas::ReleaseSurface(zelkSurface* surface)

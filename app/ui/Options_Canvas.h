@@ -39,6 +39,9 @@ public:
     void GetMenuScale(float* sx, float* sy) const;
     // The engine's clipped fill of (x, y, width, height) pixels; nothing without a surface.
     void FillRect(zelkSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+    // The rectangle (x, y, width, height) in menu units filled on the screen surface, its edges
+    // scaled to the nearest pixels.
+    void FillMenuRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
     void ReleaseSurface(zelkSurface* surface);
     // 0, or the engine's error with *handle null.
     int32_t OpenArchive(const char* path, zelkMASFile** handle);

@@ -1,6 +1,7 @@
 #include "app/ui/Options_GizmoFactory.h"
 
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Animation.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_DropDown.h"
@@ -9,9 +10,11 @@
 #include "app/ui/Options_ScrollBox.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SliderBar.h"
+#include "app/ui/Options_StaticPicture.h"
 #include "app/ui/Options_TabNavBar.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/Options_TextBox.h"
+#include "app/ui/Options_ThreeColoredBorder.h"
 #include "app/ui/Options_ToggleButton.h"
 #include "platform/DataPath.h"
 
@@ -41,9 +44,9 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_Text_Box", &Make<Options_TextBox>},
     {"Generic_Text_InputBox", &Make<Options_InputBox>},
     {"Generic_SelectBox", &Make<Options_SelectBox>},
-    {"Generic_ThreeColoredBorder", nullptr},
-    {"Generic_Static_Picture", nullptr},
-    {"Generic_Animation", nullptr},
+    {"Generic_ThreeColoredBorder", &Make<Options_ThreeColoredBorder, 0x7C7C7Cu, 0x323232u, 0x0C0C0Cu>},
+    {"Generic_Static_Picture", &Make<Options_StaticPicture>},
+    {"Generic_Animation", &Make<Options_Animation>},
     {"Generic_DropDownMenu", nullptr}, // makes nothing, by design
     {"Generic_DropDownMenuSpinBox", &Make<Options_DropDownMenuSpinBox>},
     {"Generic_BinkAnimation", nullptr},
