@@ -15,6 +15,7 @@
 class zelkEngine;
 class zelkGraphicsDevice;
 class zelkScene;
+class zelkVideo;
 struct zelkDisplayMode;
 class zelkMASFile;
 namespace platform
@@ -80,6 +81,9 @@ public:
     // (here or in the installation folder), 0 played to its end or skipped by a key other than
     // Escape, -1 skipped with Escape. A movie that is not skippable plays to its end.
     int32_t PlayMovie(const char* file, bool skippable);
+    // The movie opened through the engine with its sound on the sound system's output (silent
+    // without one), else the installation folder's copy; null when neither opens.
+    static zelkVideo* OpenMovie(const char* file);
     // Pauses or resumes the game and its sounds, except in a network session, while a replay
     // plays back, in a race while the menus are shown and while the HUD takes text.
     void TogglePause();

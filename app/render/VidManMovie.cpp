@@ -31,25 +31,6 @@ constexpr float kMoviePollSeconds = 0.05f;
 constexpr float kEscapeHoldOff = 0.25f;
 constexpr size_t kMoviePathSize = 512;
 
-zelkVideo* OpenMovie(const char* file)
-{
-    // The movie's sound plays on the sound system's output; a silent game plays it silent.
-    AudioOutput* driver = gSound.mTonk != nullptr ? gSound.mTonk->GetDriver() : nullptr;
-    const uint32_t flags = driver != nullptr ? uint32_t{ZELK_VIDEO_SOUND_MILES} : 0u;
-    zelkVideo* video = nullptr;
-    if (ZelkOpenVideo(&video, file, flags, driver) == 0)
-        return video;
-    // The installation's copy of the movie, when the installation folder is known and the
-    // joined path fits.
-    char path[kMoviePathSize];
-    if (std::strlen(file) >= sizeof(path))
-        return nullptr;
-    CopyOut(path, sizeof(path), file);
-    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, flags, driver) == 0)
-        return video;
-    return nullptr;
-}
-
 // 0 no key, -1 Escape, 1 another key.
 int32_t MovieSkipKey()
 {
@@ -77,6 +58,25 @@ bool MouseClicked(int32_t (&held)[3])
 }
 
 } // namespace
+
+zelkVideo* VidMan::OpenMovie(const char* file)
+{
+    // The movie's sound plays on the sound system's output; a silent game plays it silent.
+    AudioOutput* driver = gSound.mTonk != nullptr ? gSound.mTonk->GetDriver() : nullptr;
+    const uint32_t flags = driver != nullptr ? uint32_t{ZELK_VIDEO_SOUND_MILES} : 0u;
+    zelkVideo* video = nullptr;
+    if (ZelkOpenVideo(&video, file, flags, driver) == 0)
+        return video;
+    // The installation's copy of the movie, when the installation folder is known and the
+    // joined path fits.
+    char path[kMoviePathSize];
+    if (std::strlen(file) >= sizeof(path))
+        return nullptr;
+    CopyOut(path, sizeof(path), file);
+    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, flags, driver) == 0)
+        return video;
+    return nullptr;
+}
 
 int32_t VidMan::PlayMovie(const char* file, bool skippable)
 {

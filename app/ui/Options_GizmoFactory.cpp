@@ -2,6 +2,7 @@
 
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Animation.h"
+#include "app/ui/Options_BinkAnimButton.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_DropDown.h"
@@ -50,7 +51,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_DropDownMenu", nullptr}, // makes nothing, by design
     {"Generic_DropDownMenuSpinBox", &Make<Options_DropDownMenuSpinBox>},
     {"Generic_BinkAnimation", nullptr},
-    {"Generic_BinkAnimButton", nullptr},
+    {"Generic_BinkAnimButton", &Make<Options_BinkAnimButton>},
     {"Generic_3DObjectGizmo", nullptr},
     {"Generic_ScrollBox", &Make<Options_ScrollBox>},
     {"Generic_CheckBox", &Make<Options_CheckBox>},
