@@ -14,6 +14,8 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
+#include <algorithm>
+
 namespace qorv
 {
 
@@ -205,7 +207,8 @@ void OptionsScreens::PostLoadAll()
 
 void OptionsScreens::RegisterReleaseGizmo(Options_Gizmo* gizmo)
 {
-    if (gizmo != nullptr)
+    // A gizmo registers at every layout: it is listed once.
+    if (gizmo != nullptr && std::find(mReleaseList.begin(), mReleaseList.end(), gizmo) == mReleaseList.end())
         mReleaseList.push_back(gizmo);
 }
 

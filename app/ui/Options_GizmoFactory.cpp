@@ -2,6 +2,7 @@
 
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Animation.h"
+#include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_BinkAnimButton.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
@@ -52,7 +53,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_DropDownMenuSpinBox", &Make<Options_DropDownMenuSpinBox>},
     {"Generic_BinkAnimation", nullptr},
     {"Generic_BinkAnimButton", &Make<Options_BinkAnimButton>},
-    {"Generic_3DObjectGizmo", nullptr},
+    {"Generic_3DObjectGizmo", &Make<Options_3DObjectGizmo>},
     {"Generic_ScrollBox", &Make<Options_ScrollBox>},
     {"Generic_CheckBox", &Make<Options_CheckBox>},
     {"Generic_DropDown", &Make<Options_DropDown>},
