@@ -39,6 +39,12 @@ Options_Frame::~Options_Frame()
     DeleteFrames(mBackgroundFrames);
 }
 
+void Options_Frame::ClearSurfaceFrames()
+{
+    DeleteFrames(mSurfaceFrames);
+    mSurfaceFrameCount = 0;
+}
+
 void Options_Frame::DeleteFrames(Options_PictureFrames*& list)
 {
     while (list != nullptr)

@@ -50,6 +50,8 @@ public:
     Options_PictureFrames* AddBackgroundFrame(int32_t top, int32_t bottom, int32_t left, int32_t right,
                                               const char* surfaceName, bool wholeSurface, bool reportErrors,
                                               Options_PictureFrames* chainHead);
+    // Every surface picture with its animation chain deleted; the count becomes 0.
+    void ClearSurfaceFrames();
     // Surface picture n; null for a negative n or one not below the count.
     Options_PictureFrames* GetElement(int32_t n) const;
     // Background picture n; any n of 0 or below gives the first, one not below the count null.
