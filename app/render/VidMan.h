@@ -81,9 +81,11 @@ public:
     // (here or in the installation folder), 0 played to its end or skipped by a key other than
     // Escape, -1 skipped with Escape. A movie that is not skippable plays to its end.
     int32_t PlayMovie(const char* file, bool skippable);
-    // The movie opened through the engine with its sound on the sound system's output (silent
-    // without one), else the installation folder's copy; null when neither opens.
+    // OpenMovieWithSound, else the installation folder's copy; null when neither opens.
     static zelkVideo* OpenMovie(const char* file);
+    // The movie opened through the engine with its sound on the sound system's output (silent
+    // without one); null when it does not open.
+    static zelkVideo* OpenMovieWithSound(const char* file);
     // Pauses or resumes the game and its sounds, except in a network session, while a replay
     // plays back, in a race while the menus are shown and while the HUD takes text.
     void TogglePause();

@@ -59,13 +59,18 @@ bool MouseClicked(int32_t (&held)[3])
 
 } // namespace
 
-zelkVideo* VidMan::OpenMovie(const char* file)
+zelkVideo* VidMan::OpenMovieWithSound(const char* file)
 {
     // The movie's sound plays on the sound system's output; a silent game plays it silent.
     AudioOutput* driver = gSound.mTonk != nullptr ? gSound.mTonk->GetDriver() : nullptr;
     const uint32_t flags = driver != nullptr ? uint32_t{ZELK_VIDEO_SOUND_MILES} : 0u;
     zelkVideo* video = nullptr;
-    if (ZelkOpenVideo(&video, file, flags, driver) == 0)
+    return ZelkOpenVideo(&video, file, flags, driver) == 0 ? video : nullptr;
+}
+
+zelkVideo* VidMan::OpenMovie(const char* file)
+{
+    if (zelkVideo* video = OpenMovieWithSound(file))
         return video;
     // The installation's copy of the movie, when the installation folder is known and the
     // joined path fits.
@@ -73,9 +78,7 @@ zelkVideo* VidMan::OpenMovie(const char* file)
     if (std::strlen(file) >= sizeof(path))
         return nullptr;
     CopyOut(path, sizeof(path), file);
-    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, flags, driver) == 0)
-        return video;
-    return nullptr;
+    return gConfig.PrependInstallFolder(path, sizeof(path)) ? OpenMovieWithSound(path) : nullptr;
 }
 
 int32_t VidMan::PlayMovie(const char* file, bool skippable)

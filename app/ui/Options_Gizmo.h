@@ -196,6 +196,8 @@ public:
     // The manager unloads each polygon's surface; every polygon forgets its texture, bound again
     // when next drawn.
     void ReleasePolygonTextures();
+    // Every polygon of the gizmo deleted.
+    void ClearPolygons();
     // One polygon per surface picture of the frame, the list emptied first.
     void BuildPolygonsFromFrame();
 

@@ -4,6 +4,7 @@
 #include "app/ui/Options_Animation.h"
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_BinkAnimButton.h"
+#include "app/ui/Options_BinkAnimation.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_DropDown.h"
@@ -51,7 +52,7 @@ const GenericGizmoType kGenericGizmoTypes[kGenericGizmoTypeCount] = {
     {"Generic_Animation", &Make<Options_Animation>},
     {"Generic_DropDownMenu", nullptr}, // makes nothing, by design
     {"Generic_DropDownMenuSpinBox", &Make<Options_DropDownMenuSpinBox>},
-    {"Generic_BinkAnimation", nullptr},
+    {"Generic_BinkAnimation", &Make<Options_BinkAnimation>},
     {"Generic_BinkAnimButton", &Make<Options_BinkAnimButton>},
     {"Generic_3DObjectGizmo", &Make<Options_3DObjectGizmo>},
     {"Generic_ScrollBox", &Make<Options_ScrollBox>},

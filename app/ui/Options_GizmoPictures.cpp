@@ -169,6 +169,11 @@ void Options_Gizmo::ReleasePolygonTextures()
         mPolygons.PeekAt(i)->ClearTexture();
 }
 
+void Options_Gizmo::ClearPolygons()
+{
+    mPolygons.Clear();
+}
+
 void Options_Gizmo::BuildPolygonsFromFrame()
 {
     if (mAttributes == nullptr)
