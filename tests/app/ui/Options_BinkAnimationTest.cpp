@@ -5,7 +5,9 @@
 // track's movie opened again when the track changes, and the duel's gizmo pressed when there
 // is no movie.
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/render/VidMan.h"
+#include "app/replay/TimeTrial.h"
 #include "app/ui/Options_BinkAnimation.h"
 #include "app/ui/Options_BinkCurrentTrack.h"
 #include "app/ui/Options_BinkPreDriverDuel.h"
@@ -250,6 +252,54 @@ TEST_F(OptionsBinkAnimationTest, TheDuelVariantPressesItsGizmoWhenThereIsNoMovie
     DrawUntilFrame(gizmo, gizmo->GetVideo()->GetFrameCount() - 1);
     EXPECT_EQ(gizmo->CheckSource(), -1);
     EXPECT_EQ(target->Count("OnClick"), 2);
+}
+
+TEST_F(OptionsBinkAnimationTest, TheDuelVariantNamesItsMovieAfterTheTracksRecord)
+{
+    const std::string description = gPlrFile.SCENE_desc.Get().c_str();
+    std::string track = "Eastmoor.trk";
+    gSceneList.Clear();
+    gSceneList.AddScene(track.data());
+    gSceneList.SetCurrent(0);
+    gPlrFile.SCENE_desc.Set("Eastmoor Park");
+    struct Case
+    {
+        const char* caption2;
+        bool recorded;
+        const char* movie;
+    };
+    const Case cases[] = {
+        // Without a record the name stays as the menu file gave it.
+        {"Duel_", false, "Missing.bik"},
+        {"Duel_", true, "Duel_Eastmoor_Park.bik"},
+        // A doubled percent sign is one; anything else of the text stays as it is.
+        {"100%% %s ", true, "100%_%s_Eastmoor_Park.bik"},
+        {"", true, "Eastmoor_Park.bik"},
+    };
+    for (const Case& c : cases)
+    {
+        gReplayAux.mRecords.Clear();
+        if (c.recorded)
+        {
+            // An entry is kept by its name once asked for, its file there or not.
+            gReplayAux.mRecords.Load("Eastmoor Park");
+        }
+        auto* gizmo = Add(new Options_BinkPreDriverDuel, "Missing.bik");
+        gizmo->SetCaption2(c.caption2);
+        gizmo->UpdateLayout();
+        EXPECT_STREQ(gizmo->GetCaptionText(), c.movie) << c.caption2 << " " << c.recorded;
+    }
+    // A record's name past 255 characters in all is cut there.
+    gReplayAux.mRecords.Clear();
+    const std::string longName(300, 'x');
+    gPlrFile.SCENE_desc.Set(longName.c_str());
+    gReplayAux.mRecords.Load(longName.c_str());
+    auto* gizmo = Add(new Options_BinkPreDriverDuel, "Missing.bik");
+    gizmo->UpdateLayout();
+    EXPECT_EQ(std::string(gizmo->GetCaptionText()), std::string(255, 'x'));
+    gReplayAux.mRecords.Clear();
+    gSceneList.Clear();
+    gPlrFile.SCENE_desc.Set(description.c_str());
 }
 
 } // namespace
