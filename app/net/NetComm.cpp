@@ -248,17 +248,29 @@ void NetComm::RefreshConnection()
 
 void NetComm::ProcessIncoming()
 {
-    // Receiving and handling the messages comes with the message dispatch.
     RefreshConnection();
+    if (GetMode() == NETCOMM_MODE_NONE)
+        return;
+    NetCommImpl& impl = *mImpl;
+    if (impl.mpConnection == nullptr)
+        return;
+    impl.mpConnection->FlushAccumulators(256);
+    impl.ReceiveMessages();
+    impl.CheckRemoteSlots();
 }
 
 void NetComm::Update()
 {
-    // The layer's other timers and duties come with the message dispatch.
+    // The passengers' take-over, the driver hand-over, the fill-in players and the slot
+    // loading come with the readiness steps.
     NetCommImpl& impl = *mImpl;
     const int32_t mode = GetMode();
+    const float frameTime = static_cast<float>(gVidMan.GetRealFrameTime());
+    if (mode != NETCOMM_MODE_NONE && (!IsServer() || impl.mNumPlayers > 1))
+        impl.mSinceLastMessage += frameTime;
+    impl.mSessionChangeCountdown = std::max(0.0f, impl.mSessionChangeCountdown - frameTime);
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
-        impl.AdvanceTrackOpening(static_cast<float>(gVidMan.GetRealFrameTime()));
+        impl.AdvanceTrackOpening(frameTime);
     while (!impl.mChatQueue.empty())
     {
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
@@ -268,10 +280,13 @@ void NetComm::Update()
 
 void NetComm::ProcessOutgoing()
 {
-    // Sending the main queue's events comes with the message dispatch.
     const int32_t mode = GetMode();
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
+    {
+        mImpl->SendQueuedEvents();
         mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
+        mImpl->mResyncRequested = false;
+    }
     mImpl->PublishShared();
 }
 

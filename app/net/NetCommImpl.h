@@ -10,6 +10,7 @@
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
+#include "app/net/NetRelayRules.h"
 #include "app/net/NetPlayer.h"
 #include "app/net/SlotDamping.h"
 #include "app/slots/SlotLimits.h"
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,6 +60,10 @@ public:
     // The slot of none in slot lookups, and the owner of a layer message of no slot.
     static constexpr int32_t kNoSlot = kMaxRaceVehicles;
     static constexpr int32_t kNoOwner = 255;
+    // The kind of the nodes a server makes for its fill-in players.
+    static constexpr int32_t kFillInNodeKind = 3;
+    static constexpr float kSceneCheckDelay = 12.5f;
+    static constexpr float kSessionChangeDelay = 5.0f;
 
     explicit NetCommImpl(NetComm* parent);
     NetCommImpl(const NetCommImpl&) = delete;
@@ -126,6 +132,26 @@ public:
     // behind every listed one. Without a list nothing changes.
     void ApplyQualificationOrder();
 
+    // The frame's receiving: every message the transport holds is stamped (on a server with the
+    // slot its sender drives, 104 for none; on a client a relayed car's event names the node
+    // that drives the car), sampled for the latency, and handled; a server then relays what was
+    // queued (through the scheduler with "Throttling").
+    void ReceiveMessages();
+    // One received event, from the transport's sender: dropped and counted when the sender's
+    // role may not send it or it breaks its layout; the layer's messages are acted on, the
+    // others queued. True when the event went into the incoming queue.
+    bool HandleMessage(Event& event, NODEID from);
+    // Server: the incoming queue to every client that takes it, never back to its creator.
+    void RelayIncoming();
+    // The main queue's events to the nodes that take them (on a server with "Throttling"
+    // through the scheduler).
+    void SendQueuedEvents();
+    // The handlers' waits (tests make them none).
+    void SetSleeper(std::function<void(uint32_t)> sleeper) { mSleeper = std::move(sleeper); }
+    // The node of the server's record; NODEID_UNKNOWN when the table holds none.
+    NODEID GetServerNode() const;
+    const NetDropCounts& GetDropCounts() const { return mDrops; }
+
     // This machine's record as a session load fills it: the kind of player, the names and
     // files of the profile.
     void FillMyPlayerInfo(NetPlayer& record) const;
@@ -140,6 +166,20 @@ private:
     void SendLatencyReports(float frameTime);
     void SendTrackNotice(int32_t type);
     void FollowServerSession(int32_t session);
+    void Sleep(uint32_t milliseconds);
+    // Whether the player of index takes event: a guaranteed one always, others when it is ready
+    // and not between sessions.
+    bool TakesEvent(int32_t index, const Event& event) const;
+    bool IsReadyInSession(int32_t index) const;
+    bool IsAdmitted(const Event& event, NODEID from);
+    bool Drop(NetDropReason reason);
+    bool QueueReceived(const Event& event, NODEID from);
+    bool HandleSyncNotify(const Event& event);
+    bool HandleChat(const Event& event, NODEID from);
+    bool HandleKick(const Event& event);
+    bool HandleDriverChange(const Event& event, NODEID from);
+    bool HandlePenaltySync(const Event& event);
+    void SendReadyRetry();
 
 public:
 
@@ -191,6 +231,13 @@ public:
     static constexpr size_t kMaxChatLines = 64;
     // Oldest first; handed to the menus' chat display every frame.
     std::deque<std::string> mChatQueue;
+
+    // The scene check's timer (from the next-track announcement) and the countdown after a
+    // session change notice.
+    float mSceneCheckTimer = 0.0f;
+    float mSessionChangeCountdown = 0.0f;
+    NetDropCounts mDrops;
+    std::function<void(uint32_t)> mSleeper;
 
     SharedResource<NetCommShared> mShared;
 };
