@@ -95,36 +95,38 @@ void NetCommImpl::ReceiveMessages()
         const int32_t result = mpConnection->Receive(body, size, sender);
         if (result == Connection::kNothingReceived)
             break;
-        mSinceLastMessage = 0.0f;
-        Event event;
-        const NetBodyResult read =
-            result == Connection::kReceived ? ReadMessageBody(body, static_cast<size_t>(size), sender, event)
-                                            : NetBodyResult::Invalid;
-        if (read == NetBodyResult::Invalid)
-            mDrops.Add(NetDropReason::Malformed);
-        if (read != NetBodyResult::Accepted)
-            continue;
-        if (server)
-        {
-            event.SetOwner(static_cast<uint32_t>(GetSlotForNode(sender)));
-        }
-        else if (event.GetOwner() < kMaxRaceVehicles && mSlotNodes[event.GetOwner()] != NODEID_UNKNOWN)
-        {
-            event.mNode = static_cast<uint32_t>(mSlotNodes[event.GetOwner()]);
-        }
-        mStats.OnMessageReceived(event, static_cast<float>(gVidMan.GetGameTime()));
-        HandleMessage(event, sender);
+        ReceiveBody(body, result == Connection::kReceived ? size : -1, sender);
     }
     if (!server)
         return;
     if (throttling)
     {
         Event event;
+        gIncomingQueue.RewindIteration();
         while (gIncomingQueue.NextEvent(event) != 0)
             gEventScheduler.QueueEvent(event);
+        gIncomingQueue.RewindIteration();
         return;
     }
     RelayIncoming();
+}
+
+void NetCommImpl::ReceiveBody(const uint8_t* body, int32_t size, NODEID sender)
+{
+    mSinceLastMessage = 0.0f;
+    Event event;
+    const NetBodyResult read =
+        size >= 0 ? ReadMessageBody(body, static_cast<size_t>(size), sender, event) : NetBodyResult::Invalid;
+    if (read == NetBodyResult::Invalid)
+        mDrops.Add(NetDropReason::Malformed);
+    if (read != NetBodyResult::Accepted)
+        return;
+    if (mParent->IsServer())
+        event.SetOwner(static_cast<uint32_t>(GetSlotForNode(sender)));
+    else if (event.GetOwner() < kMaxRaceVehicles && mSlotNodes[event.GetOwner()] != NODEID_UNKNOWN)
+        event.mNode = static_cast<uint32_t>(mSlotNodes[event.GetOwner()]);
+    mStats.OnMessageReceived(event, static_cast<float>(gVidMan.GetGameTime()));
+    HandleMessage(event, sender);
 }
 
 void NetCommImpl::RelayIncoming()

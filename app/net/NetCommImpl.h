@@ -137,6 +137,9 @@ public:
     // that drives the car), sampled for the latency, and handled; a server then relays what was
     // queued (through the scheduler with "Throttling").
     void ReceiveMessages();
+    // One received body (size -1: one the transport could not hand over) from sender: read,
+    // stamped, sampled and handled.
+    void ReceiveBody(const uint8_t* body, int32_t size, NODEID sender);
     // One received event, from the transport's sender: dropped and counted when the sender's
     // role may not send it or it breaks its layout; the layer's messages are acted on, the
     // others queued. True when the event went into the incoming queue.

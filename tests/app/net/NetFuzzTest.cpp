@@ -7,6 +7,9 @@
 #define LLVMFuzzerTestOneInput NetMessageFuzzTestOneInput
 #include "fuzz/NetMessageFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput NetDispatchFuzzTestOneInput
+#include "fuzz/NetDispatchFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 
 #include "support/FuzzSeeds.h"
 
@@ -36,6 +39,19 @@ TEST(NetMessageFuzz, SeedsAndFixedMutationsRunCleanly)
                         .minimumSeeds = 10,
                         .randomSeed = 20261219,
                         .mutations = 400,
+                        .syntax = syntax,
+                        .generations = 2});
+}
+
+TEST(NetDispatchFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Roles and senders, classes, types of the layer, owners and sizes.
+    const std::string syntax(std::string("\x00\x01\x03\x05\x07\x18\x1c\x28\x34\x68\x98\xFF", 12));
+    test::RunFuzzEntry({.entry = NetDispatchFuzzTestOneInput,
+                        .seeds = "netdispatch",
+                        .minimumSeeds = 12,
+                        .randomSeed = 20261219,
+                        .mutations = 600,
                         .syntax = syntax,
                         .generations = 2});
 }
