@@ -10,6 +10,9 @@
 #define LLVMFuzzerTestOneInput NetDispatchFuzzTestOneInput
 #include "fuzz/NetDispatchFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput NetSyncAnswerFuzzTestOneInput
+#include "fuzz/NetSyncAnswerFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 
 #include "support/FuzzSeeds.h"
 
@@ -52,6 +55,19 @@ TEST(NetDispatchFuzz, SeedsAndFixedMutationsRunCleanly)
                         .minimumSeeds = 12,
                         .randomSeed = 20261219,
                         .mutations = 600,
+                        .syntax = syntax,
+                        .generations = 2});
+}
+
+TEST(NetSyncAnswerFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Float bytes of times near, far and not at all; session bytes and flags.
+    const std::string syntax(std::string("\x00\x01\x02\x09\x0a\x3f\x7f\x80\xc0\xFF", 10));
+    test::RunFuzzEntry({.entry = NetSyncAnswerFuzzTestOneInput,
+                        .seeds = "netsyncanswer",
+                        .minimumSeeds = 6,
+                        .randomSeed = 20261219,
+                        .mutations = 300,
                         .syntax = syntax,
                         .generations = 2});
 }
