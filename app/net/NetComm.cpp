@@ -269,6 +269,9 @@ void NetComm::Update()
     if (mode != NETCOMM_MODE_NONE && (!IsServer() || impl.mNumPlayers > 1))
         impl.mSinceLastMessage += frameTime;
     impl.mSessionChangeCountdown = std::max(0.0f, impl.mSessionChangeCountdown - frameTime);
+    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT && impl.mpConnection != nullptr &&
+        impl.mpConnection->GetConnectionStatus() != CON_STATUS_NONE)
+        impl.SyncParticipants();
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
         impl.AdvanceTrackOpening(frameTime);
     while (!impl.mChatQueue.empty())

@@ -54,10 +54,7 @@ NODEID NetCommImpl::GetServerNode() const
 
 bool NetCommImpl::TakesEvent(int32_t index, const Event& event) const
 {
-    if (event.GetSendMode() == ESEND_GUARANTEED)
-        return true;
-    const NetPlayer& player = mPlayers[index];
-    return player.TestFlags(NetPlayer::kFlagReady) && !player.TestFlags(NetPlayer::kFlagResync);
+    return event.GetSendMode() == ESEND_GUARANTEED || IsReadyInSession(index);
 }
 
 bool NetCommImpl::IsReadyInSession(int32_t index) const
@@ -379,6 +376,17 @@ void NetCommImpl::SendReadyRetry()
     SetSysMessage(retry, ETYPE_PLAYER_READY_RETRY, 0, static_cast<float>(gVidMan.GetGameTime()));
     const bool sent = mParent->SendEvent(retry, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
     TRACE_LINE(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
+}
+
+void NetCommImpl::SyncParticipants()
+{
+    if (mResyncRequested)
+        return;
+    // The fill-in players, the loading and release of the participants' cars and their sounds
+    // come with the readiness steps; here the scheduler learns each ready node's connection.
+    for (int32_t index = 0; index < mNumPlayers && index < kMaxPlayers; ++index)
+        if (mPlayers[index].TestFlags(NetPlayer::kFlagReady) && mPlayerNodeInfo[index].mNodeID != NODEID_UNKNOWN)
+            gEventScheduler.SetNodeConnectionType(mPlayerNodeInfo[index].mNodeID, mPlayers[index].GetConnectionType());
 }
 
 void NetCommImpl::SendQueuedEvents()

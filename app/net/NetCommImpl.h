@@ -149,6 +149,8 @@ public:
     // The main queue's events to the nodes that take them (on a server with "Throttling"
     // through the scheduler).
     void SendQueuedEvents();
+    // Every frame while connected: the scheduler takes each ready node's connection type.
+    void SyncParticipants();
     // The handlers' waits (tests make them none).
     void SetSleeper(std::function<void(uint32_t)> sleeper) { mSleeper = std::move(sleeper); }
     // The node of the server's record; NODEID_UNKNOWN when the table holds none.

@@ -3,10 +3,12 @@
 // and the drops, counted by reason.
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/net/EventScheduler.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "engine/network/Message.h"
@@ -219,6 +221,32 @@ TEST_F(NetCommDispatchTest, RelayedEventsWaitForTheTransportsFlushUnlessLazyFlus
         EXPECT_EQ(lazy == 1 ? 1 : 0, waiting) << "lazy " << lazy;
         Sent();
     }
+}
+
+TEST_F(NetCommDispatchTest, WithThrottlingTheSchedulerRelaysToTheOthersOnly)
+{
+    Serve();
+    gPlrFile.MULTI_throttling.Set(true);
+    Loopback().SetConnectionStatus(CON_STATUS_SERVER);
+    for (int32_t i = 0; i < 3; ++i)
+        Impl().mPlayers[i].SetConnectionType(3);
+    gEventScheduler.Reset(4);
+    const double frameTime = gVidMan.GetRealFrameTime();
+    gVidMan.SetRealFrameTime(1.0 / 60.0);
+    std::map<NODEID, int32_t> total;
+    for (int32_t frame = 0; frame < 12; ++frame)
+    {
+        Arrives(Of(ECLASS_LOC, ETYPE_SIMPLELOC, 16, 5, ESEND_NORMAL), kClientA);
+        Impl().ReceiveMessages();
+        mNet.Update();
+        Impl().SendQueuedEvents();
+        gIncomingQueue.Clear();
+        for (const auto& [node, count] : Sent())
+            total[node] += count;
+    }
+    gVidMan.SetRealFrameTime(frameTime);
+    EXPECT_GE(total[kClientB], 1) << "the scheduler knows B's connection and relays to it";
+    EXPECT_EQ(0, total[kClientA]);
 }
 
 TEST_F(NetCommDispatchTest, WhileTheNextTrackLoadsOnlyGuaranteedEventsAreQueued)
