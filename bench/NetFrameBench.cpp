@@ -1,0 +1,216 @@
+// The multiplayer layer's frame on a server of 20 clients, each sending 20 location events a
+// second at 60 frames a second: the receiving with its relay (ProcessIncoming), the per-frame
+// duties (Update) and the sending (ProcessOutgoing), without and with "Throttling". The clients
+// are fake connections: their bodies are handed to the loopback transport as received, and what
+// the server sends is taken off its queues, both outside the timed frame. Beside them the
+// remote-car spring for 104 cars (DampenEvent), to be read against BM_xPolatorPosition104 of
+// the same run.
+#include "HeapCount.h"
+
+#include "app/core/GameState.h"
+#include "app/net/EventScheduler.h"
+#include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
+#include "app/net/NetCommMessages.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/ZipLoc.h"
+#include "engine/network/Message.h"
+#include "support/LoopbackConnection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+
+using namespace qorv;
+
+constexpr int kClients = 20;
+constexpr NODEID kServerNode = 1;
+constexpr NODEID kFirstClient = 100;
+
+Event LocationOf(int slot, float time, float along)
+{
+    Event e;
+    e.Set(ECLASS_LOC, ETYPE_ZIPLOC, Event::kExpandedZipLocSize, slot, time, ESEND_NORMAL);
+    ZipLoc loc(e);
+    loc.SetExpandedPose({along, 0.3f, static_cast<float>(slot) * 4.0f}, {0.0f, 0.05f, 0.0f});
+    loc.SetVelocityAndRotation({48.0f, 0.0f, 0.0f}, {0.0f, 0.05f, 0.0f});
+    return e;
+}
+
+class ServerOfTwenty
+{
+public:
+    explicit ServerOfTwenty(bool throttling)
+    {
+        mThrottling = gPlrFile.MULTI_throttling.Get();
+        gPlrFile.MULTI_throttling.Set(throttling);
+        mNet.SetConnectionMaker(test::LoopbackConnection::Make);
+        mNet.Enter();
+        mNet.SetMode(NETCOMM_MODE_SERVER);
+        // A LAN host of cable clients, at 60 frames a second.
+        gEventScheduler.Reset(4);
+        mFrameTime = gVidMan.GetRealFrameTime();
+        gVidMan.SetRealFrameTime(1.0 / 60.0);
+        mGameMode = gGameState.mMode;
+        gGameState.mMode = 1;
+        Loopback().SetMyNodeID(kServerNode);
+        Loopback().SetConnectionStatus(CON_STATUS_SERVER);
+        Loopback().PutNode(kServerNode, 2);
+        NetCommImpl& impl = mNet.Impl();
+        impl.mNumPlayers = kClients + 1;
+        for (int i = 0; i <= kClients; ++i)
+        {
+            const NODEID node = i == 0 ? kServerNode : kFirstClient + i;
+            if (i > 0)
+                Loopback().PutNode(node, 1);
+            impl.mPlayerNodeInfo[i].mNodeID = node;
+            impl.mNodeIDToIndexMap[static_cast<uint32_t>(node)] = static_cast<uint8_t>(i);
+            impl.mPlayers[i].SetPlayerType(NETCOMM_PLAYER_PARTICIPANT);
+            impl.mPlayers[i].SetSlot(i);
+            impl.mPlayers[i].SetConnectionType(3);
+            impl.mPlayers[i].SetFlags(static_cast<uint8_t>(NetPlayer::kFlagReady | (i == 0 ? NetPlayer::kFlagServer : 0)));
+            impl.mSlotsUsed[i] = node;
+        }
+    }
+    ~ServerOfTwenty()
+    {
+        Drain();
+        gIncomingQueue.Clear();
+        mNet.Exit();
+        gGameState.mMode = mGameMode;
+        gVidMan.SetRealFrameTime(mFrameTime);
+        gPlrFile.MULTI_throttling.Set(mThrottling);
+    }
+    test::LoopbackConnection& Loopback() { return test::LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
+
+    // The clients whose turn it is send their location (20 a second at 60 frames a second).
+    void Arrive(int frame)
+    {
+        for (int c = 1; c <= kClients; ++c)
+        {
+            if ((frame + c) % 3 != 0)
+                continue;
+            Event e = LocationOf(c, static_cast<float>(frame) / 60.0f, static_cast<float>(frame));
+            e.mSession = static_cast<uint32_t>(gGameState.mSession);
+            e.CompressZipLoc();
+            uint8_t body[Event::kHeaderSize + Event::kMaxPayload];
+            const int32_t size = static_cast<int32_t>(WriteMessageBody(e, body));
+            Message* message = Loopback().CheckOutMessage();
+            message->SetHeader(MSG_CLASS_APPLICATION, 0, false, 1, 0);
+            message->SetBody(body, size);
+            message->SetSender(kFirstClient + c);
+            Loopback().DispatchIncoming(message);
+        }
+    }
+    void Frame()
+    {
+        mNet.ProcessIncoming();
+        mNet.Update();
+        mNet.ProcessOutgoing();
+    }
+    // What the transport's worker would send, and the frame's queue, which the game dispatches.
+    int Drain()
+    {
+        int sent = 0;
+        Loopback().FlushAccumulators(0);
+        Message* message = nullptr;
+        while (Loopback().TakeNextOutgoing(message))
+        {
+            ++sent;
+            Loopback().CheckInMessage(message);
+        }
+        gIncomingQueue.Clear();
+        return sent;
+    }
+
+private:
+    NetComm mNet;
+    bool mThrottling = true;
+    int32_t mGameMode = 0;
+    double mFrameTime = 0.0;
+};
+
+void NetFrame(benchmark::State& state, bool throttling)
+{
+    ServerOfTwenty server(throttling);
+    int frame = 0;
+    for (; frame < 120; ++frame)
+    {
+        server.Arrive(frame);
+        server.Frame();
+        server.Drain();
+    }
+    const int64_t heapBefore = BenchHeapAllocations();
+    int64_t packs = 0;
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        server.Arrive(frame++);
+        state.ResumeTiming();
+        server.Frame();
+        state.PauseTiming();
+        packs += server.Drain();
+        ++frames;
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(BenchHeapAllocations() - heapBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["packs_per_frame"] = static_cast<double>(packs) / static_cast<double>(std::max<int64_t>(frames, 1));
+}
+
+void BM_NetServerFrame20Clients(benchmark::State& state)
+{
+    NetFrame(state, false);
+}
+BENCHMARK(BM_NetServerFrame20Clients)->Unit(benchmark::kMicrosecond);
+
+void BM_NetServerFrame20ClientsThrottled(benchmark::State& state)
+{
+    NetFrame(state, true);
+}
+BENCHMARK(BM_NetServerFrame20ClientsThrottled)->Unit(benchmark::kMicrosecond);
+
+// 104 remote cars of a node 0.2 s away, each dampened once a frame.
+void BM_DampenEvent104(benchmark::State& state)
+{
+    NetComm net;
+    NetCommImpl& impl = net.Impl();
+    impl.mNumPlayers = 2;
+    impl.mNodeIDToIndexMap[41u] = 1;
+    impl.mPlayerNodeInfo[1].mNodeID = 41;
+    for (int i = 0; i < NetCommStats::kSamples; ++i)
+    {
+        impl.mStats.Update(0.6f);
+        Event sample;
+        sample.mNode = 41;
+        sample.mTime = 99.8f;
+        impl.mStats.OnMessageReceived(sample, 100.0f);
+    }
+    std::vector<Event> cars;
+    for (int car = 0; car < kMaxRaceVehicles; ++car)
+    {
+        cars.push_back(LocationOf(car, 0.0f, 0.0f));
+        cars.back().mNode = 41;
+    }
+    int frame = 0;
+    for (auto _ : state)
+    {
+        const float along = static_cast<float>(frame++) * 0.8f;
+        for (int car = 0; car < kMaxRaceVehicles; ++car)
+        {
+            ZipLoc(cars[car]).SetExpandedPose({along + static_cast<float>(car % 3), 0.3f, static_cast<float>(car) * 4.0f},
+                                              {0.0f, 0.05f, 0.0f});
+            impl.DampenEvent(cars[car], 1.0f / 60.0f);
+        }
+        benchmark::DoNotOptimize(cars.data());
+    }
+}
+BENCHMARK(BM_DampenEvent104)->Unit(benchmark::kMicrosecond);
+
+} // namespace
