@@ -72,9 +72,9 @@ public:
     // Leaves the network game at once; the close's result.
     int32_t Disconnect();
 
-    // The frame's network steps. Receiving, relaying and the per-frame duties of the session
-    // come with the message dispatch; here they keep the connection status and the values the
-    // transport's worker reads up to date.
+    // The frame's network steps: the messages received are handled and (on a server) relayed,
+    // then the layer's timers run, then this machine's events are sent and its clock kept in
+    // step; each keeps the connection status and the values the worker reads up to date.
     void ProcessIncoming();
     void Update();
     void ProcessOutgoing();
