@@ -159,9 +159,12 @@ void NetFrame(benchmark::State& state, bool throttling)
         ++frames;
         state.ResumeTiming();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(BenchHeapAllocations() - heapBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["packs_per_frame"] = static_cast<double>(packs) / static_cast<double>(std::max<int64_t>(frames, 1));
+    // Read before the counters' own allocations.
+    const int64_t allocations = BenchHeapAllocations() - heapBefore;
+    const double perFrame = 1.0 / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;
+    state.counters["packs_per_frame"] = static_cast<double>(packs) * perFrame;
+    state.counters["allocs"] = static_cast<double>(allocations);
 }
 
 void BM_NetServerFrame20Clients(benchmark::State& state)
