@@ -10,6 +10,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "engine/network/Message.h"
 #include "engine/network/MessageAccumulator.h"
@@ -346,6 +347,64 @@ TEST_F(NetCommDispatchTest, AKickOfAnotherNodeIsAnnouncedUnlessTheServerWasNotRe
     Arrives(own, kServerNode);
     Receive();
     ASSERT_EQ(1u, Impl().mChatQueue.size()) << "the own kick's reason is kept for the menus";
+}
+
+TEST_F(NetCommDispatchTest, TheServersNoticesActOnTheClient)
+{
+    Join();
+    // The penalty table: slots up to the highest listed take theirs, the others none.
+    gSlots[9].RVehicle().SetWeightPenalty(30.0f);
+    PenaltySync penalties;
+    penalties.mHighestSlot = 5;
+    penalties.mPenalty[5] = 40;
+    Event penalty;
+    MakePenaltySync(penalty, penalties, 1.0f);
+    Arrives(penalty, kServerNode);
+    // The next session: the order kept, this machine between sessions until it is ready again.
+    SyncNotice notice;
+    notice.mSessionType = 6;
+    notice.mCount = 2;
+    notice.mOrder[0] = kClientB;
+    notice.mOrder[1] = kClientA;
+    Event sync;
+    MakeSyncNotify(sync, notice, 1.0f);
+    Arrives(sync, kServerNode);
+    // A driver change of another machine's car is not this one's.
+    Impl().mPlayers[2].SetPlayerType(NETCOMM_PLAYER_PASSENGER);
+    Impl().mPlayers[2].SetSlot(5);
+    Event change;
+    MakeDriverChange(change, DriverChange{1, 2}, 5, 1.0f);
+    Arrives(change, kServerNode);
+    EXPECT_TRUE(Receive().empty());
+    EXPECT_EQ(0u, Impl().GetDropCounts().Total());
+    EXPECT_FLOAT_EQ(40.0f, gSlots[5].RVehicle().mWeightPenalty);
+    EXPECT_LT(gSlots[9].RVehicle().mWeightPenalty, 1.0f) << "no penalty (the vehicle keeps none as 0.1 kg)";
+    gSlots[5].RVehicle().SetWeightPenalty(0.0f);
+    EXPECT_EQ(2, Impl().mSyncNotice.mCount);
+    EXPECT_EQ(kClientB, Impl().mSyncNotice.mOrder[0]);
+    EXPECT_FLOAT_EQ(1.5f, Impl().mTimeToNextSync);
+    EXPECT_FLOAT_EQ(NetCommImpl::kSessionChangeDelay, Impl().mSessionChangeCountdown);
+}
+
+TEST_F(NetCommDispatchTest, ADriverChangeOnTheServerHandsTheSlotToThePassengersNode)
+{
+    Serve();
+    Impl().mPlayers[2].SetPlayerType(NETCOMM_PLAYER_PASSENGER);
+    Impl().mPlayers[2].SetSlot(5);
+    Impl().mSlotsUsed[7] = NODEID_UNKNOWN;
+    Event change;
+    MakeDriverChange(change, DriverChange{1, 2}, 5, 1.0f);
+    Arrives(change, kClientA);
+    const std::vector<Event> queued = Receive();
+    ASSERT_EQ(1u, queued.size()) << "relayed to the others";
+    EXPECT_EQ(kClientB, Impl().mSlotsUsed[5]);
+    // A passenger of another car cannot take this one.
+    Impl().mSlotsUsed[5] = kClientA;
+    Impl().mPlayers[2].SetSlot(9);
+    Arrives(change, kClientA);
+    EXPECT_TRUE(Receive().empty());
+    EXPECT_EQ(kClientA, Impl().mSlotsUsed[5]);
+    EXPECT_EQ(1u, Drops(NetDropReason::Malformed));
 }
 
 // Malformed bodies and payloads are dropped and counted, never handled.
