@@ -217,3 +217,41 @@ void BM_DampenEvent104(benchmark::State& state)
 BENCHMARK(BM_DampenEvent104)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace
+{
+
+// The player list rebuilt from the transport's node data of 104 nodes, as a server does it.
+void BM_RefreshPlayers104(benchmark::State& state)
+{
+    const int32_t limit = gPlrFile.MULTI_max_multi_opponents.Get();
+    gPlrFile.MULTI_max_multi_opponents.Set(105);
+    NetComm net;
+    net.SetConnectionMaker(test::LoopbackConnection::Make);
+    net.Enter();
+    net.SetMode(NETCOMM_MODE_SERVER);
+    test::LoopbackConnection& loopback = test::LoopbackConnection::Of(net.GetConnection()->GetImpl());
+    NetCommImpl& impl = net.Impl();
+    for (int i = 0; i < kMaxRaceVehicles; ++i)
+    {
+        const NODEID node = kFirstClient + i;
+        loopback.PutNode(node, i == 0 ? 2 : 1);
+        NetPlayer record;
+        record.Clear();
+        record.SetPlayerType(NETCOMM_PLAYER_PARTICIPANT);
+        record.SetSlot(i);
+        record.SetFlags(NetPlayer::kFlagReady);
+        loopback.SetNodeData(node, record.Bytes(), static_cast<int32_t>(NetPlayer::kSize));
+        impl.mSlotsUsed[i] = node;
+    }
+    impl.PublishShared();
+    for (auto _ : state)
+        impl.RefreshPlayers(true);
+    if (impl.mNumPlayers != kMaxRaceVehicles)
+        state.SkipWithError("not every node's record was taken");
+    net.Exit();
+    gPlrFile.MULTI_max_multi_opponents.Set(limit);
+}
+BENCHMARK(BM_RefreshPlayers104)->Unit(benchmark::kMicrosecond);
+
+} // namespace
