@@ -386,6 +386,33 @@ TEST_F(NetCommDispatchTest, TheServersNoticesActOnTheClient)
     EXPECT_FLOAT_EQ(NetCommImpl::kSessionChangeDelay, Impl().mSessionChangeCountdown);
 }
 
+TEST_F(NetCommDispatchTest, ANotReadyServerIsAskedAgainAfterTheWaitAndASyncRequestIsAnswered)
+{
+    Join();
+    std::vector<uint32_t> waits;
+    Impl().SetSleeper([&waits](uint32_t ms) { waits.push_back(ms); });
+    Arrives(Sys(ETYPE_SERVER_NOT_READY, Event::kMaxPayload, 255), kServerNode);
+    EXPECT_TRUE(Receive().empty());
+    ASSERT_EQ(1u, waits.size());
+    EXPECT_EQ(2000u, waits[0]);
+    Message* message = nullptr;
+    ASSERT_TRUE(Loopback().TakeNextOutgoing(message));
+    Event retry;
+    ASSERT_EQ(NetBodyResult::Accepted, ReadMessageBody(message->GetBodyData(),
+                                                       static_cast<size_t>(message->GetBodySize()), 1, retry));
+    Loopback().CheckInMessage(message);
+    EXPECT_EQ(ETYPE_PLAYER_READY_RETRY, retry.GetType());
+    Sent();
+
+    // A server answers a sync request to its sender alone.
+    Serve();
+    Arrives(Sys(ETYPE_SYNC_REQUEST, 0, 255), kClientB);
+    EXPECT_TRUE(Receive().empty());
+    const std::map<NODEID, int32_t> sent = Sent();
+    EXPECT_EQ(1, sent.count(kClientB) ? sent.at(kClientB) : 0);
+    EXPECT_EQ(0, sent.count(kClientA));
+}
+
 TEST_F(NetCommDispatchTest, ADriverChangeOnTheServerHandsTheSlotToThePassengersNode)
 {
     Serve();
