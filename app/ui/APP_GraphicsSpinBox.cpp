@@ -1,6 +1,7 @@
 #include "app/ui/APP_GraphicsSpinBox.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/ui/APP_DisplayPresetSpinBox.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
@@ -28,21 +29,25 @@ constexpr int32_t kMaxVisibleVehicles = 104;
 const GraphicsSpinBoxKind* GetGraphicsSpinBoxKinds()
 {
     static const GraphicsSpinBoxKind kinds[kGraphicsSpinBoxKinds] = {
-        {"APP_SpinBox_GraphOpt_PlayerDetail", &gPlrFile.GRAPHIC_player_detail, nullptr, kFourLevels, true, 0,
-         3},
+        {"APP_SpinBox_GraphOpt_PlayerDetail", &gPlrFile.GRAPHIC_player_detail, nullptr, kFourLevels, true,
+         true, 0, 3},
         {"APP_SpinBox_GraphOpt_OpponentDetail", &gPlrFile.GRAPHIC_opponent_detail, nullptr, kFourLevels, true,
-         0, 3},
-        {"APP_SpinBox_Video_TrackDetail", &gPlrFile.GRAPHIC_track_detail, nullptr, kFourLevels, true, 0, 3},
-        {"APP_SpinBox_GraphOpt_SpecialFX", &gPlrFile.GRAPHIC_special_fx, nullptr, kFiveLevels, true, 0, 4},
-        {"APP_SpinBox_GraphOpt_Shadows", &gPlrFile.GRAPHIC_shadows, nullptr, kFiveLevels, true, 0, 4},
-        {"APP_Spinbox_HeadlightEffect", &gPlrFile.GRAPHIC_headlight_effects, nullptr, kThreeLevels, true, 0,
-         2},
-        {"App_Spinbox_ReflectionEffects", &gPlrFile.GRAPHIC_reflection_effects, nullptr, kOnOff, false, 0, 1},
+         true, 0, 3},
+        {"APP_SpinBox_Video_TrackDetail", &gPlrFile.GRAPHIC_track_detail, nullptr, kFourLevels, true, true, 0,
+         3},
+        {"APP_SpinBox_GraphOpt_SpecialFX", &gPlrFile.GRAPHIC_special_fx, nullptr, kFiveLevels, true, true, 0,
+         4},
+        {"APP_SpinBox_GraphOpt_Shadows", &gPlrFile.GRAPHIC_shadows, nullptr, kFiveLevels, true, true, 0, 4},
+        {"APP_Spinbox_HeadlightEffect", &gPlrFile.GRAPHIC_headlight_effects, nullptr, kThreeLevels, true,
+         true, 0, 2},
+        {"App_Spinbox_ReflectionEffects", &gPlrFile.GRAPHIC_reflection_effects, nullptr, kOnOff, false, true,
+         0, 1},
         {"App_Spinbox_Video_DrawDistance", &gPlrFile.GRAPHIC_track_draw_distance, nullptr, kDistances, true,
-         0, 3},
-        {"App_SpinboxShadowMapSize", nullptr, &gPlrFile.GRAPHIC_shadow_map_size, kMapSizes, false, 0, 3},
+         false, 0, 3},
+        {"App_SpinboxShadowMapSize", nullptr, &gPlrFile.GRAPHIC_shadow_map_size, kMapSizes, false, true, 0,
+         3},
         {"APP_SpinBox_GraphOpt_VisibleVehicles", &gPlrFile.GRAPHIC_max_visible_vehicles, nullptr, nullptr,
-         false, 1, kMaxVisibleVehicles},
+         false, false, 1, kMaxVisibleVehicles},
     };
     return kinds;
 }
@@ -84,7 +89,10 @@ void APP_GraphicsSpinBox::RefreshValue()
 
 void APP_GraphicsSpinBox::Step(bool increase)
 {
+    const int32_t before = *mBoundValue;
     *mBoundValue = std::clamp(*mBoundValue + (increase ? 1 : -1), mMin, mMax);
+    if (mKind.resetsDisplayPreset && *mBoundValue != before)
+        gPlrFile.GAMEOPT_basic_display.Set(0);
     if (mKind.option != nullptr)
         mKind.option->Set(*mBoundValue);
     if (mKind.floatOption != nullptr)
@@ -103,6 +111,8 @@ Options_Gizmo* CreateGraphicsSpinBox(const char* typeName)
 {
     if (typeName == nullptr)
         return nullptr;
+    if (platform::EqualsNoCase(typeName, "APP_SpinBox_GameOpt_BasicDisplay"))
+        return new APP_DisplayPresetSpinBox();
     const GraphicsSpinBoxKind* kinds = GetGraphicsSpinBoxKinds();
     for (int32_t i = 0; i < kGraphicsSpinBoxKinds; ++i)
     {

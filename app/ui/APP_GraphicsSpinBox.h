@@ -23,6 +23,8 @@ struct GraphicsSpinBoxKind
     // Null-terminated level names; none: the number itself.
     const char* const* valueTexts;
     bool disableWhileDriving;
+    // A step turns the display preset to Custom, so the preset no longer overrides the level.
+    bool resetsDisplayPreset;
     int32_t minimum;
     int32_t maximum;
 };
@@ -48,7 +50,8 @@ private:
     int32_t mLevel = 0;
 };
 
-// The graphics spin box of the factory name (any case), or null: for the application's factory.
+// The graphics spin box of the factory name (any case), the display preset's box among them, or
+// null: for the application's factory.
 Options_Gizmo* CreateGraphicsSpinBox(const char* typeName);
 
 } // namespace qorv

@@ -8,6 +8,7 @@
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/input/HWKeyboard.h"
+#include "app/player/PFData.h"
 #include "app/player/PlayerFile.h"
 #include "app/ui/APP_GraphicsSpinBox.h"
 #include "app/ui/Options_Button.h"
@@ -75,6 +76,17 @@ protected:
     {
         platform::SetClipboard(mPrevious);
         GizmoFixture::TearDown();
+    }
+    // The vertices of the first batch the box draws, 0 when it draws none.
+    size_t DrawnValueVertices(Options_Gizmo& box)
+    {
+        Device().drawnPrimitiveBatches.clear();
+        int32_t top = 768;
+        int32_t bottom = 0;
+        int32_t left = 1024;
+        int32_t right = 0;
+        box.DrawContents(top, bottom, left, right);
+        return Device().drawnPrimitiveBatches.empty() ? 0 : Device().drawnPrimitiveBatches[0].size();
     }
     bool Type(Options_InputBox& box, std::vector<uint16_t> codes)
     {
@@ -399,14 +411,7 @@ TEST_F(OptionsInputBoxTest, TheGraphicsSpinBoxesShowTheirOptionsLevelsAndStopAtT
         EXPECT_FALSE(box->IsDisabled());
         EXPECT_STREQ(box->GetText(), c.shown) << c.name;
         // Drawn: the value text centred between points 0 and 1, one quad a character.
-        Device().drawnPrimitiveBatches.clear();
-        int32_t top = 768;
-        int32_t bottom = 0;
-        int32_t left = 1024;
-        int32_t right = 0;
-        box->DrawContents(top, bottom, left, right);
-        ASSERT_FALSE(Device().drawnPrimitiveBatches.empty());
-        EXPECT_EQ(Device().drawnPrimitiveBatches[0].size(), 6 * std::strlen(c.shown)) << c.name;
+        EXPECT_EQ(DrawnValueVertices(*box), 6 * std::strlen(c.shown)) << c.name;
         box->Step(true);
         EXPECT_STREQ(box->GetText(), c.afterUp) << c.name;
         box->Step(true);
@@ -442,6 +447,130 @@ TEST_F(OptionsInputBoxTest, TheGraphicsSpinBoxesShowTheirOptionsLevelsAndStopAtT
     gPlrFile.GRAPHIC_shadow_map_size.Set(saved);
     EXPECT_EQ(CreateGraphicsSpinBox("APP_SpinBox_Nothing"), nullptr);
     gGameState.SetState(savedState);
+}
+
+// The player file's numbers as they were, put back when the test ends: the display preset writes
+// a whole set of detail levels.
+class SavedPlayerNumbers
+{
+public:
+    SavedPlayerNumbers()
+    {
+        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
+        {
+            PFData* field = gPlrFile.mMasterList.GetField(index);
+            if (auto* number = dynamic_cast<PFDataInt*>(field))
+                mInts.emplace_back(number, number->Get());
+            else if (auto* real = dynamic_cast<PFDataFloat*>(field))
+                mFloats.emplace_back(real, real->Get());
+        }
+    }
+    ~SavedPlayerNumbers()
+    {
+        for (auto& [field, value] : mInts)
+            field->Set(value);
+        for (auto& [field, value] : mFloats)
+            field->Set(value);
+    }
+
+private:
+    std::vector<std::pair<PFDataInt*, int32_t>> mInts;
+    std::vector<std::pair<PFDataFloat*, float>> mFloats;
+};
+
+TEST_F(OptionsInputBoxTest, TheDisplayPresetBoxStepsWithinLowToFullAndAppliesThePreset)
+{
+    SavedPlayerNumbers saved;
+    const int32_t savedState = gGameState.GetState();
+    struct Case
+    {
+        int32_t preset;
+        bool up;
+        int32_t stepped;
+        const char* shown;
+        int32_t shadows; // the preset's "Shadows" level
+    };
+    // "Custom" (0) is never reached by the arrows: either arrow leaves it for "Low".
+    const Case cases[] = {
+        {0, true, 1, "Low", 1},  {0, false, 1, "Low", 1},    {1, false, 1, "Low", 1},
+        {2, true, 3, "High", 3}, {3, false, 2, "Medium", 2}, {4, true, 4, "Full", 4},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Options_Gizmo> made(CreateGraphicsSpinBox("app_spinbox_gameopt_basicdisplay"));
+        auto* box = dynamic_cast<Options_SpinBox*>(made.get());
+        ASSERT_NE(box, nullptr);
+        Place(*box, 1, 100, 400, 120);
+        box->AddPoint(149, 0);
+        box->AddPoint(249, 20);
+        gPlrFile.GAMEOPT_basic_display.Set(c.preset);
+        gPlrFile.GRAPHIC_shadows.Set(0);
+        gGameState.SetState(GSTATE_DYN);
+        box->OnPageEnter();
+        EXPECT_TRUE(box->IsDisabled());
+        gGameState.SetState(GSTATE_ENTER);
+        box->OnPageEnter();
+        EXPECT_FALSE(box->IsDisabled());
+        const char* names[] = {"Custom", "Low", "Medium", "High", "Full"};
+        EXPECT_STREQ(box->GetText(), names[c.preset]);
+        // Custom leaves the detail levels as they are.
+        if (c.preset == 0)
+            EXPECT_EQ(gPlrFile.GRAPHIC_shadows.Get(), 0);
+        box->Step(c.up);
+        EXPECT_EQ(gPlrFile.GAMEOPT_basic_display.Get(), c.stepped) << c.preset;
+        EXPECT_STREQ(box->GetText(), c.shown) << c.preset;
+        EXPECT_EQ(gPlrFile.GRAPHIC_shadows.Get(), c.shadows) << c.preset;
+        EXPECT_EQ(DrawnValueVertices(*box), 6 * std::strlen(c.shown)) << c.preset;
+    }
+    gGameState.SetState(savedState);
+}
+
+TEST_F(OptionsInputBoxTest, ADetailBoxTurnsTheDisplayPresetToCustomAndKeepsItsLevel)
+{
+    SavedPlayerNumbers saved;
+    std::unique_ptr<Options_Gizmo> preset(CreateGraphicsSpinBox("APP_SpinBox_GameOpt_BasicDisplay"));
+    auto* presetBox = static_cast<Options_SpinBox*>(preset.get());
+    gPlrFile.GAMEOPT_basic_display.Set(2);
+    presetBox->OnPageEnter();
+    presetBox->Step(true);
+    ASSERT_STREQ(presetBox->GetText(), "High");
+    ASSERT_EQ(gPlrFile.GRAPHIC_shadows.Get(), 3);
+    struct Case
+    {
+        const char* name;
+        bool resets;
+    };
+    // The draw distance and the number of visible vehicles are no part of the preset.
+    const Case cases[] = {
+        {"APP_SpinBox_GraphOpt_Shadows", true},    {"APP_SpinBox_GraphOpt_PlayerDetail", true},
+        {"App_Spinbox_ReflectionEffects", true},   {"App_SpinboxShadowMapSize", true},
+        {"App_Spinbox_Video_DrawDistance", false}, {"APP_SpinBox_GraphOpt_VisibleVehicles", false},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_basic_display.Set(3);
+        presetBox->RefreshValue();
+        std::unique_ptr<Options_Gizmo> made(CreateGraphicsSpinBox(c.name));
+        auto* detail = static_cast<APP_GraphicsSpinBox*>(made.get());
+        detail->OnPageEnter();
+        detail->Step(false);
+        const std::string level = detail->GetText();
+        // The next frame of the page: the preset box shows the change and does not undo it.
+        presetBox->RefreshValue();
+        detail->RefreshValue();
+        EXPECT_STREQ(presetBox->GetText(), c.resets ? "Custom" : "High") << c.name;
+        EXPECT_EQ(detail->GetText(), level) << c.name;
+    }
+    // A step that cannot move (already at the end) changes no level, and the preset holds.
+    gPlrFile.GAMEOPT_basic_display.Set(1);
+    presetBox->RefreshValue();
+    ASSERT_EQ(gPlrFile.GRAPHIC_shadows.Get(), 1);
+    std::unique_ptr<Options_Gizmo> made(CreateGraphicsSpinBox("APP_SpinBox_GraphOpt_Shadows"));
+    auto* shadows = static_cast<APP_GraphicsSpinBox*>(made.get());
+    gPlrFile.GRAPHIC_shadows.Set(4);
+    shadows->Step(true);
+    presetBox->RefreshValue();
+    EXPECT_STREQ(presetBox->GetText(), "Low");
 }
 
 } // namespace
