@@ -1,6 +1,5 @@
 #include "app/net/NetComm.h"
 
-#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/core/SimClock.h"
@@ -50,22 +49,6 @@ NetComm::~NetComm()
 Connection* NetComm::GetConnection() const
 {
     return mImpl->mpConnection;
-}
-
-void NetComm::ParseCommandLine(const CommandLine& line)
-{
-    // The other multiplayer switches ("+dedicated", "+host", "+connect" ...) are read with the
-    // automatic host and join.
-    const int32_t name = line.Find("+name");
-    if (name >= 0)
-    {
-        const std::string& text = line.Word(static_cast<size_t>(name) + 1);
-        if (!text.empty())
-        {
-            SetNetworkName(text);
-            TRACE_LINE(TRACE_PROGRESS, "NetComm set network name to \"%s\"", mNetworkName.c_str());
-        }
-    }
 }
 
 void NetComm::Enter()

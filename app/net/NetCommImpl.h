@@ -10,6 +10,7 @@
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
+#include "app/net/NetCommandLine.h"
 #include "app/net/NetRelayRules.h"
 #include "app/net/NetPlayer.h"
 #include "app/net/SlotDamping.h"
@@ -245,6 +246,8 @@ public:
     std::function<void(uint32_t)> mSleeper;
 
     SharedResource<NetCommShared> mShared;
+    // Set once from the command line at start-up.
+    NetCommandLine mCommandLine;
 };
 
 } // namespace qorv
