@@ -70,4 +70,21 @@ TEST(NetSyncAnswerFuzz, SeedsAndFixedMutationsRunCleanly)
                         .mutations = 300,
                         .syntax = syntax,
                         .generations = 2});
+
+#define LLVMFuzzerTestOneInput ServerQueryFuzzTestOneInput
+#include "fuzz/ServerQueryFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+TEST(ServerQueryFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    const std::string syntax(std::string("\x00\xFF\xFE\x31\x32\x2D\x39", 7));
+    test::RunFuzzEntry({.entry = ServerQueryFuzzTestOneInput,
+                        .seeds = "serverquery",
+                        .minimumSeeds = 6,
+                        .randomSeed = 20261219,
+                        .mutations = 300,
+                        .syntax = syntax,
+                        .generations = 2});
+}
+
 }
