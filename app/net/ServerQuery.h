@@ -5,6 +5,7 @@
 // and the threads end on their stop flags.
 #pragma once
 
+#include "app/net/ServerPing.h"
 #include "app/net/ServerQueryFields.h"
 #include "framework/ResourcePointer.h"
 #include "framework/SafePointer.h"
@@ -90,6 +91,10 @@ public:
     void ClearResults();
     // The answer stored under index (with the address field); "" when none.
     std::string GetResult(int32_t index) const;
+
+    // The round trip to a result's address (its key-30 text) in milliseconds, 0 on failure;
+    // blocks for up to 3 seconds.
+    static uint32_t PingAddress(const std::string& text) { return qorv::PingAddress(text); }
 
     // The reply to a search datagram of size bytes from source at time now (seconds), built into
     // reply; false when it gets none: not a search, shorter than the reply, or the source's

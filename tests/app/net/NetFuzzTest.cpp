@@ -70,6 +70,7 @@ TEST(NetSyncAnswerFuzz, SeedsAndFixedMutationsRunCleanly)
                         .mutations = 300,
                         .syntax = syntax,
                         .generations = 2});
+}
 
 #define LLVMFuzzerTestOneInput ServerQueryFuzzTestOneInput
 #include "fuzz/ServerQueryFuzz.cpp"
@@ -87,4 +88,18 @@ TEST(ServerQueryFuzz, SeedsAndFixedMutationsRunCleanly)
                         .generations = 2});
 }
 
+#define LLVMFuzzerTestOneInput EchoReplyFuzzTestOneInput
+#include "fuzz/EchoReplyFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+TEST(EchoReplyFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    const std::string syntax(std::string("\x00\x45\x4F\x08\x03\x0B\x34\x12", 8));
+    test::RunFuzzEntry({.entry = EchoReplyFuzzTestOneInput,
+                        .seeds = "echoreplies",
+                        .minimumSeeds = 5,
+                        .randomSeed = 20261219,
+                        .mutations = 300,
+                        .syntax = syntax,
+                        .generations = 2});
 }

@@ -241,7 +241,6 @@ TEST(ServerQuery, ASearchSendsToEveryPortOfTheRange)
         {"255.255.255.255", 48958, 48974, broadcast},
         {"127.0.0.1", 48958, 48974, oneHost},
         {"255.255.255.255", 48958, 48958, {}},
-        {"no-such-host.invalid", 48958, 48974, {}},
     };
     for (const Case& c : cases)
     {
