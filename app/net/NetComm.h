@@ -57,6 +57,14 @@ public:
     NetComm& operator=(const NetComm&) = delete;
 
     void ParseCommandLine(const CommandLine& line);
+    // Starts joining the server at address ("a.b.c.d:port"); the mode becomes joining.
+    bool SendJoinRequest(const char* address, const char* password);
+    // A refused join's reason: 0 none yet (or connected), 1 another application or version,
+    // 2 the server is full, 3 refused otherwise, 4 wrong password. Its text into text (80 bytes).
+    int32_t CheckJoinProgress(char* text);
+    // With "+host": the multiplayer settings, announced, and the menus on the page that starts
+    // hosting. True when autohost is on.
+    bool AutoHost();
 
     // Creates the transport connection (once, at start-up).
     void Enter();

@@ -279,9 +279,10 @@ int32_t LoopbackConnection::HostSession(const char* name, uint8_t maxNodes, int3
     return mHostResult;
 }
 
-int32_t LoopbackConnection::JoinSession(const char*, const char*)
+int32_t LoopbackConnection::JoinSession(const char* address, const char* password)
 {
-    return 1;
+    joinsAsked.push_back(std::string(address != nullptr ? address : "") + " " + (password != nullptr ? password : ""));
+    return joinAnswer;
 }
 
 int32_t LoopbackConnection::CloseSession()

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace test
@@ -73,7 +74,10 @@ public:
     SendList* CheckOutSendList() override;
     bool CheckInSendList(SendList* list) override;
     int32_t HostSession(const char* name, uint8_t maxNodes, int32_t& port) override;
+    // What a join answers (1: not started, the default) and the joins asked for.
     int32_t JoinSession(const char* address, const char* password) override;
+    int32_t joinAnswer = 1;
+    std::vector<std::string> joinsAsked;
     int32_t CloseSession() override;
     bool CheckOutSessionDescription(SessionDescription*& session, int32_t& size) override;
     bool CheckInSessionDescription(SessionDescription* session) override;
