@@ -1,6 +1,7 @@
 #include "app/ui/StartMenus.h"
 
 #include "app/core/GameState.h"
+#include "app/net/NetComm.h"
 #include "app/shell/Options.h"
 #include "app/ui/OptionsScreens.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -81,6 +82,9 @@ int32_t StartMenus(int32_t frame, bool quit)
             gOptions.EnterSessionMenus();
         else
             gOptions.EnterFrontEnd();
+        // The command line's automatic join ("+connect") comes with the join's wait page; its
+        // automatic host runs at every menu start.
+        gNetComm.AutoHost();
     }
     // The pages run here: their gizmos may change the result.
     gOptionsObjectPtr->Update();

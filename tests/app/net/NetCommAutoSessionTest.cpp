@@ -4,6 +4,8 @@
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "engine/network/ConnectionImpl.h"
 #include "support/BoxProbe.h"
@@ -80,6 +82,29 @@ TEST_F(NetCommAutoSessionTest, AutoHostRoutesToTheHostingPage)
         EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), 5);
         EXPECT_EQ(gPlrFile.MULTI_announce_host.Get(), 1);
     }
+    gPlrFile.GAMEOPT_settings_type.Set(savedType);
+    gPlrFile.MULTI_announce_host.Set(savedAnnounce);
+}
+
+TEST(NetCommAutoHost, RunsAtEveryMenuStart)
+{
+    const int32_t savedType = gPlrFile.GAMEOPT_settings_type.Get();
+    const int32_t savedAnnounce = gPlrFile.MULTI_announce_host.Get();
+    const int32_t savedResult = gMenuResult;
+    gNetComm.ParseCommandLine(CommandLine("+host"));
+    for (int round = 0; round < 2; ++round)
+    {
+        gMenuResult = MENU_STAY;
+        gPlrFile.GAMEOPT_settings_type.Set(1);
+        test::BoxProbe probe;
+        StartMenus(0, false);
+        EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), 5) << round;
+        ASSERT_EQ(probe.Count(), 1u) << round; // no menu file here holds the page
+        EXPECT_NE(probe.LastText().find("Game Name entry page"), std::string::npos);
+        StartMenus(1, true);
+    }
+    gNetComm.Impl().mCommandLine = NetCommandLine();
+    gMenuResult = savedResult;
     gPlrFile.GAMEOPT_settings_type.Set(savedType);
     gPlrFile.MULTI_announce_host.Set(savedAnnounce);
 }
