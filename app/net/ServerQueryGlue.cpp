@@ -65,6 +65,68 @@ bool ReadServerResult(const std::string& answer, NetSessionInfo& record, char* t
     return !name.empty();
 }
 
+bool ProvideServerValue(ServerQuery& query, const NetSessionInfo& session, const ServerAnswerState& state)
+{
+    const int32_t key = query.GetCurrentKey();
+    auto number = [&](NetSessionInfo::Field field) {
+        return query.AppendIntField(key, static_cast<int32_t>(session.Get(field)));
+    };
+    switch (key)
+    {
+    case 1:
+        return query.AppendTextField(key, session.GetText(NetSessionInfo::kFieldGameName).c_str());
+    case 2:
+        return query.AppendTextField(key, kServerGameName);
+    case 3:
+        return query.AppendTextField(key, "0.100");
+    case 4:
+        return number(NetSessionInfo::kFieldPort);
+    case 5:
+        // A scene the scene list does not hold gives no value.
+        return state.trackName.empty() || query.AppendTextField(key, state.trackName.c_str());
+    case 6:
+        return number(NetSessionInfo::kFieldSessionType);
+    case 8:
+        return query.AppendIntField(
+            key, static_cast<int32_t>(session.Get(NetSessionInfo::kFieldClientNodes)) + (state.dedicated ? 0 : 1));
+    case 10:
+        return query.AppendIntField(key, static_cast<int32_t>(session.Get(NetSessionInfo::kFieldMaxPlayers)) -
+                                             (session.TestFlag(NetSessionInfo::kFlagDedicated) ? 1 : 0));
+    case 11:
+        return query.AppendTextField(key, state.acceptingJoins ? "openplaying" : "closedplaying");
+    case 13:
+        return number(NetSessionInfo::kFieldWeather);
+    case 14:
+        return number(NetSessionInfo::kFieldDamageMultiplier);
+    case 19:
+        return query.AppendIntField(key, state.passwordSet ? 1 : 0);
+    case 25:
+        return query.AppendIntField(key, state.raceMinutes);
+    case 26:
+        return number(NetSessionInfo::kFieldFlagRules);
+    case 27:
+        return number(NetSessionInfo::kFieldRunPractice2);
+    case 28:
+        return number(NetSessionInfo::kFieldRunQualify);
+    case 29:
+        return number(NetSessionInfo::kFieldConnectionType);
+    case 32:
+        return number(NetSessionInfo::kFieldDifficultyType);
+    case 33:
+        return query.AppendIntField(key, state.raceLaps);
+    case 35:
+        return number(NetSessionInfo::kFieldClassFilterIndex);
+    case 36:
+        return number(NetSessionInfo::kFieldConnectionlessNodes);
+    case 37:
+        return number(NetSessionInfo::kFieldOpponents);
+    case 38:
+        return query.AppendIntField(key, state.dedicated ? 1 : 0);
+    default:
+        return false;
+    }
+}
+
 void SearchAddressRange(const std::string& text, int32_t first, int32_t end, std::string& host,
                         int32_t& searchFirst, int32_t& searchEnd)
 {

@@ -19,6 +19,22 @@ inline constexpr int32_t kServerQueryKeys[] = {1,  2,  3,  4,  5,  6,  8,  10, 3
 // The game name a server of this game answers key 2 with.
 inline constexpr const char* kServerGameName = "Chicane";
 
+class ServerQuery;
+
+// What a serving game answers besides its session record.
+struct ServerAnswerState
+{
+    bool dedicated = false;       // this program is a dedicated server
+    bool acceptingJoins = false;  // the transport takes new players
+    bool passwordSet = false;
+    std::string trackName;        // the scene's short name; "" when the scene is not listed
+    int32_t raceMinutes = 0;      // the dedicated server's own or the session's
+    int32_t raceLaps = 0;
+};
+
+// Appends the value of the query's current key to its reply. False for a key no server answers.
+bool ProvideServerValue(ServerQuery& query, const NetSessionInfo& session, const ServerAnswerState& state);
+
 // The round trip to an address text in milliseconds (0: none); the query's ping by default.
 using ServerPinger = std::function<uint32_t(const std::string& address)>;
 

@@ -1,7 +1,9 @@
 // A found server's answer read back for the server list, and the ports of a search by address.
 #include "app/net/ServerQueryGlue.h"
 
+#include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryFields.h"
+#include "app/shell/ResourceFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,69 @@ TEST(ServerQueryGlue, AnAddressWithAPortSearchesThatPortAlone)
         EXPECT_EQ(host, c.host) << c.text;
         EXPECT_EQ(first, c.first) << c.text;
         EXPECT_EQ(end, c.end) << c.text;
+    }
+}
+
+TEST(ServerQueryGlue, AServerAnswersItsSessionForEveryKey)
+{
+    struct Case
+    {
+        bool dedicated;
+        bool accepting;
+        int32_t players; // key 8
+        int32_t limit;   // key 10
+        const char* state;
+    };
+    const Case cases[] = {
+        {false, true, 4, 20, "openplaying"}, // 3 clients and the host who drives
+        {true, false, 3, 19, "closedplaying"},
+    };
+    RegisterResourceFactories();
+    for (const Case& c : cases)
+    {
+        NetSessionInfo session;
+        session.SetText(NetSessionInfo::kFieldGameName, "Sunday league");
+        session.Set(NetSessionInfo::kFieldClientNodes, 3);
+        session.Set(NetSessionInfo::kFieldMaxPlayers, 20);
+        session.Set(NetSessionInfo::kFieldPort, 48942);
+        session.Set(NetSessionInfo::kFieldRunQualify, 1);
+        session.SetFlag(NetSessionInfo::kFlagDedicated, c.dedicated);
+        ServerAnswerState state;
+        state.dedicated = c.dedicated;
+        state.acceptingJoins = c.accepting;
+        state.passwordSet = true;
+        state.trackName = "Eastmoor GP";
+        state.raceLaps = 12;
+        bool refused = false;
+        ServerQuery query([&](ServerQuery& q) { refused = !ProvideServerValue(q, session, state) || refused; }, nullptr,
+                          ServerQuerySettings());
+        for (const int32_t key : kServerQueryKeys)
+            query.AddKey(key);
+        std::string request(kServerAnswerSize, '\0');
+        std::memcpy(request.data(), kServerSearchText, std::strlen(kServerSearchText));
+        char reply[kServerAnswerSize];
+        ASSERT_TRUE(query.BuildAnswer(reinterpret_cast<const uint8_t*>(request.data()), request.size(), "10.0.0.9:1",
+                                      0.0, reply));
+        EXPECT_FALSE(refused);
+        char value[kServerValueSize];
+        EXPECT_EQ(ReadIntField(reply, sizeof reply, 8, -1), c.players);
+        EXPECT_EQ(ReadIntField(reply, sizeof reply, 10, -1), c.limit);
+        EXPECT_STREQ(ReadTextField(reply, sizeof reply, 11, "", value), c.state);
+        EXPECT_EQ(ReadIntField(reply, sizeof reply, 38, -1), c.dedicated ? 1 : 0);
+
+        // Read back as a searcher reads it.
+        NetSessionInfo found;
+        bool closed = false;
+        const std::string answer = std::string(reply) + "\xFF" "2\xFE" "30\xFE" "10.0.0.7\xFF";
+        char track[32];
+        ASSERT_TRUE(ReadServerResult(answer, found, track, sizeof track, closed, [](const std::string&) { return 5u; }));
+        EXPECT_EQ(closed, !c.accepting);
+        EXPECT_EQ(found.GetText(NetSessionInfo::kFieldGameName), "Sunday league");
+        EXPECT_EQ(found.Get(NetSessionInfo::kFieldPort), 48942);
+        EXPECT_EQ(found.Get(NetSessionInfo::kFieldRaceLaps), 12);
+        EXPECT_TRUE(found.TestFlag(NetSessionInfo::kFlagPassword));
+        EXPECT_EQ(found.TestFlag(NetSessionInfo::kFlagDedicated), c.dedicated);
+        EXPECT_STREQ(track, "Eastmoor GP");
     }
 }
 

@@ -157,6 +157,7 @@ template <class Done> bool WaitFor(Done done)
 
 TEST(ServerQuery, TheResponderTakesTheFirstFreePortAndAnswersOnlyFullSearches)
 {
+    RegisterResourceFactories();
     const uint16_t base = FreePortRun(16);
     ASSERT_NE(base, 0);
     Probe taken0(base);
@@ -192,6 +193,7 @@ TEST(ServerQuery, TheResponderTakesTheFirstFreePortAndAnswersOnlyFullSearches)
 
 TEST(ServerQuery, AnswersAreLimitedPerSourceAndNeverLongerThanTheRequest)
 {
+    RegisterResourceFactories();
     ServerQuery query(Provide, nullptr, Loopback(0));
     query.AddKey(2);
     query.AddKey(8);
@@ -222,6 +224,7 @@ TEST(ServerQuery, AnswersAreLimitedPerSourceAndNeverLongerThanTheRequest)
 
 TEST(ServerQuery, ASearchSendsToEveryPortOfTheRange)
 {
+    RegisterResourceFactories();
     struct Case
     {
         const char* host;
@@ -267,6 +270,7 @@ TEST(ServerQuery, ASearchSendsToEveryPortOfTheRange)
 
 TEST(ServerQuery, TwoServersGiveTwoResultsWithTheirAddresses)
 {
+    RegisterResourceFactories();
     const uint16_t base = FreePortRun(3);
     ASSERT_NE(base, 0);
     ServerQuery serverA(Provide, nullptr, Loopback(0));
