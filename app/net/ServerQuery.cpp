@@ -175,6 +175,7 @@ void ServerQuery::StartSearch(const std::string& host, int32_t first, int32_t en
         return; // nothing can be sent or heard: the search ends at once
     mSearching = true;
     mSearchRunning = true;
+    mSearchSent = false;
     mReceiver = std::thread([this] { RunSearchReceiver(); });
     mSender = std::thread([this, host, first, end] { RunSearchSender(host, first, end); });
 }
@@ -185,6 +186,11 @@ void ServerQuery::RunSearchSender(std::string host, int32_t first, int32_t end)
     char request[kServerAnswerSize] = {};
     std::strcpy(request, kServerSearchText);
     const bool broadcast = host == kBroadcastHost;
+    struct Done
+    {
+        std::atomic<bool>& sent;
+        ~Done() { sent = true; }
+    } done{mSearchSent};
     // One host is looked up once; a name that does not resolve gets nothing sent.
     platform::Ipv4Endpoint target;
     if (!broadcast)
@@ -209,6 +215,10 @@ void ServerQuery::RunSearchSender(std::string host, int32_t first, int32_t end)
 void ServerQuery::RunSearchReceiver()
 {
     const double start = NowSeconds();
+    // A read sets the socket's address, which the sender sets for each send: answers wait in the
+    // socket until the sender is done.
+    while (mSearchRunning && !mSearchSent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     while (mSearchRunning && NowSeconds() - start < kSearchSeconds)
     {
         if (!WaitForDatagram(*mSearchSocket.get()))

@@ -136,6 +136,8 @@ private:
     std::thread mReceiver;
     std::atomic<bool> mSearchRunning{false};
     std::atomic<bool> mSearching{false};
+    // Set when the sender is done with the search socket's address; the receiver reads only then.
+    std::atomic<bool> mSearchSent{false};
     SafePointer<network::Socket> mSearchSocket;
 
     mutable std::mutex mResultsLock;
