@@ -4,6 +4,7 @@
 // the drawing) of a page of 100 buttons and 100 texts read from a menu file, against 200 empty
 // virtual calls over the same gizmos.
 #include "BenchFolder.h"
+#include "MenuBenchEngine.h"
 #include "app/input/HWInput.h"
 #include "app/render/VidMan.h"
 #include "app/ui/OptionsScreens.h"
@@ -13,8 +14,6 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -99,25 +98,7 @@ const std::string& MenuBenchFolder()
 class MenuFileBenchScene
 {
 public:
-    MenuFileBenchScene() : mCurrent(MenuBenchFolder())
-    {
-        ZelkSetDeviceFactory(&test::RecordingDevice::Make);
-        zelkEngineParams params;
-        params.Init();
-        ZelkCreateEngine(&mEngine, &params);
-        zelkFileLocator::Reset();
-        zelkFileLocator::AddCurrentDirectory();
-        zelkFileLocator::AddSearchPath("UIData", 0);
-    }
-    ~MenuFileBenchScene()
-    {
-        zelkFileLocator::Reset();
-        ZelkDestroyEngine(&mEngine);
-        ZelkSetDeviceFactory(nullptr);
-        test::RecordingDevice::Calls().clear();
-    }
-    MenuFileBenchScene(const MenuFileBenchScene&) = delete;
-    MenuFileBenchScene& operator=(const MenuFileBenchScene&) = delete;
+    MenuFileBenchScene() : mEngine(MenuBenchFolder()) {}
 
     std::unique_ptr<OptionsScreens> Read(const char* file)
     {
@@ -128,8 +109,7 @@ public:
     }
 
 private:
-    test::CurrentFolder mCurrent;
-    zelkEngine* mEngine = nullptr;
+    MenuBenchEngine mEngine;
 };
 
 void BM_ReadMenuFileTree(benchmark::State& state)

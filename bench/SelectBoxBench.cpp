@@ -4,6 +4,7 @@
 // columns in the sample font, a picture row from the list archive among them) against drawing
 // the same 60 column texts straight through the manager.
 #include "BenchFolder.h"
+#include "MenuBenchEngine.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_SelectBox.h"
@@ -11,9 +12,7 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkMASWriter.h"
-#include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -59,15 +58,8 @@ const std::string& SelectBoxBenchFolder()
 class SelectBoxBenchScene
 {
 public:
-    SelectBoxBenchScene() : mCurrent(SelectBoxBenchFolder())
+    SelectBoxBenchScene()
     {
-        ZelkSetDeviceFactory(&test::RecordingDevice::Make);
-        zelkEngineParams params;
-        params.Init();
-        ZelkCreateEngine(&mEngine, &params);
-        zelkFileLocator::Reset();
-        zelkFileLocator::AddCurrentDirectory();
-        zelkFileLocator::AddSearchPath("UIData", 0);
         mMenus = std::make_unique<OptionsScreens>();
         mMenus->LoadFont("FTSAMPLE");
         mFrame = new Options_Frame(mMenus.get());
@@ -88,10 +80,6 @@ public:
         mBox.RemoveAllItems();
         mMenus->FreeAll();
         mMenus.reset();
-        zelkFileLocator::Reset();
-        ZelkDestroyEngine(&mEngine);
-        ZelkSetDeviceFactory(nullptr);
-        test::RecordingDevice::Calls().clear();
     }
     SelectBoxBenchScene(const SelectBoxBenchScene&) = delete;
     SelectBoxBenchScene& operator=(const SelectBoxBenchScene&) = delete;
@@ -111,13 +99,11 @@ public:
         mBox.UpdateLayout();
     }
 
+    // First, so that it is made before the menus and goes after them.
+    MenuBenchEngine mEngine{SelectBoxBenchFolder()};
     std::unique_ptr<OptionsScreens> mMenus;
     Options_Frame* mFrame = nullptr;
     Options_SelectBox mBox;
-
-private:
-    test::CurrentFolder mCurrent;
-    zelkEngine* mEngine = nullptr;
 };
 
 void BM_SortItems2000(benchmark::State& state)
