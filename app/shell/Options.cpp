@@ -666,7 +666,7 @@ int32_t Options::ReturnToMenus()
         gOptionsObjectPtr->DropPopups();
     if (gGameState.GetState() == GSTATE_DYN)
     {
-        gMenuResult = MENU_LEAVE_SESSION;
+        gMenuFlowState = MENU_LEAVE_SESSION;
         gGame.SetPaused(false);
     }
     const int32_t mode = GameMode();
@@ -777,7 +777,7 @@ void Options::FinishSeasonEvent()
         }
     }
     // The pre-race standings widgets are refilled here once the menus exist.
-    gMenuResult = MENU_LEAVE_SESSION;
+    gMenuFlowState = MENU_LEAVE_SESSION;
 }
 
 void Options::FinishSeason(const SeasonDriver& player)

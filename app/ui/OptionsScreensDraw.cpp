@@ -21,7 +21,7 @@ int32_t OptionsScreens::Draw()
         DrawText(GetCurrentFontName(), kNoDrawStackText, 0, 0, 0);
         return -1;
     }
-    if (gMenuResult < MENU_STAY || (gMenuResult > MENU_LEAVE_SESSION && gMenuResult != MENU_STARTING_UP))
+    if (gMenuFlowState < MENU_STAY || (gMenuFlowState > MENU_LEAVE_SESSION && gMenuFlowState != MENU_STARTING_UP))
         return -1;
     if (mSkipDrawOnce == 0)
     {
@@ -46,7 +46,7 @@ int32_t OptionsScreens::Draw()
 
 int32_t OptionsScreens::UpdatePagesAndDraw()
 {
-    if (gMenuResult != MENU_STARTING_UP)
+    if (gMenuFlowState != MENU_STARTING_UP)
         UpdatePages();
     return Draw();
 }

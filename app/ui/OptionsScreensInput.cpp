@@ -88,7 +88,7 @@ int32_t OptionsScreens::Update()
         handled = mKeyFocusGizmo->OnKeys(mKeyCodes, mKeyCount) ? 1 : 0;
     HandleKeys(mKeyCount, mKeyCodes, handled);
 
-    if (gMenuResult == MENU_STARTING_UP)
+    if (gMenuFlowState == MENU_STARTING_UP)
         UpdatePages();
     mHoldTime = code == MOUSE_LEFT_HELD ? mHoldTime + mFrameTime : 0.0f;
     CountFrames();

@@ -56,7 +56,7 @@ void Options_Action::Run(Options_Gizmo* gizmo, int32_t runFlag)
             manager->DropPopups();
         return;
     case ACTION_EXIT_GAME:
-        gMenuResult = MENU_QUIT;
+        gMenuFlowState = MENU_QUIT;
         return;
     case ACTION_SIMULATECLICK:
         if (manager != nullptr)

@@ -10,8 +10,8 @@
 namespace qorv
 {
 
-int32_t gMenuResult = MENU_STAY;
-GAME_GLOBAL(gMenuResult);
+int32_t gMenuFlowState = MENU_STAY;
+GAME_GLOBAL(gMenuFlowState);
 bool gMenuFoldersAdded = false;
 GAME_GLOBAL(gMenuFoldersAdded);
 
@@ -89,14 +89,14 @@ int32_t StartMenus(int32_t frame, bool quit)
     // The pages run here: their gizmos may change the result.
     gOptionsObjectPtr->Update();
     if (quit)
-        gMenuResult = MENU_QUIT;
-    if (gMenuResult == MENU_QUIT)
+        gMenuFlowState = MENU_QUIT;
+    if (gMenuFlowState == MENU_QUIT)
     {
         gOptionsObjectPtr->FreeAll();
         delete gOptionsObjectPtr;
         gOptionsObjectPtr = nullptr;
     }
-    return gMenuResult;
+    return gMenuFlowState;
 }
 
 void DrawMenus()

@@ -1,5 +1,5 @@
 // The menu step: runs the menus' input for one frame and leaves what they decided in
-// gMenuResult; the callers draw the menus afterwards.
+// gMenuFlowState; the callers draw the menus afterwards.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ enum MenuResult : int32_t
 };
 
 // What the menus decided on the last frame; pages also set it.
-extern int32_t gMenuResult;
+extern int32_t gMenuFlowState;
 
 // Adds the menus' picture folders to the file locator's game search list, once.
 void AddMenuFolders();

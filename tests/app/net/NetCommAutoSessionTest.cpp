@@ -90,11 +90,11 @@ TEST(NetCommAutoHost, RunsAtEveryMenuStart)
 {
     const int32_t savedType = gPlrFile.GAMEOPT_settings_type.Get();
     const int32_t savedAnnounce = gPlrFile.MULTI_announce_host.Get();
-    const int32_t savedResult = gMenuResult;
+    const int32_t savedResult = gMenuFlowState;
     gNetComm.ParseCommandLine(CommandLine("+host"));
     for (int round = 0; round < 2; ++round)
     {
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gPlrFile.GAMEOPT_settings_type.Set(1);
         test::BoxProbe probe;
         StartMenus(0, false);
@@ -104,7 +104,7 @@ TEST(NetCommAutoHost, RunsAtEveryMenuStart)
         StartMenus(1, true);
     }
     gNetComm.Impl().mCommandLine = NetCommandLine();
-    gMenuResult = savedResult;
+    gMenuFlowState = savedResult;
     gPlrFile.GAMEOPT_settings_type.Set(savedType);
     gPlrFile.MULTI_announce_host.Set(savedAnnounce);
 }

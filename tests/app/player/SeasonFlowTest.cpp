@@ -41,7 +41,7 @@ protected:
         gConfig.SetFolder(CONFIG_MOVIEDIR, "Movies\\");
         mStateBefore = gGameState.GetState();
         gGameState.SetState(GSTATE_DYN);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gSceneList.Clear();
         for (const char* name : {"Alpha", "Beta"})
         {
@@ -71,7 +71,7 @@ protected:
         gPlrFile.mCareerResults.Clear();
         gSceneList.Clear();
         gGameState.SetState(mStateBefore);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gConfig.SetFolder(CONFIG_MOVIEDIR, mMovieFolder.c_str());
         gPlrFile.GAMEOPT_champgdb.Set(mChampionship.c_str());
         VehicleFixture::TearDown();
@@ -179,7 +179,7 @@ TEST_F(SeasonFlowTest, AnEventThatIsNotTheLastPreparesTheNext)
     EXPECT_EQ(gPlrFile.mCareer.TotalLaps, 4);
     EXPECT_EQ(gPlrFile.mCareer.TotalWins, 1);
     EXPECT_EQ(gPlrFile.mCareer.TotalChampionships, 0);
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
 }
 
 TEST_F(SeasonFlowTest, TheSeasonsEndMovieFollowsThePlayersStandings)
@@ -225,7 +225,7 @@ TEST_F(SeasonFlowTest, TheSeasonsEndMovieFollowsThePlayersStandings)
         EXPECT_EQ(gPlrFile.mCareer.TotalChampionships, c.titles);
         // A season that is over prepares nothing and takes nothing into the career.
         EXPECT_EQ(gPlrFile.mCareer.TotalLaps, 0);
-        EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+        EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(SeasonFlowTest, WithoutMoviesTheTitleStillCounts)
     EXPECT_EQ(mOptions.GetLastMovie(), "");
     EXPECT_EQ(mSeason->SeasonStatus, Season::kStatusOver);
     EXPECT_EQ(gPlrFile.mCareer.TotalChampionships, 1);
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
 }
 
 TEST_F(SeasonFlowTest, TheChampionshipResultIsRecordedWithOrWithoutMovies)
@@ -287,7 +287,7 @@ TEST_F(SeasonFlowTest, WithoutASeasonOnlyTheWinnersMovieAndTheLeaveRemain)
     mOptions.FinishSeasonEvent();
     EXPECT_EQ(mOptions.GetLastMovie(), "Movies\\winRace.bik");
     EXPECT_EQ(gPlrFile.mCareer.TotalLaps, 0);
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
 }
 
 TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProfilesCar)
@@ -316,7 +316,7 @@ TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProf
     EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str());
     EXPECT_STREQ(gPlrFile.DRIVER_name.Get().c_str(), "Ann Example");
     EXPECT_EQ(mOptions.GetRequestedPage(), "RESUMEORNEW_CHAMP");
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
 
     // A season that runs is not one to resume; an unknown car changes nothing.
     mSeason->SeasonStatus = 0;

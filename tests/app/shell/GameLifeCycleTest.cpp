@@ -86,7 +86,7 @@ protected:
         gGameDatabase.AddNode("Game Filter", "TOURING", nullptr, nullptr);
         gNetComm.SetMode(NETCOMM_MODE_NONE);
         // The menus answer "start a session" on their first frame.
-        gMenuResult = MENU_START_SESSION;
+        gMenuFlowState = MENU_START_SESSION;
         test::TraceCapture::Take();
     }
 
@@ -95,7 +95,7 @@ protected:
         if (gGameState.GetState() == GSTATE_DYN)
             gGame.Post();
         gNetComm.SetMode(NETCOMM_MODE_NONE);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gGameDatabase.Clear();
         gVehMan.LoadVehicles(nullptr, 0);
         gTireMan.Clear();
@@ -223,7 +223,7 @@ TEST_F(GameLifeCycleTest, ALaunchedRaceEndsWithTheRaceOfTheCarInThePlayersSlotAn
 {
     const int32_t settingsType = gPlrFile.GAMEOPT_settings_type.Get();
     // The menus stay on the main menu and the auto-launch starts at once.
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     gAutoLaunchControl.SetMode(ALM_QUICKRACE);
     gAutoLaunchControl.SetLaunchTime(0);
     for (const bool retires : {false, true})

@@ -300,9 +300,9 @@ TEST_F(OSManTest, ClosingTheWindowOrCtrlCAsksTheGameToQuit)
         },
         ::testing::ExitedWithCode(0), "");
     // This process has no quit request: the menus' start answer starts a session.
-    qorv::gMenuResult = qorv::MENU_START_SESSION;
+    qorv::gMenuFlowState = qorv::MENU_START_SESSION;
     EXPECT_EQ(0, qorv::gOptions.Setup());
-    qorv::gMenuResult = qorv::MENU_STAY;
+    qorv::gMenuFlowState = qorv::MENU_STAY;
 }
 
 TEST_F(OSManTest, OnlyAPlayerMachineSleepsWhileInactive)

@@ -46,12 +46,12 @@ protected:
     {
         mStateBefore = gGameState.GetState();
         gGameState.SetState(GSTATE_DYN);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
     }
     void TearDown() override
     {
         gGameState.SetState(mStateBefore);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gHWInput.mKeyboard.mPressedKeys.clear();
         gSteward.mPhaseStart = FLT_MAX;
         gSimClock.mTime = 0.0;
@@ -71,7 +71,7 @@ TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
     gGameState.SetState(GSTATE_SETUP);
     mOptions.ParseCommandLine(CommandLine("trace=2 skipoptions"));
     // The menus would answer quit: they are never asked.
-    gMenuResult = MENU_QUIT;
+    gMenuFlowState = MENU_QUIT;
     EXPECT_EQ(mOptions.Setup(), 0);
     EXPECT_EQ(mOptions.GetMenuFrame(), 0);
     EXPECT_EQ(mOptions.Setup(), 1);
@@ -80,7 +80,7 @@ TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
     // Only the whole word counts.
     Options other;
     other.ParseCommandLine(CommandLine("+name \"skipoptions\""));
-    gMenuResult = MENU_START_SESSION;
+    gMenuFlowState = MENU_START_SESSION;
     EXPECT_EQ(other.Setup(), 0);
     EXPECT_EQ(other.GetMenuFrame(), 1);
 }
@@ -132,12 +132,12 @@ TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
 TEST_F(OptionsTest, MenuResultsInSetup)
 {
     gGameState.SetState(GSTATE_SETUP);
-    gMenuResult = MENU_START_SESSION;
+    gMenuFlowState = MENU_START_SESSION;
     EXPECT_EQ(mOptions.Setup(), 0);
-    gMenuResult = MENU_QUIT;
+    gMenuFlowState = MENU_QUIT;
     EXPECT_EQ(mOptions.Setup(), 1);
     // A start request beats whatever the menus said.
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     mOptions.RequestStart();
     EXPECT_EQ(mOptions.Setup(), 0);
     // A session switch starts the next session without menus, keeping the field.
@@ -166,7 +166,7 @@ TEST_F(OptionsTest, MenuFramesReadTheInputDevices)
 TEST_F(OptionsTest, MenuFramesArePacedLikeSessionFrames)
 {
     gGameState.SetState(GSTATE_SETUP);
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 7; ++frame)
     {
@@ -193,7 +193,7 @@ TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
     {
         Options options;
         options.SetMenuMode(true);
-        gMenuResult = c.menuResult;
+        gMenuFlowState = c.menuResult;
         EXPECT_EQ(options.Update(), c.update) << c.menuResult;
         // Driving, the menus are not asked.
         options.SetMenuMode(false);
@@ -204,14 +204,14 @@ TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
 TEST_F(OptionsTest, AStartedSessionHandsFrameZeroToTheMenusOnItsFirstUpdate)
 {
     gGameState.SetState(GSTATE_SETUP);
-    gMenuResult = MENU_START_SESSION;
+    gMenuFlowState = MENU_START_SESSION;
     ASSERT_EQ(mOptions.Setup(), 0);
     // The menus start the session: it loads with the menus shown.
     EXPECT_EQ(mOptions.PrepareSession(), 0);
     EXPECT_TRUE(gGameState.IsMenuMode());
     EXPECT_EQ(mOptions.GetMenuFrame(), 0);
     gGameState.SetState(GSTATE_DYN);
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
     EXPECT_EQ(mOptions.GetMenuFrame(), 1);
 }
@@ -344,7 +344,7 @@ TEST_F(OptionsTest, LeaveAndQuitRequests)
     EXPECT_EQ(mOptions.Update(), GSTATE_POST);
     gGameState.SetState(GSTATE_SETUP);
     EXPECT_EQ(mOptions.Setup(), 1);
-    EXPECT_EQ(gMenuResult, MENU_QUIT);
+    EXPECT_EQ(gMenuFlowState, MENU_QUIT);
 }
 
 TEST_F(OptionsTest, TheFinishedPlayerReturnsToTheMenusFiveSecondsLater)
@@ -513,7 +513,7 @@ TEST_F(OptionsTest, ThePageOnReturnToTheMenus)
     mOptions.SetReturnPage("CAREER PAGE");
     EXPECT_EQ(mOptions.ReturnPageName(), "CAREER PAGE");
     EXPECT_EQ(mOptions.ReturnToMenus(), 0);
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
     EXPECT_EQ(mOptions.ReturnPageName(), "RESUMEORNEW_CHAMP");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
     EXPECT_EQ(mOptions.ReturnPageName(), "DRIVERSTANDING_SCHOOL");
@@ -850,9 +850,9 @@ TEST_F(OptionsTest, TheMouseCursorShowsInTheFrontEndAndHidesForASessionSwitch)
 
 TEST_F(OptionsTest, FinishingASeasonEventLeavesTheSession)
 {
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     mOptions.FinishSeasonEvent();
-    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
 }
 
 } // namespace

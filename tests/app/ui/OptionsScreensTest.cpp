@@ -59,7 +59,7 @@ protected:
         gHWInput.mMouse.mNormalisedX = 0.0f;
         gHWInput.mMouse.mNormalisedY = 0.0f;
         gHWInput.mKeyboard.mPressedKeys.clear();
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         gVidMan.SetRealFrameTime(0.0);
         EngineOnDevice::TearDown();
     }
@@ -511,7 +511,7 @@ TEST_F(OptionsScreensTest, DrawingWithoutAStackOrWhileTheMenusStopDrawsNothingOf
                           Case{MENU_LEAVE_SESSION, 0, 1}, Case{MENU_STARTING_UP, 0, 1}})
     {
         probe->ClearCalls();
-        gMenuResult = c.result;
+        gMenuFlowState = c.result;
         EXPECT_EQ(mMenus.Draw(), c.answer) << c.result;
         EXPECT_EQ(probe->Count("DrawContents"), c.drawn) << c.result;
     }
@@ -529,11 +529,11 @@ TEST_F(OptionsScreensTest, DrawingWithoutAStackOrWhileTheMenusStopDrawsNothingOf
 TEST_F(OptionsScreensTest, ThePagesRunOnceAFrameWhileTheMenusStartUp)
 {
     test::ProbeGizmo* probe = ShownProbe();
-    gMenuResult = MENU_STARTING_UP;
+    gMenuFlowState = MENU_STARTING_UP;
     mMenus.Update();
     mMenus.UpdatePagesAndDraw();
     EXPECT_EQ(probe->Count("Update"), 1);
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     mMenus.Update();
     mMenus.UpdatePagesAndDraw();
     EXPECT_EQ(probe->Count("Update"), 2);

@@ -37,7 +37,7 @@ protected:
         mMenus.GoToPage(mP, false, false);
         mLog.clear();
     }
-    void TearDown() override { gMenuResult = MENU_STAY; }
+    void TearDown() override { gMenuFlowState = MENU_STAY; }
     // The button's click list holds the actions; the button is pressed.
     void Press(std::initializer_list<Options_Action*> actions)
     {
@@ -85,11 +85,11 @@ TEST_F(OptionsActionTest, EachActionTypeDoesItsCommand)
     {
         mMenus.FreeAll();
         SetUp();
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         Options_Action action(c.type, c.target, c.gizmo);
         action.Run(mButton, 0);
         EXPECT_STREQ(mMenus.GetCurrentPageName(), c.page) << c.type << " " << c.target << c.gizmo;
-        EXPECT_EQ(gMenuResult, c.menuResult) << c.type;
+        EXPECT_EQ(gMenuFlowState, c.menuResult) << c.type;
         EXPECT_EQ(mLog, c.calls) << c.type << " " << c.target << c.gizmo;
         if (c.type == ACTION_SIMULATECLICK && !c.calls.empty())
         {
@@ -103,7 +103,7 @@ TEST_F(OptionsActionTest, ExitGameLeavesTheRestOfTheListToRunAndLastPageGoesBack
     mMenus.GoToPage(mA, true, false);
     Press({new Options_Action(ACTION_EXIT_GAME, "", ""), new Options_Action(ACTION_DO_PAGE, "B", ""),
            new Options_Action(ACTION_DO_LAST_PAGE, "", "")});
-    EXPECT_EQ(gMenuResult, MENU_QUIT);
+    EXPECT_EQ(gMenuFlowState, MENU_QUIT);
     // B was shown, then the history's most recent page, A, came back.
     EXPECT_STREQ(mMenus.GetCurrentPageName(), "A");
     EXPECT_EQ(mMenus.GetHistoryCount(), 1);

@@ -17,7 +17,7 @@ namespace
 TEST(StartMenusTest, TheMenuStepRunsTheManagersInputAndAQuitFreesIt)
 {
     ASSERT_EQ(gOptionsObjectPtr, nullptr);
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     EXPECT_EQ(StartMenus(0, false), MENU_STAY);
     ASSERT_NE(gOptionsObjectPtr, nullptr);
     EXPECT_EQ(gOptionsObjectPtr->GetPhase(), 2);
@@ -38,7 +38,7 @@ TEST(StartMenusTest, TheMenuStepRunsTheManagersInputAndAQuitFreesIt)
     EXPECT_EQ(probe->Count("Update"), 1);
     EXPECT_EQ(StartMenus(2, true), MENU_QUIT);
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
-    gMenuResult = MENU_STAY;
+    gMenuFlowState = MENU_STAY;
     DrawMenus();
 }
 
