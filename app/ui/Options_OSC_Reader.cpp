@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -418,6 +419,11 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     Options_Gizmo* gizmo = CreateGenericGizmo(mObjectPtr, typeName);
     if (gizmo == nullptr)
     {
+        // Told to the trace log for the menu file's author; reading goes on after the block.
+        std::string upper = typeName != nullptr ? typeName : "";
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        Report(OSC_WARNING, ("undefined gizmo type " + upper).c_str());
         SkipBlock();
         return nullptr;
     }

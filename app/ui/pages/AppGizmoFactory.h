@@ -1,0 +1,45 @@
+// The game's gizmo factory: one table of 1021 kind names, each name's position its type index,
+// each row saying whether the name makes a new gizmo, the manager's single-instance gizmo, or
+// nothing. The menu reader asks it first for every gizmo a menu file declares.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class AppOptionsScreens;
+class Options_Gizmo;
+
+enum AppGizmoKind : int32_t
+{
+    APP_GIZMO_NEW = 0,
+    APP_GIZMO_UNIQUE = 1,
+    APP_GIZMO_NOTHING = 2,
+    // An empty name that no lookup finds; it keeps the indexes after it.
+    APP_GIZMO_RESERVED = 3,
+};
+
+struct AppGizmoType
+{
+    AppGizmoKind kind;
+    const char* name;
+    // A new gizmo of the row's class; null while the class is not built (the row makes nothing).
+    Options_Gizmo* (*make)(int32_t typeIndex);
+};
+
+inline constexpr int32_t kAppGizmoTypeCount = 1021;
+// The rows by type index.
+extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
+
+// The type index of the name in any letter case (the first row that has it); -1 for a null or
+// empty name or one the table does not hold.
+int32_t FindAppGizmoType(const char* name);
+// The gizmo of the name with its type index set, owned by the caller (a single-instance gizmo
+// is also kept by the manager); null for a name the table does not make, the last row, a
+// single-instance kind made before, and a row whose class is not built.
+Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name);
+// A new gizmo of the single-instance kind of the index; null for an index that is not one.
+Options_Gizmo* MakeUniqueAppGizmo(int32_t index);
+
+} // namespace qorv

@@ -1,0 +1,30 @@
+// The single-instance kinds the manager makes. The classes of the other single-instance kinds
+// (the career and track statistics, the summary scroll boxes, the grids, the chat outputs, the
+// file lists, ...) come with their pages; until then those kinds make nothing.
+#include "app/ui/Options_Button.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+
+#include <new>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr int32_t kTeamSelectNavButton = 64;
+
+} // namespace
+
+Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
+{
+    switch (index)
+    {
+    case kTeamSelectNavButton:
+        return new (std::nothrow) Options_Button(0);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace qorv
