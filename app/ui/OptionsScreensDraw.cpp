@@ -25,7 +25,7 @@ int32_t OptionsScreens::Draw()
         return -1;
     if (mSkipDrawOnce == 0)
     {
-        mStackTop->RunPendingShow();
+        mStackTop->EnterIfMarked();
         for (Options_Layer* layer = mStackBottom; layer != nullptr; layer = layer->mNext)
             layer->Draw();
         DrawMessages();

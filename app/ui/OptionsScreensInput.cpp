@@ -246,7 +246,7 @@ int32_t OptionsScreens::UpdatePages()
     if (Options_Layer* layer = mStackTop)
     {
         layer->OnEnterLayer(mInput.x, mInput.y);
-        layer->RunPendingShow();
+        layer->EnterIfMarked();
         layer->UpdateLayer();
     }
     return 0;

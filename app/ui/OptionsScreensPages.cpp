@@ -117,7 +117,7 @@ int32_t OptionsScreens::GoToPage(Options_Page* page, bool pushHistory, bool fade
     }
     if (mKeyFocusGizmo != nullptr && !target->Contains(mKeyFocusGizmo))
         mKeyFocusGizmo = nullptr;
-    target->mPendingShow = 1;
+    target->MarkEntered();
     return 1;
 }
 

@@ -97,10 +97,10 @@ void Options_Layer::UpdateLayer()
         gizmo->Update();
 }
 
-void Options_Layer::AddPage(Options_Page* page)
+Options_Page* Options_Layer::AddPage(Options_Page* page)
 {
     if (page == nullptr)
-        return;
+        return nullptr;
     ++mPageCount;
     page->mLayer = this;
     if (page->mOwner == nullptr)
@@ -113,16 +113,18 @@ void Options_Layer::AddPage(Options_Page* page)
     *link = page;
     if (mCurrentPage == nullptr)
         mCurrentPage = page;
+    return page;
 }
 
-void Options_Layer::AddGizmo(Options_Gizmo* gizmo)
+Options_Gizmo* Options_Layer::AddGizmo(Options_Gizmo* gizmo)
 {
     if (gizmo == nullptr)
-        return;
+        return nullptr;
     ++mGizmoCount;
     TakeLayer(gizmo, this);
     gizmo->MoveBy(mLeft, mTop);
     AppendSibling(mFirstGizmo, gizmo);
+    return gizmo;
 }
 
 void Options_Layer::SetCurrentPage(Options_Page* page)
@@ -137,15 +139,15 @@ bool Options_Layer::Contains(const Options_Gizmo* gizmo) const
            (ListHolds(mFirstGizmo, gizmo) || (mCurrentPage != nullptr && ListHolds(mCurrentPage->mFirstGizmo, gizmo)));
 }
 
-void Options_Layer::RunPendingShow()
+void Options_Layer::EnterIfMarked()
 {
-    if (mPendingShow == 0)
+    if (mEntered == 0)
         return;
     for (Options_Gizmo* gizmo = mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
         gizmo->OnPageEnter();
     if (mCurrentPage != nullptr)
         mCurrentPage->EnterGizmos();
-    mPendingShow = 0;
+    mEntered = 0;
 }
 
 void Options_Layer::LeavePage()

@@ -41,22 +41,30 @@ public:
     // The current page's gizmos, then the layer's own.
     virtual void UpdateLayer();
 
-    // The page takes the layer and its rectangle; the first page becomes the current one.
-    void AddPage(Options_Page* page);
-    // The gizmo and its children take the layer and no page; moved by the layer's corner.
-    void AddGizmo(Options_Gizmo* gizmo);
+    // The page takes the layer and its rectangle; the first page becomes the current one. The page.
+    Options_Page* AddPage(Options_Page* page);
+    // The gizmo and its children take the layer and no page; moved by the layer's corner. The gizmo.
+    Options_Gizmo* AddGizmo(Options_Gizmo* gizmo);
     // Null is ignored.
     void SetCurrentPage(Options_Page* page);
     Options_Page* GetCurrentPage() const { return mCurrentPage; }
+    // The head of the page list.
+    Options_Page* GetCurrentPageNode() const { return mFirstPage; }
+    Options_Gizmo* GetFirstGizmo() const { return mFirstGizmo; }
+    void SetOwner(OptionsScreens* owner) { mOwner = owner; }
+    int32_t GetKind() const { return mType; }
+    int32_t SetVisible(int32_t visible) { return mVisible = visible; }
+    // A page switch brought the layer up: the next EnterIfMarked runs the entry pass.
+    void MarkEntered() { mEntered = 1; }
     // Among the layer's own gizmos or the current page's, top level only.
     bool Contains(const Options_Gizmo* gizmo) const;
-    // After the layer came to the top: OnPageEnter on its gizmos and its current page's, once.
-    void RunPendingShow();
+    // After MarkEntered: OnPageEnter on its gizmos and its current page's, once.
+    void EnterIfMarked();
     // Before a page switch: OnPageLeave on its gizmos and its current page's.
     void LeavePage();
 
     int32_t mType;
-    uint8_t mPendingShow = 0;
+    uint8_t mEntered = 0;
     Options_Page* mFirstPage = nullptr;
     Options_Gizmo* mFirstGizmo = nullptr;
     Options_Page* mCurrentPage = nullptr;

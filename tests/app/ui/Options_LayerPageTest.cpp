@@ -47,9 +47,9 @@ TEST_F(OptionsLayerPageTest, ThePageDrawsAndUpdatesUnderTheLayersGizmos)
     layer->Draw();
     EXPECT_TRUE(mLog.empty());
     // Shown and left: the layer's gizmos, then the page's; the show once.
-    layer->mPendingShow = 1;
-    layer->RunPendingShow();
-    layer->RunPendingShow();
+    layer->MarkEntered();
+    layer->EnterIfMarked();
+    layer->EnterIfMarked();
     layer->LeavePage();
     EXPECT_EQ(mLog, (std::vector<std::string>{"TITLE.OnPageEnter", "BUTTON.OnPageEnter", "TITLE.OnPageLeave",
                                               "BUTTON.OnPageLeave"}));
@@ -205,6 +205,35 @@ TEST_F(OptionsLayerPageTest, AGizmoThatCoversTheBackgroundIsAskedOfThePageAndThe
     EXPECT_TRUE(cover->CoversBackground());
     layer->Draw();
     EXPECT_EQ(cover->Count("DrawContents"), 1);
+}
+
+TEST_F(OptionsLayerPageTest, TheAccessorsReachTheListsAndAPageSwitchMarksTheLayerEnteredOnce)
+{
+    auto* layer = new Options_Layer(LAYER_MODAL);
+    EXPECT_EQ(layer->GetKind(), LAYER_MODAL);
+    layer->SetOwner(&mMenus);
+    mMenus.AddLayer(layer);
+    auto* first = new Options_Page();
+    auto* second = new Options_Page();
+    first->SetName("FIRST");
+    second->SetName("SECOND");
+    EXPECT_EQ(layer->AddPage(first), first);
+    EXPECT_EQ(layer->AddPage(second), second);
+    EXPECT_EQ(layer->AddPage(nullptr), nullptr);
+    EXPECT_EQ(layer->GetCurrentPageNode(), first);
+    EXPECT_EQ(layer->GetCurrentPage(), first);
+    auto* own = new test::ProbeGizmo("OWN", &mLog);
+    EXPECT_EQ(layer->AddGizmo(own), own);
+    EXPECT_EQ(layer->GetFirstGizmo(), own);
+    EXPECT_EQ(layer->SetVisible(0), 0);
+    EXPECT_EQ(layer->SetVisible(1), 1);
+    // Two draws after one switch enter once.
+    ASSERT_EQ(mMenus.GoToPage(second, false, false), 1);
+    EXPECT_EQ(layer->GetCurrentPage(), second);
+    mLog.clear();
+    mMenus.Draw();
+    mMenus.Draw();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"OWN.OnPageEnter", "OWN.DrawContents", "OWN.DrawContents"}));
 }
 
 } // namespace
