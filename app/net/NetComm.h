@@ -65,6 +65,9 @@ public:
     // With "+host": the multiplayer settings, announced, and the menus on the page that starts
     // hosting. True when autohost is on.
     bool AutoHost();
+    // With "+dedicated": runs the dedicated server until it ends; true when it ran. The dedicated
+    // server is not built yet: false.
+    bool IsDedicatedServerRunning() { return false; }
 
     // Creates the transport connection (once, at start-up).
     void Enter();

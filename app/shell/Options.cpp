@@ -36,6 +36,8 @@
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_Gizmo.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -88,6 +90,12 @@ bool MusicOnTrack()
 
 // The season status the menus take as a season to resume from its saved state.
 constexpr int32_t kSeasonStatusSaved = 2;
+// The menus' single-instance gizmos by type index.
+constexpr int32_t kCareerStatsListIndex = 16;
+constexpr int32_t kHostChatOutputIndex = 25;
+constexpr int32_t kClientChatOutputIndex = 26;
+// The event sound "chatMessageIn".
+constexpr int32_t kChatMessageInSound = 4;
 
 // The category lists of the game database: the entries of "CATEGORY" (-1 without it), or
 // the value of "CategoryLists" when the database names it.
@@ -394,12 +402,15 @@ void Options::EnterSessionMenus()
             slot->mVehicle.mGraphics.ProbeTextureArchives();
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
-    // The in-session sound mixing is set here once the sound has its menu service mode.
+    gSound.SetServiceMode(0);
 }
 
 void Options::RefreshGizmo()
 {
-    // The career-statistics widget is filled here once the menus exist.
+    // The career statistics' list fills its rows as it lays itself out.
+    if (gOptionsObjectPtr != nullptr)
+        if (Options_Gizmo* list = gOptionsObjectPtr->GetUniqueGizmo(kCareerStatsListIndex))
+            list->UpdateLayout();
 }
 
 void Options::GoToPage(const char* page)
@@ -900,9 +911,22 @@ bool Options::ShowStatusText(const char* text)
     return true;
 }
 
-void Options::AddChatLine(const char*)
+void Options::AddChatLine(const char* text)
 {
-    // The chat widgets of the multiplayer pages take the line once the menus exist.
+    int32_t index = 0;
+    if (gNetComm.GetMode() == NETCOMM_MODE_SERVER)
+        index = kHostChatOutputIndex;
+    else if (gNetComm.GetMode() == NETCOMM_MODE_CLIENT)
+        index = kClientChatOutputIndex;
+    if (index == 0 || gOptionsObjectPtr == nullptr || text == nullptr)
+        return;
+    auto* output = dynamic_cast<Options_SelectBox*>(gOptionsObjectPtr->GetUniqueGizmo(index));
+    if (output == nullptr)
+        return;
+    // A peer's text goes in as plain rows: never read as a picture's name.
+    output->AddWrappedText(text, nullptr);
+    output->SelectItem(output->GetCount(), true);
+    gSound.PlayEventSound(kChatMessageInSound, 1.0f);
 }
 
 } // namespace qorv

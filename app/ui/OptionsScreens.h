@@ -114,7 +114,7 @@ public:
     // Every layer of the stack, bottom first. -1 when nothing was drawn: no stack (the
     // screen is filled and says so), or the menus' result word neither 0..3 nor 5.
     int32_t Draw();
-    // A frame's UpdatePages (unless Update ran it while the menus start up), then Draw.
+    // A frame's UpdatePages (unless the frame's Update ran it while the menus started), then Draw.
     int32_t UpdatePagesAndDraw();
 
     // Owned from here on; the layer becomes visible.
@@ -296,6 +296,8 @@ public:
     const Options_OSC_Reader& GetReader() const { return mReader; }
 
     uint8_t mSkipDrawOnce = 0;
+    // The last input step ran the pages' step (the menus were starting).
+    bool mPagesUpdatedByInput = false;
     String mStatusText;
     // Seconds the status text still shows; -1 none.
     float mStatusTime = -1.0f;

@@ -46,8 +46,10 @@ int32_t OptionsScreens::Draw()
 
 int32_t OptionsScreens::UpdatePagesAndDraw()
 {
-    if (gMenuFlowState != MENU_STARTING_UP)
+    // The pages run once a frame: the input step ran them already while the menus started.
+    if (!mPagesUpdatedByInput)
         UpdatePages();
+    mPagesUpdatedByInput = false;
     return Draw();
 }
 

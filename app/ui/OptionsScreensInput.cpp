@@ -88,7 +88,8 @@ int32_t OptionsScreens::Update()
         handled = mKeyFocusGizmo->OnKeys(mKeyCodes, mKeyCount) ? 1 : 0;
     HandleKeys(mKeyCount, mKeyCodes, handled);
 
-    if (gMenuFlowState == MENU_STARTING_UP)
+    mPagesUpdatedByInput = gMenuFlowState == MENU_STARTING_UP;
+    if (mPagesUpdatedByInput)
         UpdatePages();
     mHoldTime = code == MOUSE_LEFT_HELD ? mHoldTime + mFrameTime : 0.0f;
     CountFrames();

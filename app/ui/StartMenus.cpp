@@ -1,9 +1,18 @@
 #include "app/ui/StartMenus.h"
 
+#include "app/audio/Sound.h"
 #include "app/core/GameState.h"
+#include "app/ui/OptionsReport.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/Options.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/SessionChecks.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "framework/GameGlobal.h"
 
@@ -14,6 +23,15 @@ int32_t gMenuFlowState = MENU_STAY;
 GAME_GLOBAL(gMenuFlowState);
 bool gMenuFoldersAdded = false;
 GAME_GLOBAL(gMenuFoldersAdded);
+// The word the menu step itself last decided, which the next step replaces. A different word
+// on entry was set from outside the step (by the flow object between frames): it stands, and
+// each step hands it back, until the pages decide another.
+int32_t gMenuStepResult = MENU_STAY;
+GAME_GLOBAL(gMenuStepResult);
+// Menu steps under way: the command line's join waits in a menu step of its own inside the
+// first one, and only the outermost step may free the manager the others run on.
+int32_t gMenuStepDepth = 0;
+GAME_GLOBAL(gMenuStepDepth);
 
 namespace
 {
@@ -57,6 +75,102 @@ constexpr const char* kMenuFolders[] = {
 // The game's own search list of the file locator.
 constexpr int32_t kMenuSearchList = 0;
 
+constexpr const char* kLoadingMenuFile = "UIData\\PreMenu.mnu";
+constexpr const char* kIntroMovies[] = {"UIData\\Movies\\Intro1.bik", "UIData\\Movies\\Intro2.bik"};
+constexpr const char* kLoadingPage = "LOAD MENU";
+constexpr const char* kMainMenuFiles[] = {"UIData\\MainMenus.mnu", "UIData\\TimeAttack.mnu"};
+constexpr const char* kForcedProfilePage = "POPUP_ADDPROFILE_FORCED";
+constexpr const char* kForcedProfileGizmo = "ADD PROFILE FORCED";
+// The replay manager's mode while it plays a replay back.
+constexpr int32_t kReplayPlayingBack = 2;
+
+void ReadMenuFile(OptionsScreens& menus, const char* name)
+{
+    menus.SetMenuFile(name);
+    // The reader says what is wrong inside a file; a file that does not open is said here, and
+    // the menus go on with what was read.
+    if (Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0) < 0)
+        OPTIONS_REPORT("The menu file %s was not read", name);
+}
+
+// The menus' first build: the loading page shown over the intro movies' end, then the main
+// menus read into a manager of their own and the pages laid out.
+void BuildMenus()
+{
+    gOptionsObjectPtr = new AppOptionsScreens();
+    AddMenuFolders();
+    ReadMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
+    for (const char* movie : kIntroMovies)
+        gVidMan.PlayMovie(movie, true);
+    // One frame of the loading page, which stays on screen while the rest loads.
+    gOptionsObjectPtr->GoToPageByName(kLoadingPage, 0);
+    gVidMan.BeginScene();
+    gOptionsObjectPtr->Draw();
+    gVidMan.EndScene();
+    gVidMan.BeginFrame(false);
+
+    gOptionsObjectPtr->FreeAll();
+    delete gOptionsObjectPtr;
+    gOptionsObjectPtr = nullptr;
+    gOptionsObjectPtr = new AppOptionsScreens();
+    for (const char* file : kMainMenuFiles)
+        ReadMenuFile(*gOptionsObjectPtr, file);
+
+    // The player's profile was loaded by the game's start (PlayerFile::Enter), before the menus.
+    gOptionsObjectPtr->MarkLoaded();
+    gOptionsObjectPtr->PostLoadAll();
+    // The menu sounds play at the profile's "SoundFX Volume", read as each plays. The front end
+    // starts the music, refreshes the career statistics and shows the cursor, and is no longer
+    // over a session.
+    if (gGameState.GetState() == GSTATE_DYN)
+    {
+        gSound.StartMusic();
+        gOptions.RefreshGizmo();
+        gHWInput.ShowMouseCursor();
+    }
+    else
+        gOptions.EnterFrontEnd();
+    // The command line's automatic join runs here once the join's wait exists.
+    gNetComm.AutoHost();
+}
+
+void SetUpMenuKeyboard()
+{
+    // Menus shown over a replay's playback leave the driving keys as they are.
+    if (gGameState.GetState() == GSTATE_DYN && gReplayMan.GetMode() == kReplayPlayingBack)
+        gHWInput.RebuildKeyModes();
+    else
+        gOptionsObjectPtr->OnEnterMenus();
+    gOptionsObjectPtr->SetStartedFlag(1);
+}
+
+void ForceNewProfile()
+{
+    if (!gPlrFile.mAskForProfile)
+        return;
+    gPlrFile.mAskForProfile = false;
+    gOptionsObjectPtr->GoToPageByName(kForcedProfilePage, 0);
+    gOptionsObjectPtr->ClickGizmo(kForcedProfileGizmo);
+}
+
+void FreeMenus()
+{
+    if (gOptionsObjectPtr == nullptr)
+        return;
+    gOptionsObjectPtr->FreeAll();
+    delete gOptionsObjectPtr;
+    gOptionsObjectPtr = nullptr;
+    gPlrFile.Save();
+}
+
+int32_t Finish(int32_t result, bool ownResult)
+{
+    if (ownResult)
+        gMenuStepResult = result;
+    --gMenuStepDepth;
+    return result;
+}
+
 } // namespace
 
 void AddMenuFolders()
@@ -71,32 +185,71 @@ void AddMenuFolders()
 
 int32_t StartMenus(int32_t frame, bool quit)
 {
-    // The application's manager, reading the game's menu files into it, comes with the
-    // menu pages; until then the manager holds no page.
+    ++gMenuStepDepth;
+    const bool outermost = gMenuStepDepth == 1;
+    const bool carriedIn = gMenuFlowState != gMenuStepResult && gMenuFlowState != MENU_STARTING_UP;
+    const int32_t carried = carriedIn ? gMenuFlowState : MENU_STAY;
+    gMenuFlowState = MENU_STARTING_UP;
     if (gOptionsObjectPtr == nullptr)
-        gOptionsObjectPtr = new OptionsScreens();
-    if (frame == 0)
     {
-        AddMenuFolders();
+        // A dedicated server has no menus.
+        if (gNetComm.IsDedicatedServerRunning())
+        {
+            gMenuFlowState = MENU_QUIT;
+            return Finish(MENU_QUIT, true);
+        }
+        BuildMenus();
+        if (gMenuFlowState == MENU_QUIT)
+        {
+            if (outermost)
+                FreeMenus();
+            return Finish(MENU_QUIT, true);
+        }
+        if (frame == 0)
+            SetUpMenuKeyboard();
+    }
+    else if (frame == 0)
+    {
+        gHWInput.ShowMouseCursor();
         if (gGameState.GetState() == GSTATE_DYN)
             gOptions.EnterSessionMenus();
         else
             gOptions.EnterFrontEnd();
-        // The command line's automatic join ("+connect") comes with the join's wait page; its
-        // automatic host runs at every menu start.
-        gNetComm.AutoHost();
+        SetUpMenuKeyboard();
     }
-    // The pages run here: their gizmos may change the result.
+    ForceNewProfile();
+    // The pages run here: their gizmos may change the word.
     gOptionsObjectPtr->Update();
+    const bool setByPages = gMenuFlowState != MENU_STARTING_UP;
+    if (!setByPages)
+        gMenuFlowState = carried;
+    gSound.UpdateMusic(-1.0f);
     if (quit)
         gMenuFlowState = MENU_QUIT;
-    if (gMenuFlowState == MENU_QUIT)
+    switch (gMenuFlowState)
     {
-        gOptionsObjectPtr->FreeAll();
-        delete gOptionsObjectPtr;
-        gOptionsObjectPtr = nullptr;
+    case MENU_QUIT:
+        if (outermost)
+            FreeMenus();
+        break;
+    case MENU_START_SESSION:
+        // A word handed in from outside was acted on by whoever set it.
+        if (setByPages)
+        {
+            gOptionsObjectPtr->ReleaseRegisteredGizmos();
+            EnsureValidVehicles();
+            EnsureValidScene();
+            gOptions.PrepareSession();
+        }
+        break;
+    case MENU_RESUME:
+        if (setByPages)
+            gOptions.EnterRace();
+        break;
+    default:
+        break;
     }
-    return gMenuFlowState;
+    return Finish(gMenuFlowState, setByPages || quit || !carriedIn);
 }
 
 void DrawMenus()

@@ -151,9 +151,9 @@ std::vector<uint8_t> SampleMovieFrame(int32_t k)
     return frame;
 }
 
-std::vector<int16_t> SampleMovieSound()
+std::vector<int16_t> SampleMovieSound(int32_t frames)
 {
-    constexpr int32_t count = kSampleMovieSoundRate / kSampleMovieRate * kSampleMovieFrames;
+    const int32_t count = kSampleMovieSoundRate / kSampleMovieRate * frames;
     std::vector<int16_t> samples(count);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -163,7 +163,7 @@ std::vector<int16_t> SampleMovieSound()
     return samples;
 }
 
-bool WriteSampleMovie(const std::string& path, std::string* error)
+bool WriteSampleMovie(const std::string& path, std::string* error, int32_t frames)
 {
     Writer writer;
     if (avformat_alloc_output_context2(&writer.format, nullptr, "matroska", path.c_str()) < 0 ||
@@ -209,8 +209,8 @@ bool WriteSampleMovie(const std::string& path, std::string* error)
     if (av_frame_get_buffer(frame, 0) < 0 || av_channel_layout_copy(&block->ch_layout, &sound->ch_layout) < 0 ||
         av_frame_get_buffer(block, 0) < 0)
         return Fail(error, "out of memory");
-    const std::vector<int16_t> samples = SampleMovieSound();
-    for (int32_t k = 1; k <= kSampleMovieFrames; ++k)
+    const std::vector<int16_t> samples = SampleMovieSound(frames);
+    for (int32_t k = 1; k <= frames; ++k)
     {
         if (av_frame_make_writable(frame) < 0 || av_frame_make_writable(block) < 0)
             return Fail(error, "out of memory");

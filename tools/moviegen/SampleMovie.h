@@ -1,7 +1,8 @@
 // The sample content's movie: a few seconds of numbered 64 x 48 frames and a steady tone,
 // losslessly coded (FFV1 pictures and 16-bit PCM sound in Matroska), so that every pixel of
 // frame k and every sound sample is known. The game keeps its movie names, so the file is
-// "PreRace.bik" although it holds no Bink data.
+// "PreRace.bik" although it holds no Bink data. The menus' intro movies are the same pictures,
+// a second long each.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,10 @@ constexpr int32_t kSampleMovieTonePeak = 8192;
 std::vector<uint8_t> SampleMovieFrame(int32_t k);
 // The background colour of frame k, as R, G, B.
 void SampleMovieColour(int32_t k, uint8_t rgb[3]);
-// The sound's samples, all of them.
-std::vector<int16_t> SampleMovieSound();
-// Writes the movie to path; false (with the reason) when it cannot be written.
-bool WriteSampleMovie(const std::string& path, std::string* error);
+// The sound's samples, all of them, for a movie of that many frames.
+std::vector<int16_t> SampleMovieSound(int32_t frames = kSampleMovieFrames);
+// Writes the movie of that many frames to path; false (with the reason) when it cannot be
+// written.
+bool WriteSampleMovie(const std::string& path, std::string* error, int32_t frames = kSampleMovieFrames);
 
 } // namespace moviegen

@@ -1,22 +1,33 @@
-// Writes the sample content's movie "MovieFiles/PreRace.bik" under <root>/content (root: the
-// first argument, else the current folder).
+// Writes the sample content's movies under <root>/content (root: the first argument, else the
+// current folder): "MovieFiles/PreRace.bik" and the menus' intro movies "UIData/Movies/Intro1.bik"
+// and "Intro2.bik", a second each.
 #include "tools/moviegen/SampleMovie.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+namespace
+{
+
+bool Write(const std::filesystem::path& path, int32_t frames)
+{
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    std::string error;
+    if (moviegen::WriteSampleMovie(path.string(), &error, frames))
+        return true;
+    std::fprintf(stderr, "moviegen: %s\n", error.c_str());
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    const std::string root = argc > 1 ? argv[1] : ".";
-    const std::filesystem::path folder = std::filesystem::path(root) / "content" / "MovieFiles";
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    std::string error;
-    if (!moviegen::WriteSampleMovie((folder / "PreRace.bik").string(), &error))
-    {
-        std::fprintf(stderr, "moviegen: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    const std::filesystem::path content = std::filesystem::path(argc > 1 ? argv[1] : ".") / "content";
+    const bool written = Write(content / "MovieFiles" / "PreRace.bik", moviegen::kSampleMovieFrames) &&
+                         Write(content / "UIData" / "Movies" / "Intro1.bik", moviegen::kSampleMovieRate) &&
+                         Write(content / "UIData" / "Movies" / "Intro2.bik", moviegen::kSampleMovieRate);
+    return written ? 0 : 1;
 }

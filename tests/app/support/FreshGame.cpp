@@ -3,7 +3,8 @@
 // (framework/GameGlobal.h) is destroyed and built again in place. Tests still set up and put
 // back what they change; this keeps one test's leftovers (a car's score, a loaded track, a
 // profile option) out of the next when the suites share a process. The log folder, where the
-// game writes its results files and caches, points into a folder of the test process's own.
+// game writes its results files and caches, and the profiles' folder, where the menus load and
+// save the player's profile, point into a folder of the test process's own.
 #include "app/core/Config.h"
 #include "framework/GameGlobal.h"
 #include "support/TempDir.h"
@@ -20,6 +21,7 @@ public:
     {
         qorv::RebuildGameGlobals();
         qorv::gConfig.SetFolder(qorv::CONFIG_LOGDIR, (mLogDir.Path() + "/Log/").c_str());
+        qorv::gConfig.SetFolder(qorv::CONFIG_SAVEDIR, (mLogDir.Path() + "/UserData/").c_str());
     }
 
 private:

@@ -1,0 +1,57 @@
+// The shipped menu art is what the generator makes today, and each picture reads back at its size
+// with its states in their bands.
+#include "tools/fontgen/MenuArt.h"
+
+#include "engine/device/zelkImageFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+uint32_t PixelAt(const zelkImage& image, int32_t x, int32_t y)
+{
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, &image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(image.info.width) + x) * 4], 4);
+    return pixel;
+}
+
+TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
+{
+    struct Size
+    {
+        int32_t width;
+        int32_t height;
+    };
+    const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 128}, {64, 32}, {96, 16}};
+    const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
+    ASSERT_EQ(files.size(), std::size(sizes));
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const std::string bytes(files[i].bytes.begin(), files[i].bytes.end());
+        EXPECT_EQ(test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + files[i].path), bytes)
+            << files[i].path;
+        zelkImage image;
+        ASSERT_TRUE(ZelkReadImage(files[i].bytes.data(), files[i].bytes.size(), image)) << files[i].path;
+        EXPECT_EQ(image.info.width, sizes[i].width) << files[i].path;
+        EXPECT_EQ(image.info.height, sizes[i].height) << files[i].path;
+        // A full-screen background is a few runs of colour: stored in a small part of its size.
+        if (sizes[i].width == 1024)
+            EXPECT_LT(bytes.size(), 1024u * 768u / 8u) << files[i].path;
+    }
+    // The button's four states differ; the check box's set states carry the mark.
+    zelkImage button;
+    ASSERT_TRUE(ZelkReadImage(files[3].bytes.data(), files[3].bytes.size(), button));
+    for (int32_t state = 1; state < 4; ++state)
+        EXPECT_NE(PixelAt(button, 100, 16 + state * 32), PixelAt(button, 100, 16)) << state;
+    zelkImage check;
+    ASSERT_TRUE(ZelkReadImage(files[5].bytes.data(), files[5].bytes.size(), check));
+    EXPECT_NE(PixelAt(check, 8, 8), PixelAt(check, 16 + 8, 8)) << "set and clear";
+    EXPECT_EQ(PixelAt(check, 16 + 8, 8), PixelAt(check, 48 + 8, 8)) << "clear, focused or not";
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "tools/fontgen/MenuArt.h"
+
+#include "engine/device/zelkImageWriter.h"
+#include "engine/device/zelkPixelFormat.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace fontgen
+{
+
+namespace
+{
+
+constexpr int32_t kMenuScreenWidth = 1024;
+constexpr int32_t kMenuScreenHeight = 768;
+constexpr uint32_t kMenuAccent = 0xFFC8A040u;
+constexpr uint32_t kMenuNight = 0xFF10141Cu;
+constexpr uint32_t kMenuPanel = 0xFF1E2430u;
+constexpr uint32_t kMenuHeader = 0xFF0A0C10u;
+
+// The button frames' four states, one band each from the top: normal, focused, pressed, disabled.
+constexpr int32_t kMenuButtonWidth = 256;
+constexpr int32_t kMenuButtonHeight = 32;
+constexpr uint32_t kMenuButtonFills[] = {0xFF2A3240u, 0xFF3C4A64u, kMenuAccent, 0xFF1A1D24u};
+constexpr uint32_t kMenuButtonEdges[] = {0xFF485468u, 0xFFC8A040u, 0xFFF0D080u, 0xFF2A2E36u};
+
+// Each check-box state a square: set, clear, set and focused, clear and focused, set and
+// disabled, clear and disabled.
+constexpr int32_t kMenuCheckSide = 16;
+constexpr int32_t kMenuCheckStates = 6;
+
+constexpr int32_t kMenuArrowSide = 32;
+
+using MenuPainter = uint32_t (*)(int32_t x, int32_t y);
+
+zelkImage MenuPaint(int32_t width, int32_t height, MenuPainter paint)
+{
+    zelkImage image;
+    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint32_t pixel = paint(x, y);
+            std::memcpy(&image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4],
+                        &pixel, 4);
+        }
+    }
+    return image;
+}
+
+// The loading page: the night colour with an accent band where the loading text stands.
+uint32_t MenuLoadingBackground(int32_t, int32_t y)
+{
+    return y >= 560 && y < 566 ? kMenuAccent : kMenuNight;
+}
+
+// The main menu: a header band with an accent line under it, and the panel of the buttons on
+// the left.
+uint32_t MenuMainBackground(int32_t x, int32_t y)
+{
+    if (y < 96)
+        return kMenuHeader;
+    if (y < 100)
+        return kMenuAccent;
+    return x >= 64 && x < 384 && y >= 160 && y < 640 ? kMenuPanel : kMenuNight;
+}
+
+uint32_t MenuPopupPanel(int32_t x, int32_t y)
+{
+    const bool edge = x < 2 || y < 2 || x >= 510 || y >= 254;
+    return edge ? kMenuAccent : 0xF0202833u;
+}
+
+uint32_t MenuButton(int32_t x, int32_t y)
+{
+    const int32_t state = y / kMenuButtonHeight;
+    const int32_t inY = y % kMenuButtonHeight;
+    const bool edge = x == 0 || x == kMenuButtonWidth - 1 || inY == 0 || inY == kMenuButtonHeight - 1;
+    return edge ? kMenuButtonEdges[state] : kMenuButtonFills[state];
+}
+
+// Left arrow in the first square, right arrow in the second.
+uint32_t MenuArrows(int32_t x, int32_t y)
+{
+    const bool right = x >= kMenuArrowSide;
+    const int32_t across = right ? x - kMenuArrowSide : kMenuArrowSide - 1 - x;
+    const int32_t fromMiddle = std::abs(2 * y + 1 - kMenuArrowSide);
+    const bool inside = across >= 8 && across < 24 && fromMiddle <= 2 * (24 - across);
+    return inside ? 0xFFE8E8E8u : 0x00000000u;
+}
+
+uint32_t MenuCheckMarks(int32_t x, int32_t y)
+{
+    const int32_t state = x / kMenuCheckSide;
+    const int32_t inX = x % kMenuCheckSide;
+    const bool set = state % 2 == 0;
+    const bool focused = state == 2 || state == 3;
+    const bool disabled = state >= 4;
+    const bool edge = inX == 0 || inX == kMenuCheckSide - 1 || y == 0 || y == kMenuCheckSide - 1;
+    if (edge)
+        return disabled ? 0xFF3A3E46u : (focused ? kMenuAccent : 0xFF8890A0u);
+    // The mark: a square in the middle.
+    const bool mark = set && inX >= 4 && inX < 12 && y >= 4 && y < 12;
+    if (mark)
+        return disabled ? 0xFF5A5E66u : 0xFFF0F0F0u;
+    return 0xFF181C24u;
+}
+
+struct MenuImage
+{
+    const char* path;
+    int32_t width;
+    int32_t height;
+    MenuPainter paint;
+};
+
+constexpr MenuImage kMenuImages[] = {
+    {"UIData/Menu/Loading screen/MenuArt_Loading_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuLoadingBackground},
+    {"UIData/Menu/Main Menu/MenuArt_MainMenu_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuMainBackground},
+    {"UIData/Menu/Pop up window/MenuArt_Popup_Background.tga", 512, 256, &MenuPopupPanel},
+    {"UIData/Menu/Common/MenuArt_Button.tga", kMenuButtonWidth, 4 * kMenuButtonHeight, &MenuButton},
+    {"UIData/Menu/Common/MenuArt_Arrows.tga", 2 * kMenuArrowSide, kMenuArrowSide, &MenuArrows},
+    {"UIData/Menu/Common/MenuArt_CheckBox.tga", kMenuCheckStates * kMenuCheckSide, kMenuCheckSide, &MenuCheckMarks},
+};
+
+} // namespace
+
+std::vector<TvContentFile> MakeMenuArt()
+{
+    std::vector<TvContentFile> files;
+    for (const MenuImage& image : kMenuImages)
+        files.push_back({image.path, ZelkWriteTGA(MenuPaint(image.width, image.height, image.paint), true)});
+    return files;
+}
+
+bool WriteMenuArt(const std::string& root)
+{
+    return WriteContentFiles(root, MakeMenuArt());
+}
+
+} // namespace fontgen
