@@ -19,16 +19,15 @@ constexpr uint32_t kMenuNight = 0xFF10141Cu;
 constexpr uint32_t kMenuPanel = 0xFF1E2430u;
 constexpr uint32_t kMenuHeader = 0xFF0A0C10u;
 
-// The button frames' four states, one band each from the top: normal, focused, pressed, disabled.
+// The button frames' four states, a picture each: normal, focused, pressed, disabled.
 constexpr int32_t kMenuButtonWidth = 256;
 constexpr int32_t kMenuButtonHeight = 32;
 constexpr uint32_t kMenuButtonFills[] = {0xFF2A3240u, 0xFF3C4A64u, kMenuAccent, 0xFF1A1D24u};
 constexpr uint32_t kMenuButtonEdges[] = {0xFF485468u, 0xFFC8A040u, 0xFFF0D080u, 0xFF2A2E36u};
 
-// Each check-box state a square: set, clear, set and focused, clear and focused, set and
+// Each check-box state a square picture: set, clear, set and focused, clear and focused, set and
 // disabled, clear and disabled.
 constexpr int32_t kMenuCheckSide = 16;
-constexpr int32_t kMenuCheckStates = 6;
 
 constexpr int32_t kMenuArrowSide = 32;
 
@@ -74,28 +73,26 @@ uint32_t MenuPopupPanel(int32_t x, int32_t y)
     return edge ? kMenuAccent : 0xF0202833u;
 }
 
+template <int32_t State>
 uint32_t MenuButton(int32_t x, int32_t y)
 {
-    const int32_t state = y / kMenuButtonHeight;
-    const int32_t inY = y % kMenuButtonHeight;
-    const bool edge = x == 0 || x == kMenuButtonWidth - 1 || inY == 0 || inY == kMenuButtonHeight - 1;
-    return edge ? kMenuButtonEdges[state] : kMenuButtonFills[state];
+    const bool edge = x == 0 || x == kMenuButtonWidth - 1 || y == 0 || y == kMenuButtonHeight - 1;
+    return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
 }
 
-// Left arrow in the first square, right arrow in the second.
-uint32_t MenuArrows(int32_t x, int32_t y)
+template <bool Right>
+uint32_t MenuArrow(int32_t x, int32_t y)
 {
-    const bool right = x >= kMenuArrowSide;
-    const int32_t across = right ? x - kMenuArrowSide : kMenuArrowSide - 1 - x;
+    const int32_t across = Right ? x : kMenuArrowSide - 1 - x;
     const int32_t fromMiddle = std::abs(2 * y + 1 - kMenuArrowSide);
     const bool inside = across >= 8 && across < 24 && fromMiddle <= 2 * (24 - across);
     return inside ? 0xFFE8E8E8u : 0x00000000u;
 }
 
-uint32_t MenuCheckMarks(int32_t x, int32_t y)
+template <int32_t State>
+uint32_t MenuCheckMark(int32_t inX, int32_t y)
 {
-    const int32_t state = x / kMenuCheckSide;
-    const int32_t inX = x % kMenuCheckSide;
+    constexpr int32_t state = State;
     const bool set = state % 2 == 0;
     const bool focused = state == 2 || state == 3;
     const bool disabled = state >= 4;
@@ -121,9 +118,18 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Loading screen/MenuArt_Loading_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuLoadingBackground},
     {"UIData/Menu/Main Menu/MenuArt_MainMenu_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuMainBackground},
     {"UIData/Menu/Pop up window/MenuArt_Popup_Background.tga", 512, 256, &MenuPopupPanel},
-    {"UIData/Menu/Common/MenuArt_Button.tga", kMenuButtonWidth, 4 * kMenuButtonHeight, &MenuButton},
-    {"UIData/Menu/Common/MenuArt_Arrows.tga", 2 * kMenuArrowSide, kMenuArrowSide, &MenuArrows},
-    {"UIData/Menu/Common/MenuArt_CheckBox.tga", kMenuCheckStates * kMenuCheckSide, kMenuCheckSide, &MenuCheckMarks},
+    {"UIData/Menu/Common/MenuArt_Button.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<0>},
+    {"UIData/Menu/Common/MenuArt_Button_Focus.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<1>},
+    {"UIData/Menu/Common/MenuArt_Button_Down.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<2>},
+    {"UIData/Menu/Common/MenuArt_Button_Disabled.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<3>},
+    {"UIData/Menu/Common/MenuArt_Arrow_Left.tga", kMenuArrowSide, kMenuArrowSide, &MenuArrow<false>},
+    {"UIData/Menu/Common/MenuArt_Arrow_Right.tga", kMenuArrowSide, kMenuArrowSide, &MenuArrow<true>},
+    {"UIData/Menu/Common/MenuArt_Check_Set.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<0>},
+    {"UIData/Menu/Common/MenuArt_Check_Clear.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<1>},
+    {"UIData/Menu/Common/MenuArt_Check_SetFocus.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<2>},
+    {"UIData/Menu/Common/MenuArt_Check_ClearFocus.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<3>},
+    {"UIData/Menu/Common/MenuArt_Check_SetDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<4>},
+    {"UIData/Menu/Common/MenuArt_Check_ClearDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<5>},
 };
 
 } // namespace

@@ -1,5 +1,5 @@
-// The shipped menu art is what the generator makes today, and each picture reads back at its size
-// with its states in their bands.
+// The shipped menu art is what the generator makes today, and each picture reads back at its
+// size; the button's states differ and the check box's set states carry the mark.
 #include "tools/fontgen/MenuArt.h"
 
 #include "engine/device/zelkImageFile.h"
@@ -27,7 +27,9 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
         int32_t width;
         int32_t height;
     };
-    const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 128}, {64, 32}, {96, 16}};
+    const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 32}, {256, 32}, {256, 32}, {256, 32},
+                          {32, 32},    {32, 32},    {16, 16},  {16, 16},  {16, 16},  {16, 16},  {16, 16},
+                          {16, 16}};
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
     ASSERT_EQ(files.size(), std::size(sizes));
     for (size_t i = 0; i < files.size(); ++i)
@@ -43,15 +45,13 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
         if (sizes[i].width == 1024)
             EXPECT_LT(bytes.size(), 1024u * 768u / 8u) << files[i].path;
     }
-    // The button's four states differ; the check box's set states carry the mark.
-    zelkImage button;
-    ASSERT_TRUE(ZelkReadImage(files[3].bytes.data(), files[3].bytes.size(), button));
-    for (int32_t state = 1; state < 4; ++state)
-        EXPECT_NE(PixelAt(button, 100, 16 + state * 32), PixelAt(button, 100, 16)) << state;
-    zelkImage check;
-    ASSERT_TRUE(ZelkReadImage(files[5].bytes.data(), files[5].bytes.size(), check));
-    EXPECT_NE(PixelAt(check, 8, 8), PixelAt(check, 16 + 8, 8)) << "set and clear";
-    EXPECT_EQ(PixelAt(check, 16 + 8, 8), PixelAt(check, 48 + 8, 8)) << "clear, focused or not";
+    zelkImage images[std::size(sizes)];
+    for (size_t i = 0; i < files.size(); ++i)
+        ASSERT_TRUE(ZelkReadImage(files[i].bytes.data(), files[i].bytes.size(), images[i]));
+    for (size_t state = 4; state < 7; ++state)
+        EXPECT_NE(PixelAt(images[state], 100, 16), PixelAt(images[3], 100, 16)) << files[state].path;
+    EXPECT_NE(PixelAt(images[9], 8, 8), PixelAt(images[10], 8, 8)) << "set and clear";
+    EXPECT_EQ(PixelAt(images[10], 8, 8), PixelAt(images[12], 8, 8)) << "clear, focused or not";
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+// The shipped loading page and main menu on a real OpenGL driver (headless, Mesa's software
+// renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
+// sample menu art and font. Compared with their golden images; a picture that differs is kept
+// in the temporary folder for a look and the test names it.
+#include "app/render/VidMan.h"
+#include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/StartMenus.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "engine/graphics/zelkEngine.h"
+#include "support/EngineOnGl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kScreenHeight = 768;
+
+void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept)
+{
+    test::EngineOnGl gl;
+    std::string reason;
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, {"UIData"}, &reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
+    gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
+    AddMenuFolders();
+    gOptionsCanvas.Create();
+    {
+        AppOptionsScreens menus;
+        menus.SetMenuFile(menuFile);
+        ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0), 0) << menuFile;
+        menus.MarkLoaded();
+        menus.PostLoadAll();
+        ASSERT_EQ(menus.GoToPageByName(page, 0), 1) << page;
+        gMenuFlowState = MENU_STAY;
+        menus.UpdatePages();
+        gl.mScene->Render(0);
+        gZELK->mGDev->BeginScene();
+        EXPECT_EQ(menus.Draw(), 0);
+        gZELK->mGDev->EndScene();
+        test::ExpectMatchesGolden(gl.Shot(), golden, kept);
+        menus.FreeAll();
+    }
+    gOptionsCanvas.Release();
+}
+
+TEST(MainMenusOnGl, TheLoadingPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\PreMenu.mnu", "LOAD MENU", "app/ui/pages/LoadMenu.png", "LoadMenu-drawn.png");
+}
+
+TEST(MainMenusOnGl, TheMainMenuMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "MAIN MENU", "app/ui/pages/MainMenu.png", "MainMenu-drawn.png");
+}
+
+} // namespace
+} // namespace qorv
