@@ -1,0 +1,194 @@
+// The game's menus on the engine's null device (as the game runs headless): every shipped menu
+// file read through the game's factory into a fresh manager, against reading the same files'
+// lines; every one of the 1,021 kind names looked up and made, against the lookup of the last
+// name as often; and one frame (the input step, the pages' step and the drawing) of the shipped
+// main menu, with the heap allocations its frames make after the first.
+#include "BenchFolder.h"
+#include "HeapCount.h"
+#include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
+#include "app/ui/Options_Gizmo.h"
+#include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/StartMenus.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "platform/DataPath.h"
+#include "support/CurrentFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+constexpr const char* kShippedMenuFiles[] = {"UIData\\PreMenu.mnu", "UIData\\MainMenus.mnu"};
+// The menu art's folders of the shipped menus.
+constexpr const char* kArtFolders[] = {"UIData", "UIData\\Menu\\Common", "UIData\\Menu\\Main Menu",
+                                       "UIData\\Menu\\Loading screen", "UIData\\Menu\\Pop up window"};
+
+// The shipped UI data, copied once into the benchmark's folder.
+const std::string& AppMenusFolder()
+{
+    static const std::string folder = []
+    {
+        const std::string root = BenchFolder("appmenus");
+        std::filesystem::remove_all(root + "/UIData");
+        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/UIData", root + "/UIData",
+                              std::filesystem::copy_options::recursive);
+        return root;
+    }();
+    return folder;
+}
+
+// The engine on its null device in the benchmark's folder, the art's folders on the locator.
+class AppMenusScene
+{
+public:
+    AppMenusScene() : mCurrent(AppMenusFolder())
+    {
+        zelkEngineParams params;
+        params.Init();
+        params.flags |= ZELK_STARTUP_NULL_DEVICE;
+        ZelkCreateEngine(&mEngine, &params);
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+        for (const char* folder : kArtFolders)
+            zelkFileLocator::AddSearchPath(folder, 0);
+    }
+    ~AppMenusScene()
+    {
+        zelkFileLocator::Reset();
+        ZelkDestroyEngine(&mEngine);
+    }
+    AppMenusScene(const AppMenusScene&) = delete;
+    AppMenusScene& operator=(const AppMenusScene&) = delete;
+
+    std::unique_ptr<AppOptionsScreens> Read(const char* file)
+    {
+        auto menus = std::make_unique<AppOptionsScreens>();
+        menus->SetMenuFile(file);
+        Options_OSC_Reader::ReadMenuFile(menus.get(), 0, 0, 0);
+        return menus;
+    }
+
+private:
+    test::CurrentFolder mCurrent;
+    zelkEngine* mEngine = nullptr;
+};
+
+void BM_ReadShippedMenuFiles(benchmark::State& state)
+{
+    AppMenusScene scene;
+    int64_t layers = 0;
+    for (auto _ : state)
+    {
+        layers = 0;
+        for (const char* file : kShippedMenuFiles)
+        {
+            std::unique_ptr<AppOptionsScreens> menus = scene.Read(file);
+            layers += menus->GetLayerCount();
+            menus->FreeAll();
+        }
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_ReadShippedMenuFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ReadShippedMenuLinesReference(benchmark::State& state)
+{
+    const std::string root = AppMenusFolder() + "/";
+    int64_t lines = 0;
+    for (auto _ : state)
+    {
+        lines = 0;
+        for (const char* file : kShippedMenuFiles)
+        {
+            std::ifstream in(root + platform::NativeSeparators(file), std::ios::binary);
+            std::string line;
+            while (std::getline(in, line))
+            {
+                benchmark::DoNotOptimize(line.data());
+                ++lines;
+            }
+        }
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ReadShippedMenuLinesReference)->Unit(benchmark::kMillisecond);
+
+// Every name of the table asked of the factory once, in a fresh manager.
+void BM_FactoryAllNames(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        AppOptionsScreens menus;
+        int32_t made = 0;
+        for (const AppGizmoType& type : kAppGizmoTypes)
+        {
+            if (Options_Gizmo* gizmo = CreateAppGizmo(menus, type.name))
+            {
+                ++made;
+                delete gizmo;
+            }
+        }
+        benchmark::DoNotOptimize(made);
+    }
+    state.SetItemsProcessed(state.iterations() * kAppGizmoTypeCount);
+}
+BENCHMARK(BM_FactoryAllNames)->Unit(benchmark::kMillisecond);
+
+// The last name compared case-blind with every name: the lookup's work without the making.
+void BM_FactoryLookupReference(benchmark::State& state)
+{
+    const std::string last = kAppGizmoTypes[kAppGizmoTypeCount - 1].name;
+    for (auto _ : state)
+    {
+        for (int32_t asked = 0; asked < kAppGizmoTypeCount; ++asked)
+            benchmark::DoNotOptimize(FindAppGizmoType(last.c_str()));
+    }
+    state.SetItemsProcessed(state.iterations() * kAppGizmoTypeCount);
+}
+BENCHMARK(BM_FactoryLookupReference)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuFrame(benchmark::State& state)
+{
+    AppMenusScene scene;
+    std::unique_ptr<AppOptionsScreens> menus = scene.Read("UIData\\MainMenus.mnu");
+    menus->MarkLoaded();
+    menus->PostLoadAll();
+    menus->GoToPageByName("MAIN MENU", 0);
+    gMenuFlowState = MENU_STAY;
+    gVidMan.SetRealFrameTime(1.0 / 60.0);
+    // The mouse over the first button, which shows it focused.
+    gHWInput.mMouse.mNormalisedX = 200.0f / 512.0f;
+    gHWInput.mMouse.mNormalisedY = 210.0f / 384.0f;
+    gZELK->mGDev->BeginScene();
+    // The first frame loads what the page shows.
+    menus->Update();
+    menus->UpdatePagesAndDraw();
+    const int64_t before = BenchHeapAllocations();
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        menus->Update();
+        menus->UpdatePagesAndDraw();
+        ++frames;
+    }
+    gZELK->mGDev->EndScene();
+    state.counters["allocations per frame"] =
+        frames > 0 ? static_cast<double>(BenchHeapAllocations() - before) / static_cast<double>(frames) : 0.0;
+    menus->FreeAll();
+    gHWInput.mMouse.mNormalisedX = 0.0f;
+    gHWInput.mMouse.mNormalisedY = 0.0f;
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
