@@ -1,8 +1,8 @@
-// The game's menus on the engine's null device (as the game runs headless): every shipped menu
-// file read through the game's factory into a fresh manager, against reading the same files'
+// The game's menus: every shipped menu file read through the game's factory into a fresh manager
+// on the engine's null device (as the game runs headless), against reading the same files'
 // lines; every one of the 1,021 kind names looked up and made, against the lookup of the last
 // name as often; and one frame (the input step, the pages' step and the drawing) of the shipped
-// main menu, with the heap allocations its frames make after the first.
+// main menu on OpenGL (headless Mesa), with the heap allocations its frames make after the first.
 #include "BenchFolder.h"
 #include "HeapCount.h"
 #include "app/input/HWInput.h"
@@ -12,10 +12,14 @@
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "app/ui/Options_Canvas.h"
 #include "platform/DataPath.h"
+#include "platform/GlGraphicsDriver.h"
 #include "support/CurrentFolder.h"
+#include "support/HeadlessGl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,23 +45,35 @@ const std::string& AppMenusFolder()
     {
         const std::string root = BenchFolder("appmenus");
         std::filesystem::remove_all(root + "/UIData");
-        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/UIData", root + "/UIData",
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(root + "/Shaders");
+        for (const char* folder : {"UIData", "Shaders"})
+            std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/" + folder, root + "/" + folder,
+                                  std::filesystem::copy_options::recursive);
         return root;
     }();
     return folder;
 }
 
-// The engine on its null device in the benchmark's folder, the art's folders on the locator.
+// The engine in the benchmark's folder, on its null device or on a driver, the art's folders on
+// the locator.
 class AppMenusScene
 {
 public:
-    AppMenusScene() : mCurrent(AppMenusFolder())
+    explicit AppMenusScene(platform::GraphicsDriver* driver = nullptr) : mCurrent(AppMenusFolder())
     {
         zelkEngineParams params;
         params.Init();
-        params.flags |= ZELK_STARTUP_NULL_DEVICE;
+        if (driver != nullptr)
+        {
+            params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
+            params.driver = driver;
+            params.SetShaderDirectory(".\\Shaders\\");
+        }
+        else
+            params.flags |= ZELK_STARTUP_NULL_DEVICE;
         ZelkCreateEngine(&mEngine, &params);
+        if (driver != nullptr && mEngine != nullptr)
+            mEngine->SetVideoMode(0, 1024, 768, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0);
         zelkFileLocator::Reset();
         zelkFileLocator::AddCurrentDirectory();
         for (const char* folder : kArtFolders)
@@ -71,6 +87,7 @@ public:
     AppMenusScene(const AppMenusScene&) = delete;
     AppMenusScene& operator=(const AppMenusScene&) = delete;
 
+    bool Started() const { return mEngine != nullptr; }
     std::unique_ptr<AppOptionsScreens> Read(const char* file)
     {
         auto menus = std::make_unique<AppOptionsScreens>();
@@ -160,7 +177,22 @@ BENCHMARK(BM_FactoryLookupReference)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuFrame(benchmark::State& state)
 {
-    AppMenusScene scene;
+    std::string reason;
+    platform::EglContext* context = test::HeadlessGl(&reason);
+    if (context == nullptr)
+    {
+        state.SkipWithError(("no headless OpenGL: " + reason).c_str());
+        return;
+    }
+    platform::GlGraphicsDriver driver(*context);
+    AppMenusScene scene(&driver);
+    if (!scene.Started())
+    {
+        state.SkipWithError("the engine did not start on OpenGL");
+        return;
+    }
+    gVidMan.SetScreenSize(1024, 768);
+    gOptionsCanvas.Create();
     std::unique_ptr<AppOptionsScreens> menus = scene.Read("UIData\\MainMenus.mnu");
     menus->MarkLoaded();
     menus->PostLoadAll();
@@ -186,6 +218,8 @@ void BM_MainMenuFrame(benchmark::State& state)
     state.counters["allocations per frame"] =
         frames > 0 ? static_cast<double>(BenchHeapAllocations() - before) / static_cast<double>(frames) : 0.0;
     menus->FreeAll();
+    menus.reset();
+    gOptionsCanvas.Release();
     gHWInput.mMouse.mNormalisedX = 0.0f;
     gHWInput.mMouse.mNormalisedY = 0.0f;
 }
