@@ -1,10 +1,8 @@
 #include "tools/fontgen/MenuArt.h"
 
 #include "engine/device/zelkImageWriter.h"
-#include "engine/device/zelkPixelFormat.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace fontgen
 {
@@ -31,34 +29,17 @@ constexpr int32_t kMenuCheckSide = 16;
 
 constexpr int32_t kMenuArrowSide = 32;
 
-using MenuPainter = uint32_t (*)(int32_t x, int32_t y);
-
-zelkImage MenuPaint(int32_t width, int32_t height, MenuPainter paint)
-{
-    zelkImage image;
-    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = paint(x, y);
-            std::memcpy(&image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4],
-                        &pixel, 4);
-        }
-    }
-    return image;
-}
+using MenuPainter = uint32_t (*)(int32_t x, int32_t y, uint32_t colour);
 
 // The loading page: the night colour with an accent band where the loading text stands.
-uint32_t MenuLoadingBackground(int32_t, int32_t y)
+uint32_t MenuLoadingBackground(int32_t, int32_t y, uint32_t)
 {
     return y >= 560 && y < 566 ? kMenuAccent : kMenuNight;
 }
 
 // The main menu: a header band with an accent line under it, and the panel of the buttons on
 // the left.
-uint32_t MenuMainBackground(int32_t x, int32_t y)
+uint32_t MenuMainBackground(int32_t x, int32_t y, uint32_t)
 {
     if (y < 96)
         return kMenuHeader;
@@ -67,21 +48,21 @@ uint32_t MenuMainBackground(int32_t x, int32_t y)
     return x >= 64 && x < 384 && y >= 160 && y < 640 ? kMenuPanel : kMenuNight;
 }
 
-uint32_t MenuPopupPanel(int32_t x, int32_t y)
+uint32_t MenuPopupPanel(int32_t x, int32_t y, uint32_t)
 {
     const bool edge = x < 2 || y < 2 || x >= 510 || y >= 254;
     return edge ? kMenuAccent : 0xF0202833u;
 }
 
 template <int32_t State>
-uint32_t MenuButton(int32_t x, int32_t y)
+uint32_t MenuButton(int32_t x, int32_t y, uint32_t)
 {
     const bool edge = x == 0 || x == kMenuButtonWidth - 1 || y == 0 || y == kMenuButtonHeight - 1;
     return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
 }
 
 template <bool Right>
-uint32_t MenuArrow(int32_t x, int32_t y)
+uint32_t MenuArrow(int32_t x, int32_t y, uint32_t)
 {
     const int32_t across = Right ? x : kMenuArrowSide - 1 - x;
     const int32_t fromMiddle = std::abs(2 * y + 1 - kMenuArrowSide);
@@ -90,7 +71,7 @@ uint32_t MenuArrow(int32_t x, int32_t y)
 }
 
 template <int32_t State>
-uint32_t MenuCheckMark(int32_t inX, int32_t y)
+uint32_t MenuCheckMark(int32_t inX, int32_t y, uint32_t)
 {
     constexpr int32_t state = State;
     const bool set = state % 2 == 0;
@@ -138,7 +119,7 @@ std::vector<TvContentFile> MakeMenuArt()
 {
     std::vector<TvContentFile> files;
     for (const MenuImage& image : kMenuImages)
-        files.push_back({image.path, ZelkWriteTGA(MenuPaint(image.width, image.height, image.paint), true)});
+        files.push_back({image.path, ZelkWriteTGA(FilledImage(image.width, image.height, image.paint, 0), true)});
     return files;
 }
 

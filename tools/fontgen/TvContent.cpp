@@ -114,23 +114,6 @@ struct IconImage
     bool bmp;
 };
 
-zelkImage FilledImage(int32_t width, int32_t height,
-                      uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour)
-{
-    zelkImage image;
-    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    image.pixels.resize(static_cast<size_t>(width * height) * 4);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = colourAt(x, y, colour);
-            std::memcpy(&image.pixels[static_cast<size_t>(y * width + x) * 4], &pixel, 4);
-        }
-    }
-    return image;
-}
-
 uint32_t Plain(int32_t, int32_t, uint32_t colour)
 {
     return colour;
@@ -211,6 +194,23 @@ zelkImage PlainImage(uint32_t colour)
 }
 
 } // namespace
+
+zelkImage FilledImage(int32_t width, int32_t height,
+                      uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour)
+{
+    zelkImage image;
+    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    image.pixels.resize(static_cast<size_t>(width * height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint32_t pixel = colourAt(x, y, colour);
+            std::memcpy(&image.pixels[static_cast<size_t>(y * width + x) * 4], &pixel, 4);
+        }
+    }
+    return image;
+}
 
 std::vector<TvContentFile> MakeTvContent()
 {

@@ -7,6 +7,8 @@
 // the data displays' fonts.
 #pragma once
 
+#include "engine/device/zelkImageFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ struct TvContentFile
 };
 
 std::vector<TvContentFile> MakeTvContent();
+// A width x height A8R8G8B8 image, each pixel colourAt(x, y, colour).
+zelkImage FilledImage(int32_t width, int32_t height, uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour),
+                      uint32_t colour);
 // The sample car AW_34's cockpit archive: its dial faces and its data display's screens.
 TvContentFile MakeCockpitContent();
 

@@ -1,12 +1,15 @@
 // The menu step with the UI manager: its first step builds the game's manager from the shipped
 // menu files, a profile made at the start forces the profile popup once, every step runs the
 // manager's input, the callers' drawing runs the pages and draws, a quit frees the manager and
-// saves the profile whatever the pages decided, and only the outermost of nested steps frees it.
+// saves the profile whatever the pages decided, only the outermost of nested steps frees it, and
+// menus shown over a replay's playback leave the driving keys alone.
 #include "app/ui/StartMenus.h"
 
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
+#include "app/replay/ReplayMan.h"
 #include "app/support/SampleContent.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
@@ -184,6 +187,27 @@ TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
     gHWInput.mKeyboard.mPressedKeys.clear();
     EXPECT_TRUE(aliveAfterInner);
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
+    gMenuFlowState = MENU_STAY;
+}
+
+TEST(StartMenusTest, MenusOverAReplaysPlaybackKeepTheDrivingKeys)
+{
+    gMenuFlowState = MENU_STAY;
+    StartMenus(0, false);
+    ASSERT_NE(gOptionsObjectPtr, nullptr);
+    const int32_t stateBefore = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    // Cursor up repeats in the menus and fires on every poll while driving.
+    constexpr int32_t kUp = 200;
+    gReplayMan.SetMode(2);
+    StartMenus(0, false);
+    EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[kUp], 2) << "a replay playing back";
+    gReplayMan.SetMode(0);
+    StartMenus(0, false);
+    EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[kUp], 1);
+    EXPECT_EQ(gOptionsObjectPtr->GetStartedFlag(), 1);
+    gGameState.SetState(stateBefore);
+    EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
     gMenuFlowState = MENU_STAY;
 }
 
