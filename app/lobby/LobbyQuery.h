@@ -1,0 +1,49 @@
+// The menus' door to the online lobby's server list: it keeps its own copy of a server filter
+// and builds the server list request from it, the message id followed by the filter's wire
+// form. No lobby connection exists yet, so a request is not sent: the query keeps the last
+// message it built and counts the requests.
+#pragma once
+
+#include "app/lobby/ServerFilter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qorv
+{
+
+// The ids of the client's messages to the lobby (8 bits, first in every message).
+enum LobbyRequestId : uint8_t
+{
+    LOBBYREQ_SERVER_LIST = 9,
+};
+
+class LobbyQuery
+{
+public:
+    // Every client message but the chat lines fits this many bits.
+    static constexpr uint32_t kMessageCapacityBits = 1024;
+    static constexpr uint32_t kMessageIdBits = 8;
+
+    // The whole record becomes the query's own.
+    void SetFilter(const ServerFilter& filter) { mFilter = filter; }
+    const ServerFilter& GetFilter() const { return mFilter; }
+    // The server list request with the query's filter, padded to whole bytes. 0; -1 when it
+    // does not fit a message (nothing is kept then).
+    int32_t RequestServers();
+    // The last request built; empty before the first.
+    const std::vector<uint8_t>& GetLastMessage() const { return mLastMessage; }
+    int32_t GetRequestCount() const { return mRequestCount; }
+    // The empty filter, no message, no requests.
+    void Reset();
+
+private:
+    ServerFilter mFilter;
+    std::vector<uint8_t> mLastMessage;
+    int32_t mRequestCount = 0;
+};
+
+// The program's one lobby query.
+extern LobbyQuery gLobbyQuery;
+
+} // namespace qorv
