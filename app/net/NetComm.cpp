@@ -9,6 +9,7 @@
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
+#include "app/net/NetCommSearch.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
@@ -31,7 +32,7 @@ namespace qorv
 NetComm gNetComm;
 GAME_GLOBAL(gNetComm);
 
-NetComm::NetComm() : mImpl(std::make_unique<NetCommImpl>(this))
+NetComm::NetComm() : mImpl(std::make_unique<NetCommImpl>(this)), mSearch(std::make_unique<NetCommSearch>())
 {
 }
 
@@ -85,7 +86,7 @@ void NetComm::Enter()
     }
     impl.PublishShared();
     RefreshConnection();
-    // The server query's hosting record comes with the server query.
+    impl.mLanHost.Enter();
 }
 
 void NetComm::Setup()
@@ -155,7 +156,10 @@ void NetComm::Init()
     if (impl.mpConnection != nullptr)
         impl.mpConnection->SetFlushThreshold(gPlrFile.MULTI_net_flush_threshold.Get());
     impl.mConnectionLostShown = false;
-    // The server query's hosting record and the lobby's session type come with them.
+    if (server)
+        PublishServerAnswer();
+    impl.mLanHost.Init(server, mLobbyAnnounced);
+    // The lobby's session type comes with the lobby.
     impl.mPendingClockCorrection = 0.0;
     impl.mClockTolerance = 0.01f;
     if (!server)
@@ -182,9 +186,12 @@ void NetComm::Post()
             impl.mpConnection->CloseSession();
         mMode = NETCOMM_MODE_NONE;
     }
+    impl.mLanHost.Post(gOptions.mKeepResponder);
     if (impl.mpConnection != nullptr)
         impl.mpConnection->Suspend();
-    // The automatic host and join, the server query and the lobby's logout come with them.
+    // The end of an automatic session and the lobby's logout come with the lobby.
+    if (!mLobbyLoggedIn && mSearch->mQuery != nullptr)
+        mSearch->mQuery->ClearResults();
     RefreshConnection();
 }
 
@@ -203,6 +210,9 @@ void NetComm::Exit()
         impl.mResponse.SetParent(nullptr);
         impl.mConnectionCreated = false;
     }
+    impl.mLanHost.Exit();
+    if (mSearch->mQuery != nullptr)
+        mSearch->mQuery->StopSearch();
     const int32_t missed = impl.mResponse.GetMissedLogLines();
     if (missed >= 1)
     {
@@ -273,6 +283,8 @@ void NetComm::ProcessOutgoing()
         mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
         mImpl->mResyncRequested = false;
     }
+    if (mImpl->mLanHost.IsResponderRunning())
+        PublishServerAnswer();
     mImpl->PublishShared();
 }
 

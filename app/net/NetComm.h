@@ -11,6 +11,7 @@
 
 #include "app/net/NetPlayer.h"
 #include "app/net/NetSessionInfo.h"
+#include "app/net/ServerQueryGlue.h"
 #include "app/slots/SlotLimits.h"
 #include "app/slots/xPolator.h"
 #include "engine/network/Connection.h"
@@ -26,6 +27,8 @@ namespace qorv
 
 class CommandLine;
 class NetCommImpl;
+class ServerQuery;
+struct NetCommSearch;
 
 enum NetMode : int32_t
 {
@@ -65,6 +68,27 @@ public:
     // With "+host": the multiplayer settings, announced, and the menus on the page that starts
     // hosting. True when autohost is on.
     bool AutoHost();
+    // The server list. The search object, made on first use.
+    ServerQuery& GetSearchQuery();
+    // Result index read into record for the list (ReadServerResult; the server is pinged on
+    // this thread, for up to 3 s). An index past the results is an assertion and false.
+    bool GetSearchResult(int32_t index, NetSessionInfo& record, char* trackName, size_t trackNameSize,
+                         bool& closed);
+    // Searches one server: "host:port" on that port alone, a host alone on the profile's query
+    // port range. The earlier results go.
+    void SearchAddress(const char* text);
+    // The list's sort column ("Game List Sort Method"); toggle flips the order for the same
+    // column and makes it descending for another. The list is marked changed while a search
+    // runs, or with refresh.
+    void SetServerSort(int32_t column, bool toggle, bool refresh);
+    bool IsServerSortDescending() const;
+    // Whether the list changed since the last call.
+    bool TakeServerListChanged();
+    // The search's progress text (from any thread).
+    std::string GetLobbyStatusText() const;
+    void SetLobbyStatusText(const std::string& text);
+    // The round trip the list shows for an address (tests hand in their own).
+    void SetSearchPinger(ServerPinger pinger);
 
     // Creates the transport connection (once, at start-up).
     void Enter();
@@ -194,6 +218,9 @@ public:
     std::string mServerName;
     int32_t mLiveResultsInterval = 0;
     bool mLobbyLoggedIn = false;
+    // Set by the online lobby while this machine's server is announced there; such a server
+    // does not answer local searches.
+    bool mLobbyAnnounced = false;
 
     // Set by the multiplayer menus: join as a spectator, or (also "+passenger") as a passenger.
     bool mSpectate = false;
@@ -221,6 +248,8 @@ private:
     }
     // Reads the connection's status and node id into their copies.
     void RefreshConnection();
+    // The session that the local network's responder answers with.
+    void PublishServerAnswer();
 
     std::unique_ptr<NetCommImpl> mImpl;
     mutable int32_t mMode = NETCOMM_MODE_NONE;
@@ -228,6 +257,7 @@ private:
     bool mDedicated = false;
     std::string mNetworkName;
     Connection::ImplMaker mConnectionMaker = nullptr;
+    std::unique_ptr<NetCommSearch> mSearch;
 };
 
 extern NetComm gNetComm;

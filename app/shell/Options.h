@@ -23,6 +23,8 @@ public:
     // "skipoptions": one session runs without menus, then the program ends.
     void ParseCommandLine(const CommandLine& line);
     bool SkipsMenus() const { return mSkipOptions != 0; }
+    // While set, the end of a served session leaves the local network's responder running.
+    bool mKeepResponder = false;
 
     // 0 starts a session, 1 quits the program.
     int32_t Setup();
