@@ -19,8 +19,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class HiResCounter;
 
 namespace qorv
 {
@@ -68,6 +71,18 @@ public:
     // With "+host": the multiplayer settings, announced, and the menus on the page that starts
     // hosting. True when autohost is on.
     bool AutoHost();
+    // With "+connect": joins the address and runs the menus on "AutoJoin Wait Page" until the
+    // server takes this machine (true: the car selection opens), refuses it or stays silent
+    // beyond "Net Join Timeout" (false, on "AutoJoin Failure Page"). The request goes again
+    // every 10 s; a refusal without a reason keeps it going past the time-out.
+    bool AutoJoin();
+    // What the wait page shows: "Joining Session: " and the seconds left.
+    const std::string& GetJoinStatusText() const { return mJoinStatusText; }
+    // Where the join's stopwatch reads its ticks (the system's counter when null).
+    void SetAutoJoinCounter(HiResCounter* counter) { mAutoJoinCounter = counter; }
+    // Handed the text the join failure page shows when a join fails.
+    void SetJoinFailureSink(std::function<void(const char*)> sink) { mJoinFailureSink = std::move(sink); }
+
     // The server list. The search object, made on first use.
     ServerQuery& GetSearchQuery();
     // Result index read into record for the list (ReadServerResult; the server is pinged on
@@ -258,6 +273,10 @@ private:
     std::string mNetworkName;
     Connection::ImplMaker mConnectionMaker = nullptr;
     std::unique_ptr<NetCommSearch> mSearch;
+    std::string mJoinStatusText;
+    bool mInAutoJoin = false;
+    HiResCounter* mAutoJoinCounter = nullptr;
+    std::function<void(const char*)> mJoinFailureSink;
 };
 
 extern NetComm gNetComm;

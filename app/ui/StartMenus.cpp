@@ -82,8 +82,11 @@ int32_t StartMenus(int32_t frame, bool quit)
             gOptions.EnterSessionMenus();
         else
             gOptions.EnterFrontEnd();
-        // The command line's automatic join ("+connect") comes with the join's wait page; its
-        // automatic host runs at every menu start.
+        // The command line's automatic join and host run at every menu start.
+        gNetComm.AutoJoin();
+        // The join's wait runs menu frames: a quit there has freed the manager already.
+        if (gOptionsObjectPtr == nullptr)
+            return gMenuResult;
         gNetComm.AutoHost();
     }
     // The pages run here: their gizmos may change the result.
