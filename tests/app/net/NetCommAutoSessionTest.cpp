@@ -116,6 +116,24 @@ TEST(NetCommAutoHost, RunsAtEveryMenuStart)
     gPlrFile.MULTI_announce_host.Set(savedAnnounce);
 }
 
+TEST(NetCommAutoJoin, RunsAtEveryMenuStart)
+{
+    const int32_t savedResult = gMenuResult;
+    gNetComm.ParseCommandLine(CommandLine("+connect 127.0.0.1:48942"));
+    for (int round = 0; round < 2; ++round)
+    {
+        gMenuResult = MENU_STAY;
+        test::BoxProbe probe;
+        StartMenus(0, false);
+        // No connection was made here: the join cannot start.
+        ASSERT_EQ(probe.Count(), 1u) << round;
+        EXPECT_NE(probe.LastText().find("Could not autojoin session"), std::string::npos);
+        StartMenus(1, true);
+    }
+    gNetComm.Impl().mCommandLine = NetCommandLine();
+    gMenuResult = savedResult;
+}
+
 // Seconds that advance by one at every reading; the hook sees each reading's second first.
 class JoinClock : public HiResCounter
 {
