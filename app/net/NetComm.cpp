@@ -210,9 +210,9 @@ void NetComm::Exit()
         impl.mResponse.SetParent(nullptr);
         impl.mConnectionCreated = false;
     }
+    // The query objects hold the socket manager: they go before the program's resources do.
     impl.mLanHost.Exit();
-    if (mSearch->mQuery != nullptr)
-        mSearch->mQuery->StopSearch();
+    mSearch->mQuery.reset();
     const int32_t missed = impl.mResponse.GetMissedLogLines();
     if (missed >= 1)
     {
