@@ -189,7 +189,8 @@ void NetComm::Post()
     impl.mLanHost.Post(gOptions.mKeepResponder);
     if (impl.mpConnection != nullptr)
         impl.mpConnection->Suspend();
-    // The end of an automatic session and the lobby's logout come with the lobby.
+    // The application flow's note that an automatic session ended comes with the multiplayer
+    // pages, the lobby's logout with the lobby; the search's results go unless it keeps its login.
     if (!mLobbyLoggedIn && mSearch->mQuery != nullptr)
         mSearch->mQuery->ClearResults();
     RefreshConnection();
