@@ -86,7 +86,7 @@ int32_t StartMenus(int32_t frame, bool quit)
         gNetComm.AutoJoin();
         // The join's wait runs menu frames: a quit there has freed the manager already.
         if (gOptionsObjectPtr == nullptr)
-            return gMenuResult;
+            return gMenuFlowState;
         gNetComm.AutoHost();
     }
     // The pages run here: their gizmos may change the result.

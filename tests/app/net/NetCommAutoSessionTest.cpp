@@ -118,11 +118,11 @@ TEST(NetCommAutoHost, RunsAtEveryMenuStart)
 
 TEST(NetCommAutoJoin, RunsAtEveryMenuStart)
 {
-    const int32_t savedResult = gMenuResult;
+    const int32_t savedResult = gMenuFlowState;
     gNetComm.ParseCommandLine(CommandLine("+connect 127.0.0.1:48942"));
     for (int round = 0; round < 2; ++round)
     {
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         test::BoxProbe probe;
         StartMenus(0, false);
         // No connection was made here: the join cannot start.
@@ -131,7 +131,7 @@ TEST(NetCommAutoJoin, RunsAtEveryMenuStart)
         StartMenus(1, true);
     }
     gNetComm.Impl().mCommandLine = NetCommandLine();
-    gMenuResult = savedResult;
+    gMenuFlowState = savedResult;
 }
 
 // Seconds that advance by one at every reading; the hook sees each reading's second first.
