@@ -25,15 +25,13 @@ void APP_MakeDisplay::DeleteModelButtons()
 
 int32_t APP_MakeDisplay::DrawContents(int32_t&, int32_t&, int32_t&, int32_t&)
 {
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->Draw();
+    ForEachChild([](Options_Gizmo& child) { child.Draw(); });
     return 0;
 }
 
 int32_t APP_MakeDisplay::OnLostFocus()
 {
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->OnLostFocus();
+    ForEachChild([](Options_Gizmo& child) { child.OnLostFocus(); });
     return 0;
 }
 
@@ -54,29 +52,25 @@ int32_t APP_MakeDisplay::OnClick()
 
 int32_t APP_MakeDisplay::OnRelease()
 {
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->OnRelease();
+    ForEachChild([](Options_Gizmo& child) { child.OnRelease(); });
     return 0;
 }
 
 int32_t APP_MakeDisplay::OnHold()
 {
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->OnHold();
+    ForEachChild([](Options_Gizmo& child) { child.OnHold(); });
     return 0;
 }
 
 void APP_MakeDisplay::UpdateLayout()
 {
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->UpdateLayout();
+    ForEachChild([](Options_Gizmo& child) { child.UpdateLayout(); });
 }
 
 void APP_MakeDisplay::Update()
 {
     CheckMakeAndHover();
-    for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->Update();
+    ForEachChild([](Options_Gizmo& child) { child.Update(); });
 }
 
 void APP_MakeDisplay::RebuildModelButtons()

@@ -55,6 +55,12 @@ public:
     String mMake;
 
 private:
+    // Every child, in child order.
+    template <class Step> void ForEachChild(Step step)
+    {
+        for (Options_Gizmo* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            step(*child);
+    }
     void DeleteModelButtons();
     void LayOutModelButtons();
 

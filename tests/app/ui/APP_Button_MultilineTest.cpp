@@ -17,12 +17,12 @@
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/StartMenus.h"
+#include "support/DrawnTexts.h"
 #include "support/GizmoFixture.h"
 #include "support/MenusInCode.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,15 +73,10 @@ protected:
         int32_t top = 768, bottom = 0, left = 1024, right = 0;
         drawn.answer = gizmo.DrawContents(top, bottom, left, right);
         drawn.box = {top, bottom, left, right};
-        for (const std::vector<zelkScreenVertex>& batch : Device().drawnPrimitiveBatches)
+        for (const test::DrawnText& text : test::DrawnTexts(Device().drawnPrimitiveBatches))
         {
-            if (batch.empty())
-                continue;
-            drawn.colours.push_back(batch[0].colour);
-            float y = batch[0].y;
-            for (const zelkScreenVertex& v : batch)
-                y = std::min(y, v.y);
-            drawn.tops.push_back(static_cast<int32_t>(y + 0.5f));
+            drawn.colours.push_back(text.colour);
+            drawn.tops.push_back(text.y);
         }
         return drawn;
     }

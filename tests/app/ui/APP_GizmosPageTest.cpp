@@ -14,12 +14,12 @@
 #include "app/ui/StartMenus.h"
 #include "engine/graphics/zelkPolygon.h"
 #include "support/CopyFolder.h"
+#include "support/DrawnTexts.h"
 #include "support/GizmoFixture.h"
 #include "support/MenusInCode.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -65,19 +65,8 @@ protected:
     std::set<Corner> TextCorners()
     {
         std::set<Corner> corners;
-        for (const std::vector<zelkScreenVertex>& batch : Device().drawnPrimitiveBatches)
-        {
-            if (batch.empty())
-                continue;
-            float x = batch[0].x;
-            float y = batch[0].y;
-            for (const zelkScreenVertex& v : batch)
-            {
-                x = std::min(x, v.x);
-                y = std::min(y, v.y);
-            }
-            corners.insert({static_cast<int32_t>(x + 0.5f), static_cast<int32_t>(y + 0.5f)});
-        }
+        for (const test::DrawnText& text : test::DrawnTexts(Device().drawnPrimitiveBatches))
+            corners.insert({text.x, text.y});
         return corners;
     }
     // The gizmo's picture as last drawn: its corner and size in menu units.

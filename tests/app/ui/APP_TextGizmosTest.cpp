@@ -14,11 +14,11 @@
 #include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/Options_Font.h"
 #include "support/BoxProbe.h"
+#include "support/DrawnTexts.h"
 #include "support/GizmoFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,19 +53,8 @@ protected:
         if (answer != nullptr)
             *answer = drawn;
         std::vector<Corner> corners;
-        for (const std::vector<zelkScreenVertex>& batch : Device().drawnPrimitiveBatches)
-        {
-            if (batch.empty())
-                continue;
-            float x = batch[0].x;
-            float y = batch[0].y;
-            for (const zelkScreenVertex& v : batch)
-            {
-                x = std::min(x, v.x);
-                y = std::min(y, v.y);
-            }
-            corners.push_back({static_cast<int32_t>(x + 0.5f), static_cast<int32_t>(y + 0.5f)});
-        }
+        for (const test::DrawnText& text : test::DrawnTexts(Device().drawnPrimitiveBatches))
+            corners.push_back({text.x, text.y});
         return corners;
     }
 
