@@ -15,20 +15,8 @@ class APP_Text_RepairReport : public Options_Text
 {
 public:
     static constexpr int32_t kFontNameSize = 128;
-    static constexpr const char* kFactoryNames[StateVehicleDamage::DAMAGEPART_MAX] = {
-        "APP_TEXT_REPAIR_REPORT_RADIATOR",           "APP_TEXT_REPAIR_REPORT_FRONTWING",
-        "APP_TEXT_REPAIR_REPORT_REARWING",           "APP_TEXT_REPAIR_REPORT_ENGINE_BLACK_SMOKE",
-        "APP_TEXT_REPAIR_REPORT_ENGINE_WHITE_SMOKE", "APP_TEXT_REPAIR_REPORT_ENGINE_FLAMES",
-        "APP_TEXT_REPAIR_REPORT_ENGINE_LIFETIME",    "APP_TEXT_REPAIR_REPORT_CLUTCH",
-        "APP_TEXT_REPAIR_REPORT_FL_SUSPENSION",      "APP_TEXT_REPAIR_REPORT_FR_SUSPENSION",
-        "APP_TEXT_REPAIR_REPORT_RL_SUSPENSION",      "APP_TEXT_REPAIR_REPORT_RR_SUSPENSION",
-        "APP_TEXT_REPAIR_REPORT_FL_WHEEL",           "APP_TEXT_REPAIR_REPORT_FR_WHEEL",
-        "APP_TEXT_REPAIR_REPORT_RL_WHEEL",           "APP_TEXT_REPAIR_REPORT_RR_WHEEL",
-        "APP_TEXT_REPAIR_REPORT_FL_BRAKES",          "APP_TEXT_REPAIR_REPORT_FR_BRAKES",
-        "APP_TEXT_REPAIR_REPORT_RL_BRAKES",          "APP_TEXT_REPAIR_REPORT_RR_BRAKES",
-    };
 
-    // A part outside 0..19 is reported and kept.
+    // A part of 20 or more is reported and kept.
     explicit APP_Text_RepairReport(int32_t damagePartEnum);
     static Options_Gizmo* Create(int32_t damagePart) { return new APP_Text_RepairReport(damagePart); }
 

@@ -140,8 +140,6 @@ TEST_F(AppTextGizmosTest, ARepairReportDrawsInItsNamedFontOrTheCurrentOneAndRepo
     report.SetFontName(std::string(300, 'F').c_str());
     EXPECT_EQ(std::strlen(report.mFontName), 127u);
 
-    EXPECT_STREQ(APP_Text_RepairReport::kFactoryNames[StateVehicleDamage::DAMAGEPART_RR_BRAKES],
-                 "APP_TEXT_REPAIR_REPORT_RR_BRAKES");
     test::BoxProbe boxes;
     APP_Text_RepairReport bad(StateVehicleDamage::DAMAGEPART_MAX);
     EXPECT_EQ(boxes.LastText(), test::AssertBoxText("damagePartEnum < StateVehicleDamage::DAMAGEPART_MAX"));
