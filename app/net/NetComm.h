@@ -80,8 +80,6 @@ public:
     const std::string& GetJoinStatusText() const { return mJoinStatusText; }
     // Where the join's stopwatch reads its ticks (the system's counter when null).
     void SetAutoJoinCounter(HiResCounter* counter) { mAutoJoinCounter = counter; }
-    // Handed the text the join failure page shows when a join fails.
-    void SetJoinFailureSink(std::function<void(const char*)> sink) { mJoinFailureSink = std::move(sink); }
 
     // The server list. The search object, made on first use.
     ServerQuery& GetSearchQuery();
@@ -276,7 +274,6 @@ private:
     std::string mJoinStatusText;
     bool mInAutoJoin = false;
     HiResCounter* mAutoJoinCounter = nullptr;
-    std::function<void(const char*)> mJoinFailureSink;
 };
 
 extern NetComm gNetComm;

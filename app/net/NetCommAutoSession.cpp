@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/JoinCarSelect.h"
+#include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "engine/network/Connection.h"
@@ -186,8 +187,7 @@ bool NetComm::AutoJoin()
         if (decided)
         {
             const char* text = gDictionary.Translate("Join timed out.");
-            if (mJoinFailureSink)
-                mJoinFailureSink(text);
+            SetJoinFailureMessage(text);
             if (code != kJoinRefusedOtherwise)
             {
                 if (!GoToPage("AutoJoin Failure Page"))

@@ -21,7 +21,7 @@ int32_t APP_Button_AdvanceToRealTime::PreRelease()
         GoToPage(kOnlinePage);
         return -1;
     }
-    gMenuResult = MENU_START_SESSION;
+    gMenuFlowState = MENU_START_SESSION;
     GoToPage(kLoadingPage);
     return -1;
 }

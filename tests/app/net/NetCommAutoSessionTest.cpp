@@ -6,6 +6,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/JoinCarSelect.h"
+#include "app/ui/JoinFailureMessage.h"
 #include "app/ui/StartMenus.h"
 #include "app/slots/DynMan.h"
 #include "app/core/GameState.h"
@@ -167,7 +168,7 @@ protected:
         gOptionsObjectPtr = &mMenus;
         gPlrFile.MULTI_net_join_timeout.Set(30.0f);
         mNet.SetAutoJoinCounter(&mClock);
-        mNet.SetJoinFailureSink([this](const char* text) { mFailureText = text; });
+        SetJoinFailureMessage(nullptr);
         mNet.ParseCommandLine(CommandLine("+connect 127.0.0.1:48942 +password \"pit\""));
         Loopback().joinAnswer = 0;
     }
@@ -181,7 +182,6 @@ protected:
 
     OptionsScreens mMenus;
     JoinClock mClock;
-    std::string mFailureText;
 };
 
 TEST_F(NetCommAutoJoinTest, SilenceRetriesEveryTenSecondsAndFailsAfterTheTimeOut)
@@ -191,7 +191,7 @@ TEST_F(NetCommAutoJoinTest, SilenceRetriesEveryTenSecondsAndFailsAfterTheTimeOut
     // clock of whole seconds); the wait ends at 31 s.
     EXPECT_EQ(Loopback().joinsAsked, std::vector<std::string>(3, "127.0.0.1:48942 pit"));
     EXPECT_STREQ(mMenus.GetCurrentPageName(), "AUTOJOIN FAILURE PAGE");
-    EXPECT_EQ(mFailureText, "Join timed out.");
+    EXPECT_STREQ(gJoinFailureMessage.c_str(), "Join timed out.");
     EXPECT_EQ(mNet.GetJoinStatusText(), "Joining Session: 0");
     EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_JOINING);
 }
@@ -203,7 +203,7 @@ TEST_F(NetCommAutoJoinTest, ARefusalWithAReasonEndsTheWaitAtOnce)
     {
         mNet.SetMode(NETCOMM_MODE_NONE);
         Loopback().joinsAsked.clear();
-        mFailureText.clear();
+        SetJoinFailureMessage(nullptr);
         mMenus.GoToPageByName("Start", 0);
         JoinClock clock;
         mNet.SetAutoJoinCounter(&clock);
@@ -215,7 +215,7 @@ TEST_F(NetCommAutoJoinTest, ARefusalWithAReasonEndsTheWaitAtOnce)
         };
         EXPECT_FALSE(mNet.AutoJoin()) << joinResult;
         EXPECT_STREQ(mMenus.GetCurrentPageName(), "AUTOJOIN FAILURE PAGE") << joinResult;
-        EXPECT_EQ(mFailureText, "Join timed out.");
+        EXPECT_STREQ(gJoinFailureMessage.c_str(), "Join timed out.");
         EXPECT_EQ(lastSecond, 5) << joinResult;
         EXPECT_EQ(Joins(), 1u) << joinResult;
     }

@@ -236,13 +236,13 @@ protected:
         mMenus->GoToPage(mStart, false, false);
         mMode = gPlrFile.GAMEOPT_settings_type.Get();
         gPlrFile.GAMEOPT_display_track_stats.Set(1);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
     }
     void TearDown() override
     {
         gPlrFile.GAMEOPT_settings_type.Set(mMode);
         gPlrFile.GAMEOPT_display_track_stats.Set(0);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         GizmoFixture::TearDown();
     }
     // The button on the start page with a RELEASE action to "FROM_THE_FILE", pressed and
@@ -289,12 +289,12 @@ TEST_F(AppPageJumpButtonTest, TheButtonsGoWhereTheGameModeSaysAndRunTheFilesActi
     {
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.GAMEOPT_display_track_stats.Set(1);
-        gMenuResult = MENU_STAY;
+        gMenuFlowState = MENU_STAY;
         APP_Button_Multiline* button =
             c.advance ? static_cast<APP_Button_Multiline*>(new APP_Button_AdvanceToRealTime())
                       : new APP_Button_GotoSettings();
         EXPECT_EQ(Release(button), c.page) << "mode " << c.mode << " advance " << c.advance;
-        EXPECT_EQ(gMenuResult, c.result) << "mode " << c.mode;
+        EXPECT_EQ(gMenuFlowState, c.result) << "mode " << c.mode;
         EXPECT_EQ(gPlrFile.GAMEOPT_display_track_stats.Get(), c.trackStats) << "mode " << c.mode;
     }
 }

@@ -51,12 +51,12 @@ protected:
         ASSERT_GT(gVehMan.LoadVehicles(), 0);
         mVehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
         gPlrFile.DRIVER_vehicle_file.Set(VehMan::FirstVehicleFile());
-        mResult = gMenuResult;
-        gMenuResult = MENU_STAY;
+        mResult = gMenuFlowState;
+        gMenuFlowState = MENU_STAY;
     }
     void TearDown() override
     {
-        gMenuResult = mResult;
+        gMenuFlowState = mResult;
         gPlrFile.DRIVER_vehicle_file.Set(mVehicleFile.c_str());
         gVehMan.LoadVehicles(nullptr, 0);
         GizmoFixture::TearDown();
