@@ -524,6 +524,14 @@ bool NetComm::SendEvent(const Event& event, int32_t reliability, NODEID destinat
     return result == 0;
 }
 
+bool NetComm::SendChat(const char* text, bool)
+{
+    // Showing the line here too (the echo) comes with the chat of the race view.
+    Event chat;
+    MakeChat(chat, text, static_cast<float>(gVidMan.GetGameTime()));
+    return SendEvent(chat, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, -1);
+}
+
 float NetComm::GetSlotUpdateInterval(int32_t slot, float base) const
 {
     DIALOG_ASSERT_TEXT((slot >= 0) && (slot < kSlotCount),

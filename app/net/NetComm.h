@@ -208,6 +208,9 @@ public:
     // anything else plain; the transport's 16-bit time value. An expanded location leaves
     // compressed, the caller's event unchanged. True when the transport took it.
     bool SendEvent(const Event& event, int32_t reliability, NODEID destination, int32_t timeValue);
+    // A chat line to every node: the text's first 159 characters (no terminator, the rest of
+    // the event zero), guaranteed. True when the transport took it.
+    bool SendChat(const char* text, bool echo);
     // Seconds until a car's next location event: base (or the layer's update interval), longer
     // for slow and inactive cars, at most 0.5 s.
     float GetSlotUpdateInterval(int32_t slot, float base) const;
