@@ -10,7 +10,9 @@
 #include "app/net/NetComm.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
+#include "app/slots/Slot.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "engine/network/ConnectionImpl.h"
@@ -235,6 +237,27 @@ TEST_F(OptionsTextInputBoxTest, TheTimeTrialRenameStartsFromTheSelectedFile)
     list.SetSelectedIndex(0);
     rename.OnPageEnter();
     EXPECT_STREQ(gTimeTrialRenameText, "Fast lap");
+}
+
+TEST_F(OptionsTextInputBoxTest, TheTimeTrialFileIsNamedAfterTheProfileAndTheBestLap)
+{
+    gNetComm.SetNetworkName("Ann");
+    gDynMan.SetPlayerSlot(0);
+    const float before = gSlots[0].mScore.GetSectorValue(0);
+    Options_TextInputBox& file = Box(TEXTINPUT_TIMETRIAL_FILE);
+    struct Case
+    {
+        float best;
+        const char* name;
+    };
+    const Case cases[] = {{83.5f, "Ann - 1_23_500"}, {605.25f, "Ann - 10_05_250"}, {-1.0f, "Ann - 0_00_000"}};
+    for (const Case& c : cases)
+    {
+        gSlots[0].mScore.SetSectorValue(0, c.best);
+        file.OnPageEnter();
+        EXPECT_STREQ(gTimeTrialFileName, c.name) << c.best;
+    }
+    gSlots[0].mScore.SetSectorValue(0, before);
 }
 
 TEST_F(OptionsTextInputBoxTest, TheChatLineSendsOneChatEventOnEnterAndEmptiesForTheNext)
