@@ -10,7 +10,7 @@
 #include "app/ui/APP_TextValue_DriverDuelInfo.h"
 #include "app/ui/APP_TextValue_GameMode.h"
 #include "app/ui/APP_TextValue_PitStop.h"
-#include "app/ui/APP_TextValue_TextList.h"
+#include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/Options_Font.h"
 #include "support/BoxProbe.h"
@@ -85,17 +85,17 @@ TEST_F(AppTextGizmosTest, TheGameModeTextNamesModesOneToNineAndKeepsItsTextForOt
 
 TEST_F(AppTextGizmosTest, TheSessionNavigatorLaysItselfOutAtItsFirstUpdateAndOnEachSessionChange)
 {
-    struct Counting : APP_TextValue_SessionNavigator
+    struct Counting : Options_SessionNavigatorText
     {
         void UpdateLayout() override
         {
             ++layouts;
-            APP_TextValue_SessionNavigator::UpdateLayout();
+            Options_SessionNavigatorText::UpdateLayout();
         }
         int32_t layouts = 0;
     } navigator;
-    EXPECT_TRUE(navigator.mTexts.empty());
-    EXPECT_TRUE(navigator.mNumbers.empty());
+    EXPECT_TRUE(navigator.mTextList.empty());
+    EXPECT_TRUE(navigator.mTextFont.empty());
     for (int32_t session : {GSESS_TESTDAY, GSESS_RACE2})
     {
         gGameState.mSession = session;

@@ -1,16 +1,17 @@
-#include "app/ui/APP_TextValue_TextList.h"
+#include "app/ui/pages/Options_SessionNavigatorText.h"
 
 #include "app/core/GameState.h"
 
 namespace qorv
 {
 
-void APP_TextValue_SessionNavigator::UpdateLayout()
+void Options_SessionNavigatorText::UpdateLayout()
 {
+    Options_TextList::UpdateLayout();
     mSessionShown = gGameState.mSession;
 }
 
-void APP_TextValue_SessionNavigator::Update()
+void Options_SessionNavigatorText::Update()
 {
     if (gGameState.mSession != mSessionShown)
         UpdateLayout();
