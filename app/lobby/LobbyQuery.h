@@ -4,6 +4,7 @@
 // message it built and counts the requests.
 #pragma once
 
+#include "app/lobby/LobbyMessages.h"
 #include "app/lobby/ServerFilter.h"
 
 #include <cstdint>
@@ -11,12 +12,6 @@
 
 namespace qorv
 {
-
-// The ids of the client's messages to the lobby (8 bits, first in every message).
-enum LobbyRequestId : uint8_t
-{
-    LOBBYREQ_SERVER_LIST = 9,
-};
 
 class LobbyQuery
 {
