@@ -61,6 +61,14 @@ enum LobbyEventId : uint8_t
     LOBBYEVT_STATUS_POLL = 27,
 };
 
+inline constexpr uint16_t kLobbyDefaultPort = 807;
+// The fixed 24-character text whose characters 6 to 23 key the cipher, unless the setting
+// "LobbySessionKey" gives another of 24; both peers must hold the same. Built into the
+// program, it keeps out no one.
+inline constexpr const char* kLobbySessionKeyText = "CHCNE-lobby-cipher-key-1";
+inline constexpr size_t kLobbyKeyOffset = 6;
+inline constexpr size_t kLobbyKeyLength = 18;
+
 // Writer capacities: the chat messages have room for 254 (channel) and 250 (private)
 // characters, every other message for 1024 bits.
 inline constexpr uint32_t kLobbyMessageBits = 1024;
