@@ -9,6 +9,17 @@
 namespace qorv
 {
 
+namespace
+{
+
+// A copy: the dictionary keeps one translation at a time.
+std::string LobbyTranslated(const char* text)
+{
+    return TranslateText(text);
+}
+
+} // namespace
+
 void LobbyClient::ChatLine(const std::string& line)
 {
     if (m_callbacks.m_onChatLine)
@@ -79,7 +90,7 @@ void LobbyClient::HandleChat(const LobbyEvent& event)
             if (m_callbacks.m_onPrivateChatWaiting)
             {
                 m_callbacks.m_onPrivateChatWaiting(static_cast<int32_t>(id), name.c_str());
-                ChatLine(std::string("--> ") + TranslateText("INCOMING CHAT FROM") + " '" + name + "'");
+                ChatLine("--> " + LobbyTranslated("INCOMING CHAT FROM") + " '" + name + "'");
             }
         }
         else
@@ -92,10 +103,10 @@ void LobbyClient::HandleChat(const LobbyEvent& event)
     {
         const std::string name = PlayerName(id);
         if (name.empty())
-            ChatLine(TranslateText("Private chat failed, player is offline."));
+            ChatLine(LobbyTranslated("Private chat failed, player is offline."));
         else
-            ChatLine(std::string(TranslateText("Private chat with")) + " '" + name + "' " +
-                     TranslateText("failed, player is offline."));
+            ChatLine(LobbyTranslated("Private chat with") + " '" + name + "' " +
+                     LobbyTranslated("failed, player is offline."));
         break;
     }
     case LOBBYEVT_PLAYERS_RESET:
@@ -128,13 +139,13 @@ void LobbyClient::HandleChat(const LobbyEvent& event)
         const auto found = m_channels.find(id);
         const std::string name = found != m_channels.end() ? found->second.name : std::string();
         if (name.empty())
-            ChatLine(TranslateText("Chat channel is full"));
+            ChatLine(LobbyTranslated("Chat channel is full"));
         else
-            ChatLine(std::string(TranslateText("Chat channel")) + " '" + name + "' " + TranslateText("is full"));
+            ChatLine(LobbyTranslated("Chat channel") + " '" + name + "' " + LobbyTranslated("is full"));
         break;
     }
     case LOBBYEVT_NO_SUCH_CHANNEL:
-        ChatLine(TranslateText("Chat channel doesn't exist"));
+        ChatLine(LobbyTranslated("Chat channel doesn't exist"));
         break;
     case LOBBYEVT_OWN_PLAYER_ID:
         m_ownPlayerId = id;
@@ -187,7 +198,7 @@ void LobbyClient::StartPrivateChat(uint32_t playerId, const std::string& playerN
 {
     if (m_callbacks.m_onPrivateChatOpened)
         m_callbacks.m_onPrivateChatOpened(static_cast<int32_t>(playerId), playerName.c_str());
-    ChatLine(std::string(TranslateText("Chatting to user")) + " " + playerName);
+    ChatLine(LobbyTranslated("Chatting to user") + " " + playerName);
     const auto history = m_privateHistory.find(playerId);
     if (history != m_privateHistory.end())
     {
