@@ -145,10 +145,12 @@ void LobbyServer::Poll()
 {
     Accept();
     std::vector<LobbyEvent> broadcasts;
+    std::vector<std::vector<uint8_t>> raw;
     bool poll = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         broadcasts.swap(m_broadcasts);
+        raw.swap(m_rawBroadcasts);
         poll = m_pollRequested;
         m_pollRequested = false;
     }
@@ -179,6 +181,8 @@ void LobbyServer::Poll()
         {
             for (const LobbyEvent& event : broadcasts)
                 Send(*connection, event);
+            for (const auto& bytes : raw)
+                connection->WriteBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
             if (poll && connection->stage == Connection::Stage::Server)
                 Send(*connection, Event(LOBBYEVT_STATUS_POLL));
         }
@@ -475,6 +479,12 @@ void LobbyServer::Broadcast(const LobbyEvent& event)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_broadcasts.push_back(event);
+}
+
+void LobbyServer::BroadcastRaw(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rawBroadcasts.push_back(bytes);
 }
 
 void LobbyServer::PollStatus()

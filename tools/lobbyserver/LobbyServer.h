@@ -75,6 +75,8 @@ public:
     void ClearRequests();
     // Sends a message to every logged-in connection, from the server's thread.
     void Broadcast(const qorv::LobbyEvent& event);
+    // Writes bytes as they are to every logged-in connection (tests send damaged blocks).
+    void BroadcastRaw(const std::vector<uint8_t>& bytes);
     // Asks every announced server for its status.
     void PollStatus();
     // The announced servers as the lobby holds them.
@@ -128,6 +130,7 @@ private:
     mutable std::mutex m_mutex; // guards what other threads read and ask for
     std::vector<ReceivedRequest> m_requests;
     std::vector<qorv::LobbyEvent> m_broadcasts;
+    std::vector<std::vector<uint8_t>> m_rawBroadcasts;
     bool m_pollRequested = false;
     std::vector<qorv::LobbyServerRecord> m_serversCopy;
     size_t m_loggedInCopy = 0;
