@@ -91,8 +91,8 @@ public:
     std::string GetChannelName(uint32_t channelId) const;
     bool ChannelHasPassword(uint32_t channelId) const;
 
-    // The server list: the filter's mask, the fields of its set bits, the name (bit 8).
-    void SetFilter(uint32_t mask, const std::array<uint32_t, 8>& values, const std::string& name);
+    // The server list: the filter is copied whole.
+    void SetFilter(const ServerFilter& filter) { m_filter.mFilter = filter; }
     void RequestServers();
     const LobbyServerRecord* GetServer(uint32_t serverId) const;
     void StopPings();

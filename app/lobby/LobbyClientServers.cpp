@@ -9,14 +9,6 @@
 namespace qorv
 {
 
-void LobbyClient::SetFilter(uint32_t mask, const std::array<uint32_t, 8>& values, const std::string& name)
-{
-    m_filter.mFilterMask = mask & 0x1FF;
-    for (size_t bit = 0; bit < values.size(); ++bit)
-        m_filter.mFilterValues[bit] = std::min(values[bit], (1u << kLobbyFilterBits[bit]) - 1);
-    m_filter.mFilterName = name.substr(0, kLobbyMaxText);
-}
-
 void LobbyClient::RequestServers()
 {
     SendMessage(m_filter);

@@ -34,6 +34,7 @@ public:
         for (const char c : text)
             m_bits.writeBits(static_cast<uint8_t>(c), 8);
     }
+    void Filter(ServerFilter& filter) { m_spoiled = !WriteServerFilter(filter, m_bits) || m_spoiled; }
     bool Failed() { return m_spoiled || m_bits.hasOverflow(); }
     std::vector<uint8_t> Payload()
     {
@@ -66,10 +67,12 @@ public:
         if (m_bits.hasOverflow())
             text.clear();
     }
-    bool Failed() { return m_bits.hasOverflow(); }
+    void Filter(ServerFilter& filter) { m_short = !ReadServerFilter(m_bits, filter) || m_short; }
+    bool Failed() { return m_short || m_bits.hasOverflow(); }
 
 private:
     MemoryInBitBuffer m_bits;
+    bool m_short = false;
 };
 
 template <class Io>
@@ -121,14 +124,7 @@ void WalkRequest(Io& io, LobbyRequest& m)
         io.Bits(m.mValue, 32);
         break;
     case LOBBYREQ_SERVER_LIST:
-        io.Bits(m.mFilterMask, 9);
-        for (uint32_t bit = 0; bit < kLobbyFilterBits.size(); ++bit)
-        {
-            if (m.mFilterMask & (1u << bit))
-                io.Bits(m.mFilterValues[bit], kLobbyFilterBits[bit]);
-        }
-        if (m.mFilterMask & (1u << 8))
-            io.Text(m.mFilterName);
+        io.Filter(m.mFilter);
         break;
     case LOBBYREQ_ANNOUNCE:
         WalkServerRecord(io, m.mRecord);

@@ -4,6 +4,8 @@
 // the writer and the reader alike.
 #pragma once
 
+#include "app/lobby/ServerFilter.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -120,10 +122,7 @@ struct LobbyRequest
     uint32_t mId = 0;
     uint32_t mValue = 0;   // key ack's byte, partner player id, channel id
     std::string mText;     // user name, chat text
-    // The server list's filter, as it came: its 9-bit mask and the fields of its set bits.
-    uint32_t mFilterMask = 0;
-    std::array<uint32_t, 8> mFilterValues{};
-    std::string mFilterName;
+    ServerFilter mFilter; // the server list's
     LobbyServerRecord mRecord;
     LobbyServerStatus mStatus;
 };
@@ -140,9 +139,6 @@ struct LobbyEvent
     std::array<uint32_t, 7> mKeys{};
     LobbyServerRecord mRecord;
 };
-
-// The filter fields' widths by mask bit (bit 8, the name, is a text).
-inline constexpr std::array<uint32_t, 8> kLobbyFilterBits = {2, 2, 4, 6, 6, 6, 1, 1};
 
 // The payload of one message; empty when it does not fit its writer (texts over 255
 // characters included).

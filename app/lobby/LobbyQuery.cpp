@@ -1,6 +1,6 @@
 #include "app/lobby/LobbyQuery.h"
 
-#include "framework/MemoryOutBitBuffer.h"
+#include "app/lobby/LobbyService.h"
 
 namespace qorv
 {
@@ -9,15 +9,19 @@ LobbyQuery gLobbyQuery;
 
 int32_t LobbyQuery::RequestServers()
 {
-    MemoryOutBitBuffer out;
-    out.setCapacity(kMessageCapacityBits);
-    out.writeBits(LOBBYREQ_SERVER_LIST, kMessageIdBits);
-    if (!WriteServerFilter(mFilter, out))
+    LobbyRequest request;
+    request.mId = LOBBYREQ_SERVER_LIST;
+    request.mFilter = mFilter;
+    std::vector<uint8_t> message = EncodeLobbyRequest(request);
+    if (message.empty())
         return -1;
-    out.flush();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(out.getData());
-    mLastMessage.assign(bytes, bytes + out.getPosition());
+    mLastMessage = std::move(message);
     ++mRequestCount;
+    if (mLobby != nullptr)
+    {
+        mLobby->SetServerFilter(mFilter);
+        mLobby->RequestServers();
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // The menus' door to the online lobby's server list: it keeps its own copy of a server filter
 // and builds the server list request from it, the message id followed by the filter's wire
-// form. No lobby connection exists yet, so a request is not sent: the query keeps the last
-// message it built and counts the requests.
+// form. With the program's lobby attached the filter goes to it and the request is sent; the
+// query also keeps the last message it built and counts the requests.
 #pragma once
 
 #include "app/lobby/LobbyMessages.h"
@@ -13,13 +13,11 @@
 namespace qorv
 {
 
+class LobbyService;
+
 class LobbyQuery
 {
 public:
-    // Every client message but the chat lines fits this many bits.
-    static constexpr uint32_t kMessageCapacityBits = 1024;
-    static constexpr uint32_t kMessageIdBits = 8;
-
     // The whole record becomes the query's own.
     void SetFilter(const ServerFilter& filter) { mFilter = filter; }
     const ServerFilter& GetFilter() const { return mFilter; }
@@ -31,8 +29,11 @@ public:
     int32_t GetRequestCount() const { return mRequestCount; }
     // The empty filter, no message, no requests.
     void Reset();
+    // The lobby that sends the requests (the multiplayer layer's); null: none is sent.
+    void SetLobby(LobbyService* lobby) { mLobby = lobby; }
 
 private:
+    LobbyService* mLobby = nullptr;
     ServerFilter mFilter;
     std::vector<uint8_t> mLastMessage;
     int32_t mRequestCount = 0;

@@ -54,9 +54,8 @@ public:
     virtual void StartPrivateChat(int32_t playerId, const char* playerName) = 0;
     virtual int32_t SendChat(const char* text) = 0;
     virtual const LobbyServerRecord* GetServer(int32_t serverId) const = 0;
-    // The filter page's criteria: the mask, the fields of its set bits, the name (bit 8);
-    // then the list is asked for again.
-    virtual void SetServerFilter(uint32_t mask, const std::array<uint32_t, 8>& values, const std::string& name) = 0;
+    // The filter page's criteria (copied whole); then the list is asked for again.
+    virtual void SetServerFilter(const ServerFilter& filter) = 0;
     virtual void RequestServers() = 0;
     virtual int32_t SetSessionType(int32_t sessionType) = 0;
     virtual int32_t SetTrackName(const char* trackName) = 0;

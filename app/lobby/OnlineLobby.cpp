@@ -75,7 +75,7 @@ int32_t OnlineLobby::Login(const char* userName, bool asServer, bool requestChan
         m_client->RequestChannels();
     if (requestServers)
     {
-        m_client->SetFilter(0, {}, std::string());
+        m_client->SetFilter(ServerFilter());
         m_client->RequestServers();
     }
     return result;
@@ -142,13 +142,13 @@ const LobbyServerRecord* OnlineLobby::GetServer(int32_t serverId) const
     return m_client ? m_client->GetServer(static_cast<uint32_t>(serverId)) : nullptr;
 }
 
-void OnlineLobby::SetServerFilter(uint32_t mask, const std::array<uint32_t, 8>& values, const std::string& name)
+void OnlineLobby::SetServerFilter(const ServerFilter& filter)
 {
     if (!m_client)
         return;
-    std::string clean = name;
-    StripCommas(clean);
-    m_client->SetFilter(mask, values, clean);
+    ServerFilter clean = filter;
+    StripCommas(clean.mName);
+    m_client->SetFilter(clean);
 }
 
 void OnlineLobby::RequestServers()

@@ -38,7 +38,7 @@ public:
     void StartPrivateChat(int32_t playerId, const char* playerName) override;
     int32_t SendChat(const char* text) override;
     const LobbyServerRecord* GetServer(int32_t serverId) const override;
-    void SetServerFilter(uint32_t mask, const std::array<uint32_t, 8>& values, const std::string& name) override;
+    void SetServerFilter(const ServerFilter& filter) override;
     void RequestServers() override;
     int32_t SetSessionType(int32_t sessionType) override;
     int32_t SetTrackName(const char* trackName) override;

@@ -290,14 +290,14 @@ void LobbyServer::SendServerList(Connection& to, const LobbyRequest& filter)
     for (const Listed& listed : m_servers)
     {
         const LobbyServerRecord& r = listed.record;
-        const uint32_t mask = filter.mFilterMask;
-        if ((mask & 1) && r.mVehicleClass != filter.mFilterValues[0])
+        const ServerFilter& f = filter.mFilter;
+        if (f.HasMaskBit(SERVER_FILTER_CLASS) && r.mVehicleClass != static_cast<uint32_t>(f.mValues[0]))
             continue;
-        if ((mask & 2) && r.mDifficulty != filter.mFilterValues[1])
+        if (f.HasMaskBit(SERVER_FILTER_DIFFICULTY) && r.mDifficulty != static_cast<uint32_t>(f.mValues[1]))
             continue;
-        if ((mask & 4) && r.mSessionType != filter.mFilterValues[2])
+        if (f.HasMaskBit(SERVER_FILTER_SESSION) && r.mSessionType != static_cast<uint32_t>(f.mValues[2]))
             continue;
-        if ((mask & 0x100) && r.mName.find(filter.mFilterName) == std::string::npos)
+        if (f.HasMaskBit(SERVER_FILTER_NAME) && r.mName.find(f.mName) == std::string::npos)
             continue;
         LobbyEvent entry = Event(LOBBYEVT_SERVER);
         entry.mRecord = r;

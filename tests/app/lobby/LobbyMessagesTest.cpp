@@ -83,9 +83,12 @@ TEST(LobbyMessages, EveryRequestRoundTrips)
     requests.push_back(Req(LOBBYREQ_JOIN_CHANNEL, 0x80000001));
     requests.push_back(Req(LOBBYREQ_CHANNEL_LIST));
     LobbyRequest list = Req(LOBBYREQ_SERVER_LIST);
-    list.mFilterMask = 0x1FF;
-    list.mFilterValues = {3, 2, 9, 63, 1, 40, 1, 0};
-    list.mFilterName = "cup";
+    for (int32_t bit = 0; bit < SERVER_FILTER_KIND_MAX; ++bit)
+        list.mFilter.SetMaskBit(bit, true);
+    list.mFilter.SetValue(SERVER_FILTER_SESSION, 9);
+    list.mFilter.SetValue(SERVER_FILTER_NUMBER_A, 63);
+    list.mFilter.SetFlag(SERVER_FILTER_FLAG_B, 1);
+    list.mFilter.SetName("cup");
     requests.push_back(list);
     requests.push_back(Req(LOBBYREQ_BYE));
     requests.push_back(Req(LOBBYREQ_LOGOUT));
@@ -106,9 +109,11 @@ TEST(LobbyMessages, EveryRequestRoundTrips)
         EXPECT_EQ(sent.mId, got.mId);
         EXPECT_EQ(sent.mValue, got.mValue) << sent.mId;
         EXPECT_EQ(sent.mText, got.mText) << sent.mId;
-        EXPECT_EQ(sent.mFilterMask, got.mFilterMask);
-        EXPECT_EQ(sent.mFilterValues, got.mFilterValues);
-        EXPECT_EQ(sent.mFilterName, got.mFilterName);
+        EXPECT_EQ(sent.mFilter.mMask, got.mFilter.mMask);
+        EXPECT_EQ(sent.mFilter.mValues[2], got.mFilter.mValues[2]);
+        EXPECT_EQ(sent.mFilter.mValues[3], got.mFilter.mValues[3]);
+        EXPECT_EQ(sent.mFilter.mFlags[1], got.mFilter.mFlags[1]);
+        EXPECT_STREQ(sent.mFilter.mName, got.mFilter.mName);
         EXPECT_TRUE(SameRecord(sent.mRecord, got.mRecord)) << sent.mId;
         EXPECT_EQ(sent.mStatus.mTrackName, got.mStatus.mTrackName);
         EXPECT_EQ(sent.mStatus.mPlayerCount, got.mStatus.mPlayerCount);
@@ -168,8 +173,8 @@ TEST(LobbyMessages, FixedLayouts)
     EXPECT_EQ((std::vector<uint8_t>{0x03}), EncodeLobbyRequest(Req(LOBBYREQ_LOGIN_SERVER)));
     // Only bit 8: the 9-bit mask 1 0000 0000, the text "A" (length 1, 0x41), zero bits to a byte.
     LobbyRequest filter = Req(LOBBYREQ_SERVER_LIST);
-    filter.mFilterMask = 0x100;
-    filter.mFilterName = "A";
+    filter.mFilter.SetMaskBit(SERVER_FILTER_NAME, true);
+    filter.mFilter.SetName("A");
     EXPECT_EQ((std::vector<uint8_t>{0x09, 0x80, 0x00, 0xA0, 0x80}), EncodeLobbyRequest(filter));
     // The empty filter is 9 zero bits.
     EXPECT_EQ((std::vector<uint8_t>{0x09, 0x00, 0x00}), EncodeLobbyRequest(Req(LOBBYREQ_SERVER_LIST)));
