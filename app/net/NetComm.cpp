@@ -6,6 +6,10 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/lobby/LobbyExchangeService.h"
+#include "app/lobby/LobbyMenuHandlers.h"
+#include "app/lobby/LobbyQuery.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
@@ -32,7 +36,11 @@ namespace qorv
 NetComm gNetComm;
 GAME_GLOBAL(gNetComm);
 
-NetComm::NetComm() : mImpl(std::make_unique<NetCommImpl>(this)), mSearch(std::make_unique<NetCommSearch>())
+NetComm::NetComm()
+    : mImpl(std::make_unique<NetCommImpl>(this)), mLobby(std::make_unique<OnlineLobby>(MenuLobbyCallbacks())),
+      mSetupExchange(std::make_unique<LobbyExchangeService>()),
+      mTimeTrialExchange(std::make_unique<LobbyExchangeService>()),
+      mSearch(std::make_unique<NetCommSearch>())
 {
 }
 
@@ -55,6 +63,7 @@ Connection* NetComm::GetConnection() const
 void NetComm::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Enter()");
+    gLobbyQuery.SetLobby(mLobby.get());
     NetCommImpl& impl = *mImpl;
     ConnectionDescription description;
     description.mType = 0;
@@ -199,6 +208,7 @@ void NetComm::Post()
 void NetComm::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Exit()");
+    gLobbyQuery.SetLobby(nullptr);
     NetCommImpl& impl = *mImpl;
     if (impl.mpConnection != nullptr)
     {
@@ -273,6 +283,7 @@ void NetComm::Update()
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
         impl.mChatQueue.pop_front();
     }
+    mLobby->Update();
 }
 
 void NetComm::ProcessOutgoing()

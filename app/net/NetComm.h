@@ -29,7 +29,9 @@ namespace qorv
 {
 
 class CommandLine;
+class LobbyExchangeService;
 class NetCommImpl;
+class OnlineLobby;
 class ServerQuery;
 struct NetCommSearch;
 
@@ -252,6 +254,12 @@ public:
     // one without sockets), and the connection once made.
     void SetConnectionMaker(Connection::ImplMaker maker) { mConnectionMaker = maker; }
     Connection* GetConnection() const;
+    // The online lobby, made with the layer and kept for the whole run; its frame runs in
+    // Update and in the menus' loop.
+    OnlineLobby* GetLobby() { return mLobby.get(); }
+    // The car setup and time-trial exchanges of the garage and time-trial pages.
+    LobbyExchangeService& SetupExchange() { return *mSetupExchange; }
+    LobbyExchangeService& TimeTrialExchange() { return *mTimeTrialExchange; }
     NetCommImpl& Impl() { return *mImpl; }
     const NetCommImpl& Impl() const { return *mImpl; }
 
@@ -268,6 +276,9 @@ private:
     void PublishServerAnswer();
 
     std::unique_ptr<NetCommImpl> mImpl;
+    std::unique_ptr<OnlineLobby> mLobby;
+    std::unique_ptr<LobbyExchangeService> mSetupExchange;
+    std::unique_ptr<LobbyExchangeService> mTimeTrialExchange;
     mutable int32_t mMode = NETCOMM_MODE_NONE;
     std::atomic<int32_t> mCachedStatus{CON_STATUS_NONE};
     bool mDedicated = false;
