@@ -22,3 +22,36 @@ TEST(ServerFilterFuzz, SeedsAndFixedMutationsRunCleanly)
                         .syntax = syntax,
                         .generations = 2});
 }
+
+#define LLVMFuzzerTestOneInput LobbyBlockFuzzTestOneInput
+#include "fuzz/LobbyBlockFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput LobbyEventFuzzTestOneInput
+#include "fuzz/LobbyEventFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+TEST(LobbyBlockFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Modes (keyed, read sizes), lengths at and past the limit, checksum bytes.
+    const std::string syntax(std::string("\x00\x01\x03\x04\x07\x80\xfe\xff", 8));
+    test::RunFuzzEntry({.entry = LobbyBlockFuzzTestOneInput,
+                        .seeds = "lobbyblocks",
+                        .minimumSeeds = 6,
+                        .randomSeed = 20261219,
+                        .mutations = 400,
+                        .syntax = syntax,
+                        .generations = 2});
+}
+
+TEST(LobbyEventFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Payload lengths, message ids, key counts in their top bits, text lengths.
+    const std::string syntax(std::string("\x00\x01\x02\x0a\x0c\x11\x15\x19\x1a\xe0\xff", 11));
+    test::RunFuzzEntry({.entry = LobbyEventFuzzTestOneInput,
+                        .seeds = "lobbyevents",
+                        .minimumSeeds = 6,
+                        .randomSeed = 20261219,
+                        .mutations = 400,
+                        .syntax = syntax,
+                        .generations = 2});
+}
