@@ -3,7 +3,8 @@
 // socket; a request that decodes writes back to the same fields.
 //
 // The tools tests include this file and run it over tests/fuzz/seeds/lobbyrequests and fixed
-// mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+// mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer and the
+// tools' and the game's libraries.
 #include "tools/lobbyserver/LobbyServer.h"
 
 #include <cstddef>
