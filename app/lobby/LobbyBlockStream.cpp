@@ -52,16 +52,20 @@ bool LobbyBlockStream::Send(const void* payload, uint32_t length)
 bool LobbyBlockStream::Receive(const uint8_t* bytes, uint32_t count)
 {
     uint8_t* buffer = m_receiveBuffer.get();
+    // Fills the block up to want bytes; true once they are all there.
+    auto fillTo = [&](uint32_t want) {
+        const uint32_t take = std::min(count, want - m_fill);
+        std::memcpy(buffer + m_fill, bytes, take);
+        m_fill += take;
+        bytes += take;
+        count -= take;
+        return m_fill == want;
+    };
     while (count > 0)
     {
         if (m_fill < kCipherBlock)
         {
-            const uint32_t take = std::min(count, kCipherBlock - m_fill);
-            std::memcpy(buffer + m_fill, bytes, take);
-            m_fill += take;
-            bytes += take;
-            count -= take;
-            if (m_fill < kCipherBlock)
+            if (!fillTo(kCipherBlock))
                 return true;
             if (m_keyed)
                 m_cipher->DecryptBuffer(buffer, buffer, kCipherBlock);
@@ -73,12 +77,7 @@ bool LobbyBlockStream::Receive(const uint8_t* bytes, uint32_t count)
             return false;
         }
         const uint32_t size = BlockSize(length);
-        const uint32_t take = std::min(count, size - m_fill);
-        std::memcpy(buffer + m_fill, bytes, take);
-        m_fill += take;
-        bytes += take;
-        count -= take;
-        if (m_fill < size)
+        if (!fillTo(size))
             return true;
         if (m_keyed && size > kCipherBlock)
             m_cipher->DecryptBuffer(buffer + kCipherBlock, buffer + kCipherBlock, size - kCipherBlock);
