@@ -110,6 +110,7 @@ int32_t LobbyClient::FailLogin(int32_t result)
 {
     m_dropPending = false;
     ReleaseSocket();
+    m_received.clear();
     return result;
 }
 

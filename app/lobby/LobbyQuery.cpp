@@ -1,6 +1,7 @@
 #include "app/lobby/LobbyQuery.h"
 
-#include "app/lobby/LobbyService.h"
+#include "app/lobby/OnlineLobby.h"
+#include "app/net/NetComm.h"
 
 namespace qorv
 {
@@ -17,10 +18,11 @@ int32_t LobbyQuery::RequestServers()
         return -1;
     mLastMessage = std::move(message);
     ++mRequestCount;
-    if (mLobby != nullptr)
+    LobbyService* lobby = mLobby != nullptr ? mLobby : gNetComm.GetLobby();
+    if (lobby != nullptr)
     {
-        mLobby->SetServerFilter(mFilter);
-        mLobby->RequestServers();
+        lobby->SetServerFilter(mFilter);
+        lobby->RequestServers();
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The menus' door to the online lobby's server list: it keeps its own copy of a server filter
 // and builds the server list request from it, the message id followed by the filter's wire
-// form. With the program's lobby attached the filter goes to it and the request is sent; the
-// query also keeps the last message it built and counts the requests.
+// form. The filter goes to the lobby and the request is sent (with no lobby connection, it
+// goes nowhere); the query also keeps the last message it built and counts the requests.
 #pragma once
 
 #include "app/lobby/LobbyMessages.h"
@@ -29,7 +29,7 @@ public:
     int32_t GetRequestCount() const { return mRequestCount; }
     // The empty filter, no message, no requests.
     void Reset();
-    // The lobby that sends the requests (the multiplayer layer's); null: none is sent.
+    // The lobby that sends the requests; null (the default) is the multiplayer layer's.
     void SetLobby(LobbyService* lobby) { mLobby = lobby; }
 
 private:

@@ -8,7 +8,6 @@
 #include "app/hud/MessageCenter.h"
 #include "app/lobby/LobbyExchangeService.h"
 #include "app/lobby/LobbyMenuHandlers.h"
-#include "app/lobby/LobbyQuery.h"
 #include "app/lobby/OnlineLobby.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
@@ -63,7 +62,6 @@ Connection* NetComm::GetConnection() const
 void NetComm::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Enter()");
-    gLobbyQuery.SetLobby(mLobby.get());
     NetCommImpl& impl = *mImpl;
     ConnectionDescription description;
     description.mType = 0;
@@ -208,7 +206,6 @@ void NetComm::Post()
 void NetComm::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Exit()");
-    gLobbyQuery.SetLobby(nullptr);
     NetCommImpl& impl = *mImpl;
     if (impl.mpConnection != nullptr)
     {
