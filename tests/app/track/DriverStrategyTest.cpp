@@ -55,6 +55,16 @@ protected:
             laps.push_back(AI().mPlan[j].mLap);
         return laps;
     }
+    // Prepares and starts the car's service: whether it changes the tyres (both axles or none).
+    static bool ServiceChangesTyres()
+    {
+        PitModel& pit = Car().mVehicle.mPitModel;
+        EXPECT_TRUE(AI().PrepareService());
+        pit.StartService(Now(), true);
+        const bool front = pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0;
+        EXPECT_EQ(front, pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0);
+        return front;
+    }
     // Whether the end-of-lap review asked for a stop.
     static bool ReviewAsks()
     {
@@ -419,18 +429,14 @@ TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsT
 TEST_F(DriverStrategyTest, AComputerCarsStopChangesItsWornTyres)
 {
     Vehicle& v = Car().mVehicle;
-    PitModel& pit = v.mPitModel;
     gSteward.mMaxLaps = 12;
     Car().mScore.mLaps = 4;
     for (const float wear : {0.7f, 0.99f})
     {
         for (VehicleWheel& wheel : v.mWheel)
             wheel.mWear = wear;
-        ASSERT_TRUE(AI().PrepareService());
-        pit.StartService(Now(), true);
         const bool changed = wear < 0.8f;
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0, changed) << wear;
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0, changed) << wear;
+        EXPECT_EQ(ServiceChangesTyres(), changed) << wear;
         for (const VehicleWheel& wheel : v.mWheel)
             EXPECT_FLOAT_EQ(wheel.mWear, changed ? 1.0f : wear) << wear;
     }
@@ -462,10 +468,7 @@ TEST_F(DriverStrategyTest, AStopAskedForWornTyresChangesThem)
         EXPECT_EQ(ReviewAsks(), c.asks) << c.front;
         if (!c.asks)
             continue;
-        ASSERT_TRUE(AI().PrepareService());
-        pit.StartService(Now(), true);
-        EXPECT_NE(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES], 0) << c.front;
-        EXPECT_NE(pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES], 0) << c.front;
+        EXPECT_TRUE(ServiceChangesTyres()) << c.front;
         for (const VehicleWheel& wheel : v.mWheel)
             EXPECT_FLOAT_EQ(wheel.mWear, 1.0f) << c.front;
     }
@@ -480,7 +483,6 @@ TEST_F(DriverStrategyTest, AStopAskedForWornTyresChangesThem)
 TEST_F(DriverStrategyTest, AStopChangesTyresThatWouldWearOutBeforeTheFinish)
 {
     Vehicle& v = Car().mVehicle;
-    PitModel& pit = v.mPitModel;
     gSteward.mMaxLaps = 12;
     Car().mScore.mLaps = 6;
     AI().mPlannedStops = 0;
@@ -501,10 +503,7 @@ TEST_F(DriverStrategyTest, AStopChangesTyresThatWouldWearOutBeforeTheFinish)
         for (VehicleWheel& wheel : v.mWheel)
             wheel.mWear = c.wear;
         AI().mTyresFittedLap = c.fitted;
-        ASSERT_TRUE(AI().PrepareService());
-        pit.StartService(Now(), true);
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0, c.changed) << c.wear << " " << c.fitted;
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0, c.changed) << c.wear << " " << c.fitted;
+        EXPECT_EQ(ServiceChangesTyres(), c.changed) << c.wear << " " << c.fitted;
         EXPECT_FLOAT_EQ(v.mWheel[W_FL].mWear, c.changed ? 1.0f : c.wear) << c.wear << " " << c.fitted;
     }
     // The stop's end notes the new tyres' lap.
