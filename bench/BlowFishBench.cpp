@@ -78,6 +78,6 @@ void BM_SetKey(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CopyReference)->Arg(1536)->Arg(64 << 10);
-BENCHMARK(BM_EncryptBuffer)->Arg(1536)->Arg(64 << 10);
-BENCHMARK(BM_DecryptBuffer)->Arg(1536)->Arg(64 << 10);
+BENCHMARK(BM_EncryptBuffer)->Arg(1024)->Arg(1536)->Arg(64 << 10);
+BENCHMARK(BM_DecryptBuffer)->Arg(1024)->Arg(1536)->Arg(64 << 10);
 BENCHMARK(BM_SetKey);

@@ -6,9 +6,13 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/lobby/LobbyExchangeService.h"
+#include "app/lobby/LobbyMenuHandlers.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
+#include "app/net/NetCommSearch.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
@@ -31,7 +35,11 @@ namespace qorv
 NetComm gNetComm;
 GAME_GLOBAL(gNetComm);
 
-NetComm::NetComm() : mImpl(std::make_unique<NetCommImpl>(this))
+NetComm::NetComm()
+    : mImpl(std::make_unique<NetCommImpl>(this)), mLobby(std::make_unique<OnlineLobby>(MenuLobbyCallbacks())),
+      mSetupExchange(std::make_unique<LobbyExchangeService>()),
+      mTimeTrialExchange(std::make_unique<LobbyExchangeService>()),
+      mSearch(std::make_unique<NetCommSearch>())
 {
 }
 
@@ -85,7 +93,7 @@ void NetComm::Enter()
     }
     impl.PublishShared();
     RefreshConnection();
-    // The server query's hosting record comes with the server query.
+    impl.mLanHost.Enter();
 }
 
 void NetComm::Setup()
@@ -155,7 +163,10 @@ void NetComm::Init()
     if (impl.mpConnection != nullptr)
         impl.mpConnection->SetFlushThreshold(gPlrFile.MULTI_net_flush_threshold.Get());
     impl.mConnectionLostShown = false;
-    // The server query's hosting record and the lobby's session type come with them.
+    if (server)
+        PublishServerAnswer();
+    impl.mLanHost.Init(server, mLobbyAnnounced);
+    // The lobby's session type comes with the lobby.
     impl.mPendingClockCorrection = 0.0;
     impl.mClockTolerance = 0.01f;
     if (!server)
@@ -182,9 +193,13 @@ void NetComm::Post()
             impl.mpConnection->CloseSession();
         mMode = NETCOMM_MODE_NONE;
     }
+    impl.mLanHost.Post(gOptions.mKeepResponder);
     if (impl.mpConnection != nullptr)
         impl.mpConnection->Suspend();
-    // The automatic host and join, the server query and the lobby's logout come with them.
+    // The application flow's note that an automatic session ended comes with the multiplayer
+    // pages, the lobby's logout with the lobby; the search's results go unless it keeps its login.
+    if (!mLobbyLoggedIn && mSearch->mQuery != nullptr)
+        mSearch->mQuery->ClearResults();
     RefreshConnection();
 }
 
@@ -203,6 +218,9 @@ void NetComm::Exit()
         impl.mResponse.SetParent(nullptr);
         impl.mConnectionCreated = false;
     }
+    // The query objects hold the socket manager: they go before the program's resources do.
+    impl.mLanHost.Exit();
+    mSearch->mQuery.reset();
     const int32_t missed = impl.mResponse.GetMissedLogLines();
     if (missed >= 1)
     {
@@ -262,6 +280,7 @@ void NetComm::Update()
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
         impl.mChatQueue.pop_front();
     }
+    mLobby->Update();
 }
 
 void NetComm::ProcessOutgoing()
@@ -273,6 +292,8 @@ void NetComm::ProcessOutgoing()
         mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
         mImpl->mResyncRequested = false;
     }
+    if (mImpl->mLanHost.IsResponderRunning())
+        PublishServerAnswer();
     mImpl->PublishShared();
 }
 
@@ -509,6 +530,14 @@ bool NetComm::SendEvent(const Event& event, int32_t reliability, NODEID destinat
                                             reliability == NET_RELIABILITY_AT_ONCE);
     connection->CheckInSendList(list);
     return result == 0;
+}
+
+bool NetComm::SendChat(const char* text, bool)
+{
+    // Showing the line here too (the echo) comes with the chat of the race view.
+    Event chat;
+    MakeChat(chat, text, static_cast<float>(gVidMan.GetGameTime()));
+    return SendEvent(chat, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, -1);
 }
 
 float NetComm::GetSlotUpdateInterval(int32_t slot, float base) const

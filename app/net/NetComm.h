@@ -11,6 +11,7 @@
 
 #include "app/net/NetPlayer.h"
 #include "app/net/NetSessionInfo.h"
+#include "app/net/ServerQueryGlue.h"
 #include "app/slots/SlotLimits.h"
 #include "app/slots/xPolator.h"
 #include "engine/network/Connection.h"
@@ -18,14 +19,21 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class HiResCounter;
 
 namespace qorv
 {
 
 class CommandLine;
+class LobbyExchangeService;
 class NetCommImpl;
+class OnlineLobby;
+class ServerQuery;
+struct NetCommSearch;
 
 enum NetMode : int32_t
 {
@@ -65,6 +73,37 @@ public:
     // With "+host": the multiplayer settings, announced, and the menus on the page that starts
     // hosting. True when autohost is on.
     bool AutoHost();
+    // With "+connect": joins the address and runs the menus on "AutoJoin Wait Page" until the
+    // server takes this machine (true: the car selection opens), refuses it or stays silent
+    // beyond "Net Join Timeout" (false, on "AutoJoin Failure Page"). The request goes again
+    // every 10 s; a refusal without a reason keeps it going past the time-out.
+    bool AutoJoin();
+    // What the wait page shows: "Joining Session: " and the seconds left.
+    const std::string& GetJoinStatusText() const { return mJoinStatusText; }
+    // Where the join's stopwatch reads its ticks (the system's counter when null).
+    void SetAutoJoinCounter(HiResCounter* counter) { mAutoJoinCounter = counter; }
+
+    // The server list. The search object, made on first use.
+    ServerQuery& GetSearchQuery();
+    // Result index read into record for the list (ReadServerResult; the server is pinged on
+    // this thread, for up to 3 s). An index past the results is an assertion and false.
+    bool GetSearchResult(int32_t index, NetSessionInfo& record, char* trackName, size_t trackNameSize,
+                         bool& closed);
+    // Searches one server: "host:port" on that port alone, a host alone on the profile's query
+    // port range. The earlier results go.
+    void SearchAddress(const char* text);
+    // The list's sort column ("Game List Sort Method"); toggle flips the order for the same
+    // column and makes it descending for another. The list is marked changed while a search
+    // runs, or with refresh.
+    void SetServerSort(int32_t column, bool toggle, bool refresh);
+    bool IsServerSortDescending() const;
+    // Whether the list changed since the last call.
+    bool TakeServerListChanged();
+    // The search's progress text (from any thread).
+    std::string GetLobbyStatusText() const;
+    void SetLobbyStatusText(const std::string& text);
+    // The round trip the list shows for an address (tests hand in their own).
+    void SetSearchPinger(ServerPinger pinger);
     // With "+dedicated": runs the dedicated server until it ends; true when it ran. The dedicated
     // server is not built yet: false.
     bool IsDedicatedServerRunning() { return false; }
@@ -174,6 +213,9 @@ public:
     // anything else plain; the transport's 16-bit time value. An expanded location leaves
     // compressed, the caller's event unchanged. True when the transport took it.
     bool SendEvent(const Event& event, int32_t reliability, NODEID destination, int32_t timeValue);
+    // A chat line to every node: the text's first 159 characters (no terminator, the rest of
+    // the event zero), guaranteed. True when the transport took it.
+    bool SendChat(const char* text, bool echo);
     // Seconds until a car's next location event: base (or the layer's update interval), longer
     // for slow and inactive cars, at most 0.5 s.
     float GetSlotUpdateInterval(int32_t slot, float base) const;
@@ -197,6 +239,9 @@ public:
     std::string mServerName;
     int32_t mLiveResultsInterval = 0;
     bool mLobbyLoggedIn = false;
+    // Set by the online lobby while this machine's server is announced there; such a server
+    // does not answer local searches.
+    bool mLobbyAnnounced = false;
 
     // Set by the multiplayer menus: join as a spectator, or (also "+passenger") as a passenger.
     bool mSpectate = false;
@@ -212,6 +257,12 @@ public:
     // one without sockets), and the connection once made.
     void SetConnectionMaker(Connection::ImplMaker maker) { mConnectionMaker = maker; }
     Connection* GetConnection() const;
+    // The online lobby, made with the layer and kept for the whole run; its frame runs in
+    // Update and in the menus' loop.
+    OnlineLobby* GetLobby() { return mLobby.get(); }
+    // The car setup and time-trial exchanges of the garage and time-trial pages.
+    LobbyExchangeService& SetupExchange() { return *mSetupExchange; }
+    LobbyExchangeService& TimeTrialExchange() { return *mTimeTrialExchange; }
     NetCommImpl& Impl() { return *mImpl; }
     const NetCommImpl& Impl() const { return *mImpl; }
 
@@ -224,13 +275,22 @@ private:
     }
     // Reads the connection's status and node id into their copies.
     void RefreshConnection();
+    // The session that the local network's responder answers with.
+    void PublishServerAnswer();
 
     std::unique_ptr<NetCommImpl> mImpl;
+    std::unique_ptr<OnlineLobby> mLobby;
+    std::unique_ptr<LobbyExchangeService> mSetupExchange;
+    std::unique_ptr<LobbyExchangeService> mTimeTrialExchange;
     mutable int32_t mMode = NETCOMM_MODE_NONE;
     std::atomic<int32_t> mCachedStatus{CON_STATUS_NONE};
     bool mDedicated = false;
     std::string mNetworkName;
     Connection::ImplMaker mConnectionMaker = nullptr;
+    std::unique_ptr<NetCommSearch> mSearch;
+    std::string mJoinStatusText;
+    bool mInAutoJoin = false;
+    HiResCounter* mAutoJoinCounter = nullptr;
 };
 
 extern NetComm gNetComm;

@@ -1,12 +1,26 @@
-// NetComm's joins by address and the automatic host that the command line asks for.
+// NetComm's joins by address and the automatic host and join that the command line asks for.
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/render/VidMan.h"
+#include "app/shell/OSMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/ui/JoinCarSelect.h"
+#include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "engine/network/Connection.h"
+#include "engine/util/HiResTimer.h"
 #include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <string>
 
 namespace qorv
 {
@@ -15,6 +29,10 @@ namespace
 
 // The seconds to the first clock sync after a join starts.
 constexpr float kJoinSyncDelay = 5.0f;
+// A join not yet answered is asked again this often.
+constexpr double kJoinRetrySeconds = 10.0;
+// CheckJoinProgress's code of a refusal without a reason, which keeps the join going.
+constexpr int32_t kJoinRefusedOtherwise = 3;
 
 bool GoToPage(const char* name)
 {
@@ -73,6 +91,120 @@ bool NetComm::AutoHost()
         DIALOG_ASSERT_TEXT(false, "Could not route user to the Game Name entry page for autohost (+host on cmd line)");
     }
     return true;
+}
+
+bool NetComm::AutoJoin()
+{
+    const NetCommandLine& switches = mImpl->mCommandLine;
+    // The wait runs menu frames, whose first would start the join again.
+    if (!switches.mAutoJoin || mInAutoJoin)
+        return false;
+    struct Guard
+    {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{mInAutoJoin};
+    mInAutoJoin = true;
+
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    if (mImpl->mpConnection != nullptr)
+        mImpl->mpConnection->Resume();
+    const char* address = switches.mAutoJoinAddress.c_str();
+    const char* password = switches.mPassword.c_str();
+    if (!SendJoinRequest(address, password))
+    {
+        DIALOG_ASSERT_TEXT(false, "Could not autojoin session, check error log if enabled.  Hit Ignore to continue");
+        TRACE_LINE(TRACE_ERROR, "Could not autojoin session @ \"%s\"", address);
+        return false;
+    }
+    if (!GoToPage("AutoJoin Wait Page"))
+    {
+        DIALOG_ASSERT_TEXT(false, "Could not switch to the autojoin page!");
+        TRACE_LINE(TRACE_ERROR, "Could not switch to AutoJoin wait page...  Autojoin was not attempted");
+        return false;
+    }
+
+    HiResTimer stopwatch(mAutoJoinCounter != nullptr ? *mAutoJoinCounter : SystemHiResCounter());
+    stopwatch.Init(HiResTimer::kUseCounter);
+    double retryClock = 0.0;
+    double last = 0.0;
+    int32_t attempt = 1;
+    // The menus' entry work ran before the join began: the wait's frames count on from 1.
+    int32_t frame = 1;
+    int32_t code = 0;
+    for (;;)
+    {
+        // One reading per pass: the status, the retry clock and the time-out agree.
+        const double elapsed = stopwatch.GetElapsedSeconds();
+        const double dt = elapsed - last;
+        last = elapsed;
+        const float timeout = gPlrFile.MULTI_net_join_timeout.Get();
+        const int32_t left = std::max(0, static_cast<int32_t>(timeout - elapsed));
+        mJoinStatusText = std::string(gDictionary.Translate("Joining Session")) + ": " + std::to_string(left);
+
+        gHWInput.PollDevices(static_cast<float>(gVidMan.GetRealFrameTime()));
+        gVidMan.BeginFrame(false);
+        const int32_t result = StartMenus(frame++, false);
+        gVidMan.UpdateFrameTime();
+        gVidMan.BeginScene();
+        DrawMenus();
+        gVidMan.EndScene();
+        gOSMan.PumpMessages();
+        if (result == MENU_QUIT)
+            return false;
+
+        if (GetMode() == NETCOMM_MODE_CLIENT)
+        {
+            TRACE_LINE(TRACE_ERROR, "AutoJoin attempt %d succeeded", attempt);
+            NetSessionInfo session;
+            if (!GetSessionInfo(session))
+            {
+                DIALOG_ASSERT_TEXT(false, "Could not get session description of session that was just joined");
+                return false;
+            }
+            gPlrFile.RememberGameDatabase();
+            session.ApplyToPlayerFile();
+            mImpl->mStats.SetLatencyWindow();
+            for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+                gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
+            gDynMan.SetNumVehicles(0);
+            // The application flow's skip-menus flag stays clear: here it means one session
+            // without menus that ends the program, and the car selection runs in the menus.
+            gGameState.mMode = 2;
+            ShowJoinCarSelectPage();
+            return true;
+        }
+
+        // The transport tells each refusal once; past the time-out the last one stands.
+        bool decided = true;
+        if (elapsed <= timeout)
+        {
+            const int32_t now = CheckJoinProgress(nullptr);
+            if (now != 0)
+                code = now;
+            decided = now != 0;
+        }
+        if (decided)
+        {
+            const char* text = gDictionary.Translate("Join timed out.");
+            SetJoinFailureMessage(text);
+            if (code != kJoinRefusedOtherwise)
+            {
+                if (!GoToPage("AutoJoin Failure Page"))
+                    DIALOG_ASSERT_TEXT(false, "Could not push user to Join Failure Page on timeout");
+                if (gOptionsObjectPtr != nullptr)
+                    gOptionsObjectPtr->SetStartedFlag(1);
+                return false;
+            }
+        }
+        if (retryClock > kJoinRetrySeconds)
+        {
+            SendJoinRequest(address, password);
+            ++attempt;
+            retryClock = 0.0;
+        }
+        retryClock += dt;
+    }
 }
 
 } // namespace qorv

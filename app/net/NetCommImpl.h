@@ -7,6 +7,7 @@
 // of mShared, never read from the main thread's members.
 #pragma once
 
+#include "app/net/LanHostState.h"
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
 #include "app/net/NetCommStats.h"
@@ -248,6 +249,8 @@ public:
     SharedResource<NetCommShared> mShared;
     // Set once from the command line at start-up.
     NetCommandLine mCommandLine;
+    // The responder that answers local searches while this machine serves.
+    LanHostState mLanHost;
 };
 
 } // namespace qorv

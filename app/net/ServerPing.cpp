@@ -175,7 +175,8 @@ bool Ping(const std::string& host, PingResult& result, int32_t timeoutMs, int32_
     for (;;)
     {
         const uint64_t waited = Milliseconds(counter, counter.Read() - start);
-        if (waited >= static_cast<uint64_t>(std::max(timeoutMs, 0)))
+        const bool cancelled = setup.cancel != nullptr && setup.cancel->load(std::memory_order_acquire);
+        if (cancelled || waited >= static_cast<uint64_t>(std::max(timeoutMs, 0)))
         {
             platform::SetLastNetworkError(platform::NET_TIMED_OUT);
             return false;

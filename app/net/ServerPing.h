@@ -5,6 +5,7 @@
 
 #include "engine/util/HiResTimer.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,8 @@ struct PingSetup
     EchoChannel* channel = nullptr; // null: the system's
     HiResCounter* counter = nullptr; // null: the system's
     PingResolver resolver;           // empty: ResolvePingHost
+    // Set by another thread to end the wait for the reply early, as a time-out.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // True when this ping's echo reply came within timeoutMs; else false with the last network

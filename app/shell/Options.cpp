@@ -14,6 +14,8 @@
 #include "app/hud/OnScreen.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
+#include "app/lobby/LobbyMenuHandlers.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -137,7 +139,7 @@ void Options::ParseCommandLine(const CommandLine& line)
 
 int32_t Options::RunMenuFrame()
 {
-    // The lobby callbacks' lock would bracket this step; the program never creates it.
+    std::lock_guard<std::recursive_mutex> lock(gLobbyCallbackMutex);
     const int32_t frame = mMenuFrame++;
     return StartMenus(frame, mQuitRequested);
 }
@@ -201,7 +203,8 @@ int32_t Options::Setup()
         DrawMenus();
         gVidMan.EndScene();
         gOSMan.PumpMessages();
-        // The online lobby's frame runs here once the lobby exists.
+        if (OnlineLobby* lobby = gNetComm.GetLobby())
+            lobby->Update();
     }
 }
 
@@ -642,7 +645,16 @@ std::string Options::ReturnPageName() const
     const int32_t mode = GameMode();
     if (mode == SETTING_REPLAY_PLAYBACK)
         return "REPLAY_STUDIO_SIMMAIN";
-    // The online lobby's "MAIN MENU" wins over the rest once the lobby exists.
+    // Logged in to the online lobby: out of a network session, the lobby is logged out of
+    // and the menus start over.
+    if (gNetComm.mLobbyLoggedIn)
+    {
+        NetSessionInfo session;
+        OnlineLobby* lobby = gNetComm.GetLobby();
+        if (lobby != nullptr && gNetComm.GetSessionInfo(session))
+            lobby->Logout();
+        return "MAIN MENU";
+    }
     if (mReturnPage.c_str()[0] != '\0')
         return mReturnPage.c_str();
     if (mode == SETTING_CHAMPIONSHIP)
@@ -750,7 +762,11 @@ int32_t Options::NextSession(int32_t session)
         next = session;
     }
     gPlrFile.mCareer.UpdateTrackStats();
-    // A server reports the session to the online lobby here once the lobby exists.
+    if (server)
+    {
+        if (OnlineLobby* lobby = gNetComm.GetLobby())
+            lobby->SetSessionType(next);
+    }
     if (GameMode() == SETTING_CHAMPIONSHIP)
     {
         if (Season* season = gPlrFile.mCareer.GetCurrentSeason())

@@ -4,11 +4,15 @@
 // sessions of a race weekend.
 #pragma once
 
+#include "app/lobby/LobbyMessages.h"
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -23,6 +27,8 @@ public:
     // "skipoptions": one session runs without menus, then the program ends.
     void ParseCommandLine(const CommandLine& line);
     bool SkipsMenus() const { return mSkipOptions != 0; }
+    // While set, the end of a served session leaves the local network's responder running.
+    bool mKeepResponder = false;
 
     // 0 starts a session, 1 quits the program.
     int32_t Setup();
@@ -121,6 +127,50 @@ public:
     // The seconds of the automatic return to the menus.
     static constexpr float kLeaveCountdownSeconds = 5.0f;
 
+    // The online lobby's reports (through the lobby callbacks). Until the lobby pages show
+    // them, they are kept here as the pages would list them.
+    struct LobbyChannelRow
+    {
+        int32_t id = 0;
+        std::string name;
+        bool hasPassword = false;
+        bool flag = false;
+    };
+    struct LobbyServerRow
+    {
+        LobbyServerRecord record;
+        int32_t ping = -1;
+    };
+    struct LobbyPage
+    {
+        static constexpr size_t kMaxChatLines = 200;
+        std::deque<std::string> chatLines;
+        std::vector<LobbyChannelRow> channels;
+        std::set<int32_t> chatWaiting; // players whose row shows the waiting marker
+        int32_t privatePartner = 0;
+        std::map<int32_t, LobbyServerRow> servers;
+        std::string serverListHeader;
+        std::string disconnectText;
+        int32_t disconnects = 0;
+    };
+    void AddLobbyChatLine(const char* line);
+    void AddLobbyChannel(int32_t channelId, const char* name, bool hasPassword, bool flag);
+    // Unless the id is present.
+    void AddLobbyPlayer(int32_t playerId, const char* name);
+    void RemoveLobbyPlayer(int32_t playerId);
+    void ClearLobbyPlayers();
+    void MarkPrivateChatWaiting(int32_t playerId, const char* name);
+    // Empties the chat output and takes the marker off the player's row.
+    void OpenPrivateChat(int32_t playerId, const char* name);
+    void UpdateLobbyServer(int32_t serverId, const LobbyServerRecord* record, int32_t ping);
+    void ClearLobbyServers();
+    void ShowServerListPopulating();
+    void ClearServerListHeader();
+    // Nothing on a dedicated server; otherwise the text is kept for the menus.
+    void LobbyDisconnected(const char* text);
+    const std::map<int32_t, std::string>& LobbyUsers() const { return mLobbyUsers; }
+    const LobbyPage& GetLobbyPage() const { return mLobbyPage; }
+
 private:
     // The menu step with the frame counter and the quit flag.
     int32_t RunMenuFrame();
@@ -134,6 +184,7 @@ private:
     int32_t PlayMovie(const std::string& name);
 
     std::map<int32_t, std::string> mLobbyUsers;
+    LobbyPage mLobbyPage;
     String mReturnPage;
     int32_t mMenuFrame = 0;
     int32_t mLeaveCode = 0;

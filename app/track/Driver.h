@@ -430,6 +430,8 @@ public:
     int32_t mInitialCompound = 0;
     PlannedStop mPlan[kPlannedStops];
     int32_t mStopIndex = 0;
+    // The lap the tyres on the car were fitted at (0: the session's start).
+    int32_t mTyresFittedLap = 0;
     float mFuelPerLap = 0.0f;
     float mStartFuel = 0.0f;
     // 0 while the car waits on the grid or in the garage.

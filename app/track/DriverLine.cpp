@@ -24,6 +24,9 @@ constexpr float kJoinedSpeedShare = 0.9f;
 // What passing a car on the side it keeps to by the pit lane costs in the choice of a side, as
 // much as passing a car that has slowed to nothing.
 constexpr float kLaneSidePassCost = 300.0f;
+// On the run to the first corner, a car ahead comes back towards a car when it moves backwards
+// along the track faster than this: one standing still does not.
+constexpr float kComingBackSpeed = 0.1f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -216,6 +219,11 @@ void Driver::DecideLine()
             mStartRun = 0;
     }
 
+    // The start's cap below judges closing by the track's direction, which only a car facing
+    // along the track shares: for a car turned round the cars ahead as it faces are behind it on
+    // the track, and one of them backing along the track moves away from it.
+    const bool facesAlongTrack = c != nullptr && mHeadingX * c->mDir.x + mHeadingZ * c->mDir.z > 0.0f;
+
     // 6. Candidates ranked by the time to reach them.
     Candidate candidates[kNeighbours];
     int32_t numCandidates = 0;
@@ -357,10 +365,10 @@ void Driver::DecideLine()
         {
             mStartCap = 0;
         }
-        else if (mStartCap != 0)
+        else if (mStartCap != 0 && facesAlongTrack)
         {
             const int32_t k = mStartCap;
-            if (std::fabs(l) < 2.5f && ahead > 0.0f && cs < 0.0f)
+            if (std::fabs(l) < 2.5f && ahead > 0.0f && cs < 0.0f && (mSpeed > 2.0f || cs < -kComingBackSpeed))
             {
                 if (od.mSpeed < 2.0f && mSpeed > 2.0f)
                 {

@@ -35,6 +35,19 @@ constexpr int32_t kEndsRun = 8;
 constexpr int32_t kLastStopMargin = 5;
 // A damaged car is called in for repairs while more laps than this are left.
 constexpr int32_t kRepairLapsLeft = 2;
+// The tyres' mean wear below which a car comes in for new ones.
+constexpr float kWornTyres = 0.9f;
+// A car at a stop takes new tyres when its tyres would be worn below this by the end of the
+// laps the stop's fuel covers.
+constexpr float kTyresWornByTheStintsEnd = 0.95f;
+
+float MeanTyreWear(const Vehicle& vehicle)
+{
+    float wear = 0.0f;
+    for (const VehicleWheel& wheel : vehicle.mWheel)
+        wear += wheel.mWear;
+    return 0.25f * wear;
+}
 
 int32_t FuelMultiplier()
 {
@@ -99,6 +112,7 @@ void Driver::PlanPitStops()
         mFuelPerLap = std::max(1.0f, 1.2f * static_cast<float>(fuelMult));
     mStopIndex = 0;
     mPlannedStops = 0;
+    mTyresFittedLap = 0;
 
     const int32_t session = gGameState.mSession;
     if (gGameState.IsRaceSession())
@@ -239,11 +253,13 @@ void Driver::EndOfLapReview()
         RequestPit();
     }
 
-    float wear = 0.0f;
-    for (const VehicleWheel& wheel : mSlot->mVehicle.mWheel)
-        wear += wheel.mWear;
-    if (wear * 0.25f < 0.9f)
+    if (MeanTyreWear(mSlot->mVehicle) < kWornTyres)
+    {
+        // The stop asked for worn tyres changes them, whether or not a wheel is down to the
+        // exchange threshold: kept on, they would bring the car in again the next lap.
+        mSlot->mVehicle.mPitModel.mForceTireChange = 1;
         RequestPit();
+    }
 }
 
 void Driver::QuarterReview()
@@ -456,6 +472,16 @@ bool Driver::PrepareService()
         }
     }
 
+    // Tyres that at their wear so far would be well worn before the end of the laps this
+    // stop's fuel covers are changed now, not at a stop of their own a few laps on.
+    if (race && result)
+    {
+        const float wear = MeanTyreWear(vehicle);
+        const float laps = static_cast<float>(std::max(score.mLaps - mTyresFittedLap, 1));
+        if (wear - (1.0f - wear) / laps * cover < kTyresWornByTheStintsEnd)
+            vehicle.mPitModel.mForceTireChange = 1;
+    }
+
     const float fuel = std::min(std::max(cover, 3.0f) * mFuelPerLap, vehicle.mFuelCapacity);
     mPlan[s].mFuel = fuel;
     vehicle.mPitModel.SetFuelAmount(fuel);
@@ -491,6 +517,8 @@ bool Driver::ChangeTyresIfNeeded()
 
 void Driver::OnStopDone()
 {
+    if (mSlot != nullptr && MeanTyreWear(mSlot->mVehicle) >= 1.0f)
+        mTyresFittedLap = mSlot->mScore.mLaps;
     // The score counts the stop when the car leaves the pit lane.
     if (mExtraStop == 0)
         mStopIndex = std::min(mStopIndex + 1, kLastStop);

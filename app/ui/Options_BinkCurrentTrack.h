@@ -7,6 +7,7 @@
 #include "app/ui/Options_BinkAnimation.h"
 #include "engine/util/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorv

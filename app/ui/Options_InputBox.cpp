@@ -87,6 +87,14 @@ int32_t Options_InputBox::SetText(const char* text)
     return 0;
 }
 
+int32_t Options_InputBox::SetTextIfChanged(const char* text)
+{
+    if (text == nullptr || std::strcmp(text, mText) == 0)
+        return -1;
+    CopyOut(mText, static_cast<size_t>(std::min(mMaxLength, kBufferSize)), text);
+    return 0;
+}
+
 void Options_InputBox::SetBuffer(char* buffer, int32_t maxLength)
 {
     if (buffer == nullptr || maxLength <= 0)

@@ -40,6 +40,9 @@ public:
     // -1 for null or the text shown; else at most mMaxLength - 1 characters up to the first the
     // filter refuses. 0.
     int32_t SetText(const char* text);
+    // SetText without the filter: a text the game made (a setting's value, a file name) shows
+    // whole, at most mMaxLength - 1 characters. -1 for null or the text shown, else 0.
+    int32_t SetTextIfChanged(const char* text);
     const char* GetText() const { return mText; }
     void SetBuffer(char* buffer, int32_t maxLength);
     // Taken when 1..255: a limit of 0 would leave the copy unbounded.

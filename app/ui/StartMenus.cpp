@@ -130,7 +130,9 @@ void BuildMenus()
     }
     else
         gOptions.EnterFrontEnd();
-    // The command line's automatic join runs here once the join's wait exists.
+    // The command line's automatic join waits in menu steps of its own (a quit there is acted on
+    // when this step goes on); then its automatic host.
+    gNetComm.AutoJoin();
     gNetComm.AutoHost();
 }
 

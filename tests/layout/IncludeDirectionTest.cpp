@@ -37,7 +37,7 @@ int LayerOf(const std::string& path)
 // other both ways; a new folder takes its place here.
 const char* const kAppFolders[] = {"core", "player", "slots",     "vehicle", "dynamics", "track",
                                    "race", "render", "effects",   "camera",  "input",    "audio",
-                                   "hud",  "replay", "animation", "ui",      "net",      "shell"};
+                                   "hud",  "replay", "animation", "ui",      "net",      "lobby", "shell"};
 
 // The app folder of a path ("core" for "app/core/Trace.h"); "" outside app/.
 std::string AppFolderOf(const std::string& path)

@@ -5,6 +5,7 @@
 // (GoldenImage.h).
 #pragma once
 
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkScene.h"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +184,18 @@ TEST(ServerPing, FailuresSetTheirErrors)
         PingJob job{7, 0x7F000001, 99};
         PingThread(job, {&channel, &counter, Loopback});
         EXPECT_EQ(job.result, 0u);
+    }
+    // Cancelled from the start: the wait ends at its first pass, as a time-out.
+    {
+        FakeChannel channel;
+        SteppingCounter counter(50);
+        PingResult result;
+        const std::atomic<bool> cancel{true};
+        PingSetup setup{&channel, &counter, Loopback};
+        setup.cancel = &cancel;
+        EXPECT_FALSE(Ping("127.0.0.1", result, kPingTimeoutMs, kPingDataSize, setup));
+        EXPECT_EQ(platform::LastNetworkError(), platform::NET_TIMED_OUT);
+        EXPECT_TRUE(channel.waits.empty());
     }
     // An unknown name sends nothing.
     {

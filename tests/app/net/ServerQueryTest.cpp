@@ -3,6 +3,7 @@
 #include "app/net/ServerQuery.h"
 
 #include "app/shell/ResourceFactories.h"
+#include "app/support/ServerQueryProbe.h"
 #include "framework/network/Win32Socket.h"
 #include "framework/ResourceManager.h"
 #include "platform/SocketAddress.h"
@@ -76,60 +77,14 @@ std::vector<std::string> Destinations()
     return LoopbackOnlySocket::destinations;
 }
 
-// A plain socket on 127.0.0.1 (port 0: the system's choice).
-struct Probe
-{
-    Probe(uint16_t port = 0)
-        : sockets((RegisterResourceFactories(), ResourceManager::getInstance().createResource<network::SocketManager>(
-                                                    "network::Win32SocketManager", ResourceId())))
-    {
-        socket = sockets->createSocket(network::ipv4Address({127, 0, 0, 1}, port));
-    }
-    uint16_t Port() { return socket.isValid() ? dynamic_cast<Win32Socket*>(socket.get())->getLocalPort() : 0; }
-    // The next datagram within waitMs; "" when none came.
-    std::string Receive(uint32_t waitMs = 5000)
-    {
-        auto* system = dynamic_cast<Win32Socket*>(socket.get());
-        if (platform::WaitForSocket(system->getSocketHandle(), platform::SocketWait::Readable, waitMs) != 1)
-            return "";
-        char buffer[1024];
-        const uint64_t got = socket->receive(buffer, sizeof buffer, nullptr);
-        return std::string(buffer, static_cast<size_t>(got));
-    }
-    void SendTo(uint16_t port, const std::string& bytes)
-    {
-        socket->setAddress(network::ipv4Address({127, 0, 0, 1}, port));
-        socket->send(bytes.data(), bytes.size(), 0);
-    }
-    ResourcePointer<network::SocketManager> sockets;
-    SafePointer<Socket> socket;
-};
-
-// A port of the system's choice whose next count ports were free a moment ago.
-uint16_t FreePortRun(int count)
-{
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        Probe first;
-        const uint16_t base = first.Port();
-        if (base == 0 || base > 65535 - count)
-            continue;
-        bool free = true;
-        for (int i = 1; i < count && free; ++i)
-            free = Probe(static_cast<uint16_t>(base + i)).socket.isValid();
-        if (free)
-            return base;
-    }
-    return 0;
-}
+using test::FreePortRun;
+using test::Probe;
+using test::SearchRequest;
+using test::WaitFor;
 
 ServerQuerySettings Loopback(uint16_t searchPort)
 {
-    ServerQuerySettings settings;
-    settings.bindAddress[0] = 127;
-    settings.bindAddress[3] = 1;
-    settings.searchPort = searchPort;
-    return settings;
+    return test::LoopbackQuerySettings(searchPort);
 }
 
 // Answers key 8 with 4 players and key 2 with the game's name.
@@ -139,20 +94,6 @@ void Provide(ServerQuery& query)
         query.AppendIntField(8, 4);
     else if (query.GetCurrentKey() == 2)
         query.AppendTextField(2, "Chicane");
-}
-
-std::string SearchRequest()
-{
-    std::string request(kServerAnswerSize, '\0');
-    std::memcpy(request.data(), kServerSearchText, std::strlen(kServerSearchText));
-    return request;
-}
-
-template <class Done> bool WaitFor(Done done)
-{
-    for (int i = 0; i < 200 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
 }
 
 TEST(ServerQuery, TheResponderTakesTheFirstFreePortAndAnswersOnlyFullSearches)

@@ -14,6 +14,7 @@
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "app/shell/ResourceFactories.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -51,6 +52,8 @@ protected:
     {
         if (!test::TraceCapture::Start())
             GTEST_SKIP() << "the trace log was opened elsewhere by an earlier test of this process";
+        // A served session starts the LAN responder, which asks for the program's socket manager.
+        RegisterResourceFactories();
         // The start-up needs a scene and the built-in vehicles, which are named from the
         // working folder: the sample circuit and team are copied in and the test runs there.
         for (const char* folder : {"Locations", "Teams", "shared"})

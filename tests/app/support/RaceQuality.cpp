@@ -103,9 +103,12 @@ void RaceQuality::Look(double now)
         const float distance = vehicle.GetTrackDistance();
         if (distance < seen.lastDistance - half)
         {
-            if (seen.lapStart >= 0.0)
+            // A lap begun with the chequered flag taken (the timing line lies a little before
+            // the point where the distance starts again) is the car's way in: no race lap.
+            if (seen.lapStart >= 0.0 && !seen.finishedAtLapStart)
                 car.lapTimes.push_back(static_cast<float>(now - seen.lapStart));
             seen.lapStart = now;
+            seen.finishedAtLapStart = slot.mScore.mFinishStatus == FINISH_FINISHED;
         }
         seen.lastDistance = distance;
 

@@ -63,6 +63,7 @@ private:
         double lapStart = -1.0;
         bool spinning = false;
         bool inPits = false;
+        bool finishedAtLapStart = false;
     };
     std::vector<CarQuality> mCars;
     std::vector<Seen> mSeen;

@@ -55,6 +55,16 @@ protected:
             laps.push_back(AI().mPlan[j].mLap);
         return laps;
     }
+    // Prepares and starts the car's service: whether it changes the tyres (both axles or none).
+    static bool ServiceChangesTyres()
+    {
+        PitModel& pit = Car().mVehicle.mPitModel;
+        EXPECT_TRUE(AI().PrepareService());
+        pit.StartService(Now(), true);
+        const bool front = pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0;
+        EXPECT_EQ(front, pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0);
+        return front;
+    }
     // Whether the end-of-lap review asked for a stop.
     static bool ReviewAsks()
     {
@@ -415,25 +425,92 @@ TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsT
 }
 
 // A computer car whose tyres are worn past the exchange threshold has them changed at its stop;
-// tyres still good stay on.
+// tyres still good stay on (0.99 after four laps lasts the eight left).
 TEST_F(DriverStrategyTest, AComputerCarsStopChangesItsWornTyres)
+{
+    Vehicle& v = Car().mVehicle;
+    gSteward.mMaxLaps = 12;
+    Car().mScore.mLaps = 4;
+    for (const float wear : {0.7f, 0.99f})
+    {
+        for (VehicleWheel& wheel : v.mWheel)
+            wheel.mWear = wear;
+        const bool changed = wear < 0.8f;
+        EXPECT_EQ(ServiceChangesTyres(), changed) << wear;
+        for (const VehicleWheel& wheel : v.mWheel)
+            EXPECT_FLOAT_EQ(wheel.mWear, changed ? 1.0f : wear) << wear;
+    }
+    Car().mScore.mLaps = 0;
+}
+
+// The end-of-lap review asks for a stop once the tyres' mean wear is below 0.9; that stop
+// changes them even where no wheel is worn down to the exchange threshold, else the car would
+// come in again the next lap for the same tyres. Tyres still good bring no stop.
+TEST_F(DriverStrategyTest, AStopAskedForWornTyresChangesThem)
 {
     Vehicle& v = Car().mVehicle;
     PitModel& pit = v.mPitModel;
     gSteward.mMaxLaps = 12;
-    Car().mScore.mLaps = 4;
-    for (const float wear : {0.7f, 0.95f})
+    Car().mScore.mLaps = 5;
+    AI().mPlannedStops = 0;
+    for (auto& stop : AI().mPlan)
+        stop.mLap = 100;
+    gWeather.mConditions.onPathWetness = 0.0f;
+    const struct
+    {
+        float front, rear;
+        bool asks;
+    } cases[] = {{0.84f, 0.9f, true}, {0.95f, 0.95f, false}};
+    for (const auto& c : cases)
+    {
+        v.mWheel[W_FL].mWear = v.mWheel[W_FR].mWear = c.front;
+        v.mWheel[W_RL].mWear = v.mWheel[W_RR].mWear = c.rear;
+        EXPECT_EQ(ReviewAsks(), c.asks) << c.front;
+        if (!c.asks)
+            continue;
+        EXPECT_TRUE(ServiceChangesTyres()) << c.front;
+        for (const VehicleWheel& wheel : v.mWheel)
+            EXPECT_FLOAT_EQ(wheel.mWear, 1.0f) << c.front;
+    }
+    AI().ClearPitRequest();
+    pit.mState = 0;
+    Car().mScore.mLaps = 0;
+}
+
+// At a stop on lap 6 of 12, tyres that at their wear so far would fall below 0.95 within the
+// laps the stop's fuel covers (7.5: the six left and a margin) are changed; tyres that last are
+// kept. The wear so far counts from the lap the tyres were fitted.
+TEST_F(DriverStrategyTest, AStopChangesTyresThatWouldWearOutBeforeTheFinish)
+{
+    Vehicle& v = Car().mVehicle;
+    gSteward.mMaxLaps = 12;
+    Car().mScore.mLaps = 6;
+    AI().mPlannedStops = 0;
+    AI().mStopIndex = 0;
+    const struct
+    {
+        float wear;
+        int32_t fitted;
+        bool changed;
+    } cases[] = {
+        {0.94f, 0, true},   // 0.01 a lap: 0.865 at the end
+        {0.98f, 0, false},  // 0.955 at the end
+        {0.985f, 0, false}, // 0.966 at the end
+        {0.985f, 5, true},  // fitted a lap ago: 0.015 a lap, 0.8725 at the end
+    };
+    for (const auto& c : cases)
     {
         for (VehicleWheel& wheel : v.mWheel)
-            wheel.mWear = wear;
-        ASSERT_TRUE(AI().PrepareService());
-        pit.StartService(Now(), true);
-        const bool changed = wear < 0.8f;
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0, changed) << wear;
-        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0, changed) << wear;
-        for (const VehicleWheel& wheel : v.mWheel)
-            EXPECT_FLOAT_EQ(wheel.mWear, changed ? 1.0f : wear) << wear;
+            wheel.mWear = c.wear;
+        AI().mTyresFittedLap = c.fitted;
+        EXPECT_EQ(ServiceChangesTyres(), c.changed) << c.wear << " " << c.fitted;
+        EXPECT_FLOAT_EQ(v.mWheel[W_FL].mWear, c.changed ? 1.0f : c.wear) << c.wear << " " << c.fitted;
     }
+    // The stop's end notes the new tyres' lap.
+    AI().OnStopDone();
+    EXPECT_EQ(AI().mTyresFittedLap, 6);
+    AI().mTyresFittedLap = 0;
+    AI().mStopIndex = 0;
     Car().mScore.mLaps = 0;
 }
 

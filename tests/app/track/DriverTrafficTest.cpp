@@ -783,5 +783,46 @@ TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerACarStoppedBehindACarBackingTo
     EXPECT_LT(Car(0).mVehicle.GetSpeed(), 1.0f);
 }
 
+// On the run to the first corner the start's cap holds a car standing behind a car that comes
+// back towards it, and no other: not a car turned round (after a spin) whose cars ahead as it
+// faces are behind it on the track, backing away along it, nor a car behind one standing still.
+// Held so, the player's car stood facing the field at 1,121 m on the first lap, and the 103
+// cars queued behind it for the rest of the race (104 cars, twelve laps with stops).
+TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerOnlyACarComingBackHoldsAStandingCar)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    Driver& d = AI();
+    const struct
+    {
+        const char* what;
+        bool turned;
+        float otherAlong, otherSpeed;
+        bool held;
+    } cases[] = {
+        {"a car ahead backing towards it", false, 6.0f, -0.2f, true},
+        {"a car ahead standing still", false, 6.0f, -0.02f, false},
+        {"turned round, a car behind backing away", true, -6.0f, -0.2f, false},
+    };
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 0.0f);
+        if (c.turned)
+        {
+            Vehicle& v = Car(0).mVehicle;
+            v.SetPosition(v.mPosition, Vector3{0.0f, w->mHeading + 3.14159265f, 0.0f});
+            d.mHeadingX = -d.mHeadingX;
+            d.mHeadingZ = -d.mHeadingZ;
+        }
+        PutAt(1, *w, c.otherAlong, 0.0f, c.otherSpeed);
+        AI(1).mDrivingReleased = 0;
+        d.mStartRun = 2;
+        d.mSpeedCap = Driver::kNoLimit;
+        d.ScanTraffic();
+        d.DecideLine();
+        EXPECT_EQ(d.mStartCap == 1, c.held) << c.what << ": cap state " << d.mStartCap;
+    }
+}
+
 } // namespace
 } // namespace qorv

@@ -2,12 +2,12 @@
 // last-place test, no points the last-place picture, a place from 11 on none), the five images
 // named after the track file loaded once per track into the frame, and a missing image said in
 // the trace with the rest not loaded.
+#include "app/ui/APP_PictureRaceResults.h"
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
-#include "app/ui/APP_PictureRaceResults.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
@@ -32,9 +32,11 @@ TEST(RaceResultPictureIndex, ByPlaceAndPointsAmongTheCars)
         int32_t place, points, vehicles, index;
     };
     const Case cases[] = {
-        {1, 10, 3, RESULT_PICTURE_FIRST},    {2, 8, 3, RESULT_PICTURE_SECOND}, {3, 6, 3, RESULT_PICTURE_THIRD},
-        {1, 0, 3, RESULT_PICTURE_LAST},      {7, 1, 7, RESULT_PICTURE_LAST},   {10, 1, 20, RESULT_PICTURE_TOP_TEN},
-        {11, 1, 20, RESULT_PICTURE_NONE},    {11, 1, 11, RESULT_PICTURE_LAST}, {4, 2, 20, RESULT_PICTURE_TOP_TEN},
+        {1, 10, 3, RESULT_PICTURE_FIRST},   {2, 8, 3, RESULT_PICTURE_SECOND},
+        {3, 6, 3, RESULT_PICTURE_THIRD},    {1, 0, 3, RESULT_PICTURE_LAST},
+        {7, 1, 7, RESULT_PICTURE_LAST},     {10, 1, 20, RESULT_PICTURE_TOP_TEN},
+        {11, 1, 20, RESULT_PICTURE_NONE},   {11, 1, 11, RESULT_PICTURE_LAST},
+        {4, 2, 20, RESULT_PICTURE_TOP_TEN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RaceResultPictureIndex(c.place, c.points, c.vehicles), c.index)

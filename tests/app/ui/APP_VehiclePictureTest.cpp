@@ -2,8 +2,8 @@
 // picture named after the vehicle's text in any case is shown, the first of two equal names,
 // the previous picture stays for a text no picture is named after, and the picture follows a
 // change of the current vehicle at the next update.
-#include "app/player/VehMan.h"
 #include "app/ui/APP_VehiclePicture.h"
+#include "app/player/VehMan.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
@@ -46,8 +46,9 @@ protected:
         for (int32_t i = 0; i < 3; ++i)
         {
             mPaths[i] = mFolder.Path() + "/Car" + std::to_string(i) + ".car";
-            mFolder.Write("Car" + std::to_string(i) + ".car",
-                          "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
+            mFolder.Write(
+                "Car" + std::to_string(i) + ".car",
+                "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
             paths[i] = mPaths[i].c_str();
         }
         ASSERT_EQ(gVehMan.LoadVehicles(paths, 3), 3);
@@ -76,7 +77,8 @@ protected:
         int32_t i = 0;
         for (const char* name : names)
         {
-            Options_PictureFrames* picture = frame->AddSurfaceFrame(0, 0, 0, 0, images[i++ % 3], true, true, nullptr);
+            Options_PictureFrames* picture =
+                frame->AddSurfaceFrame(0, 0, 0, 0, images[i++ % 3], true, true, nullptr);
             EXPECT_NE(picture, nullptr);
             if (picture != nullptr)
                 picture->mName = name;

@@ -1,6 +1,7 @@
 // The movie gizmo and its track and driver-duel variants on the recording device with the
 // sample movie (64 x 48, 50 frames) in the menus' movie folder: the blank surface named by the
-// rounded rectangle and shared by size with the movie's extents on it, no movie for a gizmo
+// rounded rectangle and shared by size with the movie's extents on it, the frames decoded
+// into it in order (known pixels of frame k, across the wrap), no movie for a gizmo
 // without a size, the pause after each pass, a changed caption 1 stopping the drawing, the
 // track's movie opened again when the track changes, and the duel's gizmo pressed when there
 // is no movie.
@@ -16,6 +17,7 @@
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_Polygon.h"
 #include "app/ui/Options_SourceSurface.h"
+#include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkVideo.h"
 #include "support/MenuResources.h"
 #include "support/MenusInCode.h"
@@ -125,6 +127,71 @@ TEST_F(OptionsBinkAnimationTest, TheMovieGetsABlankSurfaceOfTheRoundedSizeShared
     test::RecordingDevice::Calls().clear();
     Draw(first);
     EXPECT_TRUE(CallsNamed("DrawBuffers").empty());
+}
+
+TEST_F(OptionsBinkAnimationTest, TheSampleMoviesFramesDecodeInOrderIntoTheSurface)
+{
+    auto* gizmo = Add(new Options_BinkAnimation, "PreRace.bik");
+    gizmo->OnPageEnter();
+    ASSERT_NE(gizmo->GetVideo(), nullptr);
+    zelkVideo* video = gizmo->GetVideo();
+    ASSERT_EQ(video->GetFrameCount(), 50);
+    zelkSurface* texture = gizmo->GetPolygon(0)->GetSurface()->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    // The pixel at (x, y) of the surface's system copy as R, G, B.
+    auto pixel = [texture](int32_t x, int32_t y)
+    {
+        const auto* bits = static_cast<const uint8_t*>(texture->Lock(ZELK_SURFACE_SYSTEM_TEXTURE, 0, 0));
+        std::vector<int32_t> rgb;
+        if (bits != nullptr)
+        {
+            const uint8_t* p = bits + (static_cast<size_t>(y) * texture->mWidth + x) * 4;
+            rgb = {p[2], p[1], p[0]};
+        }
+        texture->Unlock(ZELK_SURFACE_SYSTEM_TEXTURE, 0, 0);
+        return rgb;
+    };
+    // Frame k of the sample movie: its background colour in the corner, and at (34, 14) the top
+    // left cell of its last digit, white for every digit but 1.
+    struct Known
+    {
+        int32_t frame;
+        std::vector<int32_t> corner;
+        bool digitCellLit;
+    };
+    const Known firstFrames[] = {
+        {1, {5, 197, 37}, false},
+        {2, {10, 194, 74}, true},
+        {3, {15, 191, 111}, true},
+        {4, {20, 188, 20}, true},
+    };
+    const std::vector<int32_t> white = {255, 255, 255};
+    // Draws until the next frame is decoded and checks it.
+    auto decodesNext = [&](const Known& known)
+    {
+        const int32_t before = video->mFrame;
+        for (int32_t i = 0; i < 200 && video->mFrame == before; ++i)
+        {
+            Draw(gizmo);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(video->mFrame, before) << "frame " << known.frame << " never fell due";
+        EXPECT_EQ(pixel(0, 0), known.corner) << "frame " << known.frame;
+        EXPECT_EQ(pixel(34, 14) == white, known.digitCellLit) << "frame " << known.frame;
+    };
+    for (const Known& known : firstFrames)
+        decodesNext(known);
+    EXPECT_EQ(video->mFrame, 4);
+    // The decoder moved to frame 48 goes on from there across the wrap: 48, 49, 50, then 1.
+    video->GoToFrame(nullptr, 48, 0, 0, 0);
+    const Known aroundTheWrap[] = {
+        {48, {240, 56, 112}, true},
+        {49, {245, 53, 21}, true},
+        {50, {250, 50, 58}, true},
+        {1, {5, 197, 37}, false},
+    };
+    for (const Known& known : aroundTheWrap)
+        decodesNext(known);
 }
 
 TEST_F(OptionsBinkAnimationTest, NoMovieOpensWithoutASizeOrFramesAndNothingIsDrawn)

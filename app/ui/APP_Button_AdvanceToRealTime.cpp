@@ -1,0 +1,29 @@
+#include "app/ui/APP_Button_AdvanceToRealTime.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/ui/StartMenus.h"
+
+namespace qorv
+{
+
+int32_t APP_Button_AdvanceToRealTime::PreRelease()
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == SETTING_CHAMPIONSHIP)
+    {
+        GoToPage(kChampionshipPage);
+        return 0;
+    }
+    gPlrFile.GAMEOPT_display_track_stats.Set(gPlrFile.GAMEOPT_display_track_stats.mMin);
+    if (mode == SETTING_MULTIPLAYER)
+    {
+        GoToPage(kOnlinePage);
+        return -1;
+    }
+    gMenuFlowState = MENU_START_SESSION;
+    GoToPage(kLoadingPage);
+    return -1;
+}
+
+} // namespace qorv

@@ -1,0 +1,24 @@
+// The button that leaves the menus for the track ("APP_BUTTON_ADVANCETOREALTIME"): in a
+// championship it goes to the championship summary and the menu file's RELEASE actions run as
+// well; online it goes to the multiplayer rules; in every other game mode it starts the
+// session and shows the loading page. Leaving for the track turns the track statistics off.
+#pragma once
+
+#include "app/ui/APP_Button_Multiline.h"
+
+namespace qorv
+{
+
+class APP_Button_AdvanceToRealTime : public APP_Button_Multiline
+{
+public:
+    static constexpr const char* kChampionshipPage = "SUMMARY_CHAMP";
+    static constexpr const char* kOnlinePage = "MPRULESSETTINGS";
+    static constexpr const char* kLoadingPage = "LOADING PAGE";
+
+    static Options_Gizmo* Create() { return new APP_Button_AdvanceToRealTime(); }
+    // 0 in a championship; -1 otherwise (the button switched the page itself).
+    int32_t PreRelease() override;
+};
+
+} // namespace qorv

@@ -1,0 +1,13 @@
+#include "app/ui/JoinFailureMessage.h"
+
+namespace qorv
+{
+
+String gJoinFailureMessage;
+
+void SetJoinFailureMessage(const char* text)
+{
+    gJoinFailureMessage.Assign(text != nullptr ? text : "");
+}
+
+} // namespace qorv

@@ -1,0 +1,43 @@
+#include "app/ui/pages/Options_OnOffSpinBox.h"
+
+#include "app/core/Dictionary.h"
+#include "framework/DialogAssert.h"
+#include "framework/RepeatedFailure.h"
+
+namespace qorv
+{
+
+void Options_OnOffSpinBox::ShowState(bool on)
+{
+    SetText(gDictionary.Translate(on ? "ON" : "OFF"));
+    mShownState = on ? 1 : 0;
+}
+
+void Options_OnOffSpinBox::Step(bool)
+{
+    uint8_t* target = GetTarget();
+    DIALOG_ASSERT(target);
+    if (target == nullptr || mDisabled != 0)
+        return;
+    *target = *target == 0 ? 1 : 0;
+}
+
+void Options_OnOffSpinBox::RefreshValue()
+{
+    const uint8_t* target = GetTarget();
+    // Asked every frame: a missing byte is reported once a session.
+    DIALOG_ASSERT_EACH_STEP(target != 0);
+    if (target != nullptr && (*target != 0 ? 1 : 0) != mShownState)
+        ShowState(*target != 0);
+}
+
+void Options_OnOffSpinBox::OnPageEnter()
+{
+    Options_SpinBox::OnPageEnter();
+    const uint8_t* target = GetTarget();
+    DIALOG_ASSERT(target != 0);
+    if (target != nullptr)
+        ShowState(*target != 0);
+}
+
+} // namespace qorv

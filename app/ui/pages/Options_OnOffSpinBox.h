@@ -1,0 +1,37 @@
+// A spin box bound to an on/off byte of the game or the player file: either arrow turns it over,
+// and it shows "ON" or "OFF", translated, following a change made elsewhere within a frame. The
+// application's class supplies the byte.
+#pragma once
+
+#include "app/ui/Options_SpinBox.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Options_OnOffSpinBox : public Options_SpinBox
+{
+public:
+    Options_OnOffSpinBox(int32_t arrowLayout, bool disableWhileDriving)
+        : Options_SpinBox(arrowLayout, disableWhileDriving)
+    {
+    }
+
+    // The bound byte; a null answer is a fault of the class, reported.
+    virtual uint8_t* GetTarget() = 0;
+
+    // Unless disabled, 0 becomes 1 and anything else 0, whichever arrow.
+    void Step(bool increase) override;
+    // The state shown again whenever the byte changed.
+    void RefreshValue() override;
+    void OnPageEnter() override;
+
+    // -1 before anything is shown, else the state shown.
+    int32_t mShownState = -1;
+
+private:
+    void ShowState(bool on);
+};
+
+} // namespace qorv
