@@ -275,6 +275,7 @@ void NetComm::Update()
         impl.SyncParticipants();
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
         impl.AdvanceTrackOpening(frameTime);
+    impl.mSinceLastChat += frameTime;
     while (!impl.mChatQueue.empty())
     {
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
@@ -530,14 +531,6 @@ bool NetComm::SendEvent(const Event& event, int32_t reliability, NODEID destinat
                                             reliability == NET_RELIABILITY_AT_ONCE);
     connection->CheckInSendList(list);
     return result == 0;
-}
-
-bool NetComm::SendChat(const char* text, bool)
-{
-    // Showing the line here too (the echo) comes with the chat of the race view.
-    Event chat;
-    MakeChat(chat, text, static_cast<float>(gVidMan.GetGameTime()));
-    return SendEvent(chat, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, -1);
 }
 
 float NetComm::GetSlotUpdateInterval(int32_t slot, float base) const

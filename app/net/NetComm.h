@@ -210,9 +210,6 @@ public:
     // anything else plain; the transport's 16-bit time value. An expanded location leaves
     // compressed, the caller's event unchanged. True when the transport took it.
     bool SendEvent(const Event& event, int32_t reliability, NODEID destination, int32_t timeValue);
-    // A chat line to every node: the text's first 159 characters (no terminator, the rest of
-    // the event zero), guaranteed. True when the transport took it.
-    bool SendChat(const char* text, bool echo);
     // Seconds until a car's next location event: base (or the layer's update interval), longer
     // for slow and inactive cars, at most 0.5 s.
     float GetSlotUpdateInterval(int32_t slot, float base) const;
@@ -222,6 +219,10 @@ public:
     // change between machines comes with the kicks and driver changes; until then no passenger
     // takes the car.
     bool ChangeDrivers(int32_t) { return false; }
+
+    // Sends a chat line (its first 159 characters) to every node; with echo it is shown here
+    // too, headed by the profile name. True when the transport took it.
+    bool SendChat(const char* text, bool echo);
 
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;

@@ -153,6 +153,8 @@ public:
     void SendQueuedEvents();
     // Every frame while connected: the scheduler takes each ready node's connection type.
     void SyncParticipants();
+    // A chat line to every node; with echo also to the menu chat list and the message centre.
+    bool SendChat(const char* text, bool echo);
     // The handlers' waits (tests make them none).
     void SetSleeper(std::function<void(uint32_t)> sleeper) { mSleeper = std::move(sleeper); }
     // The node of the server's record; NODEID_UNKNOWN when the table holds none.
@@ -216,6 +218,8 @@ public:
     // Set when a sync answer moved this machine to the server's session.
     bool mResyncRequested = false;
     bool mChatTyping = false;
+    // Seconds since this machine last sent a chat line.
+    float mSinceLastChat = 0.0f;
 
     NetPlayer mPlayers[kMaxPlayers];
     NetPlayerNodeInfo mPlayerNodeInfo[kMaxPlayers];

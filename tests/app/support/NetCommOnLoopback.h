@@ -5,10 +5,15 @@
 
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
+#include "app/net/NetCommMessages.h"
 #include "app/shell/ResourceFactories.h"
+#include "engine/network/Message.h"
+#include "engine/network/SendList.h"
 #include "support/LoopbackConnection.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace test
 {
@@ -30,6 +35,38 @@ protected:
     void TearDown() override { mNet.Exit(); }
 
     LoopbackConnection& Loopback() { return LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
+
+    // One message the layer handed the transport: the event read back from its body, and
+    // where it went (NODEID_UNKNOWN: every node).
+    struct SentEvent
+    {
+        qorv::Event event;
+        NODEID to = NODEID_UNKNOWN;
+        int32_t bodySize = 0;
+        std::vector<uint8_t> body;
+    };
+    // Every message sent since the last call, in order (packed ones flushed first); each
+    // message is returned to the pool.
+    std::vector<SentEvent> TakeSent()
+    {
+        Loopback().FlushAccumulators(0);
+        std::vector<SentEvent> sent;
+        Message* message = nullptr;
+        while (Loopback().TakeNextOutgoing(message))
+        {
+            SentEvent one;
+            one.bodySize = message->GetBodySize();
+            one.body.assign(message->GetBodyData(), message->GetBodyData() + one.bodySize);
+            const SendList* list = message->GetSendList();
+            if (list != nullptr && !list->IsToAll() && list->NodeCount() > 0)
+                one.to = list->NodeAt(0);
+            if (qorv::ReadMessageBody(one.body.data(), one.body.size(), NODEID_UNKNOWN, one.event) ==
+                qorv::NetBodyResult::Accepted)
+                sent.push_back(one);
+            Loopback().CheckInMessage(message);
+        }
+        return sent;
+    }
 
     qorv::NetComm mNet;
 };
