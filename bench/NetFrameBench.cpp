@@ -75,6 +75,8 @@ public:
             impl.mPlayers[i].SetConnectionType(3);
             impl.mPlayers[i].SetFlags(static_cast<uint8_t>(NetPlayer::kFlagReady | (i == 0 ? NetPlayer::kFlagServer : 0)));
             impl.mSlotsUsed[i] = node;
+            // Published as well: the frame step rebuilds the table from the node data.
+            Loopback().SetNodeData(node, impl.mPlayers[i].Bytes(), static_cast<int32_t>(NetPlayer::kSize));
         }
     }
     ~ServerOfTwenty()

@@ -262,19 +262,45 @@ void NetComm::ProcessIncoming()
 
 void NetComm::Update()
 {
-    // The passengers' take-over, the driver hand-over, the fill-in players and the slot
-    // loading come with the readiness steps.
     NetCommImpl& impl = *mImpl;
     const int32_t mode = GetMode();
+    if (mode == NETCOMM_MODE_NONE)
+        return;
     const float frameTime = static_cast<float>(gVidMan.GetRealFrameTime());
-    if (mode != NETCOMM_MODE_NONE && (!IsServer() || impl.mNumPlayers > 1))
+    if (!IsServer() || impl.mNumPlayers > 1)
         impl.mSinceLastMessage += frameTime;
     impl.mSessionChangeCountdown = std::max(0.0f, impl.mSessionChangeCountdown - frameTime);
-    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT && impl.mpConnection != nullptr &&
-        impl.mpConnection->GetConnectionStatus() != CON_STATUS_NONE)
+    const bool inGame = mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT && impl.mpConnection != nullptr;
+    if (inGame && impl.mpConnection->GetConnectionStatus() != CON_STATUS_NONE)
+    {
+        impl.PassengerFollowDriver();
+        impl.UpdateDriverHandover();
+        impl.RefreshPlayers(true);
         impl.SyncParticipants();
-    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
+        impl.mStats.Update(frameTime);
         impl.AdvanceTrackOpening(frameTime);
+        if (impl.mReadyPending)
+        {
+            if (IsServer())
+                SetSelfAsReady(-1);
+            else
+                impl.SendServerOkRequest();
+            impl.mReadyPending = false;
+            if (IsServer() && impl.mTrackOpen == 0)
+                impl.SendTrackOpen();
+        }
+    }
+    else if (inGame)
+    {
+        impl.AdvanceTrackOpening(frameTime);
+        gMessageCenter.PostMessage(gDictionary.Translate("Connection lost"), 1, MSG_DEFAULT_COLOUR, 5.0f);
+        impl.mConnectionLostTimer -= frameTime;
+        if (impl.mConnectionLostTimer < 0.0f && !gGameState.IsMenuMode())
+        {
+            impl.mConnectionLostTimer = NetCommImpl::kConnectionLostDelay;
+            gOptions.ReturnToMenus();
+        }
+    }
     impl.mSinceLastChat += frameTime;
     while (!impl.mChatQueue.empty())
     {

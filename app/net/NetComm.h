@@ -215,10 +215,25 @@ public:
     float GetSlotUpdateInterval(int32_t slot, float base) const;
 
     // Hands the player's car to its driver of that index (0 or 1) on a passenger's machine;
-    // false when no passenger takes it, and the caller changes the driver itself. The driver
-    // change between machines comes with the kicks and driver changes; until then no passenger
-    // takes the car.
-    bool ChangeDrivers(int32_t) { return false; }
+    // false when no passenger of that name rides in it, and the caller changes the driver
+    // itself.
+    bool ChangeDrivers(int32_t driver);
+
+    // Server: every node is told to drop node (reason: 1 duplicate car, 2 voted off, 3 server
+    // not ready, 4 car not present, 5 possible cheat); the node leaves by itself. True when
+    // sent.
+    bool KickNode(NODEID node, uint8_t reason);
+    // This node's record becomes ready: a server participant takes a free slot, a client the
+    // slot the server gave (-1: none, it keeps what it has). True when the record was stored.
+    bool SetSelfAsReady(int32_t slot);
+    // Server: the session flow moves to session (-1 the next one); every client is told and
+    // marked to synchronise again. False when there is no such session.
+    bool RequestResync(int32_t session);
+    // Server: every car's weight penalty to every node.
+    bool SendPenalties();
+    // After every session (re)start: the ready request is due (a second call asks the server
+    // for its session again), joins are opened or closed, the data rate is agreed.
+    void SynchronizeWithServer();
 
     // Sends a chat line (its first 159 characters) to every node; with echo it is shown here
     // too, headed by the profile name. True when the transport took it.

@@ -33,7 +33,7 @@ bool NetCommImpl::SendChat(const char* text, bool echo)
         return false;
     Event event;
     // At most 159 characters leave, without a terminator.
-    MakeChat(event, text, static_cast<float>(gVidMan.GetRealTime()));
+    MakeChat(event, text, NetClock());
     const bool sent = mParent->SendEvent(event, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, 0xFFFF);
     if (echo)
     {

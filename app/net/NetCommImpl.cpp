@@ -43,6 +43,11 @@ NetCommImpl::NetCommImpl(NetComm* parent) : mParent(parent), mStats(nullptr)
     mStats.SetParent(this);
 }
 
+float NetCommImpl::NetClock()
+{
+    return static_cast<float>(gVidMan.GetRealTime());
+}
+
 void NetCommImpl::ClearSlotsUsed()
 {
     std::fill(mSlotsUsed, mSlotsUsed + kMaxRaceVehicles, NODEID_UNKNOWN);
@@ -149,6 +154,7 @@ void NetCommImpl::ResetPlayers()
         info.mNodeID = NODEID_UNKNOWN;
     mNumPlayers = 0;
     ResetDamping();
+    mConnectionLostTimer = kConnectionLostDelay;
 }
 
 void NetCommImpl::CheckRemoteSlots()

@@ -7,6 +7,7 @@
 // of mShared, never read from the main thread's members.
 #pragma once
 
+#include "app/net/ChecksumList.h"
 #include "app/net/LanHostState.h"
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
@@ -68,6 +69,8 @@ public:
     static constexpr float kSessionChangeDelay = 5.0f;
 
     explicit NetCommImpl(NetComm* parent);
+    // The layer's clock, which every event it makes carries: the video manager's real time.
+    static float NetClock();
     NetCommImpl(const NetCommImpl&) = delete;
     NetCommImpl& operator=(const NetCommImpl&) = delete;
 
@@ -151,8 +154,33 @@ public:
     // The main queue's events to the nodes that take them (on a server with "Throttling"
     // through the scheduler).
     void SendQueuedEvents();
-    // Every frame while connected: the scheduler takes each ready node's connection type.
+    // Every frame while connected: a server's fill-in drivers, every participant's car loaded
+    // into its slot and every slot no one names released; the scheduler takes each ready
+    // node's connection type.
     void SyncParticipants();
+    // Loads or refreshes the slot of a participant (player index); true when it was loaded.
+    bool CheckParticipant(int32_t index, int32_t slotID, int32_t local);
+    // The participant's car into its slot: remote for another machine's node, the player's for
+    // this machine's own slot (a car that finished keeps its control), AI for a fill-in.
+    void LoadSlot(int32_t index, int32_t slotID, int32_t local);
+    // Releases a slot's car; false when the slot was empty.
+    bool UnloadSlot(int32_t slotID);
+    // The vehicle-list index of the car a record names by its plain file name; -1 for a name
+    // with a folder, a drive or a dot name, or one not installed.
+    int32_t FindInstalledVehicle(const NetPlayer& player) const;
+    // A passenger's record takes the slot of the participant with its car; false (and no
+    // longer a passenger) when that participant is gone.
+    bool PassengerFollowDriver();
+    // Completes a driver change from the published records.
+    void UpdateDriverHandover();
+
+    // The readiness exchange.
+    void SendServerOkRequest();
+    bool SendPenalties();
+    bool SendBestTimeSync();
+    // Marks this node's record between sessions (not on a dedicated server).
+    void SetNotReady();
+    void KickUnreadyPlayers(uint8_t reason);
     // A chat line to every node; with echo also to the menu chat list and the message centre.
     bool SendChat(const char* text, bool echo);
     // The handlers' waits (tests make them none).
@@ -189,6 +217,15 @@ private:
     bool HandleDriverChange(const Event& event, NODEID from);
     bool HandlePenaltySync(const Event& event);
     void SendReadyRetry();
+    bool HandlePlayerReady(NODEID from);
+    bool HandlePlayerVerify(const Event& event);
+    bool HandleBestTimeSync(NODEID from);
+    bool HandleBestTimes(const Event& event);
+    bool IsOwnSlot(int32_t slotID) const;
+    void AddFillInPlayers();
+    // Shows a status text: on the menus' status line when they are up (true), else in the
+    // message centre.
+    bool ShowStatus(const char* text);
 
 public:
 
@@ -199,6 +236,9 @@ public:
     // Set by a session load for the dispatch's first frame.
     bool mSessionStart = false;
     bool mConnectionLostShown = false;
+    // Once the connection is gone, the frames count this down and then leave for the menus.
+    static constexpr float kConnectionLostDelay = 5.0f;
+    float mConnectionLostTimer = kConnectionLostDelay;
     // The hosting password (at most 31 characters).
     std::string mPassword;
     bool mConnectionCreated = false;
@@ -217,6 +257,10 @@ public:
     bool mShowClockAdjust = false;
     // Set when a sync answer moved this machine to the server's session.
     bool mResyncRequested = false;
+    // Set by each session start; the next frame step sends the ready request.
+    bool mReadyPending = false;
+    // The data-file checksums and their seeds.
+    ChecksumList mChecksums;
     bool mChatTyping = false;
     // Seconds since this machine last sent a chat line.
     float mSinceLastChat = 0.0f;

@@ -18,6 +18,37 @@
 namespace test
 {
 
+// One message the layer handed the transport: the event read back from its body, and where
+// it went (NODEID_UNKNOWN: every node).
+struct SentEvent
+{
+    qorv::Event event;
+    NODEID to = NODEID_UNKNOWN;
+    std::vector<uint8_t> body;
+};
+
+// Every message sent since the last call, in order (packed ones flushed first); each message
+// goes back to the pool.
+inline std::vector<SentEvent> TakeSentEvents(LoopbackConnection& loopback)
+{
+    loopback.FlushAccumulators(0);
+    std::vector<SentEvent> sent;
+    Message* message = nullptr;
+    while (loopback.TakeNextOutgoing(message))
+    {
+        SentEvent one;
+        one.body.assign(message->GetBodyData(), message->GetBodyData() + message->GetBodySize());
+        const SendList* list = message->GetSendList();
+        if (list != nullptr && !list->IsToAll() && list->NodeCount() > 0)
+            one.to = list->NodeAt(0);
+        if (qorv::ReadMessageBody(one.body.data(), one.body.size(), NODEID_UNKNOWN, one.event) ==
+            qorv::NetBodyResult::Accepted)
+            sent.push_back(one);
+        loopback.CheckInMessage(message);
+    }
+    return sent;
+}
+
 class NetCommOnLoopback : public ::testing::Test
 {
 protected:
@@ -36,37 +67,7 @@ protected:
 
     LoopbackConnection& Loopback() { return LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
 
-    // One message the layer handed the transport: the event read back from its body, and
-    // where it went (NODEID_UNKNOWN: every node).
-    struct SentEvent
-    {
-        qorv::Event event;
-        NODEID to = NODEID_UNKNOWN;
-        int32_t bodySize = 0;
-        std::vector<uint8_t> body;
-    };
-    // Every message sent since the last call, in order (packed ones flushed first); each
-    // message is returned to the pool.
-    std::vector<SentEvent> TakeSent()
-    {
-        Loopback().FlushAccumulators(0);
-        std::vector<SentEvent> sent;
-        Message* message = nullptr;
-        while (Loopback().TakeNextOutgoing(message))
-        {
-            SentEvent one;
-            one.bodySize = message->GetBodySize();
-            one.body.assign(message->GetBodyData(), message->GetBodyData() + one.bodySize);
-            const SendList* list = message->GetSendList();
-            if (list != nullptr && !list->IsToAll() && list->NodeCount() > 0)
-                one.to = list->NodeAt(0);
-            if (qorv::ReadMessageBody(one.body.data(), one.body.size(), NODEID_UNKNOWN, one.event) ==
-                qorv::NetBodyResult::Accepted)
-                sent.push_back(one);
-            Loopback().CheckInMessage(message);
-        }
-        return sent;
-    }
+    std::vector<SentEvent> TakeSent() { return TakeSentEvents(Loopback()); }
 
     qorv::NetComm mNet;
 };
