@@ -177,6 +177,7 @@ void NetComm::Init()
 void NetComm::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Restart()");
+    SynchronizeWithServer();
 }
 
 void NetComm::Post()
@@ -316,8 +317,9 @@ void NetComm::ProcessOutgoing()
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
     {
         mImpl->SendQueuedEvents();
-        mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
-        mImpl->mResyncRequested = false;
+        const float frameTime = static_cast<float>(gVidMan.GetRealFrameTime());
+        mImpl->UpdateClock(frameTime);
+        mImpl->AgeResyncRequest(frameTime);
     }
     if (mImpl->mLanHost.IsResponderRunning())
         PublishServerAnswer();

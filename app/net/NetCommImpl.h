@@ -255,8 +255,19 @@ public:
     float mClockTolerance = 0.01f;
     float mLatencyReportTimer = 0.0f;
     bool mShowClockAdjust = false;
-    // Set when a sync answer moved this machine to the server's session.
+    // Set when this machine moves to another session: a server's for the frame of the move,
+    // a client's from the sync answer or the session start that moved it until the server's
+    // sync notice arrives (at most kResyncWait). Slots are not loaded meanwhile.
     bool mResyncRequested = false;
+    float mResyncAge = 0.0f;
+    static constexpr float kResyncWait = 5.0f;
+    void RequestResyncFlag()
+    {
+        mResyncRequested = true;
+        mResyncAge = 0.0f;
+    }
+    // The frame's end: a server's flag ends with its frame, a client's after kResyncWait.
+    void AgeResyncRequest(float frameTime);
     // Set by each session start; the next frame step sends the ready request.
     bool mReadyPending = false;
     // The data-file checksums and their seeds.

@@ -334,8 +334,15 @@ bool NetComm::RequestResync(int32_t session)
     }
     impl.SendSyncNotify(NODEID_UNKNOWN);
     impl.SendPenalties();
-    impl.mResyncRequested = true;
+    impl.RequestResyncFlag();
     return true;
+}
+
+void NetCommImpl::AgeResyncRequest(float frameTime)
+{
+    mResyncAge += frameTime;
+    if (mParent->IsServer() || mResyncAge > kResyncWait)
+        mResyncRequested = false;
 }
 
 bool NetComm::SendPenalties()
@@ -356,7 +363,7 @@ void NetComm::SynchronizeWithServer()
         if (!server)
         {
             TRACE_LINE(TRACE_PROGRESS, "Entering \"SynchronizeWithServer()\"");
-            impl.mResyncRequested = true;
+            impl.RequestResyncFlag();
             Event request;
             SetSysMessage(request, ETYPE_SYNC_REQUEST, 0, static_cast<float>(gVidMan.GetRealTime()));
             SendEvent(request, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);

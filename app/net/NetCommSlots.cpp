@@ -119,8 +119,13 @@ void NetCommImpl::LoadSlot(int32_t index, int32_t slotID, int32_t local)
         TRACE_LINE(TRACE_PROGRESS, "*** LOADING Slot (index %d, \"%s\") @ et=%8.4f", slotID,
                    mPlayers[index].GetText(NetPlayer::kVehicleFileName).c_str(), gVidMan.GetRealTime());
     gDynMan.SetNumVehicles(gDynMan.NumVehicles() + 1);
+    const int32_t control = vehicle.GetControl();
     car.Init(1, playersCar ? 1 : 0);
     car.Restart(true);
+    // The session reset hands the player's slot to the player; a car that had finished keeps
+    // what it had.
+    if (vehicle.GetControl() != control)
+        vehicle.SetControl(control, false);
     gSteward.ReassignGarages();
     if (vehicle.GetControl() == CONTROL_PLAYER)
     {

@@ -17,18 +17,6 @@ namespace qorv
 namespace
 {
 
-// Whether a live message-centre line holds text.
-bool Shown(const std::string& text)
-{
-    for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
-    {
-        const MessageCenterEntry& entry = gMessageCenter.GetEntry(i);
-        if (entry.IsLive() && std::string(entry.mText).find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class NetCommChatTest : public test::NetCommOnLoopback
 {
 protected:
@@ -75,7 +63,7 @@ TEST_F(NetCommChatTest, ASentLineLeavesWithItsLengthAndNoTerminator)
                               static_cast<size_t>(c.size)));
         EXPECT_EQ(NODEID_UNKNOWN, sent[0].to);
     }
-    EXPECT_FALSE(Shown("abc")) << "no echo asked for";
+    EXPECT_FALSE(test::ShownInMessageCenter("abc")) << "no echo asked for";
 }
 
 TEST_F(NetCommChatTest, AnEchoedLineIsShownHereUnderTheProfileName)
@@ -83,7 +71,7 @@ TEST_F(NetCommChatTest, AnEchoedLineIsShownHereUnderTheProfileName)
     char name[80];
     ASSERT_EQ(0, gPlrFile.GetProfileName(name, sizeof name));
     EXPECT_TRUE(mNet.SendChat("Good race", true));
-    EXPECT_TRUE(Shown(std::string(name) + ": Good race"));
+    EXPECT_TRUE(test::ShownInMessageCenter(std::string(name) + ": Good race"));
     EXPECT_EQ(1u, TakeSent().size());
 }
 

@@ -1,6 +1,8 @@
 // The readiness exchange over the loopback transport: what a server answers a ready request,
 // in order, for every kind of client, and what a client does with the verify.
+#include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
+#include "app/render/VidMan.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
@@ -238,6 +240,46 @@ TEST_F(NetCommReadyTest, TheDataRateAndTheJoinsFollowTheSession)
     }
     gGameState.mSession = session;
     gPlrFile.MULTI_closed_mp_qualify_sessions.Set(closedQualify);
+}
+
+TEST_F(NetCommReadyTest, AClientsResyncLastsUntilTheServersNoticeAndHidesItsNextSessionWord)
+{
+    Be(41, NETCOMM_MODE_CLIENT);
+    Node(kServerNode, Record(NETCOMM_PLAYER_PARTICIPANT, 0, NetPlayer::kFlagServer | NetPlayer::kFlagReady, "Host"));
+    Node(41, Record(NETCOMM_PLAYER_PARTICIPANT, 3, NetPlayer::kFlagReady, "Ann", "AW_34.car"));
+    Refresh();
+    gMessageCenter.Clear();
+    Impl().RequestResyncFlag();
+    mNet.ProcessOutgoing();
+    EXPECT_TRUE(Impl().mResyncRequested) << "the frame that set it does not end it";
+    SyncNotice notice;
+    notice.mSessionType = static_cast<uint8_t>(gGameState.mSession);
+    Event event;
+    MakeSyncNotify(event, notice, 1.0f);
+    Arrives(event, kServerNode);
+    EXPECT_FALSE(Impl().mResyncRequested);
+    EXPECT_FALSE(test::ShownInMessageCenter("Next Session")) << "this machine asked for it";
+    NetPlayer record;
+    ASSERT_TRUE(mNet.GetMyPlayerInfo(record));
+    EXPECT_TRUE(record.TestFlags(NetPlayer::kFlagResync)) << "between sessions until the verify";
+    Arrives(event, kServerNode);
+    EXPECT_TRUE(test::ShownInMessageCenter("Next Session"));
+
+    // Without an answer the flag ends after its wait; a server's ends with its frame.
+    Impl().RequestResyncFlag();
+    const double frameTime = gVidMan.GetRealFrameTime();
+    gVidMan.SetRealFrameTime(1.0);
+    for (int32_t frame = 0; frame < 5; ++frame)
+        mNet.ProcessOutgoing();
+    EXPECT_TRUE(Impl().mResyncRequested);
+    mNet.ProcessOutgoing();
+    EXPECT_FALSE(Impl().mResyncRequested);
+    Be(kServerNode, NETCOMM_MODE_SERVER);
+    Impl().RequestResyncFlag();
+    mNet.ProcessOutgoing();
+    EXPECT_FALSE(Impl().mResyncRequested);
+    gVidMan.SetRealFrameTime(frameTime);
+    gMessageCenter.Clear();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // answers on 127.0.0.1 alone.
 #pragma once
 
+#include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
@@ -13,10 +14,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace test
 {
+
+// Whether a live line of the message centre holds text.
+inline bool ShownInMessageCenter(const std::string& text)
+{
+    for (int32_t i = 0; i < qorv::MSG_MAXIMUM; ++i)
+    {
+        const qorv::MessageCenterEntry& entry = qorv::gMessageCenter.GetEntry(i);
+        if (entry.IsLive() && std::string(entry.mText).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 // One message the layer handed the transport: the event read back from its body, and where
 // it went (NODEID_UNKNOWN: every node).
