@@ -278,6 +278,8 @@ void NetComm::Update()
         impl.UpdateDriverHandover();
         impl.RefreshPlayers(true);
         impl.SyncParticipants();
+        if (!IsServer())
+            impl.EnsureSceneAgreement(frameTime);
         impl.mStats.Update(frameTime);
         impl.AdvanceTrackOpening(frameTime);
         if (impl.mReadyPending)

@@ -231,6 +231,8 @@ public:
     bool RequestResync(int32_t session);
     // Server: every car's weight penalty to every node.
     bool SendPenalties();
+    // A client entering the race reports its data files to the server; false when it did not.
+    bool SendFileAgreement();
     // After every session (re)start: the ready request is due (a second call asks the server
     // for its session again), joins are opened or closed, the data rate is agreed.
     void SynchronizeWithServer();

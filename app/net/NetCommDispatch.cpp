@@ -251,10 +251,9 @@ bool NetCommImpl::HandleMessage(Event& event, NODEID from)
     case ETYPE_BEST_TIMES:
         return HandleBestTimes(event);
     case ETYPE_CHECKSUM_SEEDS:
+        return HandleChecksumSeeds(event);
     case ETYPE_FILE_AGREEMENT:
-        // The file agreement comes with the agreement step; until then both are taken and
-        // do nothing.
-        return false;
+        return HandleFileAgreement(event);
     default:
         return QueueReceived(event, from);
     }

@@ -35,6 +35,7 @@ namespace qorv
 
 class Event;
 class NetComm;
+class NetSessionInfo;
 
 // The node table's record of one node, as the node-data callback reports it.
 struct NetPlayerNodeInfo
@@ -174,6 +175,21 @@ public:
     // Completes a driver change from the published records.
     void UpdateDriverHandover();
 
+    // File and scene agreement. A client's report once its track is open and it is on the
+    // session's scene (false when not sent); the server's check gives the items that differ.
+    bool ReportFileAgreement();
+    bool BuildFileAgreement(FileAgreement& out) const;
+    static constexpr uint32_t kDifferTrackGeometry = 1;
+    static constexpr uint32_t kDifferSpecialEffects = 2;
+    static constexpr uint32_t kDifferTrackDatabase = 4;
+    static constexpr uint32_t kDifferGameDatabase = 8;
+    uint32_t CheckFileAgreement(const FileAgreement& report) const;
+    // A client every frame: the session's difficulty at once, its scene one check after the
+    // difference is seen.
+    void EnsureSceneAgreement(float frameTime);
+    // Whether the current scene is the session's (true when no description can be read).
+    bool IsOnSessionScene(NetSessionInfo* session) const;
+
     // The readiness exchange.
     void SendServerOkRequest();
     bool SendPenalties();
@@ -218,6 +234,8 @@ private:
     bool HandlePenaltySync(const Event& event);
     void SendReadyRetry();
     bool HandlePlayerReady(NODEID from);
+    bool HandleChecksumSeeds(const Event& event);
+    bool HandleFileAgreement(const Event& event);
     bool HandlePlayerVerify(const Event& event);
     bool HandleBestTimeSync(NODEID from);
     bool HandleBestTimes(const Event& event);
@@ -272,6 +290,8 @@ public:
     bool mReadyPending = false;
     // The data-file checksums and their seeds.
     ChecksumList mChecksums;
+    // The agreement's filler word, which changes from one report to the next.
+    mutable uint32_t mFillerCount = 0;
     bool mChatTyping = false;
     // Seconds since this machine last sent a chat line.
     float mSinceLastChat = 0.0f;
