@@ -6,6 +6,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/input/HWInput.h"
 #include "app/lobby/LobbyExchangeService.h"
 #include "app/lobby/LobbyMenuHandlers.h"
 #include "app/lobby/OnlineLobby.h"
@@ -184,7 +185,8 @@ void NetComm::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Post()");
     NetCommImpl& impl = *mImpl;
-    impl.mChatTyping = false;
+    if (impl.mChatTyping)
+        impl.StopChatTyping();
     if (gOptions.SkipsMenus())
         return;
     gPlrFile.RestorePreviousGDB();
@@ -310,6 +312,10 @@ void NetComm::Update()
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
         impl.mChatQueue.pop_front();
     }
+    impl.UpdateQuickChat();
+    if (gHWInput.GetControl(CF_REALTIME_CHAT) != 0)
+        impl.BeginChatTyping();
+    impl.UpdateChatTyping();
     mLobby->Update();
 }
 

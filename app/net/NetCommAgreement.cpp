@@ -177,6 +177,7 @@ bool NetCommImpl::HandleFileAgreement(const Event& event)
         gMessageCenter.PostMessage(line.c_str(), 3, MSG_DEFAULT_COLOUR, 5.0f);
         Event chat;
         MakeChat(chat, line.c_str(), NetClock());
+        chat.SetOwner(static_cast<uint32_t>(OwnChatOwner()));
         mParent->SendEvent(chat, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, 0xFFFF);
     }
     return false;

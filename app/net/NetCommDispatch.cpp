@@ -292,20 +292,6 @@ bool NetCommImpl::HandleSyncNotify(const Event& event)
     return false;
 }
 
-bool NetCommImpl::HandleChat(const Event& event, NODEID from)
-{
-    std::string text;
-    if (!ReadChat(event, text))
-        return Drop(NetDropReason::Malformed);
-    // A text ends at its first terminator, whatever its size said.
-    text.resize(strnlen(text.c_str(), text.size()));
-    AppendChatLine(text);
-    // A server passes the line on to the other clients.
-    if (mParent->IsServer())
-        return QueueReceived(event, from);
-    return false;
-}
-
 bool NetCommImpl::HandleKick(const Event& event)
 {
     KickNotice kick;

@@ -199,6 +199,17 @@ public:
     void KickUnreadyPlayers(uint8_t reason);
     // A chat line to every node; with echo also to the menu chat list and the message centre.
     bool SendChat(const char* text, bool echo);
+    // Every frame: a quick-chat control (or Left Ctrl with 1 .. 0) sends its prepared line, at
+    // most one each 0.667 s; the chat control opens the typing line, which takes the frame's
+    // keys until Enter sends it or Escape drops it.
+    void UpdateQuickChat();
+    void BeginChatTyping();
+    void UpdateChatTyping();
+    void StopChatTyping();
+    // The owner of this machine's own chat lines.
+    int32_t OwnChatOwner() const;
+    // A line the server itself sent (not one it relays), as a client receives it.
+    bool IsServersOwnLine(const Event& event, NODEID from) const;
     // The handlers' waits (tests make them none).
     void SetSleeper(std::function<void(uint32_t)> sleeper) { mSleeper = std::move(sleeper); }
     // The node of the server's record; NODEID_UNKNOWN when the table holds none.
@@ -295,6 +306,9 @@ public:
     bool mChatTyping = false;
     // Seconds since this machine last sent a chat line.
     float mSinceLastChat = 0.0f;
+    // The typing line's text and the keyboard owners it replaced.
+    std::string mTypedText;
+    uint32_t mSavedKeyOwners = 3;
 
     NetPlayer mPlayers[kMaxPlayers];
     NetPlayerNodeInfo mPlayerNodeInfo[kMaxPlayers];
