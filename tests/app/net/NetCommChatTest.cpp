@@ -256,5 +256,26 @@ TEST_F(NetCommChatTest, TheTypingLineSendsOnEnterAndDropsOnEscape)
     keyboard.mEnabledKeyMask = owners;
 }
 
+TEST_F(NetCommChatTest, TheServerShowsAPlayersLineAndRelaysItToTheOthers)
+{
+    Be(kServerNode, NETCOMM_MODE_SERVER);
+    Impl().ClearSlotsUsed();
+    Impl().TagSlot(0, kServerNode);
+    Impl().TagSlot(3, kChatClient);
+    Impl().TagSlot(5, kChatOther);
+    const bool throttling = gPlrFile.MULTI_throttling.Get();
+    gPlrFile.MULTI_throttling.Set(false);
+    TakeSent();
+    ArrivesChat("Hello all", 0, kChatClient);
+    gPlrFile.MULTI_throttling.Set(throttling);
+    EXPECT_EQ(std::vector<std::string>{"Ann: Hello all"}, Lines());
+    const auto sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(kChatOther, sent[0].to);
+    EXPECT_EQ(3, sent[0].event.GetOwner()) << "stamped with the sender's slot";
+    EXPECT_EQ(9, sent[0].event.GetSize());
+    gIncomingQueue.Clear();
+}
+
 } // namespace
 } // namespace qorv
