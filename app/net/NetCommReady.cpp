@@ -233,6 +233,8 @@ bool NetComm::KickNode(NODEID node, uint8_t reason)
 bool NetComm::SetSelfAsReady(int32_t slot)
 {
     NetCommImpl& impl = *mImpl;
+    if (impl.mpConnection == nullptr)
+        return false;
     NetPlayer record;
     if (!GetMyPlayerInfo(record))
     {
