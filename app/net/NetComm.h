@@ -231,6 +231,16 @@ public:
     bool RequestResync(int32_t session);
     // Server: every car's weight penalty to every node.
     bool SendPenalties();
+    // Hosts a session of settings (its game name, at most 31 characters, and the player
+    // limit: "+maxplayers" or "Max MP Players"), with password; port is the transport's. The
+    // mode becomes a server's (dedicated by the settings' flag), the slot table is cleared
+    // and the data files are checksummed with new seeds. True when hosting.
+    bool HostSession(const NetSessionInfo& settings, const char* password, int32_t& port);
+    // Writes the record as the session's application data and node limit and publishes it.
+    bool SetSessionDescription(const NetSessionInfo& info);
+    // Moves the session to the next track: a server closes its track and describes the next
+    // game, a client stops driving; every node is told. False without a session description.
+    bool NextTrack();
     // A client entering the race reports its data files to the server; false when it did not.
     bool SendFileAgreement();
     // After every session (re)start: the ready request is due (a second call asks the server

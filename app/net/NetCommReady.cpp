@@ -9,6 +9,7 @@
 #include "app/core/Trace.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommMessages.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Score.h"
 #include "app/render/VidMan.h"
@@ -16,7 +17,10 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "engine/network/ApplicationIdentity.h"
 #include "engine/network/Connection.h"
+#include "engine/network/SessionDescription.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -350,6 +354,73 @@ void NetCommImpl::AgeResyncRequest(float frameTime)
 bool NetComm::SendPenalties()
 {
     return mImpl->SendPenalties();
+}
+
+bool NetComm::SetSessionDescription(const NetSessionInfo& info)
+{
+    Connection* connection = mImpl->mpConnection;
+    SessionDescription* description = mImpl->mSessionDescription;
+    if (connection == nullptr || description == nullptr)
+        return false;
+    connection->GetSessionDescription(description);
+    description->SetAppData(info.Bytes(), static_cast<int32_t>(NetSessionInfo::kSize));
+    description->SetMaxNodes(static_cast<uint8_t>(std::clamp<int64_t>(info.Get(NetSessionInfo::kFieldMaxPlayers), 0, 255)));
+    return connection->SetSessionDescription(description) == 0;
+}
+
+bool NetComm::HostSession(const NetSessionInfo& settings, const char* password, int32_t& port)
+{
+    NetCommImpl& impl = *mImpl;
+    Connection* connection = impl.mpConnection;
+    SessionDescription* description = impl.mSessionDescription;
+    if (connection == nullptr || description == nullptr)
+        return false;
+    NetSessionInfo info = settings;
+    const int32_t limit = impl.mCommandLine.mMaxPlayers >= 0 ? impl.mCommandLine.mMaxPlayers
+                                                             : gPlrFile.MULTI_max_multi_opponents.Get();
+    info.Set(NetSessionInfo::kFieldMaxPlayers, limit);
+    connection->GetSessionDescription(description);
+    const std::string name = info.GetText(NetSessionInfo::kFieldGameName).substr(0, 31);
+    description->SetSessionName(name.c_str());
+    description->SetMaxNodes(static_cast<uint8_t>(std::clamp(limit, 0, 255)));
+    description->SetAppData(info.Bytes(), static_cast<int32_t>(NetSessionInfo::kSize));
+    SetPassword(password);
+    ApplicationIdentity identity;
+    char text[ApplicationIdentity::kSize] = {};
+    FormatOut(text, sizeof text, "%s %.3f", kProductName, static_cast<double>(kProductVersion));
+    std::copy(std::begin(text), std::end(text), identity.bytes.begin());
+    if (connection->Host(identity, *description, impl.mPassword.c_str(), port) != 0)
+        return false;
+    mMode = info.TestFlag(NetSessionInfo::kFlagDedicated) ? NETCOMM_MODE_DEDICATED : NETCOMM_MODE_SERVER;
+    mSessionDedicated = mMode == NETCOMM_MODE_DEDICATED;
+    connection->SetJoinPassword(impl.mPassword.c_str());
+    impl.ClearSlotsUsed();
+    impl.mChecksums.Build();
+    return true;
+}
+
+bool NetComm::NextTrack()
+{
+    NetCommImpl& impl = *mImpl;
+    NetSessionInfo info;
+    if (!GetSessionInfo(info))
+        return false;
+    if (IsServer())
+    {
+        impl.SendTrackClose();
+        // The next track's game, made from the profile's scene, becomes the session's.
+        if (info.FillFromPlayerFile())
+            SetSessionDescription(info);
+    }
+    else
+    {
+        impl.mTrackOpen = 0;
+        impl.mTrackOpenCountdown = -1.0f;
+    }
+    Event notice;
+    SetSysMessage(notice, ETYPE_NEXT_TRACK, 0, NetCommImpl::NetClock());
+    SendEvent(notice, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
+    return true;
 }
 
 void NetComm::SynchronizeWithServer()

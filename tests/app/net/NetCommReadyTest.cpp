@@ -5,6 +5,7 @@
 #include "app/render/VidMan.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/Slot.h"
 #include "app/support/NetSessionOnLoopback.h"
@@ -280,6 +281,24 @@ TEST_F(NetCommReadyTest, AClientsResyncLastsUntilTheServersNoticeAndHidesItsNext
     EXPECT_FALSE(Impl().mResyncRequested);
     gVidMan.SetRealFrameTime(frameTime);
     gMessageCenter.Clear();
+}
+
+TEST_F(NetCommReadyTest, HostingMakesAServerWithFreshSeedsAndAnEmptySlotTable)
+{
+    Impl().TagSlot(4, 77);
+    NetSessionInfo settings;
+    settings.SetText(NetSessionInfo::kFieldGameName, "Sunday League of Very Long Names Indeed");
+    int32_t port = 0;
+    ASSERT_TRUE(mNet.HostSession(settings, "secret", port));
+    EXPECT_EQ(NETCOMM_MODE_SERVER, mNet.GetMode());
+    EXPECT_EQ(NODEID_UNKNOWN, Impl().mSlotsUsed[4]);
+    EXPECT_NE(0, Impl().mChecksums.mFirstSeed);
+    EXPECT_EQ("secret", mNet.GetPassword());
+    EXPECT_EQ(settings.GetText(NetSessionInfo::kFieldGameName), Loopback().GetStoredSession().GetSessionName());
+    NetSessionInfo info;
+    ASSERT_TRUE(mNet.GetSessionInfo(info));
+    EXPECT_EQ(gPlrFile.MULTI_max_multi_opponents.Get(), info.Get(NetSessionInfo::kFieldMaxPlayers));
+    mNet.SetMode(NETCOMM_MODE_NONE);
 }
 
 } // namespace
