@@ -159,6 +159,8 @@ public:
     // into its slot and every slot no one names released; the scheduler takes each ready
     // node's connection type.
     void SyncParticipants();
+    // A server's drivers of its own for the session's opponents, up to "Max MP Players".
+    void AddFillInPlayers();
     // Loads or refreshes the slot of a participant (player index); true when it was loaded.
     bool CheckParticipant(int32_t index, int32_t slotID, int32_t local);
     // The participant's car into its slot: remote for another machine's node, the player's for
@@ -251,7 +253,6 @@ private:
     bool HandleBestTimeSync(NODEID from);
     bool HandleBestTimes(const Event& event);
     bool IsOwnSlot(int32_t slotID) const;
-    void AddFillInPlayers();
     // Shows a status text: on the menus' status line when they are up (true), else in the
     // message centre.
     bool ShowStatus(const char* text);

@@ -215,12 +215,15 @@ bool NetCommImpl::CheckParticipant(int32_t index, int32_t slotID, int32_t local)
         if (installed < 0)
         {
             // Only a plain name of an installed car loads; the slot stays empty and the next
-            // frame tries again.
+            // frame tries again. The trace and a server's kick come once.
             if (!car.mNetJoined)
+            {
                 TRACE_LINE(TRACE_ERROR, "Slot %d: vehicle \"%s\" is not installed", slotID, vehicle.c_str());
+                if (server && mPlayerNodeInfo[index].mLocal == 0 &&
+                    gPlrFile.MULTI_server_installed_cars_only.Get() != 0)
+                    mParent->KickNode(mPlayerNodeInfo[index].mNodeID, 4);
+            }
             car.mNetJoined = true;
-            if (server && mPlayerNodeInfo[index].mLocal == 0 && gPlrFile.MULTI_server_installed_cars_only.Get() != 0)
-                mParent->KickNode(mPlayerNodeInfo[index].mNodeID, 4);
             return false;
         }
         car.SetVehicleData(installed);

@@ -4,6 +4,7 @@
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
@@ -322,10 +323,63 @@ TEST_F(NetCommVehicleNamesTest, OnlyAPlainInstalledFileNameNamesACar)
         ASSERT_EQ(1u, sent.size()) << name;
         EXPECT_EQ(ETYPE_KICK, sent[0].event.GetType());
         EXPECT_EQ(4, sent[0].event.mPayload[4]);
+        EXPECT_FALSE(impl.CheckParticipant(1, 4, 0));
+        EXPECT_TRUE(test::TakeSentEvents(loopback).empty()) << "one kick, not one a frame";
     }
     gSlots[4].mNetJoined = false;
     net.Exit();
     gPlrFile.MULTI_server_installed_cars_only.Set(installedOnly);
+}
+
+TEST_F(NetCommVehicleNamesTest, AServerFillsTheSessionsOpponentsWithItsOwnDrivers)
+{
+    const int32_t opponents = gPlrFile.GAMEOPT_opponents[SETTING_MULTIPLAYER].Get();
+    const int32_t limit = gPlrFile.MULTI_max_multi_opponents.Get();
+    gPlrFile.GAMEOPT_opponents[SETTING_MULTIPLAYER].Set(3);
+    gPlrFile.MULTI_max_multi_opponents.Set(4);
+    NetComm net;
+    net.SetConnectionMaker(test::LoopbackConnection::Make);
+    net.Enter();
+    net.SetMode(NETCOMM_MODE_SERVER);
+    test::LoopbackConnection& loopback = test::LoopbackConnection::Of(net.GetConnection()->GetImpl());
+    // Away from the identities the loopback gives the nodes it adds (1, 2, ...).
+    loopback.SetMyNodeID(100);
+    NetCommImpl& impl = net.Impl();
+    NetPlayer record;
+    record.SetPlayerType(NETCOMM_PLAYER_PARTICIPANT);
+    for (const NODEID node : {100, 141})
+    {
+        loopback.PutNode(node, node == 100 ? 2 : 1);
+        record.SetSlot(node == 100 ? 0 : 1);
+        loopback.SetNodeData(node, record.Bytes(), static_cast<int32_t>(NetPlayer::kSize));
+    }
+    impl.ClearSlotsUsed();
+    impl.TagSlot(0, 100);
+    impl.TagSlot(1, 141);
+    impl.RefreshPlayers(true);
+    ASSERT_EQ(2, impl.mNumPlayers);
+    impl.AddFillInPlayers();
+    impl.RefreshPlayers(true);
+    EXPECT_EQ(4, impl.mNumPlayers) << "two fill-ins reach the limit of four";
+    int32_t fillIns = 0;
+    for (int32_t index = 0; index < impl.mNumPlayers; ++index)
+    {
+        const NetPlayer& player = impl.mPlayers[index];
+        if (impl.mPlayerNodeInfo[index].mKind != NetCommImpl::kFillInNodeKind)
+            continue;
+        ++fillIns;
+        EXPECT_EQ(NETCOMM_PLAYER_PARTICIPANT, player.GetPlayerType());
+        EXPECT_TRUE(player.TestFlags(NetPlayer::kFlagReady));
+        EXPECT_EQ("AW_34.car", player.GetText(NetPlayer::kVehicleFileName));
+        EXPECT_EQ(impl.mPlayerNodeInfo[index].mNodeID, impl.mSlotsUsed[player.GetSlot()]);
+    }
+    EXPECT_EQ(2, fillIns);
+    impl.AddFillInPlayers();
+    impl.RefreshPlayers(true);
+    EXPECT_EQ(4, impl.mNumPlayers) << "none beyond the limit";
+    net.Exit();
+    gPlrFile.GAMEOPT_opponents[SETTING_MULTIPLAYER].Set(opponents);
+    gPlrFile.MULTI_max_multi_opponents.Set(limit);
 }
 
 } // namespace
