@@ -81,7 +81,9 @@ void NetCommImpl::UpdateClock(float frameTime)
     mTimeToNextSync -= frameTime;
     if (mTimeToNextSync < 0.0f)
     {
-        if (!mNextTrackPending)
+        // The server's clock is the one the others follow: only a client asks for it (the
+        // transport refuses a server's request with an assertion).
+        if (!mNextTrackPending && !mParent->IsServer())
             mpConnection->SendSyncRequest();
         mTimeToNextSync = mSyncPeriod;
     }

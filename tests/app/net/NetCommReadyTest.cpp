@@ -3,6 +3,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/render/VidMan.h"
+#include "app/shell/Options.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetSessionInfo.h"
@@ -299,6 +300,50 @@ TEST_F(NetCommReadyTest, HostingMakesAServerWithFreshSeedsAndAnEmptySlotTable)
     ASSERT_TRUE(mNet.GetSessionInfo(info));
     EXPECT_EQ(gPlrFile.MULTI_max_multi_opponents.Get(), info.Get(NetSessionInfo::kFieldMaxPlayers));
     mNet.SetMode(NETCOMM_MODE_NONE);
+}
+
+TEST_F(NetCommReadyTest, PenaltiesAreWholeKilogramsHeldToAByte)
+{
+    Be(kServerNode, NETCOMM_MODE_SERVER);
+    Car(0, 300.0f);
+    Car(1, 254.9f);
+    Car(2, 0.99f);
+    TakeSent();
+    ASSERT_TRUE(mNet.SendPenalties());
+    const auto sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    const std::vector<uint8_t> payload(sent[0].body.begin() + Event::kHeaderSize, sent[0].body.end());
+    EXPECT_EQ((std::vector<uint8_t>{2, 255, 254, 0}), payload);
+}
+
+TEST_F(NetCommReadyTest, ALostConnectionReturnsToTheMenusAfterFiveSeconds)
+{
+    Be(41, NETCOMM_MODE_CLIENT);
+    Loopback().SetConnectionStatus(CON_STATUS_NONE);
+    const bool menus = gGameState.mMenuMode;
+    gGameState.mMenuMode = false;
+    gMessageCenter.Clear();
+    gOptions.GoToPage("NOT_A_PAGE");
+    const double frameTime = gVidMan.GetRealFrameTime();
+    gVidMan.SetRealFrameTime(1.0);
+    for (int32_t frame = 0; frame < 5; ++frame)
+        mNet.Update();
+    EXPECT_TRUE(test::ShownInMessageCenter("Connection lost"));
+    EXPECT_EQ("NOT_A_PAGE", gOptions.GetRequestedPage()) << "not before the countdown ends";
+    mNet.Update();
+    EXPECT_EQ(gOptions.ReturnPageName(), gOptions.GetRequestedPage());
+    gVidMan.SetRealFrameTime(frameTime);
+    gGameState.mMenuMode = menus;
+    gMessageCenter.Clear();
+}
+
+TEST_F(NetCommReadyTest, AServerNeverAsksForItsOwnClock)
+{
+    // The test main fails on the transport's assertion that a server asked for a sync.
+    Be(kServerNode, NETCOMM_MODE_SERVER);
+    for (int32_t frame = 0; frame < 30; ++frame)
+        Impl().UpdateClock(1.0f);
+    EXPECT_LE(Impl().mTimeToNextSync, Impl().mSyncPeriod);
 }
 
 } // namespace
