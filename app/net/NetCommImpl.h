@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class Connection;
 class SessionDescription;
@@ -318,6 +319,11 @@ public:
     NODEID mSlotNodes[kMaxRaceVehicles];
     // NODEID (as unsigned) to player-table index.
     std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
+    // Empties the map, keeping its entries for the next rebuild: the table is rebuilt every
+    // frame, and a rebuild of the same nodes then allocates nothing.
+    void ClearNodeIndex();
+    void SetNodeIndex(NODEID node, uint8_t index);
+    std::vector<std::map<uint32_t, uint8_t>::node_type> mSpareNodeEntries;
     Connection* mpConnection = nullptr;
     NetCommResponse mResponse;
     // A server's qualification order as it builds it for the sync notices; on a client the
