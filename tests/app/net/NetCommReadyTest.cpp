@@ -346,5 +346,40 @@ TEST_F(NetCommReadyTest, AServerNeverAsksForItsOwnClock)
     EXPECT_LE(Impl().mTimeToNextSync, Impl().mSyncPeriod);
 }
 
+TEST_F(NetCommReadyTest, BestTimesGoFromTheServersCarsToTheClientsSlots)
+{
+    Serve();
+    gSlots[3].PScore()->mBest[0] = 27.5f;
+    TakeSent();
+    Arrives(Sys(ETYPE_BESTTIMESYNC, 0, 5), kSlotOwner);
+    auto sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(kSlotOwner, sent[0].to);
+    BestTimes times;
+    ASSERT_TRUE(ReadBestTimes(sent[0].event, times));
+    EXPECT_EQ(81.5f, times.mFirst[0]);
+    EXPECT_EQ(27.5f, times.mSecond[3]);
+    EXPECT_EQ(79.25f, times.mFirst[7]);
+    EXPECT_EQ(-1.0f, times.mFirst[5]) << "slot 5 holds no car here";
+    EXPECT_EQ(-1.0f, times.mSecond[103]);
+
+    // The client takes all 104 of both.
+    Be(kCarClient, NETCOMM_MODE_CLIENT);
+    gSlots[0].PScore()->SetSectorTime(0, -1.0f);
+    gSlots[3].PScore()->mBest[0] = -1.0f;
+    times.mFirst[5] = 66.0f;
+    Event event;
+    MakeBestTimes(event, times, 1.0f);
+    Arrives(event, kServerNode);
+    EXPECT_EQ(81.5f, gSlots[0].PScore()->GetSectorTime(0));
+    EXPECT_EQ(27.5f, gSlots[3].PScore()->mBest[0]);
+    EXPECT_EQ(66.0f, gSlots[5].PScore()->GetSectorTime(0));
+    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+    {
+        gSlots[slot].PScore()->SetSectorTime(0, -1.0f);
+        gSlots[slot].PScore()->mBest[0] = -1.0f;
+    }
+}
+
 } // namespace
 } // namespace qorv
