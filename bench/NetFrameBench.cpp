@@ -49,6 +49,9 @@ public:
     {
         mThrottling = gPlrFile.MULTI_throttling.Get();
         gPlrFile.MULTI_throttling.Set(throttling);
+        // Room for all 21 nodes in the table the frame rebuilds.
+        mMaxPlayers = gPlrFile.MULTI_max_multi_opponents.Get();
+        gPlrFile.MULTI_max_multi_opponents.Set(kClients + 1);
         mNet.SetConnectionMaker(test::LoopbackConnection::Make);
         mNet.Enter();
         mNet.SetMode(NETCOMM_MODE_SERVER);
@@ -75,6 +78,8 @@ public:
             impl.mPlayers[i].SetConnectionType(3);
             impl.mPlayers[i].SetFlags(static_cast<uint8_t>(NetPlayer::kFlagReady | (i == 0 ? NetPlayer::kFlagServer : 0)));
             impl.mSlotsUsed[i] = node;
+            // Published as well: the frame step rebuilds the table from the node data.
+            Loopback().SetNodeData(node, impl.mPlayers[i].Bytes(), static_cast<int32_t>(NetPlayer::kSize));
         }
     }
     ~ServerOfTwenty()
@@ -85,6 +90,7 @@ public:
         gGameState.mMode = mGameMode;
         gVidMan.SetRealFrameTime(mFrameTime);
         gPlrFile.MULTI_throttling.Set(mThrottling);
+        gPlrFile.MULTI_max_multi_opponents.Set(mMaxPlayers);
     }
     test::LoopbackConnection& Loopback() { return test::LoopbackConnection::Of(mNet.GetConnection()->GetImpl()); }
 
@@ -131,6 +137,7 @@ public:
 private:
     NetComm mNet;
     bool mThrottling = true;
+    int32_t mMaxPlayers = 16;
     int32_t mGameMode = 0;
     double mFrameTime = 0.0;
 };

@@ -6,6 +6,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/input/HWInput.h"
 #include "app/lobby/LobbyExchangeService.h"
 #include "app/lobby/LobbyMenuHandlers.h"
 #include "app/lobby/OnlineLobby.h"
@@ -177,13 +178,15 @@ void NetComm::Init()
 void NetComm::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Restart()");
+    SynchronizeWithServer();
 }
 
 void NetComm::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Post()");
     NetCommImpl& impl = *mImpl;
-    impl.mChatTyping = false;
+    if (impl.mChatTyping)
+        impl.StopChatTyping();
     if (gOptions.SkipsMenus())
         return;
     gPlrFile.RestorePreviousGDB();
@@ -262,24 +265,57 @@ void NetComm::ProcessIncoming()
 
 void NetComm::Update()
 {
-    // The passengers' take-over, the driver hand-over, the fill-in players and the slot
-    // loading come with the readiness steps.
     NetCommImpl& impl = *mImpl;
     const int32_t mode = GetMode();
+    if (mode == NETCOMM_MODE_NONE)
+        return;
     const float frameTime = static_cast<float>(gVidMan.GetRealFrameTime());
-    if (mode != NETCOMM_MODE_NONE && (!IsServer() || impl.mNumPlayers > 1))
+    if (!IsServer() || impl.mNumPlayers > 1)
         impl.mSinceLastMessage += frameTime;
     impl.mSessionChangeCountdown = std::max(0.0f, impl.mSessionChangeCountdown - frameTime);
-    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT && impl.mpConnection != nullptr &&
-        impl.mpConnection->GetConnectionStatus() != CON_STATUS_NONE)
+    const bool inGame = mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT && impl.mpConnection != nullptr;
+    if (inGame && impl.mpConnection->GetConnectionStatus() != CON_STATUS_NONE)
+    {
+        impl.PassengerFollowDriver();
+        impl.UpdateDriverHandover();
+        impl.RefreshPlayers(true);
         impl.SyncParticipants();
-    if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
+        if (!IsServer())
+            impl.EnsureSceneAgreement(frameTime);
+        impl.mStats.Update(frameTime);
         impl.AdvanceTrackOpening(frameTime);
+        if (impl.mReadyPending)
+        {
+            if (IsServer())
+                SetSelfAsReady(-1);
+            else
+                impl.SendServerOkRequest();
+            impl.mReadyPending = false;
+            if (IsServer() && impl.mTrackOpen == 0)
+                impl.SendTrackOpen();
+        }
+    }
+    else if (inGame)
+    {
+        impl.AdvanceTrackOpening(frameTime);
+        gMessageCenter.PostMessage(gDictionary.Translate("Connection lost"), 1, MSG_DEFAULT_COLOUR, 5.0f);
+        impl.mConnectionLostTimer -= frameTime;
+        if (impl.mConnectionLostTimer < 0.0f && !gGameState.IsMenuMode())
+        {
+            impl.mConnectionLostTimer = NetCommImpl::kConnectionLostDelay;
+            gOptions.ReturnToMenus();
+        }
+    }
+    impl.mSinceLastChat += frameTime;
     while (!impl.mChatQueue.empty())
     {
         gOptions.AddChatLine(impl.mChatQueue.front().c_str());
         impl.mChatQueue.pop_front();
     }
+    impl.UpdateQuickChat();
+    if (gHWInput.GetControl(CF_REALTIME_CHAT) != 0)
+        impl.BeginChatTyping();
+    impl.UpdateChatTyping();
     mLobby->Update();
 }
 
@@ -289,8 +325,9 @@ void NetComm::ProcessOutgoing()
     if (mode >= NETCOMM_MODE_DEDICATED && mode <= NETCOMM_MODE_CLIENT)
     {
         mImpl->SendQueuedEvents();
-        mImpl->UpdateClock(static_cast<float>(gVidMan.GetRealFrameTime()));
-        mImpl->mResyncRequested = false;
+        const float frameTime = static_cast<float>(gVidMan.GetRealFrameTime());
+        mImpl->UpdateClock(frameTime);
+        mImpl->AgeResyncRequest(frameTime);
     }
     if (mImpl->mLanHost.IsResponderRunning())
         PublishServerAnswer();
@@ -530,14 +567,6 @@ bool NetComm::SendEvent(const Event& event, int32_t reliability, NODEID destinat
                                             reliability == NET_RELIABILITY_AT_ONCE);
     connection->CheckInSendList(list);
     return result == 0;
-}
-
-bool NetComm::SendChat(const char* text, bool)
-{
-    // Showing the line here too (the echo) comes with the chat of the race view.
-    Event chat;
-    MakeChat(chat, text, static_cast<float>(gVidMan.GetGameTime()));
-    return SendEvent(chat, NET_RELIABILITY_PLAIN, NODEID_UNKNOWN, -1);
 }
 
 float NetComm::GetSlotUpdateInterval(int32_t slot, float base) const

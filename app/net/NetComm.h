@@ -213,18 +213,46 @@ public:
     // anything else plain; the transport's 16-bit time value. An expanded location leaves
     // compressed, the caller's event unchanged. True when the transport took it.
     bool SendEvent(const Event& event, int32_t reliability, NODEID destination, int32_t timeValue);
-    // A chat line to every node: the text's first 159 characters (no terminator, the rest of
-    // the event zero), guaranteed. True when the transport took it.
-    bool SendChat(const char* text, bool echo);
     // Seconds until a car's next location event: base (or the layer's update interval), longer
     // for slow and inactive cars, at most 0.5 s.
     float GetSlotUpdateInterval(int32_t slot, float base) const;
 
     // Hands the player's car to its driver of that index (0 or 1) on a passenger's machine;
-    // false when no passenger takes it, and the caller changes the driver itself. The driver
-    // change between machines comes with the kicks and driver changes; until then no passenger
-    // takes the car.
-    bool ChangeDrivers(int32_t) { return false; }
+    // false when no passenger of that name rides in it, and the caller changes the driver
+    // itself.
+    bool ChangeDrivers(int32_t driver);
+
+    // Server: every node is told to drop node (reason: 1 duplicate car, 2 voted off, 3 server
+    // not ready, 4 car not present, 5 possible cheat); the node leaves by itself. True when
+    // sent.
+    bool KickNode(NODEID node, uint8_t reason);
+    // This node's record becomes ready: a server participant takes a free slot, a client the
+    // slot the server gave (-1: none, it keeps what it has). True when the record was stored.
+    bool SetSelfAsReady(int32_t slot);
+    // Server: the session flow moves to session (-1 the next one); every client is told and
+    // marked to synchronise again. False when there is no such session.
+    bool RequestResync(int32_t session);
+    // Server: every car's weight penalty to every node.
+    bool SendPenalties();
+    // Hosts a session of settings (its game name, at most 31 characters, and the player
+    // limit: "+maxplayers" or "Max MP Players"), with password; port is the transport's. The
+    // mode becomes a server's (dedicated by the settings' flag), the slot table is cleared
+    // and the data files are checksummed with new seeds. True when hosting.
+    bool HostSession(const NetSessionInfo& settings, const char* password, int32_t& port);
+    // Writes the record as the session's application data and node limit and publishes it.
+    bool SetSessionDescription(const NetSessionInfo& info);
+    // Moves the session to the next track: a server closes its track and describes the next
+    // game, a client stops driving; every node is told. False without a session description.
+    bool NextTrack();
+    // A client entering the race reports its data files to the server; false when it did not.
+    bool SendFileAgreement();
+    // After every session (re)start: the ready request is due (a second call asks the server
+    // for its session again), joins are opened or closed, the data rate is agreed.
+    void SynchronizeWithServer();
+
+    // Sends a chat line (its first 159 characters) to every node; with echo it is shown here
+    // too, headed by the profile name. True when the transport took it.
+    bool SendChat(const char* text, bool echo);
 
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;

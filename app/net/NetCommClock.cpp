@@ -81,7 +81,9 @@ void NetCommImpl::UpdateClock(float frameTime)
     mTimeToNextSync -= frameTime;
     if (mTimeToNextSync < 0.0f)
     {
-        if (!mNextTrackPending)
+        // The server's clock is the one the others follow: only a client asks for it (the
+        // transport refuses a server's request with an assertion).
+        if (!mNextTrackPending && !mParent->IsServer())
             mpConnection->SendSyncRequest();
         mTimeToNextSync = mSyncPeriod;
     }
@@ -166,7 +168,7 @@ void NetCommImpl::FollowServerSession(int32_t session)
 {
     TRACE_LINE(1, "Changing session to match servers (server=%s, local=%s)", GetSessionName(session, false, true),
                GetSessionName(gGameState.mSession, false, true));
-    mResyncRequested = true;
+    RequestResyncFlag();
     // Leaving the drive for the monitor comes with the session flow's network steps.
     gGame.SetSession(session);
     gOptions.ShowMonitorPage();

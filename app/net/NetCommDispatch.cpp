@@ -10,6 +10,7 @@
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
+#include "app/shell/Options.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/slots/SysEventRules.h"
@@ -29,12 +30,16 @@ constexpr int32_t kSendTimeValue = 2000;
 constexpr int32_t kScheduledTimeValue = 500;
 constexpr int32_t kKickReasonServerNotReady = 3;
 
-void ShowStatus(const char* text)
-{
-    gMessageCenter.PostMessage(gDictionary.Translate(text), 3, MSG_DEFAULT_COLOUR, 5.0f);
-}
-
 } // namespace
+
+bool NetCommImpl::ShowStatus(const char* text)
+{
+    const char* shown = gDictionary.Translate(text);
+    if (gOptions.ShowStatusText(shown))
+        return true;
+    gMessageCenter.PostMessage(shown, 3, MSG_DEFAULT_COLOUR, 5.0f);
+    return false;
+}
 
 void NetCommImpl::Sleep(uint32_t milliseconds)
 {
@@ -215,7 +220,9 @@ bool NetCommImpl::HandleMessage(Event& event, NODEID from)
         {
             mNextTrackPending = true;
             mSceneCheckTimer = kSceneCheckDelay;
-            ShowStatus("Next Track");
+            // Over the menus the word stays a moment before the menus go on.
+            if (ShowStatus("Next Track"))
+                Sleep(1000);
         }
         return false;
     case ETYPE_CHAT:
@@ -236,15 +243,17 @@ bool NetCommImpl::HandleMessage(Event& event, NODEID from)
         return false;
     case ETYPE_PLAYER_READY:
     case ETYPE_PLAYER_READY_RETRY:
+        return HandlePlayerReady(from);
     case ETYPE_PLAYER_VERIFY:
-    case ETYPE_CHECKSUM_SEEDS:
-    case ETYPE_FILE_AGREEMENT:
+        return HandlePlayerVerify(event);
     case ETYPE_BESTTIMESYNC:
+        return HandleBestTimeSync(from);
     case ETYPE_BEST_TIMES:
-        // The readiness exchange, the file agreement and the best-time exchange between
-        // machines come with the layer's readiness steps; until then they are taken and do
-        // nothing.
-        return false;
+        return HandleBestTimes(event);
+    case ETYPE_CHECKSUM_SEEDS:
+        return HandleChecksumSeeds(event);
+    case ETYPE_FILE_AGREEMENT:
+        return HandleFileAgreement(event);
     default:
         return QueueReceived(event, from);
     }
@@ -273,30 +282,13 @@ bool NetCommImpl::HandleSyncNotify(const Event& event)
     if (!ReadSyncNotify(event, notice))
         return Drop(NetDropReason::Malformed);
     mSyncNotice = notice;
-    const int32_t own = mpConnection != nullptr ? mpConnection->GetMyNodeIndex() : kMaxPlayers;
-    if (own < kMaxPlayers)
-        mPlayers[own].SetFlags(static_cast<uint8_t>((mPlayers[own].GetFlags() & ~NetPlayer::kFlagReady) |
-                                                    NetPlayer::kFlagResync));
+    SetNotReady();
     mTimeToNextSync = 1.5f;
     if (mResyncRequested)
         mResyncRequested = false;
-    else
-        ShowStatus("Next Session");
+    else if (ShowStatus("Next Session"))
+        Sleep(1000);
     mSessionChangeCountdown = kSessionChangeDelay;
-    return false;
-}
-
-bool NetCommImpl::HandleChat(const Event& event, NODEID from)
-{
-    std::string text;
-    if (!ReadChat(event, text))
-        return Drop(NetDropReason::Malformed);
-    // A text ends at its first terminator, whatever its size said.
-    text.resize(strnlen(text.c_str(), text.size()));
-    AppendChatLine(text);
-    // A server passes the line on to the other clients.
-    if (mParent->IsServer())
-        return QueueReceived(event, from);
     return false;
 }
 
@@ -376,17 +368,6 @@ void NetCommImpl::SendReadyRetry()
     SetSysMessage(retry, ETYPE_PLAYER_READY_RETRY, 0, static_cast<float>(gVidMan.GetGameTime()));
     const bool sent = mParent->SendEvent(retry, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
     TRACE_LINE(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
-}
-
-void NetCommImpl::SyncParticipants()
-{
-    if (mResyncRequested)
-        return;
-    // The fill-in players, the loading and release of the participants' cars and their sounds
-    // come with the readiness steps; here the scheduler learns each ready node's connection.
-    for (int32_t index = 0; index < mNumPlayers && index < kMaxPlayers; ++index)
-        if (mPlayers[index].TestFlags(NetPlayer::kFlagReady) && mPlayerNodeInfo[index].mNodeID != NODEID_UNKNOWN)
-            gEventScheduler.SetNodeConnectionType(mPlayerNodeInfo[index].mNodeID, mPlayers[index].GetConnectionType());
 }
 
 void NetCommImpl::SendQueuedEvents()

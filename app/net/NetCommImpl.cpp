@@ -41,6 +41,39 @@ NetCommImpl::NetCommImpl(NetComm* parent) : mParent(parent), mStats(nullptr)
     std::fill(mSlotNodes, mSlotNodes + kMaxRaceVehicles, NODEID_UNKNOWN);
     std::fill(mSlotsUsed, mSlotsUsed + kMaxRaceVehicles, NODEID_UNKNOWN);
     mStats.SetParent(this);
+    mSpareNodeEntries.reserve(kMaxPlayers);
+}
+
+void NetCommImpl::ClearNodeIndex()
+{
+    while (!mNodeIDToIndexMap.empty())
+        mSpareNodeEntries.push_back(mNodeIDToIndexMap.extract(mNodeIDToIndexMap.begin()));
+}
+
+void NetCommImpl::SetNodeIndex(NODEID node, uint8_t index)
+{
+    const uint32_t key = static_cast<uint32_t>(node);
+    const auto found = mNodeIDToIndexMap.find(key);
+    if (found != mNodeIDToIndexMap.end())
+    {
+        found->second = index;
+        return;
+    }
+    if (mSpareNodeEntries.empty())
+    {
+        mNodeIDToIndexMap.emplace(key, index);
+        return;
+    }
+    auto entry = std::move(mSpareNodeEntries.back());
+    mSpareNodeEntries.pop_back();
+    entry.key() = key;
+    entry.mapped() = index;
+    mNodeIDToIndexMap.insert(std::move(entry));
+}
+
+float NetCommImpl::NetClock()
+{
+    return static_cast<float>(gVidMan.GetRealTime());
 }
 
 void NetCommImpl::ClearSlotsUsed()
@@ -106,7 +139,7 @@ void NetCommImpl::RefreshPlayers(bool clearRest)
     std::fill(mSlotNodes, mSlotNodes + kMaxRaceVehicles, NODEID_UNKNOWN);
     for (NetPlayerNodeInfo& info : mPlayerNodeInfo)
         info.mNodeID = NODEID_UNKNOWN;
-    mNodeIDToIndexMap.clear();
+    ClearNodeIndex();
     PublishShared();
     if (mpConnection != nullptr)
         mpConnection->EnumerateNodeData();
@@ -149,6 +182,7 @@ void NetCommImpl::ResetPlayers()
         info.mNodeID = NODEID_UNKNOWN;
     mNumPlayers = 0;
     ResetDamping();
+    mConnectionLostTimer = kConnectionLostDelay;
 }
 
 void NetCommImpl::CheckRemoteSlots()

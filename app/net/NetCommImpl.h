@@ -7,6 +7,7 @@
 // of mShared, never read from the main thread's members.
 #pragma once
 
+#include "app/net/ChecksumList.h"
 #include "app/net/LanHostState.h"
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommResponse.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class Connection;
 class SessionDescription;
@@ -34,6 +36,7 @@ namespace qorv
 
 class Event;
 class NetComm;
+class NetSessionInfo;
 
 // The node table's record of one node, as the node-data callback reports it.
 struct NetPlayerNodeInfo
@@ -68,6 +71,8 @@ public:
     static constexpr float kSessionChangeDelay = 5.0f;
 
     explicit NetCommImpl(NetComm* parent);
+    // The layer's clock, which every event it makes carries: the video manager's real time.
+    static float NetClock();
     NetCommImpl(const NetCommImpl&) = delete;
     NetCommImpl& operator=(const NetCommImpl&) = delete;
 
@@ -151,8 +156,63 @@ public:
     // The main queue's events to the nodes that take them (on a server with "Throttling"
     // through the scheduler).
     void SendQueuedEvents();
-    // Every frame while connected: the scheduler takes each ready node's connection type.
+    // Every frame while connected: a server's fill-in drivers, every participant's car loaded
+    // into its slot and every slot no one names released; the scheduler takes each ready
+    // node's connection type.
     void SyncParticipants();
+    // A server's drivers of its own for the session's opponents, up to "Max MP Players".
+    void AddFillInPlayers();
+    // Loads or refreshes the slot of a participant (player index); true when it was loaded.
+    bool CheckParticipant(int32_t index, int32_t slotID, int32_t local);
+    // The participant's car into its slot: remote for another machine's node, the player's for
+    // this machine's own slot (a car that finished keeps its control), AI for a fill-in.
+    void LoadSlot(int32_t index, int32_t slotID, int32_t local);
+    // Releases a slot's car; false when the slot was empty.
+    bool UnloadSlot(int32_t slotID);
+    // The vehicle-list index of the car a record names by its plain file name; -1 for a name
+    // with a folder, a drive or a dot name, or one not installed.
+    int32_t FindInstalledVehicle(const NetPlayer& player) const;
+    // A passenger's record takes the slot of the participant with its car; false (and no
+    // longer a passenger) when that participant is gone.
+    bool PassengerFollowDriver();
+    // Completes a driver change from the published records.
+    void UpdateDriverHandover();
+
+    // File and scene agreement. A client's report once its track is open and it is on the
+    // session's scene (false when not sent); the server's check gives the items that differ.
+    bool ReportFileAgreement();
+    bool BuildFileAgreement(FileAgreement& out) const;
+    static constexpr uint32_t kDifferTrackGeometry = 1;
+    static constexpr uint32_t kDifferSpecialEffects = 2;
+    static constexpr uint32_t kDifferTrackDatabase = 4;
+    static constexpr uint32_t kDifferGameDatabase = 8;
+    uint32_t CheckFileAgreement(const FileAgreement& report) const;
+    // A client every frame: the session's difficulty at once, its scene one check after the
+    // difference is seen.
+    void EnsureSceneAgreement(float frameTime);
+    // Whether the current scene is the session's (true when no description can be read).
+    bool IsOnSessionScene(NetSessionInfo* session) const;
+
+    // The readiness exchange.
+    void SendServerOkRequest();
+    bool SendPenalties();
+    bool SendBestTimeSync();
+    // Marks this node's record between sessions (not on a dedicated server).
+    void SetNotReady();
+    void KickUnreadyPlayers(uint8_t reason);
+    // A chat line to every node; with echo also to the menu chat list and the message centre.
+    bool SendChat(const char* text, bool echo);
+    // Every frame: a quick-chat control (or Left Ctrl with 1 .. 0) sends its prepared line, at
+    // most one each 0.667 s; the chat control opens the typing line, which takes the frame's
+    // keys until Enter sends it or Escape drops it.
+    void UpdateQuickChat();
+    void BeginChatTyping();
+    void UpdateChatTyping();
+    void StopChatTyping();
+    // The owner of this machine's own chat lines.
+    int32_t OwnChatOwner() const;
+    // A line the server itself sent (not one it relays), as a client receives it.
+    bool IsServersOwnLine(const Event& event, NODEID from) const;
     // The handlers' waits (tests make them none).
     void SetSleeper(std::function<void(uint32_t)> sleeper) { mSleeper = std::move(sleeper); }
     // The node of the server's record; NODEID_UNKNOWN when the table holds none.
@@ -187,6 +247,16 @@ private:
     bool HandleDriverChange(const Event& event, NODEID from);
     bool HandlePenaltySync(const Event& event);
     void SendReadyRetry();
+    bool HandlePlayerReady(NODEID from);
+    bool HandleChecksumSeeds(const Event& event);
+    bool HandleFileAgreement(const Event& event);
+    bool HandlePlayerVerify(const Event& event);
+    bool HandleBestTimeSync(NODEID from);
+    bool HandleBestTimes(const Event& event);
+    bool IsOwnSlot(int32_t slotID) const;
+    // Shows a status text: on the menus' status line when they are up (true), else in the
+    // message centre.
+    bool ShowStatus(const char* text);
 
 public:
 
@@ -197,6 +267,9 @@ public:
     // Set by a session load for the dispatch's first frame.
     bool mSessionStart = false;
     bool mConnectionLostShown = false;
+    // Once the connection is gone, the frames count this down and then leave for the menus.
+    static constexpr float kConnectionLostDelay = 5.0f;
+    float mConnectionLostTimer = kConnectionLostDelay;
     // The hosting password (at most 31 characters).
     std::string mPassword;
     bool mConnectionCreated = false;
@@ -213,9 +286,31 @@ public:
     float mClockTolerance = 0.01f;
     float mLatencyReportTimer = 0.0f;
     bool mShowClockAdjust = false;
-    // Set when a sync answer moved this machine to the server's session.
+    // Set when this machine moves to another session: a server's for the frame of the move,
+    // a client's from the sync answer or the session start that moved it until the server's
+    // sync notice arrives (at most kResyncWait). Slots are not loaded meanwhile.
     bool mResyncRequested = false;
+    float mResyncAge = 0.0f;
+    static constexpr float kResyncWait = 5.0f;
+    void RequestResyncFlag()
+    {
+        mResyncRequested = true;
+        mResyncAge = 0.0f;
+    }
+    // The frame's end: a server's flag ends with its frame, a client's after kResyncWait.
+    void AgeResyncRequest(float frameTime);
+    // Set by each session start; the next frame step sends the ready request.
+    bool mReadyPending = false;
+    // The data-file checksums and their seeds.
+    ChecksumList mChecksums;
+    // The agreement's filler word, which changes from one report to the next.
+    mutable uint32_t mFillerCount = 0;
     bool mChatTyping = false;
+    // Seconds since this machine last sent a chat line.
+    float mSinceLastChat = 0.0f;
+    // The typing line's text and the keyboard owners it replaced.
+    std::string mTypedText;
+    uint32_t mSavedKeyOwners = 3;
 
     NetPlayer mPlayers[kMaxPlayers];
     NetPlayerNodeInfo mPlayerNodeInfo[kMaxPlayers];
@@ -224,6 +319,11 @@ public:
     NODEID mSlotNodes[kMaxRaceVehicles];
     // NODEID (as unsigned) to player-table index.
     std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
+    // Empties the map, keeping its entries for the next rebuild: the table is rebuilt every
+    // frame, and a rebuild of the same nodes then allocates nothing.
+    void ClearNodeIndex();
+    void SetNodeIndex(NODEID node, uint8_t index);
+    std::vector<std::map<uint32_t, uint8_t>::node_type> mSpareNodeEntries;
     Connection* mpConnection = nullptr;
     NetCommResponse mResponse;
     // A server's qualification order as it builds it for the sync notices; on a client the

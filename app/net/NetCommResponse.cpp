@@ -266,7 +266,7 @@ void NetCommResponse::OnGetNodeData(int32_t index, NODEID node, int32_t kind, in
         return;
     }
     record.Read(data, static_cast<size_t>(size));
-    parent->mNodeIDToIndexMap[static_cast<uint32_t>(node)] = static_cast<uint8_t>(index);
+    parent->SetNodeIndex(node, static_cast<uint8_t>(index));
     if (record.DrivesSlot())
         parent->mSlotNodes[record.GetSlot()] = node;
 }

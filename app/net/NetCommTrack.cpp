@@ -35,11 +35,6 @@ struct QualificationEntry
     int32_t place = -1;
 };
 
-float NetClock()
-{
-    return static_cast<float>(gVidMan.GetRealTime());
-}
-
 } // namespace
 
 void NetComm::SetTrackOpen(bool open)
@@ -86,7 +81,7 @@ void NetCommImpl::SendTrackClose()
 void NetCommImpl::SendTrackNotice(int32_t type)
 {
     Event event;
-    SetSysMessage(event, type, 0, NetClock());
+    SetSysMessage(event, type, 0, NetCommImpl::NetClock());
     const bool sent = mParent != nullptr && mParent->SendEvent(event, NET_RELIABILITY_RELAYED, NODEID_UNKNOWN, -1);
     // Without a connection there is no one to tell.
     DIALOG_ASSERT_TEXT(sent || mpConnection == nullptr, "Couldn't send track open notification");
@@ -114,7 +109,7 @@ void NetCommImpl::SendSyncNotify(NODEID destination)
     SyncNotice notice = mSyncNotice;
     notice.mSessionType = static_cast<uint8_t>(gGameState.mSession);
     Event event;
-    MakeSyncNotify(event, notice, NetClock());
+    MakeSyncNotify(event, notice, NetCommImpl::NetClock());
     if (event.GetSize() == 1)
         TRACE_LINE(2, "Sending sync notification with 0 qual positions stated");
     if (mParent != nullptr)

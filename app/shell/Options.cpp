@@ -490,7 +490,8 @@ int32_t Options::EnterRace()
         result = PlayMovie("PreRace.bik");
     if (mode == SETTING_DRIVINGSCHOOL)
         gDrivingSchool.BeginAttempt();
-    // The multiplayer layer is told here once it exists.
+    // A client's data files go to the server for its agreement check.
+    gNetComm.SendFileAgreement();
 
     SetMenuMode(false);
     gGame.SetPaused(false);

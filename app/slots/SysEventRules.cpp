@@ -37,12 +37,6 @@ bool StandingsSound(const Event& event)
     return FloatsFinite(event, 3);
 }
 
-// A chat text of 22 characters at most, terminated in its last byte.
-bool ChatSound(const Event& event)
-{
-    return event.mPayload[22] == 0;
-}
-
 bool PhaseSound(const Event& event)
 {
     const int32_t phase = GetInt(event.mPayload, 0);
@@ -56,9 +50,11 @@ bool FlagSound(const Event& event)
 }
 
 constexpr int32_t kMaxStations = 16;
+// A chat line is 1..159 bytes of any value; its reader ends it at its size or its first zero.
+constexpr int32_t kMaxChatText = 159;
 
 const SysEventRule kSysEventRules[] = {
-    {ETYPE_CHAT, 23, 23, 1, false, ChatSound},
+    {ETYPE_CHAT, 1, kMaxChatText, 1, false, nullptr},
     {ETYPE_STANDINGS, 12, 12 + kMaxRaceVehicles, 1, false, StandingsSound},
     {ETYPE_CHECKPOINT, 8, 8, 1, false, nullptr},
     {ETYPE_NEWSTATIONS, 0, 2 * kMaxStations, 2, false, nullptr},

@@ -173,17 +173,20 @@ bool WinsockConnection::ReadStream(SocketHandle socket, bool readable)
                 return result;
             const WSConnectionInfo* record = connections->Find(ofSocket);
             room = record != nullptr ? record->in.Room() : 0;
-            mConnections.CheckIn();
-            // A connection dropped since the poll is not read again.
-            if (record == nullptr)
-                return result;
-            if (room > 0)
+            // The read happens under the table's hold, so a drop cannot close the socket (and
+            // its number be reused) between the look-up and the read; the socket polled
+            // readable and does not block.
+            if (record != nullptr && room > 0)
             {
                 received = mSockets.Receive(socket, mReceiveBuffer, std::min<size_t>(room, sizeof mReceiveBuffer));
                 code = platform::LastNetworkError();
                 attempted = true;
                 ++reads;
             }
+            mConnections.CheckIn();
+            // A connection dropped since the poll is not read again.
+            if (record == nullptr)
+                return result;
         }
 
         StreamCut cut = StreamCut::Incomplete;

@@ -368,6 +368,8 @@ bool LoopbackConnection::SetMyNodeData(const uint8_t* data, int32_t size)
     Node* mine = mMyNode.CheckOut();
     mine->SetNodeData(data, size);
     mMyNode.CheckIn();
+    // The own node of the table publishes the same, as the sockets' table does.
+    SetNodeData(GetMyNodeID(), data, size);
     return true;
 }
 

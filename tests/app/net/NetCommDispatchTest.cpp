@@ -68,6 +68,8 @@ protected:
             Impl().mSlotsUsed[slot] = node;
             Impl().mSlotNodes[slot] = node;
         }
+        // Published too, so that the frame step's rebuild of the table finds the same.
+        Loopback().SetNodeData(node, Impl().mPlayers[index].Bytes(), static_cast<int32_t>(NetPlayer::kSize));
     }
     // This machine serves: its own record, client A and client B ready.
     void Serve()

@@ -183,6 +183,8 @@ TEST(SysEventRulesTest, AnEventThatBreaksItsRuleIsDroppedBeforeAnyHandler)
         {"stations of odd size", ETYPE_NEWSTATIONS, [](Event& e) { e.SetSize(3); }},
         {"17 stations", ETYPE_UPDATESTATIONS, [](Event& e) { e.SetSize(34); }},
         {"track order of odd size", ETYPE_TRACK_ORDER, [](Event& e) { e.SetSize(5); }},
+        {"chat without text", ETYPE_CHAT, [](Event& e) { e.SetSize(0); }},
+        {"chat of 160 bytes", ETYPE_CHAT, [](Event& e) { e.SetSize(160); }},
     };
     SysEventCounter counter;
     SetEventHandlers(&counter);
@@ -220,6 +222,18 @@ TEST(SysEventRulesTest, AnEventThatBreaksItsRuleIsDroppedBeforeAnyHandler)
     DispatchEvent(golden(ETYPE_MOVE_TO_BACK));
     EXPECT_EQ(counter.mCalls, 1);
     SetEventHandlers(nullptr);
+}
+
+TEST(SysEventRulesTest, APlayersChatLineOfAnySizeUpTo159IsSound)
+{
+    for (const int32_t size : {1, 22, 23, 100, 159})
+    {
+        Event event;
+        event.Set(ECLASS_SYS, ETYPE_CHAT, size, 5, 1.0f, ESEND_GUARANTEED);
+        for (int32_t i = 0; i < size; ++i)
+            event.mPayload[i] = static_cast<uint8_t>(i * 37);
+        EXPECT_TRUE(IsSysEventSound(event)) << size;
+    }
 }
 
 } // namespace
