@@ -1,13 +1,31 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 
+#include "app/ui/APP_Button_AdvanceToRealTime.h"
+#include "app/ui/APP_Button_GotoSettings.h"
+#include "app/ui/APP_Button_Multiline.h"
+#include "app/ui/APP_Button_OnlineOnly.h"
+#include "app/ui/APP_DriverDuel_WinMessage.h"
 #include "app/ui/APP_GraphicsSpinBox.h"
+#include "app/ui/APP_Header.h"
+#include "app/ui/APP_MakeDisplay.h"
+#include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_PictureRaceResults.h"
+#include "app/ui/APP_ServerFilter.h"
+#include "app/ui/APP_ServerFilterApply.h"
 #include "app/ui/APP_Slider_GarageBasic.h"
+#include "app/ui/APP_Text_RepairReport.h"
+#include "app/ui/APP_TextValue_DriverDuelInfo.h"
+#include "app/ui/APP_TextValue_GameMode.h"
+#include "app/ui/APP_TextValue_PitStop.h"
 #include "app/ui/APP_VehiclePicture.h"
 #include "app/ui/Options_BinkCurrentTrack.h"
 #include "app/ui/Options_BinkPreDriverDuel.h"
 #include "app/ui/Options_Button.h"
+#include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_SessionNavigatorText.h"
+#include "app/ui/pages/Options_TextInputBox.h"
+#include "app/ui/pages/Options_TextList.h"
 #include "platform/DataPath.h"
 
 #include <new>
@@ -21,6 +39,7 @@ namespace
 // The dispatch covers the rows up to the one before the last: the last row's name is known
 // and makes nothing.
 constexpr int32_t kLastDispatchedIndex = kAppGizmoTypeCount - 2;
+constexpr int32_t kFirstRepairReportIndex = 951;
 
 Options_Gizmo* MakeButton(int32_t)
 {
@@ -65,6 +84,108 @@ Options_Gizmo* MakeCurrentTrackMovie(int32_t)
 Options_Gizmo* MakePreDriverDuelMovie(int32_t)
 {
     return new (std::nothrow) Options_BinkPreDriverDuel();
+}
+
+Options_Gizmo* MakeAPP_Button_AdvanceToRealTime(int32_t)
+{
+    return APP_Button_AdvanceToRealTime::Create();
+}
+
+Options_Gizmo* MakeAPP_Button_GotoSettings(int32_t)
+{
+    return APP_Button_GotoSettings::Create();
+}
+
+Options_Gizmo* MakeAPP_Button_Multiline(int32_t)
+{
+    return APP_Button_Multiline::Create();
+}
+
+Options_Gizmo* MakeAPP_Button_OnlineOnly(int32_t)
+{
+    return APP_Button_OnlineOnly::Create();
+}
+
+Options_Gizmo* MakeAPP_Button_Select_Car(int32_t)
+{
+    return APP_Button_Select_Car::Create();
+}
+
+Options_Gizmo* MakeAPP_DriverDuel_WinMessage(int32_t)
+{
+    return APP_DriverDuel_WinMessage::Create();
+}
+
+Options_Gizmo* MakeAPP_Header(int32_t)
+{
+    return APP_Header::Create();
+}
+
+Options_Gizmo* MakeAPP_MPGameInfo(int32_t)
+{
+    return APP_MPGameInfo::Create();
+}
+
+Options_Gizmo* MakeAPP_MakeDisplay(int32_t)
+{
+    return APP_MakeDisplay::Create();
+}
+
+Options_Gizmo* MakeAPP_ServerFilter(int32_t)
+{
+    return APP_ServerFilter::Create();
+}
+
+Options_Gizmo* MakeAPP_ServerFilterApply(int32_t)
+{
+    return APP_ServerFilterApply::Create();
+}
+
+Options_Gizmo* MakeAPP_ServerFilterReset(int32_t)
+{
+    return APP_ServerFilterReset::Create();
+}
+
+Options_Gizmo* MakeAPP_TextValue_DriverDuelInfo(int32_t)
+{
+    return APP_TextValue_DriverDuelInfo::Create();
+}
+
+Options_Gizmo* MakeAPP_TextValue_GameMode(int32_t)
+{
+    return APP_TextValue_GameMode::Create();
+}
+
+Options_Gizmo* MakeAPP_TextValue_PitStopAction(int32_t)
+{
+    return APP_TextValue_PitStopAction::Create();
+}
+
+Options_Gizmo* MakeAPP_TextValue_PitStopTimer(int32_t)
+{
+    return APP_TextValue_PitStopTimer::Create();
+}
+
+Options_Gizmo* MakeOptions_SessionNavigatorText(int32_t)
+{
+    return Options_SessionNavigatorText::Create();
+}
+
+Options_Gizmo* MakeTextList(int32_t)
+{
+    return new (std::nothrow) Options_TextList();
+}
+
+// The twenty repair report rows, one per damage part in type-index order.
+Options_Gizmo* MakeRepairReport(int32_t index)
+{
+    return APP_Text_RepairReport::Create(index - kFirstRepairReportIndex);
+}
+
+// The text inputs tell their kinds apart by the type index.
+Options_Gizmo* MakeTextInput(int32_t index)
+{
+    return new (std::nothrow) Options_TextInputBox(index);
 }
 
 } // namespace

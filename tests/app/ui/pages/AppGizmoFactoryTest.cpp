@@ -4,9 +4,16 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 
 #include "app/support/LifeCycleTrace.h"
+#include "app/ui/APP_Button_Multiline.h"
+#include "app/ui/APP_MPGameInfo.h"
+#include "app/ui/APP_MakeDisplay.h"
+#include "app/ui/APP_ServerFilterApply.h"
+#include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_SessionNavigatorText.h"
+#include "app/ui/pages/Options_TextInputBox.h"
 #include "support/MenuResources.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +128,49 @@ TEST(AppGizmoFactoryTest, AKnownNameMakesItsGizmoWithItsTypeIndex)
     EXPECT_EQ(CreateAppGizmo(menus, "Generic_Button_Normal"), nullptr);
     EXPECT_EQ(CreateAppGizmo(menus, ""), nullptr);
     EXPECT_EQ(CreateAppGizmo(menus, nullptr), nullptr);
+}
+
+// The application gizmos built with the framework and the pages' bases are made by their names,
+// each of its class and with its row's index; the kinds a class tells apart reach it.
+TEST(AppGizmoFactoryTest, TheApplicationGizmosAreMadeOfTheirClassesAtTheirIndexes)
+{
+    AppOptionsScreens menus;
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        bool (*isOfClass)(Options_Gizmo*);
+    };
+    const Case cases[] = {
+        {"APP_Button_Multiline", 863, [](Options_Gizmo* g) { return dynamic_cast<APP_Button_Multiline*>(g) != nullptr; }},
+        {"APP_MakeDisplay", 870, [](Options_Gizmo* g) { return dynamic_cast<APP_MakeDisplay*>(g) != nullptr; }},
+        {"APP_TEXTVALUE_SESSIONNAVIGATOR", 890,
+         [](Options_Gizmo* g) { return dynamic_cast<Options_SessionNavigatorText*>(g) != nullptr; }},
+        {"APP_TEXTVALUE_TEXTLIST", 889,
+         [](Options_Gizmo* g)
+         { return dynamic_cast<Options_TextList*>(g) != nullptr && dynamic_cast<Options_SessionNavigatorText*>(g) == nullptr; }},
+        {"APP_ServerFilterApply", 1019, [](Options_Gizmo* g) { return dynamic_cast<APP_ServerFilterApply*>(g) != nullptr; }},
+        {"APP_MPGameInfo", 127, [](Options_Gizmo* g) { return dynamic_cast<APP_MPGameInfo*>(g) != nullptr; }},
+        {"TextInput_Multi_ChatInput", 490, [](Options_Gizmo* g) { return dynamic_cast<Options_TextInputBox*>(g) != nullptr; }},
+        {"TextInput_TimeTrial_File_Rename", 497,
+         [](Options_Gizmo* g) { return dynamic_cast<Options_TextInputBox*>(g) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Options_Gizmo> gizmo(CreateAppGizmo(menus, c.name));
+        ASSERT_NE(gizmo, nullptr) << c.name;
+        EXPECT_EQ(gizmo->mTypeIndex, c.index) << c.name;
+        EXPECT_TRUE(c.isOfClass(gizmo.get())) << c.name;
+    }
+    // The repair report's twenty rows are one class, each for its damage part in row order.
+    std::unique_ptr<Options_Gizmo> first(CreateAppGizmo(menus, kAppGizmoTypes[951].name));
+    std::unique_ptr<Options_Gizmo> last(CreateAppGizmo(menus, kAppGizmoTypes[970].name));
+    auto* firstReport = dynamic_cast<APP_Text_RepairReport*>(first.get());
+    auto* lastReport = dynamic_cast<APP_Text_RepairReport*>(last.get());
+    ASSERT_NE(firstReport, nullptr);
+    ASSERT_NE(lastReport, nullptr);
+    EXPECT_EQ(firstReport->mDamagePart, 0);
+    EXPECT_EQ(lastReport->mDamagePart, 19);
 }
 
 TEST(AppGizmoFactoryTest, ASingleInstanceKindIsMadeOncePerManagerAndFetchedByItsIndex)
