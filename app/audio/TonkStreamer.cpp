@@ -71,10 +71,19 @@ void TonkStreamer::Run()
 {
     for (;;)
     {
-        Service();
+        const bool playing = Service();
         std::unique_lock lock(mWakeMutex);
-        if (mWake.wait_for(lock, kStreamerPause, [this] { return mStopping; }))
+        if (playing)
+        {
+            if (mWake.wait_for(lock, kStreamerPause, [this] { return mStopping; }))
+                return;
+            continue;
+        }
+        // Nothing left to feed: the thread sleeps until a stream opens or it is stopped.
+        mWake.wait(lock, [this] { return mStopping || mStreamOpened; });
+        if (mStopping)
             return;
+        mStreamOpened = false;
     }
 }
 
@@ -105,6 +114,11 @@ AudioHandle TonkStreamer::Open(const char* name)
     StreamFile& kept = mFiles[handle];
     kept = stream;
     Feed(handle, kept);
+    {
+        std::lock_guard wakeLock(mWakeMutex);
+        mStreamOpened = true;
+    }
+    mWake.notify_all();
     return handle;
 }
 
@@ -144,20 +158,27 @@ bool TonkStreamer::Feed(AudioHandle handle, StreamFile& stream)
     return stream.remaining == 0 && pending == 0;
 }
 
-void TonkStreamer::Service()
+bool TonkStreamer::Service()
 {
     std::vector<AudioHandle> finished;
     std::function<void(AudioHandle)> report;
+    bool playing = false;
     {
         std::lock_guard lock(mMutex);
         if (mOutput == nullptr)
-            return;
+            return false;
         for (auto& [handle, stream] : mFiles)
         {
-            if (!stream.reported && Feed(handle, stream))
+            if (stream.reported)
+                continue;
+            if (Feed(handle, stream))
             {
                 stream.reported = true;
                 finished.push_back(handle);
+            }
+            else
+            {
+                playing = true;
             }
         }
         report = mFinished;
@@ -167,6 +188,7 @@ void TonkStreamer::Service()
         for (AudioHandle handle : finished)
             report(handle);
     }
+    return playing;
 }
 
 } // namespace qorv

@@ -34,8 +34,9 @@ public:
     // not open or is no wave the reader takes.
     AudioHandle Open(const char* name);
     void Close(AudioHandle stream);
-    // One pass over the streams.
-    void Service();
+    // One pass over the streams; whether a stream is still playing (one the pass did not
+    // report as finished).
+    bool Service();
 
 private:
     struct StreamFile
@@ -58,6 +59,8 @@ private:
     std::mutex mWakeMutex;
     std::condition_variable mWake;
     bool mStopping = false;
+    // Set by Open for a thread that sleeps with nothing to feed.
+    bool mStreamOpened = false;
 };
 
 } // namespace qorv

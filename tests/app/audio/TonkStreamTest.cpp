@@ -3,6 +3,7 @@
 #include "app/audio/TonkStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -150,6 +151,35 @@ TEST_F(TonkStreamTest, AFinishedStreamCountsAsPlayingUntilTheUpdate)
     EXPECT_EQ(mRecorder->Stream(handle).bytes, 3000 * 4);
     mSystem->Update();
     EXPECT_EQ(mStream->IsPlaying(), 0);
+}
+
+// With nothing to feed the streaming thread sleeps until a stream opens: a file played after it
+// went to sleep, and a second one after the first was reported, are each fed and reported.
+TEST_F(TonkStreamTest, TheStreamingThreadWakesForEachStreamOpenedWhileItSleeps)
+{
+    mStream.reset();
+    mSystem->SetStreamThread(true);
+    ASSERT_EQ(mSystem->Startup(nullptr), 0);
+    mStream.reset(mSystem->CreateStream());
+    ASSERT_NE(mStream, nullptr);
+    const StreamFileEntry entries[2] = {StreamFileEntry("a.wav"), StreamFileEntry("b.wav")};
+    for (const StreamFileEntry& entry : entries)
+    {
+        // Give the thread time to go back to sleep with no stream open.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        mStream->Play(&entry, 1, false);
+        ASSERT_EQ(mStream->IsPlaying(), 1);
+        // Only the thread reports the end; the bound only keeps a broken wake from hanging.
+        for (int32_t pass = 0; pass < 1000 && mStream->IsPlaying() != 0; ++pass)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mSystem->Update();
+        }
+        EXPECT_EQ(mStream->IsPlaying(), 0) << &entry - entries;
+    }
+    EXPECT_EQ(OpenedRates(), (std::vector<int32_t>{11025, 22050}));
+    mStream.reset();
+    mSystem->Shutdown();
 }
 
 // The streaming thread reports finished files while the main thread makes, plays and
