@@ -31,7 +31,68 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
     return variables;
 }
 
+std::vector<char*> WordPointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
+
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& folder)
+{
+    std::vector<std::string> words;
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = WordPointers(words);
+    // The program's own child tells through the pipe whether its exec failed: the pipe closes
+    // without a byte when the exec succeeded.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+    {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (pid == 0)
+    {
+        // The middle process leaves at once, so the program is nobody's child here and is
+        // never left a zombie.
+        ::close(report[0]);
+        if (::setsid() < 0)
+            ::_exit(127);
+        const pid_t programPid = ::fork();
+        if (programPid != 0)
+            ::_exit(programPid < 0 ? 127 : 0);
+        const char failed = 1;
+        if (::chdir(folder.c_str()) == 0)
+            ::execv(program.c_str(), argv.data());
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &failed, 1);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    pid_t waited;
+    do
+    {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    char failed = 0;
+    ssize_t got;
+    do
+    {
+        got = ::read(report[0], &failed, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
 
 std::string ExecutablePath()
 {
@@ -57,10 +118,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     std::vector<std::string> words;
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = WordPointers(words);
 
     // Everything the child needs is made here: between fork and exec it only makes calls
     // that are safe there.

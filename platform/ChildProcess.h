@@ -1,5 +1,6 @@
 // Another program run as a child of this process, for tests that drive the built game:
-// started in a folder of its choice, interrupted like Ctrl+C, waited for.
+// started in a folder of its choice, interrupted like Ctrl+C, waited for; and a program
+// started on its own, for good.
 #pragma once
 
 #include <string>
@@ -23,6 +24,12 @@ struct ChildOptions
     // permissions hold for it as for a player.
     bool withoutPrivileges = false;
 };
+
+// Starts program with arguments in folder as a process of its own session that this one
+// neither waits for nor stops: it goes on when this process ends. False when it could not be
+// started (a missing or unrunnable program included).
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& folder);
 
 class ChildProcess
 {

@@ -18,13 +18,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && platform::EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// A copy: the dictionary hands every translation back in one buffer.
-std::string Tr(const char* text)
+} // namespace
+
+std::string TranslatedCopy(const char* text)
 {
     return gDictionary.Translate(text);
 }
-
-} // namespace
 
 VoteCommand ParseVoteCommand(std::string_view text)
 {
@@ -59,7 +58,7 @@ DedicatedVote::DedicatedVote(HiResCounter& counter) : mUpdateTimer(counter)
 
 void DedicatedVote::Answer(VoteHost& host, NODEID node, const char* reason)
 {
-    host.SendServerChat(Tr("Cannot call vote:") + " " + reason, node);
+    host.SendServerChat(TranslatedCopy("Cannot call vote:") + " " + reason, node);
 }
 
 void DedicatedVote::CallVote(VoteHost& host, int32_t issue, NODEID caller, int32_t target)
@@ -112,8 +111,8 @@ void DedicatedVote::CallVote(VoteHost& host, int32_t issue, NODEID caller, int32
                              : callerRecord.TestFlags(NetPlayer::kFlagServer)
                                  ? std::string("SERVER")
                                  : callerRecord.GetText(NetPlayer::kName);
-    host.SendServerChat("\"" + IssueText(host) + "\"" + Tr(" proposed by ") + name + "." + Tr(" Vote needs ") +
-                            std::to_string(mNeeded - mYes) + Tr(" to pass."),
+    host.SendServerChat("\"" + IssueText(host) + "\"" + TranslatedCopy(" proposed by ") + name + "." + TranslatedCopy(" Vote needs ") +
+                            std::to_string(mNeeded - mYes) + TranslatedCopy(" to pass."),
                         NODEID_UNKNOWN);
 }
 
@@ -121,13 +120,13 @@ void DedicatedVote::CastVote(VoteHost& host, NODEID voter, bool yes)
 {
     if (mIssue == VOTE_NONE)
     {
-        host.SendServerChat(Tr("Vote ignored: There is no vote in progress."), voter);
+        host.SendServerChat(TranslatedCopy("Vote ignored: There is no vote in progress."), voter);
         return;
     }
     const auto counted = mVoterList.begin() + std::min<size_t>(mVoterList.size(), static_cast<size_t>(mYes + mNo));
     if (std::find(mVoterList.begin(), counted, voter) != counted)
     {
-        host.SendServerChat(Tr("Vote ignored: You can only vote once per issue."), voter);
+        host.SendServerChat(TranslatedCopy("Vote ignored: You can only vote once per issue."), voter);
         return;
     }
     mVoterList.push_back(voter);
@@ -135,16 +134,16 @@ void DedicatedVote::CastVote(VoteHost& host, NODEID voter, bool yes)
     NetPlayer record;
     if (!host.VotePlayerForNode(voter, record))
         return;
-    std::string line = record.GetText(NetPlayer::kName) + Tr(yes ? " voted YES to " : " voted NO to ") +
+    std::string line = record.GetText(NetPlayer::kName) + TranslatedCopy(yes ? " voted YES to " : " voted NO to ") +
                        IssueText(host) + ".";
     if (mYes < mNeeded)
     {
         const int32_t left = mNeeded - mYes;
-        line += Tr(" Issue needs ") + std::to_string(left) +
-                Tr(left == 1 ? " vote to pass." : " votes to pass.");
+        line += TranslatedCopy(" Issue needs ") + std::to_string(left) +
+                TranslatedCopy(left == 1 ? " vote to pass." : " votes to pass.");
     }
     else
-        line += Tr(" Vote passed.");
+        line += TranslatedCopy(" Vote passed.");
     host.SendServerChat(line, NODEID_UNKNOWN);
 }
 
@@ -201,11 +200,11 @@ std::string DedicatedVote::IssueText(VoteHost& host) const
     switch (mIssue)
     {
     case VOTE_NEXT_SESSION:
-        return Tr("advance to next session");
+        return TranslatedCopy("advance to next session");
     case VOTE_NEXT_EVENT:
-        return Tr("advance to next event");
+        return TranslatedCopy("advance to next event");
     case VOTE_KICK:
-        return Tr("kick player") + " " + host.VoteDriverName(mTarget);
+        return TranslatedCopy("kick player") + " " + host.VoteDriverName(mTarget);
     default:
         return "<no issue>";
     }

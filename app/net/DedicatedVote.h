@@ -15,6 +15,10 @@
 namespace qorv
 {
 
+// The dictionary's translation of text, kept: the dictionary hands every translation back in
+// one buffer that the next overwrites.
+std::string TranslatedCopy(const char* text);
+
 enum VoteIssue : int32_t
 {
     VOTE_NONE = 0,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace
 {
 
@@ -52,3 +56,22 @@ TEST(ChildProcess, TheExecutablePathNamesThisProgram)
 }
 
 } // namespace
+
+TEST(ChildProcess, ADetachedProgramRunsOnItsOwnWithItsWordsApart)
+{
+    test::TempDir dir;
+    // The program renames its file when done, so the test reads it whole.
+    ASSERT_TRUE(platform::StartDetachedProcess(
+        "/bin/sh", {"-c", "printf '%s|' \"$@\" > words.tmp; mv words.tmp words.txt", "sh", "30", "My  Race", "/a b"},
+        dir.Path()));
+    std::string words;
+    for (int i = 0; i < 500 && words.empty(); ++i)
+    {
+        words = test::TempDir::Read(dir / "words.txt");
+        if (words.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(words, "30|My  Race|/a b|");
+    EXPECT_FALSE(platform::StartDetachedProcess(dir / "no-such-program", {}, dir.Path()));
+    EXPECT_FALSE(platform::StartDetachedProcess("/bin/sh", {"-c", "exit 0"}, dir / "no-such-folder"));
+}

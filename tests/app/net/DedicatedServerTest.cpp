@@ -1,0 +1,449 @@
+#include "app/net/DedicatedServer.h"
+#include "app/net/DedicatedWorld.h"
+
+#include "support/RecordingDedicatedConsole.h"
+#include "support/SteppedCounter.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace qorv;
+
+namespace
+{
+
+// A game that only counts: sessions switch when told, cars come and go as the test says, and
+// time passes only when the server sleeps or the test steps it.
+class FakeWorld : public DedicatedWorld
+{
+public:
+    explicit FakeWorld(test::SteppedCounter& clock) : counter(clock) {}
+
+    int32_t VehicleCount() override { return vehicles; }
+    int32_t SessionType() override { return session; }
+    int32_t RacePhase() override { return phase; }
+    bool AllVehiclesFinished() override { return allFinished; }
+    bool SessionTimeOver() override { return timeOver; }
+    float FrameTime() override { return static_cast<float>(DedicatedServer::kPassTime); }
+    void SetPaused(bool paused) override { this->paused = paused; }
+    void RunFrame() override { ++frames; }
+    bool IsGameRunning() override { return loaded; }
+    void PostGame() override { ++posts; }
+    std::vector<std::string> SceneDescriptions() override { return scenes; }
+    bool LoadEvent(const std::string& event) override
+    {
+        loads.push_back(event);
+        if (event == "Broken")
+            return false;
+        loaded = true;
+        session = 1;
+        return true;
+    }
+    void NextSession(int32_t next, bool) override
+    {
+        sessions.push_back(next);
+        session = next;
+    }
+    std::string TrackName() override { return "Eastmoor"; }
+    std::string EventName() override { return "Eastmoor 300"; }
+    std::string DifficultyName() override { return "Novice"; }
+    std::string DriverName(int32_t slot) override
+    {
+        const auto found = drivers.find(slot);
+        return found == drivers.end() ? std::string() : found->second;
+    }
+    bool Host(const DedicatedServerSettings&) override
+    {
+        ++hosted;
+        return hostWorks;
+    }
+    void ApplySettings(const DedicatedServerSettings&) override { ++applied; }
+    bool IsAcceptingJoins() override { return acceptingJoins; }
+    std::string SessionName() override { return "My Server"; }
+    int32_t NodeCount() override { return 1 + static_cast<int32_t>(drivers.size()); }
+    int32_t PlayerCount() override { return NodeCount(); }
+    int32_t ReadyPlayerCount() override { return NodeCount(); }
+    int32_t ReadySlotCount() override { return static_cast<int32_t>(drivers.size()); }
+    bool PlayerForNode(NODEID, NetPlayer&) override { return false; }
+    bool PlayerForSlot(int32_t slot, NetPlayer& record, NODEID& node) override
+    {
+        if (drivers.count(slot) == 0)
+            return false;
+        record.Clear();
+        record.SetSlot(slot);
+        node = 100 + slot;
+        return true;
+    }
+    void SendChat(const std::string& text, NODEID node) override { chat.emplace_back(node, text); }
+    void KickNode(NODEID node, int32_t reason) override { kicks.emplace_back(node, reason); }
+    int64_t TransportDrops() override { return 7; }
+    int64_t LayerDrops() override { return 3; }
+    int32_t LobbyLogin() override { return 1; }
+    void Sleep(double seconds) override
+    {
+        sleeps.push_back(seconds);
+        // At least a tick, as a real sleep takes at least the time asked for.
+        counter.now += static_cast<uint64_t>(std::ceil(seconds * test::SteppedCounter::kFrequency));
+        if (onSleep)
+            onSleep();
+    }
+    bool StartReporter(const std::vector<std::string>& arguments) override
+    {
+        reporter.push_back(arguments);
+        return true;
+    }
+    std::string DictionaryFolder() override { return "/games/chicane dir"; }
+    void ShowNotice(const std::string& text) override { notices.push_back(text); }
+    void Trace(const std::string& line) override { traces.push_back(line); }
+
+    test::SteppedCounter& counter;
+    std::vector<std::string> scenes = {"2006_Eastmoor"};
+    int32_t vehicles = 0;
+    int32_t session = 1;
+    int32_t phase = 0;
+    bool allFinished = false;
+    bool timeOver = false;
+    bool acceptingJoins = true;
+    bool paused = false;
+    bool loaded = false;
+    bool hostWorks = true;
+    int frames = 0;
+    int posts = 0;
+    int hosted = 0;
+    int applied = 0;
+    std::map<int32_t, std::string> drivers;
+    std::vector<std::string> loads;
+    std::vector<int32_t> sessions;
+    std::vector<std::pair<NODEID, std::string>> chat;
+    std::vector<std::pair<NODEID, int32_t>> kicks;
+    std::vector<double> sleeps;
+    std::vector<std::vector<std::string>> reporter;
+    std::vector<std::string> notices;
+    std::vector<std::string> traces;
+    std::function<void()> onSleep;
+};
+
+struct ServerFixture
+{
+    explicit ServerFixture(const std::string& file = "")
+        : world(counter), path(folder / DedicatedServerSettings::kFileName)
+    {
+        if (!file.empty())
+            folder.Write(DedicatedServerSettings::kFileName, file);
+        server = std::make_unique<DedicatedServer>(world, console, path, counter);
+        server->ReadSettings();
+    }
+    // Passes one after another, 1/60 s apart.
+    void Passes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            counter.AdvanceSeconds(DedicatedServer::kPassTime);
+            server->Pass();
+        }
+    }
+    // Started and the first event loaded.
+    void Start()
+    {
+        server->Controls().AddCommand(DEDICATED_START);
+        Passes(3);
+        ASSERT_EQ(server->GetState(), DEDICATED_RUNNING);
+    }
+
+    test::SteppedCounter counter;
+    test::TempDir folder;
+    FakeWorld world;
+    test::RecordingDedicatedConsole console;
+    std::string path;
+    std::unique_ptr<DedicatedServer> server;
+};
+
+} // namespace
+
+TEST(DedicatedServer, NextSessionTypes)
+{
+    const struct
+    {
+        const char* name;
+        int32_t from;
+        bool practice2, qualify, race, secondRace;
+        int32_t next;
+    } cases[] = {
+        {"only the race after practice 1", 1, false, false, true, false, 6},
+        {"nothing enabled: repair", 1, false, false, false, false, 7},
+        {"race without a second race: repair", 6, false, false, true, false, 7},
+        {"practice 2 first", 1, true, true, true, true, 2},
+        {"qualifying after practice 2", 2, true, true, true, true, 3},
+        {"repair then the second race", 7, false, false, true, true, 8},
+        {"repair, no second race: results", 7, false, false, true, false, 9},
+        {"second race: results", 8, true, true, true, true, 9},
+        {"results: practice 1", 9, false, false, false, false, 1},
+        {"warm-up: race first", 5, false, false, true, true, 6},
+        {"warm-up: second race before repair", 5, false, false, false, true, 8},
+        {"warm-up: repair", 5, false, false, false, false, 7},
+        {"unknown", 12, false, false, false, false, 10},
+    };
+    for (const auto& c : cases)
+    {
+        DedicatedServerSettings settings;
+        settings.mSessionPractice2 = c.practice2;
+        settings.mSessionQualify1 = c.qualify;
+        settings.mSessionRace = c.race;
+        settings.mSessionSecondRace = c.secondRace;
+        EXPECT_EQ(DedicatedServer::NextSessionType(c.from, settings), c.next) << c.name;
+    }
+}
+
+TEST(DedicatedServer, SessionFlowOnAFakeClock)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondRace;
+        int32_t session;
+        int32_t carsBefore, carsAfter;
+        bool timeOver, allFinished;
+        double secondsAfter; // time run with carsAfter
+        int32_t state;       // the state the server moved to, or 5 while it stays
+    };
+    const Case cases[] = {
+        {"the last car leaves, second race on: next session", true, 1, 2, 0, false, false, 0.1, DEDICATED_RUNNING},
+        {"the last car leaves, no second race: the event again", false, 1, 2, 0, false, false, 0.1,
+         DEDICATED_RUNNING},
+        {"practice over with cars: 59 s go on", false, 1, 2, 2, true, false, 59.0, DEDICATED_RUNNING},
+        {"practice over with cars: 61 s advance", false, 1, 2, 2, true, false, 61.0, DEDICATED_RUNNING},
+        {"finished race: 119 s wait", false, 6, 2, 2, false, true, 119.0, DEDICATED_RUNNING},
+        {"finished race: 121 s, no second race, event again", false, 6, 2, 2, false, true, 121.0,
+         DEDICATED_RUNNING},
+        {"cars present, session time left: goes on", false, 1, 2, 2, false, false, 300.0, DEDICATED_RUNNING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ServerFixture f;
+        f.server->Settings().mSessionSecondRace = c.secondRace;
+        f.Start();
+        f.world.session = c.session;
+        f.world.vehicles = c.carsBefore;
+        f.Passes(2);
+        f.world.vehicles = c.carsAfter;
+        f.world.timeOver = c.timeOver;
+        f.world.allFinished = c.allFinished;
+        const size_t loads = f.world.loads.size();
+        const size_t sessions = f.world.sessions.size();
+        f.Passes(static_cast<int>(c.secondsAfter * 60.0) + 1);
+        EXPECT_EQ(f.server->GetState(), c.state);
+        const bool advanced =
+            c.carsAfter == 0 || ((c.timeOver || c.allFinished) && c.secondsAfter > (c.session == 6 ? 120.0 : 60.0));
+        const bool again = advanced && !c.secondRace && (c.carsAfter == 0 || c.session == 6);
+        EXPECT_EQ(f.world.loads.size(), loads + (again ? 1 : 0));
+        EXPECT_EQ(f.world.sessions.size(), sessions + (advanced && !again ? 1 : 0));
+        if (again)
+        {
+            EXPECT_EQ(f.world.loads.back(), "2006_Eastmoor");
+        }
+    }
+}
+
+TEST(DedicatedServer, AResultsSessionEndsIntoTheNextEventAndTheLastWrapsToTheFirst)
+{
+    ServerFixture f("[TRACKS]\nFirst\nSecond\n");
+    f.Start();
+    EXPECT_EQ(f.world.loads, (std::vector<std::string>{"First"}));
+    for (int i = 0; i < 2; ++i)
+    {
+        f.world.session = 9;
+        f.world.vehicles = 1;
+        f.world.timeOver = true;
+        f.Passes(61 * 60);
+        f.world.vehicles = 0;
+        f.world.timeOver = false;
+        f.Passes(2);
+    }
+    EXPECT_EQ(f.world.loads, (std::vector<std::string>{"First", "Second", "First"}));
+    EXPECT_EQ(f.server->GetCurrentEvent(), "First");
+}
+
+TEST(DedicatedServer, AStopWhileLoadingWaitsForRunningOrIdle)
+{
+    ServerFixture f;
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.server->Controls().RequestStop(DEDICATED_STOP_SIGNAL);
+    f.server->Pass(); // starting
+    EXPECT_EQ(f.server->GetState(), DEDICATED_LOAD_NEXT_EVENT);
+    EXPECT_TRUE(f.server->Pass()); // loading
+    EXPECT_EQ(f.server->GetState(), DEDICATED_RUNNING);
+    EXPECT_EQ(f.world.loads.size(), 1u);
+    EXPECT_EQ(f.world.posts, 0);
+    EXPECT_FALSE(f.server->Pass()); // running: the stop is taken and the session posted
+    EXPECT_EQ(f.world.posts, 1);
+
+    ServerFixture idle;
+    idle.server->Controls().RequestStop(DEDICATED_STOP_CONSOLE);
+    EXPECT_FALSE(idle.server->Pass());
+    EXPECT_EQ(idle.world.hosted, 0);
+}
+
+TEST(DedicatedServer, TheLoopSleepsBetweenPassesAndFiveMillisecondsWithoutCars)
+{
+    ServerFixture f;
+    int passes = 0;
+    f.console.onPoll = [&passes](DedicatedControls& controls)
+    {
+        if (++passes == 120)
+            controls.RequestStop(DEDICATED_STOP_SIGNAL);
+    };
+    EXPECT_TRUE(f.server->Run());
+    EXPECT_EQ(f.world.hosted, 1);
+    // Every pass without cars ends with a 5 ms sleep; the rest of each 1/60 s is slept too,
+    // never spun.
+    const auto empty = std::count(f.world.sleeps.begin(), f.world.sleeps.end(), DedicatedServer::kEmptySleep);
+    EXPECT_GE(empty, 119);
+    for (double seconds : f.world.sleeps)
+        EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(f.world.sleeps.size(), 400u);
+    // The settings are written back when the loop ends.
+    EXPECT_FALSE(test::TempDir::Read(f.path).empty());
+}
+
+TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
+{
+    {
+        ServerFixture f("LiveUpdates=1\nLiveUpdatePeriod=\"30\"\nLobbyBroadcast=1\n");
+        f.Start();
+        EXPECT_EQ(f.world.notices, std::vector<std::string>{"Could not connect to the server!  Cannot Broadcast to Lobby."});
+        EXPECT_FALSE(f.server->IsBroadcasting());
+        ASSERT_EQ(f.world.reporter.size(), 1u);
+        EXPECT_EQ(f.world.reporter[0], (std::vector<std::string>{"30", "My Server", "/games/chicane dir"}));
+    }
+    {
+        ServerFixture f("LobbyBroadcast=0\n");
+        f.world.hostWorks = false;
+        f.server->Controls().AddCommand(DEDICATED_START);
+        f.Passes(1);
+        EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
+        EXPECT_TRUE(f.world.notices.empty());
+        EXPECT_TRUE(f.world.loads.empty());
+    }
+}
+
+TEST(DedicatedServer, AnEmptyTrackListIsReportedAndAnEventThatCannotLoadStops)
+{
+    ServerFixture f;
+    f.world.scenes.clear();
+    f.server->ReadSettings();
+    EXPECT_TRUE(f.server->Tracks().empty());
+    ASSERT_FALSE(f.world.traces.empty());
+    EXPECT_NE(f.world.traces.back().find("no event to run"), std::string::npos);
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.Passes(2);
+    EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
+
+    ServerFixture broken("[TRACKS]\nBroken\n");
+    broken.server->Controls().AddCommand(DEDICATED_START);
+    broken.Passes(2);
+    EXPECT_EQ(broken.server->GetState(), DEDICATED_STOPPING);
+}
+
+TEST(DedicatedServer, CommandsChatAndBoots)
+{
+    ServerFixture f;
+    f.Start();
+    f.world.drivers[4] = "Ann";
+    f.server->Controls().AddCommand(DEDICATED_START_CLIENTS);
+    f.server->Controls().SetChat("Vote passed.");
+    f.server->Controls().AddBoot(4);
+    f.server->Controls().AddBoot(9); // no one there
+    f.Passes(1);
+    ASSERT_EQ(f.world.chat.size(), 2u);
+    EXPECT_EQ(f.world.chat[0], std::make_pair(NODEID{-1}, std::string("/startclient")));
+    EXPECT_EQ(f.world.chat[1], std::make_pair(NODEID{-1}, std::string("Vote passed.")));
+    EXPECT_EQ(f.world.kicks, (std::vector<std::pair<NODEID, int32_t>>{{104, 0}}));
+    f.server->Controls().AddCommand(DEDICATED_NEXT_SESSION);
+    f.Passes(1);
+    EXPECT_EQ(f.world.sessions, std::vector<int32_t>{7});
+    f.server->Controls().AddCommand(DEDICATED_NEXT_EVENT);
+    f.Passes(1);
+    EXPECT_EQ(f.world.loads.size(), 2u);
+    // A long line is cut to what a chat event holds.
+    f.server->SendServerChat(std::string(300, 'x'), 5);
+    EXPECT_EQ(f.world.chat.back().second.size(), 159u);
+}
+
+TEST(DedicatedServer, ChatVotesReachTheVoteAndEveryLineTheConsole)
+{
+    ServerFixture f;
+    f.Start();
+    EXPECT_TRUE(f.server->HandleChatCommand("/CallVote nextsession", "Ann", 2));
+    EXPECT_FALSE(f.server->HandleChatCommand("hello", "Ann", 2));
+    EXPECT_EQ(f.console.chatShown, (std::vector<std::string>{"Ann: /CallVote nextsession", "Ann: hello"}));
+    // One node: the vote passes at the next update.
+    f.Passes(30);
+    EXPECT_EQ(f.world.sessions, std::vector<int32_t>{7});
+}
+
+TEST(DedicatedServer, StatusTextsAndButtons)
+{
+    ServerFixture f("UploadSpeed=0\nMaxPlayers=8\n");
+    f.Start();
+    f.Passes(60);
+    EXPECT_EQ(f.console.status.frameRate, "N/A");
+    EXPECT_EQ(f.console.status.connection, "Modem (22 kbps)");
+    EXPECT_EQ(f.console.status.players, "0 / 7");
+    EXPECT_EQ(f.console.status.version, "0.100");
+    EXPECT_EQ(f.console.status.session, "Practice 1");
+    EXPECT_EQ(f.console.status.vote, "No vote in progress");
+    EXPECT_EQ(f.console.status.drops, "drops: transport 7, layer 3");
+    EXPECT_EQ(f.console.buttons.nextSessionText, "Next Session");
+    EXPECT_FALSE(f.console.buttons.nextSession);
+
+    f.world.drivers[3] = "Ann";
+    f.world.vehicles = 1;
+    f.world.session = 6;
+    f.world.phase = 5;
+    f.server->Settings().mSessionSecondRace = false;
+    f.Passes(60);
+    EXPECT_NE(f.console.status.frameRate, "N/A");
+    EXPECT_EQ(f.console.status.session, "Race - Green");
+    EXPECT_EQ(f.console.clients, (std::map<int32_t, std::string>{{3, "Ann (id: 3)"}}));
+    EXPECT_EQ(f.console.buttons.nextSessionText, "Restart Race");
+    EXPECT_TRUE(f.console.buttons.nextSession);
+    f.server->Settings().mSessionSecondRace = true;
+    f.Passes(10);
+    EXPECT_EQ(f.console.buttons.nextSessionText, "Next Session");
+    f.world.session = 8;
+    f.Passes(10);
+    EXPECT_EQ(f.console.buttons.nextSessionText, "Restart Race");
+
+    f.world.drivers.clear();
+    f.Passes(60);
+    EXPECT_TRUE(f.console.clients.empty());
+    EXPECT_EQ(f.console.clientChanges.back(), "-3");
+}
+
+TEST(DedicatedServer, ConnectionNames)
+{
+    const std::pair<int32_t, const char*> cases[] = {{1, "Modem"}, {35, "Modem"}, {36, "ISDN"},    {75, "ISDN"},
+                                                     {76, "Broadband"}, {9999, "Broadband"}, {10000, "LAN"}};
+    for (const auto& [kbps, name] : cases)
+        EXPECT_EQ(DedicatedServer::ConnectionName(kbps), name) << kbps;
+}
+
+TEST(DedicatedServer, TheReporterGetsItsWordsApart)
+{
+    DedicatedServerSettings settings;
+    settings.mLiveUpdatePeriod = "45";
+    EXPECT_EQ(DedicatedServer::ReporterArguments(settings, "Night  Cup \"2\"", "/opt/my games"),
+              (std::vector<std::string>{"45", "Night  Cup \"2\"", "/opt/my games"}));
+    settings.mLiveReporting = true;
+    settings.mLivePeriod = "5";
+    EXPECT_EQ(DedicatedServer::LiveResultsInterval(settings), 5);
+    settings.mLiveReporting = false;
+    EXPECT_EQ(DedicatedServer::LiveResultsInterval(settings), 0);
+}
