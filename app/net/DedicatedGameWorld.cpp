@@ -1,0 +1,332 @@
+#include "app/net/DedicatedGameWorld.h"
+
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
+#include "app/net/DedicatedServer.h"
+#include "app/net/NetComm.h"
+#include "app/net/NetCommImpl.h"
+#include "app/net/NetCommMessages.h"
+#include "app/player/FilteredSceneList.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
+#include "app/render/VidMan.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "platform/ChildProcess.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace qorv
+{
+
+namespace
+{
+
+// The reporter program beside the game's own executable.
+constexpr const char* kReporterName = "chicane-reporter";
+
+std::string ProgramFolder()
+{
+    return std::filesystem::path(platform::ExecutablePath()).parent_path().string();
+}
+
+// The scene of a description, or of an event name: -1 when none has it.
+int32_t FindEventScene(const std::string& event)
+{
+    const int32_t index = gSceneList.FindByDescription(event.c_str());
+    if (index >= 0)
+        return index;
+    for (int32_t i = 0; i < gSceneList.NumScenes(); ++i)
+    {
+        const SceneEntry* entry = gSceneList.GetEntry(i);
+        char name[80] = {};
+        if (entry != nullptr &&
+            gSceneList.GetSeasonRaceValue(name, sizeof name, "EventName", entry->mDescription) == 0 && event == name)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t DedicatedGameWorld::VehicleCount()
+{
+    int32_t count = 0;
+    NetPlayer record;
+    NODEID node = NODEID_UNKNOWN;
+    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+        count += gNetComm.GetPlayerInfoForSlot(slot, record, node) ? 1 : 0;
+    return count;
+}
+
+int32_t DedicatedGameWorld::SessionType()
+{
+    return gGameState.mSession;
+}
+
+int32_t DedicatedGameWorld::RacePhase()
+{
+    return gGameState.mPhase;
+}
+
+bool DedicatedGameWorld::AllVehiclesFinished()
+{
+    return gSteward.AllVehiclesFinished();
+}
+
+bool DedicatedGameWorld::SessionTimeOver()
+{
+    return static_cast<float>(gSimClock.mTime) > gSteward.mPhaseEnd;
+}
+
+float DedicatedGameWorld::FrameTime()
+{
+    return static_cast<float>(gVidMan.GetRealFrameTime());
+}
+
+void DedicatedGameWorld::SetPaused(bool paused)
+{
+    gGame.SetPaused(paused);
+}
+
+void DedicatedGameWorld::RunFrame()
+{
+    gGame.Update();
+}
+
+bool DedicatedGameWorld::IsGameRunning()
+{
+    return gGameState.GetState() == GSTATE_DYN;
+}
+
+void DedicatedGameWorld::PostGame()
+{
+    if (gGameState.GetState() != GSTATE_SETUP)
+        gGame.Post();
+}
+
+std::vector<std::string> DedicatedGameWorld::SceneDescriptions()
+{
+    FilteredSceneList scenes;
+    scenes.SetFilter(gGameDatabase.GetValue("Game Filter"));
+    std::vector<std::string> descriptions;
+    for (int32_t i = 0; i < scenes.Count(); ++i)
+    {
+        const FilteredScene* scene = scenes.PeekAt(i);
+        const SceneEntry* entry = scene != nullptr ? gSceneList.GetEntry(scene->mSceneIndex) : nullptr;
+        if (entry != nullptr && entry->mDescription[0] != '\0')
+            descriptions.emplace_back(entry->mDescription);
+    }
+    return descriptions;
+}
+
+bool DedicatedGameWorld::LoadEvent(const std::string& event)
+{
+    const int32_t scene = FindEventScene(event);
+    if (scene < 0)
+        return false;
+    gSceneList.SetCurrent(scene);
+    gSceneList.StoreCurrentInPlayerFile(&gPlrFile);
+    // Telling the clients of the next track comes with the readiness steps.
+    if (IsGameRunning())
+        gGame.Post();
+    else
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+        for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+            gDynMan.PSlot(slot)->RVehicle().SetControl(-1, false);
+        gDynMan.SetNumVehicles(20);
+    }
+    if (gGame.Setup() != 0)
+        return false;
+    gGame.StartInit(false);
+    gGame.Restart(1, false);
+    gOptions.SetMenuMode(true);
+    return true;
+}
+
+void DedicatedGameWorld::NextSession(int32_t next, bool keepOrder)
+{
+    gSteward.WriteSessionResults(false, true);
+    // The clients' resynchronisation for the new session comes with the readiness steps;
+    // the server moves to it at once.
+    gGame.SetSession(next);
+    gGame.Restart(keepOrder ? 1 : 0, false);
+}
+
+std::string DedicatedGameWorld::TrackName()
+{
+    char name[80] = {};
+    return gSceneList.GetTrackName(name, sizeof name) == 0 ? name : "";
+}
+
+std::string DedicatedGameWorld::EventName()
+{
+    char name[80] = {};
+    return gSceneList.GetEventName(name, sizeof name) == 0 ? name : "";
+}
+
+std::string DedicatedGameWorld::DifficultyName()
+{
+    const char* name = gPlrFile.GetDifficultyText(-1, 0);
+    return name != nullptr ? TranslatedCopy(name) : std::string();
+}
+
+std::string DedicatedGameWorld::DriverName(int32_t slot)
+{
+    NetPlayer record;
+    NODEID node = NODEID_UNKNOWN;
+    return gNetComm.GetPlayerInfoForSlot(slot, record, node) ? record.GetText(NetPlayer::kName) : std::string();
+}
+
+bool DedicatedGameWorld::Host(const DedicatedServerSettings& settings)
+{
+    gNetComm.mServerName = settings.mRaceName.empty() ? "Unnamed server" : settings.mRaceName.substr(0, 25);
+    gNetComm.mLiveResultsInterval = DedicatedServer::LiveResultsInterval(settings);
+    gPlrFile.RACECOND_run_practice1.Set(settings.mSessionPractice1);
+    gPlrFile.RACECOND_run_practice2.Set(settings.mSessionPractice2);
+    gPlrFile.RACECOND_run_qualify.Set(settings.mSessionQualify1);
+    gPlrFile.RACECOND_run_qualify2.Set(false);
+    gPlrFile.RACECOND_run_warmup.Set(false);
+    gPlrFile.MULTI_skip_formation_lap.Set(settings.mSkipFormation != 0);
+    gPlrFile.RACECOND_races_in_event.Set(settings.mSessionSecondRace ? 2 : 1);
+    // Hosting the session (its description, the transport's host and the server's own
+    // record) comes with the readiness steps; until then a dedicated server cannot serve.
+    std::fprintf(stderr, "The dedicated server cannot host a session yet.\n");
+    return false;
+}
+
+void DedicatedGameWorld::ApplySettings(const DedicatedServerSettings& settings)
+{
+    gPlrFile.MULTI_net_connection_type.Set(NetConnectionType(settings.mConnectionType, settings.mUploadSpeed));
+    gPlrFile.MULTI_throttle_upstream_override.Set(settings.mUploadSpeed);
+    gPlrFile.MULTI_throttling.Set(true);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    gPlrFile.RACECOND_flag_rules[SETTING_MULTIPLAYER].Set(std::clamp(settings.mFlagRules, 0, 2));
+    gPlrFile.GAMEOPT_difficulty_type.Set(settings.mDifficultyMode);
+    gPlrFile.MULTI_force_cockpit_view.Set(settings.mForceCockpit ? 1 : 0);
+    gPlrFile.MULTI_allow_ai_control.Set(settings.mAllowAIControl);
+    gPlrFile.MULTI_max_multi_opponents.Set(settings.mMaxPlayers);
+    gPlrFile.GAMEOPT_damage_multiplier.Set(settings.mDamageMultiplier);
+    gNetComm.SetPassword(settings.mPassword.c_str());
+    // Publishing the session description to the joined players comes with the readiness
+    // steps.
+}
+
+bool DedicatedGameWorld::IsAcceptingJoins()
+{
+    return gNetComm.IsAcceptingJoins();
+}
+
+std::string DedicatedGameWorld::SessionName()
+{
+    return gNetComm.mServerName;
+}
+
+int32_t DedicatedGameWorld::NodeCount()
+{
+    return gNetComm.GetNodeCount();
+}
+
+int32_t DedicatedGameWorld::PlayerCount()
+{
+    return gNetComm.GetNumPlayers();
+}
+
+int32_t DedicatedGameWorld::ReadyPlayerCount()
+{
+    return gNetComm.CountReadyPlayers();
+}
+
+int32_t DedicatedGameWorld::ReadySlotCount()
+{
+    int32_t count = 0;
+    NetPlayer record;
+    NODEID node = NODEID_UNKNOWN;
+    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+        count += gNetComm.GetPlayerInfoForSlot(slot, record, node) && record.DrivesSlot() ? 1 : 0;
+    return count;
+}
+
+bool DedicatedGameWorld::PlayerForNode(NODEID node, NetPlayer& record)
+{
+    int32_t index = 0;
+    return gNetComm.GetPlayerInfoForNode(node, record, index);
+}
+
+bool DedicatedGameWorld::PlayerForSlot(int32_t slot, NetPlayer& record, NODEID& node)
+{
+    return gNetComm.GetPlayerInfoForSlot(slot, record, node);
+}
+
+void DedicatedGameWorld::SendChat(const std::string& text, NODEID node)
+{
+    Event event;
+    MakeChat(event, text.c_str(), static_cast<float>(gVidMan.GetRealTime()));
+    // A line of the server's own belongs to no slot; where it goes travels in the send list.
+    event.SetOwner(255);
+    gNetComm.SendEvent(event, NET_RELIABILITY_PLAIN, node, -1);
+}
+
+void DedicatedGameWorld::KickNode(NODEID node, int32_t reason)
+{
+    // Removing a node from the session comes with the kicks.
+    Trace("Kick of node " + std::to_string(node) + " (reason " + std::to_string(reason) + ") not carried out");
+}
+
+int64_t DedicatedGameWorld::TransportDrops()
+{
+    Connection* connection = gNetComm.GetConnection();
+    return connection != nullptr ? connection->GetDropCounters().Total() : 0;
+}
+
+int64_t DedicatedGameWorld::LayerDrops()
+{
+    return gNetComm.Impl().GetDropCounts().Total();
+}
+
+int32_t DedicatedGameWorld::LobbyLogin()
+{
+    // The online lobby client is not built: a login cannot connect.
+    return 1;
+}
+
+void DedicatedGameWorld::Sleep(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool DedicatedGameWorld::StartReporter(const std::vector<std::string>& arguments)
+{
+    const std::string folder = ProgramFolder();
+    return platform::StartDetachedProcess(folder + "/" + kReporterName, arguments, folder);
+}
+
+std::string DedicatedGameWorld::DictionaryFolder()
+{
+    return gConfig.GetFolder(CONFIG_OPTIONSDIR);
+}
+
+void DedicatedGameWorld::ShowNotice(const std::string& text)
+{
+    platform::ShowMessageBox(NetComm::kProductName, text, platform::BOX_OK);
+}
+
+void DedicatedGameWorld::Trace(const std::string& line)
+{
+    TRACE_LINE(TRACE_ERROR, "%s", line.c_str());
+}
+
+} // namespace qorv

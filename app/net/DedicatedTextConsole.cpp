@@ -1,0 +1,157 @@
+#include "app/net/DedicatedTextConsole.h"
+
+#include "app/net/DedicatedControls.h"
+#include "platform/AsciiCase.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr const char* kHelp = "Commands: start, stop, next session, next event, start clients, boot <slot>, "
+                              "chat <text>, profiler reset, profiler log";
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool Is(std::string_view text, std::string_view word)
+{
+    return platform::EqualsAsciiNoCase(text, word);
+}
+
+// A word followed by its argument: the argument, or false.
+bool Takes(std::string_view text, std::string_view word, std::string_view& argument)
+{
+    if (text.size() <= word.size() || !platform::EqualsAsciiNoCase(text.substr(0, word.size()), word) ||
+        text[word.size()] != ' ')
+        return false;
+    argument = Trim(text.substr(word.size() + 1));
+    return true;
+}
+
+} // namespace
+
+DedicatedTextConsole::DedicatedTextConsole(platform::LineInput& input, std::FILE* output)
+    : mInput(input), mOutput(output)
+{
+}
+
+void DedicatedTextConsole::Print(const std::string& line)
+{
+    std::fprintf(mOutput, "%s\n", line.c_str());
+    std::fflush(mOutput);
+}
+
+void DedicatedTextConsole::Begin(DedicatedControls& controls)
+{
+    Print(kHelp);
+    controls.AddCommand(DEDICATED_START);
+}
+
+void DedicatedTextConsole::Poll(DedicatedControls& controls)
+{
+    for (const std::string& line : mInput.TakeLines())
+        Command(line, controls);
+}
+
+void DedicatedTextConsole::Command(const std::string& typed, DedicatedControls& controls)
+{
+    const std::string_view line = Trim(typed);
+    std::string_view argument;
+    if (line.empty())
+        return;
+    if (Is(line, "stop") || Is(line, "exit") || Is(line, "quit"))
+        controls.RequestStop(DEDICATED_STOP_CONSOLE);
+    else if (Is(line, "start"))
+        controls.AddCommand(DEDICATED_START);
+    else if (Is(line, "next session"))
+    {
+        if (mButtons.nextSession)
+            controls.AddCommand(DEDICATED_NEXT_SESSION);
+        else
+            Print("Not now: " + mButtons.nextSessionText);
+    }
+    else if (Is(line, "next event"))
+    {
+        if (mButtons.nextEvent)
+            controls.AddCommand(DEDICATED_NEXT_EVENT);
+        else
+            Print("Not now: next event");
+    }
+    else if (Is(line, "start clients"))
+    {
+        if (mStartClients)
+            controls.AddCommand(DEDICATED_START_CLIENTS);
+        else
+            Print("Not now: the clients are not ready");
+    }
+    else if (Is(line, "profiler reset"))
+        controls.AddCommand(DEDICATED_PROFILER_RESET);
+    else if (Is(line, "profiler log"))
+        controls.AddCommand(DEDICATED_PROFILER_LOG);
+    else if (Takes(line, "boot", argument))
+    {
+        int32_t slot = -1;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), slot);
+        if (!mButtons.bootClient)
+            Print("Not now: boot");
+        else if (error != std::errc() || end != argument.data() + argument.size() || slot < 0 ||
+                 slot >= static_cast<int32_t>(std::size(mClients)) || mClients[slot].empty())
+            Print("No player in slot " + std::string(argument));
+        else
+            controls.AddBoot(slot);
+    }
+    else if (Takes(line, "chat", argument))
+        controls.SetChat(std::string(argument));
+    else
+        Print(kHelp);
+}
+
+void DedicatedTextConsole::ShowStatus(const DedicatedStatus& status)
+{
+    mStartClients = status.startClients;
+    // The uptime and the frame rate change at every refresh: a line is printed when
+    // anything else did, and now and then.
+    std::string line = status.game;
+    for (const std::string* field : {&status.track, &status.event, &status.session, &status.connection,
+                                     &status.players, &status.difficulty, &status.vote, &status.drops})
+    {
+        if (!field->empty())
+            line += " | " + *field;
+    }
+    if (line == mLastStatus && ++mRefreshes < kRefreshesPerLine)
+        return;
+    mLastStatus = line;
+    mRefreshes = 0;
+    if (!status.uptime.empty())
+        line += " | up " + status.uptime + " | " + status.frameRate;
+    Print("Status: " + line);
+}
+
+void DedicatedTextConsole::ShowClient(int32_t slot, const std::string& line)
+{
+    if (slot < 0 || slot >= static_cast<int32_t>(std::size(mClients)))
+        return;
+    if (line.empty())
+        Print("Player left: " + mClients[slot]);
+    else
+        Print("Player: " + line);
+    mClients[slot] = line;
+}
+
+void DedicatedTextConsole::ShowChatLine(const std::string& line)
+{
+    Print("Chat: " + line);
+}
+
+} // namespace qorv

@@ -1,0 +1,51 @@
+// The dedicated server's console on a terminal: the status, the players and the chat printed
+// as lines, the buttons typed as words, one command a line:
+//   start, stop, next session, next event, start clients, boot <slot>, chat <text>,
+//   profiler reset, profiler log, help.
+// A word whose button is disabled now is refused with a line that says so. The console
+// issues "start" itself when it begins, so a server without an operator runs its events.
+#pragma once
+
+#include "app/net/DedicatedConsole.h"
+#include "app/slots/SlotLimits.h"
+#include "platform/LineInput.h"
+
+#include <cstdio>
+#include <string>
+
+namespace qorv
+{
+
+class DedicatedTextConsole : public DedicatedConsole
+{
+public:
+    // Reads words from input and prints to output.
+    DedicatedTextConsole(platform::LineInput& input, std::FILE* output);
+
+    void Begin(DedicatedControls& controls) override;
+    void Poll(DedicatedControls& controls) override;
+    void ShowStatus(const DedicatedStatus& status) override;
+    void ShowClient(int32_t slot, const std::string& line) override;
+    void ShowButtons(const DedicatedButtons& buttons) override { mButtons = buttons; }
+    // One typed line carried out.
+    void Command(const std::string& line, DedicatedControls& controls);
+
+    // Status refreshes between two full lines even when nothing but the clock changed.
+    static constexpr int kRefreshesPerLine = 30;
+
+protected:
+    void ShowChatLine(const std::string& line) override;
+
+private:
+    void Print(const std::string& line);
+
+    platform::LineInput& mInput;
+    std::FILE* mOutput;
+    DedicatedButtons mButtons;
+    bool mStartClients = false;
+    std::string mLastStatus;
+    int mRefreshes = 0;
+    std::string mClients[kMaxRaceVehicles];
+};
+
+} // namespace qorv

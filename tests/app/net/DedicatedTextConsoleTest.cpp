@@ -1,0 +1,107 @@
+#include "app/net/DedicatedTextConsole.h"
+
+#include "app/net/DedicatedControls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace qorv;
+
+namespace
+{
+
+struct ConsoleFixture
+{
+    ConsoleFixture() : output(std::tmpfile()), console(input, output) {}
+    ~ConsoleFixture() { std::fclose(output); }
+    std::string Printed()
+    {
+        std::fflush(output);
+        std::rewind(output);
+        std::string text;
+        for (int c = std::fgetc(output); c != EOF; c = std::fgetc(output))
+            text += static_cast<char>(c);
+        return text;
+    }
+
+    platform::LineInput input{-1};
+    std::FILE* output;
+    DedicatedTextConsole console;
+    DedicatedControls controls;
+};
+
+} // namespace
+
+TEST(DedicatedTextConsole, WordsBecomeCommandsWhileTheirButtonsAreEnabled)
+{
+    ConsoleFixture f;
+    f.console.Begin(f.controls);
+    EXPECT_EQ(f.controls.TakeCommands(), std::vector<int32_t>{DEDICATED_START});
+
+    f.console.Command("next session", f.controls);
+    f.console.Command("next event", f.controls);
+    f.console.Command("boot 3", f.controls);
+    f.console.Command("start clients", f.controls);
+    EXPECT_TRUE(f.controls.TakeCommands().empty());
+    EXPECT_TRUE(f.controls.TakeBoots().empty());
+    EXPECT_NE(f.Printed().find("Not now: Next Session"), std::string::npos);
+
+    DedicatedButtons buttons;
+    buttons.nextSession = true;
+    buttons.nextEvent = true;
+    buttons.bootClient = true;
+    f.console.ShowButtons(buttons);
+    DedicatedStatus status;
+    status.startClients = true;
+    f.console.ShowStatus(status);
+    f.console.ShowClient(3, "Ann (id: 3)");
+    for (const char* line : {"  Next Session ", "next event", "start clients", "profiler reset", "profiler log",
+                             "start", "boot 3", "boot 4", "boot x", "boot 999", "chat Vote passed.", "what"})
+        f.console.Command(line, f.controls);
+    EXPECT_EQ(f.controls.TakeCommands(),
+              (std::vector<int32_t>{DEDICATED_NEXT_SESSION, DEDICATED_NEXT_EVENT, DEDICATED_START_CLIENTS,
+                                    DEDICATED_PROFILER_RESET, DEDICATED_PROFILER_LOG, DEDICATED_START}));
+    EXPECT_EQ(f.controls.TakeBoots(), std::vector<int32_t>{3});
+    EXPECT_EQ(f.controls.TakeChat(), "Vote passed.");
+    const std::string printed = f.Printed();
+    EXPECT_NE(printed.find("No player in slot 4"), std::string::npos);
+    EXPECT_NE(printed.find("No player in slot 999"), std::string::npos);
+    EXPECT_NE(printed.find("Player: Ann (id: 3)"), std::string::npos);
+
+    EXPECT_EQ(f.controls.PeekStop(), DEDICATED_STOP_NONE);
+    f.console.Command("stop", f.controls);
+    EXPECT_EQ(f.controls.PeekStop(), DEDICATED_STOP_CONSOLE);
+}
+
+TEST(DedicatedTextConsole, PrintsStatusWhenItChangesAndKeepsTheNewestChatLines)
+{
+    ConsoleFixture f;
+    DedicatedStatus status;
+    status.game = "My Server";
+    status.session = "Practice 1";
+    status.drops = "drops: transport 0, layer 0";
+    status.uptime = "0:00:01";
+    status.frameRate = "N/A";
+    f.console.ShowStatus(status);
+    status.uptime = "0:00:02";
+    f.console.ShowStatus(status);
+    status.drops = "drops: transport 2, layer 0";
+    f.console.ShowStatus(status);
+    const std::string printed = f.Printed();
+    EXPECT_NE(printed.find("Status: My Server | Practice 1 | drops: transport 0, layer 0 | up 0:00:01 | N/A\n"),
+              std::string::npos);
+    EXPECT_EQ(printed.find("0:00:02 | N/A\nStatus"), std::string::npos);
+    EXPECT_NE(printed.find("drops: transport 2, layer 0 | up 0:00:02"), std::string::npos);
+
+    for (int i = 0; i < 130; ++i)
+        f.console.AddChatLine("line " + std::to_string(i));
+    ASSERT_EQ(f.console.ChatLines().size(), DedicatedConsole::kChatLines);
+    EXPECT_EQ(f.console.ChatLines().front(), "line 2");
+    EXPECT_EQ(f.console.ChatLines().back(), "line 129");
+    f.console.ShowClient(5, "Bo (id: 5)");
+    f.console.ShowClient(5, "");
+    EXPECT_NE(f.Printed().find("Player left: Bo (id: 5)"), std::string::npos);
+}
