@@ -134,6 +134,17 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         if (error < 0)
             return false;
     }
+    int output = -1;
+    if (!options.outputFile.empty())
+    {
+        output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (output < 0)
+        {
+            if (error >= 0)
+                ::close(error);
+            return false;
+        }
+    }
     const bool dropPrivileges = options.withoutPrivileges && ::geteuid() == 0;
 
     // The child changes folder between fork and exec, which posix_spawn cannot do portably.
@@ -142,11 +153,14 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     {
         if (error >= 0)
             ::close(error);
+        if (output >= 0)
+            ::close(output);
         return false;
     }
     if (pid == 0)
     {
-        if (::chdir(folder.c_str()) != 0 || (error >= 0 && ::dup2(error, STDERR_FILENO) < 0))
+        if (::chdir(folder.c_str()) != 0 || (error >= 0 && ::dup2(error, STDERR_FILENO) < 0) ||
+            (output >= 0 && ::dup2(output, STDOUT_FILENO) < 0))
             ::_exit(127);
         // 65534 is "nobody" and its group "nogroup"; the groups go first, while still root.
         if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -156,6 +170,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     }
     if (error >= 0)
         ::close(error);
+    if (output >= 0)
+        ::close(output);
     mPid = pid;
     return true;
 }

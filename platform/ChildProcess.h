@@ -18,6 +18,8 @@ struct ChildOptions
     // The file the child's standard error is written to (created or emptied); "" keeps this
     // process's.
     std::string errorFile;
+    // The same for the child's standard output.
+    std::string outputFile;
     // Environment changes in the child: "NAME=value" sets, a bare "NAME" removes.
     std::vector<std::string> environment;
     // Started by root, the child runs as the unprivileged user "nobody", so that file

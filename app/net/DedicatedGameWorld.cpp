@@ -20,6 +20,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "platform/ChildProcess.h"
+#include "platform/InterruptSignal.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -301,6 +302,11 @@ int32_t DedicatedGameWorld::LobbyLogin()
 {
     // The online lobby client is not built: a login cannot connect.
     return 1;
+}
+
+bool DedicatedGameWorld::TakeInterrupt()
+{
+    return platform::TakeInterruptRequest();
 }
 
 void DedicatedGameWorld::Sleep(double seconds)

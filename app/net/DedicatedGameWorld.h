@@ -42,6 +42,7 @@ public:
     int64_t TransportDrops() override;
     int64_t LayerDrops() override;
     int32_t LobbyLogin() override;
+    bool TakeInterrupt() override;
     void Sleep(double seconds) override;
     bool StartReporter(const std::vector<std::string>& arguments) override;
     std::string DictionaryFolder() override;

@@ -1,6 +1,7 @@
 #include "app/net/DedicatedServer.h"
 
 #include "app/net/DedicatedWorld.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@ namespace qorv
 {
 
 DedicatedServer* gDedicatedServer = nullptr;
+GAME_GLOBAL(gDedicatedServer);
 
 namespace
 {
@@ -65,6 +67,8 @@ bool DedicatedServer::Run()
 
 bool DedicatedServer::Pass()
 {
+    if (mWorld.TakeInterrupt())
+        mControls.RequestStop(DEDICATED_STOP_SIGNAL);
     mConsole.Poll(mControls);
     ProcessCommands();
     return Step();

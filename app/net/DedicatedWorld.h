@@ -75,6 +75,8 @@ public:
     virtual int32_t LobbyLogin() = 0;
 
     // The system.
+    // True once for every Ctrl+C or termination request since the last call.
+    virtual bool TakeInterrupt() = 0;
     // Waits for about seconds (0: gives the processor up once).
     virtual void Sleep(double seconds) = 0;
     // Starts the reporter program with its arguments; false when it could not be started.

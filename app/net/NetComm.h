@@ -104,9 +104,9 @@ public:
     void SetLobbyStatusText(const std::string& text);
     // The round trip the list shows for an address (tests hand in their own).
     void SetSearchPinger(ServerPinger pinger);
-    // With "+dedicated": runs the dedicated server until it ends; true when it ran. The dedicated
-    // server is not built yet: false.
-    bool IsDedicatedServerRunning() { return false; }
+    // With "+dedicated": runs the dedicated server until it ends; true when it ran. Once per
+    // run: asked again while the server runs (or after it ended) it answers false.
+    bool IsDedicatedServerRunning();
 
     // Creates the transport connection (once, at start-up).
     void Enter();

@@ -7,6 +7,7 @@
 #include "app/core/GameState.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
+#include "app/net/DedicatedServer.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
@@ -116,7 +117,10 @@ bool NetCommImpl::HandleChat(const Event& event, NODEID from)
         gOptions.EnterRace();
         return false;
     }
-    // A dedicated server's chat commands come with the voting.
+    // A dedicated server reads the players' lines as its commands first; a vote is not passed
+    // on.
+    if (gDedicatedServer != nullptr && mParent->IsDedicated() && gDedicatedServer->HandleChatCommand(text, name, from))
+        return false;
     char line[kReceivedLineSize];
     if (!FormatChatMessage(name.empty() ? gDictionary.Translate("SERVER") : name.c_str(), text.c_str(), line,
                            sizeof line))

@@ -16,6 +16,7 @@
 #include "app/input/HWInput.h"
 #include "app/lobby/LobbyMenuHandlers.h"
 #include "app/lobby/OnlineLobby.h"
+#include "app/net/DedicatedServer.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -147,7 +148,8 @@ int32_t Options::RunMenuFrame()
 int32_t Options::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Options::Setup()");
-    if (mSessionSwitch)
+    // The dedicated server loads its sessions itself: no menus, as for a session switch.
+    if (mSessionSwitch || gDedicatedServer != nullptr)
     {
         gDynMan.mSlotDataReady = true;
         return 0;

@@ -85,6 +85,7 @@ public:
     int64_t TransportDrops() override { return 7; }
     int64_t LayerDrops() override { return 3; }
     int32_t LobbyLogin() override { return 1; }
+    bool TakeInterrupt() override { return std::exchange(interrupted, false); }
     void Sleep(double seconds) override
     {
         sleeps.push_back(seconds);
@@ -113,6 +114,7 @@ public:
     bool paused = false;
     bool loaded = false;
     bool hostWorks = true;
+    bool interrupted = false;
     int frames = 0;
     int posts = 0;
     int hosted = 0;
@@ -294,10 +296,11 @@ TEST(DedicatedServer, TheLoopSleepsBetweenPassesAndFiveMillisecondsWithoutCars)
 {
     ServerFixture f;
     int passes = 0;
-    f.console.onPoll = [&passes](DedicatedControls& controls)
+    // Ctrl+C after two seconds.
+    f.console.onPoll = [&passes, &f](DedicatedControls&)
     {
         if (++passes == 120)
-            controls.RequestStop(DEDICATED_STOP_SIGNAL);
+            f.world.interrupted = true;
     };
     EXPECT_TRUE(f.server->Run());
     EXPECT_EQ(f.world.hosted, 1);

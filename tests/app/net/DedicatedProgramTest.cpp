@@ -1,0 +1,48 @@
+// The built program started as a dedicated server on a copy of the sample content.
+#include "app/support/GameProgram.h"
+
+#include "platform/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <sys/stat.h>
+
+TEST(DedicatedProgram, RunsTheServerInPlaceOfTheMenusAndWritesItsSettingsBack)
+{
+    const std::string program = test::GameProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
+    test::TempDir dir;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
+                          std::filesystem::copy_options::recursive);
+    // As root the player's files stay in the game's folder.
+    const std::string settings = dir.Write("DedicatedServer.ini", "[SETTINGS]\r\nracename=\"Night // Cup\"\r\n"
+                                                                  "LobbyBroadcast=0\r\nSessionRepairMins=4\r\n"
+                                                                  "[TRACKS]\r\nEastmoor 300\r\n");
+    ASSERT_EQ(chmod(settings.c_str(), 0644), 0);
+    platform::ChildProcess child;
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + dir.Path() + "/config"};
+    options.errorFile = dir / "stderr.txt";
+    options.outputFile = dir / "stdout.txt";
+    ASSERT_TRUE(child.Start(program, {"+dedicated", "telemetry=/qvf2-dedicated-test"}, dir.Path(), options));
+    // The console's first status line: the loop runs (and has taken over Ctrl+C).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::TempDir::Read(dir / "stdout.txt").find("Status: ") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(test::TempDir::Read(dir / "stdout.txt").find("Status: Starting server..."), std::string::npos);
+    // Ctrl+C ends a server that runs; one that has stopped by itself ended the same way.
+    child.Interrupt();
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string written = test::TempDir::Read(settings);
+    EXPECT_NE(written.find("RaceName=\"Night // Cup\"\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("SessionRepairMins=4\n"), std::string::npos);
+    EXPECT_NE(written.find("[TRACKS]\nEastmoor 300\n"), std::string::npos);
+    struct stat info = {};
+    ASSERT_EQ(stat(settings.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
