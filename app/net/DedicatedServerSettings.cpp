@@ -7,6 +7,7 @@
 #include "platform/File.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -201,7 +202,8 @@ void ReadKey(const SettingKey& key, std::string_view value, Settings& settings)
         ScanReal(CutComment(value), settings.*key.real);
         break;
     case SettingKind::Text:
-        settings.*key.text = ReadText(value);
+        // No longer than its line can hold when it is written back, quotes included.
+        settings.*key.text = ReadText(value).substr(0, kMaxLine - std::strlen(key.key) - 3);
         break;
     }
 }

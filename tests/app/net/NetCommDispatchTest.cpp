@@ -3,6 +3,7 @@
 // and the drops, counted by reason.
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/net/DedicatedServer.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
@@ -15,6 +16,9 @@
 #include "engine/network/Message.h"
 #include "engine/network/MessageAccumulator.h"
 #include "engine/network/SendList.h"
+#include "support/FakeDedicatedWorld.h"
+#include "support/RecordingDedicatedConsole.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -500,3 +504,33 @@ TEST_F(NetCommDispatchTest, MalformedBodiesAreDroppedAndCounted)
 
 } // namespace
 } // namespace qorv
+
+TEST_F(NetCommDispatchTest, ADedicatedServerTakesVoteCommandsBeforeTheChatList)
+{
+    Serve();
+    mNet.SetMode(NETCOMM_MODE_DEDICATED);
+    test::FakeDedicatedWorld world;
+    test::RecordingDedicatedConsole console;
+    test::TempDir folder;
+    DedicatedServer server(world, console, folder / DedicatedServerSettings::kFileName);
+    gDedicatedServer = &server;
+    Impl().mPlayers[1].SetText(NetPlayer::kName, "Ann");
+    Event chat;
+    MakeChat(chat, "/Vote Yes", 1.0f);
+    chat.SetOwner(5);
+    Impl().mChatQueue.clear();
+    Arrives(chat, kClientA);
+    EXPECT_TRUE(Receive().empty()) << "a vote command is the server's alone, never relayed";
+    EXPECT_TRUE(Impl().mChatQueue.empty());
+    MakeChat(chat, "hello", 1.0f);
+    chat.SetOwner(5);
+    Arrives(chat, kClientA);
+    Receive();
+    ASSERT_EQ(Impl().mChatQueue.size(), 1u) << "another line goes on as before";
+    EXPECT_EQ(Impl().mChatQueue.front(), "hello");
+    gDedicatedServer = nullptr;
+    EXPECT_EQ(console.chatShown, (std::vector<std::string>{"Ann: /Vote Yes", "Ann: hello"}));
+    // No vote was in progress: the voter alone is told so.
+    ASSERT_EQ(world.chat.size(), 1u);
+    EXPECT_EQ(world.chat[0].first, kClientA);
+}
