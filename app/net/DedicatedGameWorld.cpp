@@ -4,6 +4,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/DedicatedServer.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
@@ -298,10 +299,13 @@ int64_t DedicatedGameWorld::LayerDrops()
     return gNetComm.Impl().GetDropCounts().Total();
 }
 
-int32_t DedicatedGameWorld::LobbyLogin()
+int32_t DedicatedGameWorld::LobbyLogin(const std::string& serverName)
 {
-    // The online lobby client is not built: a login cannot connect.
-    return 1;
+    OnlineLobby* lobby = gNetComm.GetLobby();
+    if (lobby == nullptr)
+        return kLobbyLoginNoConnection;
+    lobby->SetLoginTimeout(gPlrFile.MULTI_lobby_login_timeout.Get());
+    return lobby->Login(serverName.c_str(), true, false, false);
 }
 
 bool DedicatedGameWorld::TakeInterrupt()

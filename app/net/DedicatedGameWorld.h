@@ -41,7 +41,7 @@ public:
     void KickNode(NODEID node, int32_t reason) override;
     int64_t TransportDrops() override;
     int64_t LayerDrops() override;
-    int32_t LobbyLogin() override;
+    int32_t LobbyLogin(const std::string& serverName) override;
     bool TakeInterrupt() override;
     void Sleep(double seconds) override;
     bool StartReporter(const std::vector<std::string>& arguments) override;

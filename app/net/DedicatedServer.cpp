@@ -195,7 +195,7 @@ bool DedicatedServer::StartSequence()
     mBroadcasting = false;
     if (mSettings.mLobbyBroadcast)
     {
-        const int32_t login = mWorld.LobbyLogin();
+        const int32_t login = mWorld.LobbyLogin(mSettings.mRaceName.empty() ? "Unnamed server" : mSettings.mRaceName);
         if (login == 0)
             mBroadcasting = true;
         else if (login == 1)

@@ -71,8 +71,9 @@ public:
     // The transport's and the layer's dropped messages so far.
     virtual int64_t TransportDrops() = 0;
     virtual int64_t LayerDrops() = 0;
-    // Logs in to the online lobby: 0 logged in, 1 could not connect, 7 refused.
-    virtual int32_t LobbyLogin() = 0;
+    // Logs in to the online lobby as a server of that name: 0 logged in, 1 could not connect,
+    // 7 refused.
+    virtual int32_t LobbyLogin(const std::string& serverName) = 0;
 
     // The system.
     // True once for every Ctrl+C or termination request since the last call.

@@ -89,7 +89,11 @@ public:
     void KickNode(NODEID node, int32_t reason) override { kicks.emplace_back(node, reason); }
     int64_t TransportDrops() override { return 7; }
     int64_t LayerDrops() override { return 3; }
-    int32_t LobbyLogin() override { return 1; }
+    int32_t LobbyLogin(const std::string& serverName) override
+    {
+        lobbyLogins.push_back(serverName);
+        return lobbyResult;
+    }
     bool TakeInterrupt() override { return std::exchange(interrupted, false); }
     void Sleep(double seconds) override
     {
@@ -125,6 +129,8 @@ public:
     bool loaded = false;
     bool hostWorks = true;
     bool interrupted = false;
+    int32_t lobbyResult = 1;
+    std::vector<std::string> lobbyLogins;
     int frames = 0;
     int posts = 0;
     int hosted = 0;

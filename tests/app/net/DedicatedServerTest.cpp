@@ -212,8 +212,18 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         f.Start();
         EXPECT_EQ(f.world.notices, std::vector<std::string>{"Could not connect to the server!  Cannot Broadcast to Lobby."});
         EXPECT_FALSE(f.server->IsBroadcasting());
+        EXPECT_EQ(f.world.lobbyLogins, std::vector<std::string>{"Unnamed server"});
         ASSERT_EQ(f.world.reporter.size(), 1u);
         EXPECT_EQ(f.world.reporter[0], (std::vector<std::string>{"30", "My Server", "/games/chicane dir"}));
+    }
+    for (const int32_t login : {0, 7})
+    {
+        ServerFixture f("RaceName=\"Night Cup\"\n");
+        f.world.lobbyResult = login;
+        f.Start();
+        EXPECT_EQ(f.world.lobbyLogins, std::vector<std::string>{"Night Cup"});
+        EXPECT_TRUE(f.world.notices.empty()) << "a refused login says nothing";
+        EXPECT_EQ(f.server->IsBroadcasting(), login == 0);
     }
     {
         ServerFixture f("LobbyBroadcast=0\n");
@@ -222,6 +232,7 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         f.Passes(1);
         EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
         EXPECT_TRUE(f.world.notices.empty());
+        EXPECT_TRUE(f.world.lobbyLogins.empty());
         EXPECT_TRUE(f.world.loads.empty());
     }
 }
