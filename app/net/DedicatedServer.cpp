@@ -221,15 +221,9 @@ bool DedicatedServer::LoadEvent(bool advance)
         return false;
     if (!advance)
         mTrackCursor = mLastLoaded;
-    bool wrapped = false;
     if (mTrackCursor >= mTrackList.size())
-    {
         mTrackCursor = 0;
-        wrapped = true;
-    }
     const std::string event = mTrackList[mTrackCursor];
-    if (!wrapped)
-        mCurrentEvent = event;
     mLastLoaded = mTrackCursor;
     mTrackCursor = (mTrackCursor + 1) % mTrackList.size();
     UpdateStatus();
