@@ -84,7 +84,7 @@ void DedicatedServer::ReadSettings()
     mLastLoaded = 0;
     if (mTrackList.empty() && !mEmptyListReported)
     {
-        // Nothing to load: the server stays up and idle, and says why once.
+        // Nothing to load: the server stays up and idle (it does not start), and says why once.
         mEmptyListReported = true;
         const std::string line = "The dedicated server has no event to run: \"" + mSettingsPath +
                                  "\" names none and the game database allows no scene.";
@@ -157,6 +157,13 @@ bool DedicatedServer::Step()
     switch (mState)
     {
     case DEDICATED_STARTING:
+        // Without an event to run the server hosts nothing and stays idle; the reading of
+        // the settings said why.
+        if (mTrackList.empty())
+        {
+            mState = DEDICATED_IDLE;
+            break;
+        }
         mState = DEDICATED_LOAD_NEXT_EVENT;
         if (!StartSequence())
             mState = DEDICATED_STOPPING;

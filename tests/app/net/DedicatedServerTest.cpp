@@ -237,17 +237,20 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
     }
 }
 
-TEST(DedicatedServer, AnEmptyTrackListIsReportedAndAnEventThatCannotLoadStops)
+TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoadStops)
 {
     ServerFixture f;
     f.world.scenes.clear();
     f.server->ReadSettings();
     EXPECT_TRUE(f.server->Tracks().empty());
-    ASSERT_FALSE(f.world.traces.empty());
+    ASSERT_EQ(f.world.traces.size(), 1u);
     EXPECT_NE(f.world.traces.back().find("no event to run"), std::string::npos);
     f.server->Controls().AddCommand(DEDICATED_START);
-    f.Passes(2);
-    EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
+    f.Passes(5);
+    EXPECT_EQ(f.server->GetState(), DEDICATED_IDLE);
+    EXPECT_EQ(f.world.hosted, 0);
+    f.server->ReadSettings();
+    EXPECT_EQ(f.world.traces.size(), 1u) << "said once";
 
     ServerFixture broken("[TRACKS]\nBroken\n");
     broken.server->Controls().AddCommand(DEDICATED_START);
