@@ -313,6 +313,12 @@ bool DedicatedGameWorld::TakeInterrupt()
     return platform::TakeInterruptRequest();
 }
 
+void DedicatedGameWorld::SetLobbyTrack(const std::string& event)
+{
+    if (OnlineLobby* lobby = gNetComm.GetLobby())
+        lobby->SetTrackName(event.c_str());
+}
+
 void DedicatedGameWorld::Sleep(double seconds)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

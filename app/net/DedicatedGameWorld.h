@@ -42,6 +42,7 @@ public:
     int64_t TransportDrops() override;
     int64_t LayerDrops() override;
     int32_t LobbyLogin(const std::string& serverName) override;
+    void SetLobbyTrack(const std::string& event) override;
     bool TakeInterrupt() override;
     void Sleep(double seconds) override;
     bool StartReporter(const std::vector<std::string>& arguments) override;

@@ -231,6 +231,8 @@ bool DedicatedServer::LoadEvent(bool advance)
     if (mTrackCursor >= mTrackList.size())
         mTrackCursor = 0;
     const std::string event = mTrackList[mTrackCursor];
+    if (mBroadcasting)
+        mWorld.SetLobbyTrack(event);
     mLastLoaded = mTrackCursor;
     mTrackCursor = (mTrackCursor + 1) % mTrackList.size();
     UpdateStatus();

@@ -74,6 +74,8 @@ public:
     // Logs in to the online lobby as a server of that name: 0 logged in, 1 could not connect,
     // 7 refused.
     virtual int32_t LobbyLogin(const std::string& serverName) = 0;
+    // Tells the lobby the event the server loads.
+    virtual void SetLobbyTrack(const std::string& event) = 0;
 
     // The system.
     // True once for every Ctrl+C or termination request since the last call.

@@ -94,6 +94,7 @@ public:
         lobbyLogins.push_back(serverName);
         return lobbyResult;
     }
+    void SetLobbyTrack(const std::string& event) override { lobbyTracks.push_back(event); }
     bool TakeInterrupt() override { return std::exchange(interrupted, false); }
     void Sleep(double seconds) override
     {
@@ -131,6 +132,7 @@ public:
     bool interrupted = false;
     int32_t lobbyResult = 1;
     std::vector<std::string> lobbyLogins;
+    std::vector<std::string> lobbyTracks;
     int frames = 0;
     int posts = 0;
     int hosted = 0;

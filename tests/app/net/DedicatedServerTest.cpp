@@ -146,6 +146,7 @@ TEST(DedicatedServer, SessionFlowOnAFakeClock)
 TEST(DedicatedServer, AResultsSessionEndsIntoTheNextEventAndTheLastWrapsToTheFirst)
 {
     ServerFixture f("[TRACKS]\nFirst\nSecond\n");
+    f.world.lobbyResult = 0;
     f.Start();
     EXPECT_EQ(f.world.loads, (std::vector<std::string>{"First"}));
     for (int i = 0; i < 2; ++i)
@@ -159,6 +160,8 @@ TEST(DedicatedServer, AResultsSessionEndsIntoTheNextEventAndTheLastWrapsToTheFir
         f.Passes(2);
     }
     EXPECT_EQ(f.world.loads, (std::vector<std::string>{"First", "Second", "First"}));
+    // The lobby is told each event the server loads.
+    EXPECT_EQ(f.world.lobbyTracks, f.world.loads);
     EXPECT_EQ(f.server->GetCurrentEvent(), "First");
 }
 
@@ -224,6 +227,7 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         EXPECT_EQ(f.world.lobbyLogins, std::vector<std::string>{"Night Cup"});
         EXPECT_TRUE(f.world.notices.empty()) << "a refused login says nothing";
         EXPECT_EQ(f.server->IsBroadcasting(), login == 0);
+        EXPECT_EQ(f.world.lobbyTracks.size(), login == 0 ? 1u : 0u);
     }
     {
         ServerFixture f("LobbyBroadcast=0\n");
