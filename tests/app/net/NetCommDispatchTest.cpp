@@ -525,9 +525,9 @@ TEST_F(NetCommDispatchTest, ADedicatedServerTakesVoteCommandsBeforeTheChatList)
     MakeChat(chat, "hello", 1.0f);
     chat.SetOwner(5);
     Arrives(chat, kClientA);
-    Receive();
-    ASSERT_EQ(Impl().mChatQueue.size(), 1u) << "another line goes on as before";
-    EXPECT_EQ(Impl().mChatQueue.front(), "hello");
+    EXPECT_EQ(Receive().size(), 1u) << "another line goes on as before";
+    ASSERT_EQ(Impl().mChatQueue.size(), 1u);
+    EXPECT_EQ(Impl().mChatQueue.front(), "Ann: hello");
     gDedicatedServer = nullptr;
     EXPECT_EQ(console.chatShown, (std::vector<std::string>{"Ann: /Vote Yes", "Ann: hello"}));
     // No vote was in progress: the voter alone is told so.
