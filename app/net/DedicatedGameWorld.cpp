@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace qorv
 {
@@ -59,6 +60,31 @@ int32_t FindEventScene(const std::string& event)
             return i;
     }
     return -1;
+}
+
+// The session's name and what the settings file says of its sessions, over what the player
+// file gave.
+void DescribeSession(NetSessionInfo& info, const DedicatedServerSettings& settings)
+{
+    const std::string name = settings.mRaceName.empty() ? "Unnamed server" : settings.mRaceName.substr(0, 25);
+    info.SetText(NetSessionInfo::kFieldGameName, name.c_str());
+    info.SetCollisions(settings.mEnableCollisions);
+    // Qualifying 2 and the warm-up are never run here; their lengths are fixed.
+    const std::pair<NetSessionInfo::Field, int32_t> lengths[] = {
+        {NetSessionInfo::kFieldPractice1Minutes, settings.mSessionPractice1Mins},
+        {NetSessionInfo::kFieldPractice2Minutes, settings.mSessionPractice2Mins},
+        {NetSessionInfo::kFieldQualifyMinutes, settings.mSessionQualify1Mins},
+        {NetSessionInfo::kFieldSessionLength1, 30},
+        {NetSessionInfo::kFieldSessionLength2, 30},
+        {NetSessionInfo::kFieldRaceMinutes, settings.mSessionRaceMins},
+        {NetSessionInfo::kFieldRaceLaps, settings.mSessionRaceLaps},
+        {NetSessionInfo::kFieldRepairMinutes, settings.mSessionRepairMins},
+        {NetSessionInfo::kFieldResultsMinutes, settings.mSessionResultsMins},
+        {NetSessionInfo::kFieldSkipFormation, settings.mSkipFormation},
+        {NetSessionInfo::kFieldStartHour, settings.mStartHour},
+    };
+    for (const auto& [field, value] : lengths)
+        info.Set(field, value);
 }
 
 } // namespace
@@ -141,7 +167,7 @@ bool DedicatedGameWorld::LoadEvent(const std::string& event)
         return false;
     gSceneList.SetCurrent(scene);
     gSceneList.StoreCurrentInPlayerFile(&gPlrFile);
-    // Telling the clients of the next track comes with the readiness steps.
+    gNetComm.NextTrack();
     if (IsGameRunning())
         gGame.Post();
     else
@@ -162,9 +188,7 @@ bool DedicatedGameWorld::LoadEvent(const std::string& event)
 void DedicatedGameWorld::NextSession(int32_t next, bool keepOrder)
 {
     gSteward.WriteSessionResults(false, true);
-    // The clients' resynchronisation for the new session comes with the readiness steps;
-    // the server moves to it at once.
-    gGame.SetSession(next);
+    gNetComm.RequestResync(next);
     gGame.Restart(keepOrder ? 1 : 0, false);
 }
 
@@ -204,10 +228,22 @@ bool DedicatedGameWorld::Host(const DedicatedServerSettings& settings)
     gPlrFile.RACECOND_run_warmup.Set(false);
     gPlrFile.MULTI_skip_formation_lap.Set(settings.mSkipFormation != 0);
     gPlrFile.RACECOND_races_in_event.Set(settings.mSessionSecondRace ? 2 : 1);
-    // Hosting the session (its description, the transport's host and the server's own
-    // record) comes with the readiness steps; until then a dedicated server cannot serve.
-    std::fprintf(stderr, "The dedicated server cannot host a session yet.\n");
-    return false;
+    NetSessionInfo info;
+    info.FillFromPlayerFile();
+    DescribeSession(info, settings);
+    int32_t port = 0;
+    if (!gNetComm.HostSession(info, settings.mPassword.c_str(), port))
+    {
+        std::fprintf(stderr, "The dedicated server could not host its session.\n");
+        return false;
+    }
+    gDynMan.SetNumVehicles(20);
+    gDynMan.MapSlots();
+    NetPlayer own;
+    gNetComm.GetMyPlayerInfo(own);
+    own.SetText(NetPlayer::kName, "[Server]");
+    gNetComm.SetMyPlayerInfo(own);
+    return true;
 }
 
 void DedicatedGameWorld::ApplySettings(const DedicatedServerSettings& settings)
@@ -223,8 +259,12 @@ void DedicatedGameWorld::ApplySettings(const DedicatedServerSettings& settings)
     gPlrFile.MULTI_max_multi_opponents.Set(settings.mMaxPlayers);
     gPlrFile.GAMEOPT_damage_multiplier.Set(settings.mDamageMultiplier);
     gNetComm.SetPassword(settings.mPassword.c_str());
-    // Publishing the session description to the joined players comes with the readiness
-    // steps.
+    NetSessionInfo info;
+    if (!gNetComm.GetSessionInfo(info))
+        return;
+    info.FillFromPlayerFile();
+    DescribeSession(info, settings);
+    gNetComm.SetSessionDescription(info);
 }
 
 bool DedicatedGameWorld::IsAcceptingJoins()
@@ -284,8 +324,7 @@ void DedicatedGameWorld::SendChat(const std::string& text, NODEID node)
 
 void DedicatedGameWorld::KickNode(NODEID node, int32_t reason)
 {
-    // Removing a node from the session comes with the kicks.
-    Trace("Kick of node " + std::to_string(node) + " (reason " + std::to_string(reason) + ") not carried out");
+    gNetComm.KickNode(node, static_cast<uint8_t>(reason));
 }
 
 int64_t DedicatedGameWorld::TransportDrops()
@@ -342,7 +381,9 @@ void DedicatedGameWorld::ShowNotice(const std::string& text)
 
 void DedicatedGameWorld::Trace(const std::string& line)
 {
-    TRACE_LINE(TRACE_ERROR, "%s", line.c_str());
+    // The trace is not written while a session runs.
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "%s", line.c_str());
 }
 
 } // namespace qorv

@@ -7,6 +7,7 @@
 
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/net/DedicatedServer.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetSessionInfo.h"
@@ -34,6 +35,7 @@ namespace
 {
 
 constexpr int32_t kKickDuplicateCar = 1;
+constexpr int32_t kKickVotedOff = 2;
 constexpr int32_t kKickCarNotPresent = 4;
 constexpr float kClientSyncDelay = 5.0f;
 
@@ -129,7 +131,12 @@ bool NetCommImpl::HandlePlayerReady(NODEID from)
             mParent->KickNode(from, kKickCarNotPresent);
             return false;
         }
-        // A dedicated server's list of players voted off comes with the voting.
+        // A player voted off in this event stays off: kicked again, not answered.
+        if (gDedicatedServer != nullptr && gDedicatedServer->IsVotedOff(player.GetText(NetPlayer::kIdentity)))
+        {
+            mParent->KickNode(from, kKickVotedOff);
+            return false;
+        }
         slot = GetUnusedSlot();
         if (slot >= 0)
             TagSlot(slot, from);

@@ -29,13 +29,14 @@ TEST(DedicatedProgram, RunsTheServerInPlaceOfTheMenusAndWritesItsSettingsBack)
     options.errorFile = dir / "stderr.txt";
     options.outputFile = dir / "stdout.txt";
     ASSERT_TRUE(child.Start(program, {"+dedicated", "telemetry=/qvf2-dedicated-test"}, dir.Path(), options));
-    // The console's first status line: the loop runs (and has taken over Ctrl+C).
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::TempDir::Read(dir / "stdout.txt").find("Status: ") == std::string::npos &&
+    // The console's status of the running session: the server hosts the event.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (test::TempDir::Read(dir / "stdout.txt").find("| Practice 1 |") == std::string::npos &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(test::TempDir::Read(dir / "stdout.txt").find("Status: Starting server..."), std::string::npos);
-    // Ctrl+C ends a server that runs; one that has stopped by itself ended the same way.
+    const std::string printed = test::TempDir::Read(dir / "stdout.txt");
+    EXPECT_NE(printed.find("Status: Night // Cup | Eastmoor Park | Eastmoor 300 | Practice 1 |"), std::string::npos)
+        << printed;
     child.Interrupt();
     EXPECT_EQ(child.Wait(), 0);
     const std::string written = test::TempDir::Read(settings);
