@@ -1,5 +1,6 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 
+#include "app/player/SettingsMode.h"
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/ui/APP_Button_GotoSettings.h"
 #include "app/ui/APP_Button_Multiline.h"
@@ -21,7 +22,11 @@
 #include "app/ui/Options_BinkCurrentTrack.h"
 #include "app/ui/Options_BinkPreDriverDuel.h"
 #include "app/ui/Options_Button.h"
+#include "app/ui/pages/APP_Button_ExitGame.h"
+#include "app/ui/pages/APP_Button_GameModeSelect.h"
+#include "app/ui/pages/APP_Button_ModeNav.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/APP_FrameTexts.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/Options_TextInputBox.h"
@@ -180,6 +185,69 @@ Options_Gizmo* MakeTextList(int32_t)
 Options_Gizmo* MakeRepairReport(int32_t index)
 {
     return APP_Text_RepairReport::Create(index - kFirstRepairReportIndex);
+}
+
+// The game-mode buttons' modes by their rows' names.
+Options_Gizmo* MakeGameModeSelect(int32_t index)
+{
+    struct ModeRow
+    {
+        const char* name;
+        int32_t mode;
+    };
+    static const ModeRow kModes[] = {
+        {"APP_Button_GameModeSelect_Practice", SETTING_TESTDAY},
+        {"APP_Button_GameModeSelect_QuickRace", SETTING_QUICKRACE},
+        {"APP_Button_GameModeSelect_GrandPrix", SETTING_RACE},
+        {"APP_Button_GameModeSelect_Championship", SETTING_CHAMPIONSHIP},
+        {"APP_Button_GameModeSelect_TimeTrial", SETTING_TIMETRIAL},
+        {"APP_Button_GameModeSelect_DrivingSchool", SETTING_DRIVINGSCHOOL},
+        {"APP_Button_GameModeSelect_DriverDuel", SETTING_DRIVERDUEL},
+        {"APP_Button_GameModeSelect_Multiplayer", SETTING_MULTIPLAYER},
+    };
+    for (const ModeRow& row : kModes)
+    {
+        if (platform::EqualsNoCase(kAppGizmoTypes[index].name, row.name))
+            return new (std::nothrow) APP_Button_GameModeSelect(row.mode);
+    }
+    return nullptr;
+}
+
+// The exit and back-to-main buttons tell their kinds apart by the type index.
+Options_Gizmo* MakeExitGame(int32_t index)
+{
+    return new (std::nothrow) APP_Button_ExitGame(index);
+}
+
+Options_Gizmo* MakeMainPageNav(int32_t)
+{
+    return new (std::nothrow) APP_Button_MainPageNav();
+}
+
+Options_Gizmo* MakeRealtimeNav(int32_t)
+{
+    return new (std::nothrow) APP_Button_RTNav();
+}
+
+Options_Gizmo* MakeModeNav(int32_t)
+{
+    return new (std::nothrow) APP_Button_Nav();
+}
+
+// A plain button whose RELEASE actions switch pages with the fade.
+Options_Gizmo* MakePageFadeButton(int32_t)
+{
+    return new (std::nothrow) Options_Button(1);
+}
+
+Options_Gizmo* MakeToolTipText(int32_t)
+{
+    return new (std::nothrow) APP_ToolTipText();
+}
+
+Options_Gizmo* MakeDifficultyTypeDisplay(int32_t)
+{
+    return new (std::nothrow) APP_DifficultyTypeDisplay();
 }
 
 // The text inputs tell their kinds apart by the type index.
