@@ -27,6 +27,8 @@
 #include "app/ui/pages/APP_Button_ModeNav.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/APP_FrameTexts.h"
+#include "app/ui/pages/APP_LoadingText.h"
+#include "app/ui/pages/APP_SplashButtons.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/Options_TextInputBox.h"
@@ -248,6 +250,21 @@ Options_Gizmo* MakeToolTipText(int32_t)
 Options_Gizmo* MakeDifficultyTypeDisplay(int32_t)
 {
     return new (std::nothrow) APP_DifficultyTypeDisplay();
+}
+
+Options_Gizmo* MakeLoadingText(int32_t)
+{
+    return new (std::nothrow) APP_LoadingText();
+}
+
+Options_Gizmo* MakeSplashButton(int32_t)
+{
+    return new (std::nothrow) APP_SplashButton();
+}
+
+Options_Gizmo* MakeFullScreenMovieButton(int32_t)
+{
+    return new (std::nothrow) APP_FullScreenMovieButton();
 }
 
 // The text inputs tell their kinds apart by the type index.
