@@ -2,6 +2,8 @@
 // renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
 // sample menu art and font. Compared with their golden images; a picture that differs is kept
 // in the temporary folder for a look and the test names it.
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -62,6 +64,15 @@ TEST(MainMenusOnGl, TheLoadingPageMatchesItsGoldenImage)
 TEST(MainMenusOnGl, TheMainMenuMatchesItsGoldenImage)
 {
     DrawShippedPage("UIData\\MainMenus.mnu", "MAIN MENU", "app/ui/pages/MainMenu.png", "MainMenu-drawn.png");
+}
+
+// The page's title names the current game mode: practice here.
+TEST(MainMenusOnGl, TheGameModePageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+    DrawShippedPage("UIData\\MainMenus.mnu", "GAME MODE", "app/ui/pages/GameMode.png", "GameMode-drawn.png");
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
 } // namespace
