@@ -9,6 +9,7 @@
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/APP_Button_ExitGame.h"
 #include "app/ui/pages/AppGizmoFactory.h"
@@ -186,6 +187,22 @@ TEST_F(ModeNavButtonTest, TheExitButtonEndsTheProgramAfterItsActionsAndIsNeverDi
     EXPECT_FALSE(button->IsDisabled());
     EXPECT_EQ(Release(button), "FROM_THE_FILE");
     EXPECT_EQ(gMenuFlowState, MENU_QUIT);
+}
+
+TEST_F(ModeNavButtonTest, BackToMainGoesToTheModesReturnPageAndSuppressesItsActions)
+{
+    test::AddMenuPage(*mLayer, "MAIN MENU");
+    OptionsScreens* const oldManager = gOptionsObjectPtr;
+    gOptionsObjectPtr = mMenus.get();
+    const int32_t index = FindAppGizmoType("APP_Button_BackToMain");
+    ASSERT_GE(index, 0);
+    auto* button = static_cast<APP_Button_ExitGame*>(kAppGizmoTypes[index].make(index));
+    Place(button, "FROM_THE_FILE");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    EXPECT_EQ(Release(button), "MAIN MENU");
+    EXPECT_NE(gMenuFlowState, MENU_QUIT);
+    EXPECT_EQ(button->PreRelease(), -1);
+    gOptionsObjectPtr = oldManager;
 }
 
 } // namespace
