@@ -33,6 +33,8 @@
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/VehicleChoice.h"
+#include "app/ui/pages/VehiclePageGizmos.h"
 #include "platform/DataPath.h"
 
 #include <new>

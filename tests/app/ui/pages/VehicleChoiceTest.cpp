@@ -1,0 +1,218 @@
+// Choosing the car: the common step over every game mode (the player's own car kept in the
+// championship and the driving school), the make button walking the filtered list's order and
+// keeping the car of the make already driven, the car button walking the whole list, the team
+// button's "Driver" or "Driver"+"Model" match, the page-by-model button, the last selected car
+// and the make text.
+#include "app/ui/pages/VehicleChoice.h"
+
+#include "app/player/FilteredVehicleList.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/player/VehMan.h"
+#include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/VehiclePageGizmos.h"
+#include "support/GizmoFixture.h"
+#include "support/MenusInCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+struct Car
+{
+    const char* make;
+    const char* model;
+    const char* driver;
+    const char* classes;
+    bool selectable;
+};
+
+// In list order: the first Volvo is outside the filter "OR: Touring", the second is not
+// selectable, so the make button's Volvo is car 3.
+constexpr Car kCars[] = {
+    {"Volvo", "S40", "Ann", "Works", true},
+    {"BMW", "320i", "Bo", "Touring", true},
+    {"Volvo", "S60", "Cid", "Touring", false},
+    {"volvo", "S40", "Dag", "Touring", true},
+    {"Audi", "A4", "Eva", "Touring", true},
+};
+
+class VehicleChoiceTest : public test::GizmoFixture
+{
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS", "Car.AUD"})
+            mFolder.Write(data, "// data\n");
+        std::vector<std::string> files;
+        std::vector<const char*> paths;
+        for (size_t i = 0; i < std::size(kCars); ++i)
+        {
+            files.push_back(mFolder.Path() + "/Car" + std::to_string(i) + ".car");
+            mFolder.Write(
+                "Car" + std::to_string(i) + ".car",
+                "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
+        }
+        for (const std::string& file : files)
+            paths.push_back(file.c_str());
+        ASSERT_EQ(gVehMan.LoadVehicles(paths.data(), static_cast<int32_t>(paths.size())),
+                  static_cast<int32_t>(paths.size()));
+        for (size_t i = 0; i < std::size(kCars); ++i)
+        {
+            VehData* record = gVehMan.GetVehicle(static_cast<int32_t>(i));
+            ASSERT_NE(record, nullptr);
+            std::strcpy(record->mMake, kCars[i].make);
+            std::strcpy(record->mModel, kCars[i].model);
+            std::strcpy(record->mDrivers[0], kCars[i].driver);
+            std::strcpy(record->mClasses, kCars[i].classes);
+            record->mPlayerSelectable = kCars[i].selectable;
+            mPaths.push_back(record->mFilePath.c_str());
+        }
+        mSaved = {gPlrFile.DRIVER_vehicle_file.Get().c_str(), gPlrFile.DRIVER_profile_vehicle_file.Get().c_str(),
+                  gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str(), gPlrFile.DRIVER_name.Get().c_str()};
+        mMode = gPlrFile.GAMEOPT_settings_type.Get();
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+        ASSERT_EQ(gFilteredVehList.SetFilter("OR: Touring"), 4);
+        Drive(1);
+        gPlrFile.DRIVER_reserved_vehicle_file.Set("reserved.car");
+    }
+    void TearDown() override
+    {
+        gPlrFile.DRIVER_vehicle_file.Set(mSaved[0].c_str());
+        gPlrFile.DRIVER_profile_vehicle_file.Set(mSaved[1].c_str());
+        gPlrFile.DRIVER_reserved_vehicle_file.Set(mSaved[2].c_str());
+        gPlrFile.DRIVER_name.Set(mSaved[3].c_str());
+        gPlrFile.GAMEOPT_settings_type.Set(mMode);
+        gFilteredVehList.Clear();
+        gVehMan.LoadVehicles(nullptr, 0);
+        GizmoFixture::TearDown();
+    }
+    void Drive(int32_t car)
+    {
+        gPlrFile.DRIVER_vehicle_file.Set(mPaths[car].c_str());
+        gVehMan.SelectByName(mPaths[car].c_str());
+    }
+    std::string VehicleFile() const { return gPlrFile.DRIVER_vehicle_file.Get().c_str(); }
+    template <class Button> int32_t Click(const char* caption3)
+    {
+        Button button;
+        button.SetCaption3(caption3);
+        return button.PreRelease();
+    }
+
+    std::vector<std::string> mPaths;
+    std::vector<std::string> mSaved;
+    int32_t mMode = 0;
+};
+
+TEST_F(VehicleChoiceTest, ChoosingWritesTheCarEverywhereAndKeepsTheOwnCarInTheChampionshipAndTheDrivingSchool)
+{
+    for (int32_t mode = SETTING_TESTDAY; mode <= SETTING_DRIVINGSCHOOL; ++mode)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(mode);
+        gPlrFile.DRIVER_reserved_vehicle_file.Set("reserved.car");
+        ASSERT_TRUE(ChoosePlayerVehicle(gVehMan.GetVehicle(4)));
+        EXPECT_EQ(VehicleFile(), mPaths[4]) << mode;
+        EXPECT_EQ(std::string(gPlrFile.DRIVER_profile_vehicle_file.Get().c_str()), mPaths[4]) << mode;
+        EXPECT_STREQ(gPlrFile.DRIVER_name.Get().c_str(), "Eva") << mode;
+        EXPECT_EQ(gVehMan.GetCurrentIndex(), 4) << mode;
+        const bool keeps = mode == SETTING_CHAMPIONSHIP || mode == SETTING_DRIVINGSCHOOL;
+        EXPECT_EQ(std::string(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str()),
+                  keeps ? std::string("reserved.car") : mPaths[4])
+            << mode;
+        Drive(1);
+    }
+    EXPECT_FALSE(ChoosePlayerVehicle(nullptr));
+    EXPECT_EQ(VehicleFile(), mPaths[1]);
+}
+
+TEST_F(VehicleChoiceTest, TheMakeButtonTakesTheFirstSelectableCarOfTheFilterAndKeepsTheCarOfTheMakeDriven)
+{
+    EXPECT_EQ(Click<Options_SelectMakeButton>("VOLVO"), 0);
+    EXPECT_EQ(VehicleFile(), mPaths[3]) << "car 0 is outside the filter, car 2 not selectable";
+    EXPECT_EQ(gVehMan.GetCurrentIndex(), 3);
+    // The make driven: car 0 would be another Volvo, but the car stays.
+    Drive(0);
+    Click<Options_SelectMakeButton>("Volvo");
+    EXPECT_EQ(VehicleFile(), mPaths[0]);
+    // No car of the make: nothing changes.
+    Click<Options_SelectMakeButton>("Saab");
+    EXPECT_EQ(VehicleFile(), mPaths[0]);
+
+    Options_SelectMakeButton button;
+    button.SetCaption3("volvo");
+    button.OnUpdate();
+    EXPECT_NE(button.GetState() & GIZMO_DOWN, 0) << "a selectable Volvo is driven";
+    Drive(2);
+    button.OnUpdate();
+    EXPECT_EQ(button.GetState() & GIZMO_DOWN, 0) << "car 2 may not be chosen";
+}
+
+TEST_F(VehicleChoiceTest, TheCarButtonWalksTheWholeListAndTheTeamButtonMatchesDriverOrDriverAndModel)
+{
+    // Car 0 is outside the filter but the car button walks the whole list.
+    Click<APP_Button_Select_Car>("s40");
+    EXPECT_EQ(VehicleFile(), mPaths[0]);
+    Click<APP_Button_Select_Car>("S60");
+    EXPECT_EQ(VehicleFile(), mPaths[0]) << "the only S60 is not selectable";
+
+    struct Case
+    {
+        const char* caption;
+        int32_t car; // -1: no match, the button disabled and the car kept
+    };
+    const Case cases[] = {{"dag", 3}, {"DagS40", 3}, {"Dag S40", -1}, {"Ann", -1}, {"Cid", -1}, {"EvaA4", 4}};
+    for (const Case& c : cases)
+    {
+        Drive(1);
+        Options_SelectTeamButton button;
+        button.SetCaption3(c.caption);
+        button.OnPageEnter();
+        EXPECT_EQ(button.IsDisabled(), c.car < 0) << c.caption;
+        button.PreRelease();
+        EXPECT_EQ(VehicleFile(), mPaths[c.car < 0 ? 1 : c.car]) << c.caption;
+    }
+}
+
+TEST_F(VehicleChoiceTest, ThePageByModelTheLastSelectedCarAndTheMakeText)
+{
+    Options_Layer* layer = test::AddMenuLayer(*mMenus, "MAIN");
+    Options_Page* start = test::AddMenuPage(*layer, "START");
+    test::AddMenuPage(*layer, "CARS_320i");
+    mMenus->GoToPage(start, false, false);
+    Options_GoToByMakeButton goTo;
+    goTo.mParentOptionsScreens = mMenus.get();
+    goTo.SetCaption3("CARS_");
+    goTo.PreRelease();
+    EXPECT_STREQ(mMenus->GetCurrentPageName(), "CARS_320I") << "page names are kept in capitals";
+
+    for (const int32_t mode : {SETTING_QUICKRACE, SETTING_CHAMPIONSHIP})
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(mode);
+        gPlrFile.DRIVER_reserved_vehicle_file.Set("reserved.car");
+        Drive(1);
+        Options_LastSelectedCarButton last;
+        last.OnPageEnter();
+        Click<Options_SelectMakeButton>("Audi");
+        EXPECT_EQ(VehicleFile(), mPaths[4]);
+        EXPECT_EQ(last.PreRelease(), 0);
+        EXPECT_EQ(VehicleFile(), mPaths[1]) << mode;
+        EXPECT_EQ(std::string(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str()),
+                  mode == SETTING_CHAMPIONSHIP ? std::string("reserved.car") : mPaths[1]);
+    }
+
+    Options_ManufacturerText make;
+    make.Update();
+    EXPECT_STREQ(make.GetCaptionText(), "BMW");
+}
+
+} // namespace
+} // namespace qorv
