@@ -163,6 +163,9 @@ public:
     // Switches the game database to name, a file name in the season folder; true when a new
     // database was loaded. The old one stays in force when the new one cannot be loaded.
     bool SetGDB(const char* name);
+    // The game database's "Game Filter" node, when it has one, becomes filter (kept with the
+    // database's own file); false when there is no such node.
+    bool StoreGameFilter(const char* filter);
     // The AI opponents the current scene and the vehicles allowed to the AI make room for.
     int32_t GetMaxAIOpponents() const;
     void RememberGameDatabase();

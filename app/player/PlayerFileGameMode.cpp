@@ -193,20 +193,26 @@ bool PlayerFile::SetGDB(const char* name)
         GAMEOPT_nonchampgdb.Set(GAMEOPT_gdb.Get().c_str());
     if (mode != SETTING_CHAMPIONSHIP && mode != SETTING_REPLAY_PLAYBACK && mode != SETTING_DRIVINGSCHOOL)
     {
-        if (DataNode* filter = gGameDatabase.Find("Game Filter"))
-        {
-            char classes[kFilterSize];
-            gVehPreFilter.BuildFilterText(classes, sizeof(classes));
-            // The node is replaced under the database's own file, so it goes with it.
-            std::string path;
-            SeasonPath(GAMEOPT_gdb.Get().c_str(), path);
-            gGameDatabase.RemoveNode(filter);
-            gGameDatabase.AddNode("Game Filter", classes, path.c_str(), nullptr);
-        }
+        char classes[kFilterSize];
+        gVehPreFilter.BuildFilterText(classes, sizeof(classes));
+        StoreGameFilter(classes);
     }
     const char* filter = gGameDatabase.GetValue("Game Filter");
     gFilteredVehList.SetFilter(filter != nullptr ? filter : "");
     return changed;
+}
+
+bool PlayerFile::StoreGameFilter(const char* filter)
+{
+    DataNode* node = gGameDatabase.Find("Game Filter");
+    if (node == nullptr || filter == nullptr)
+        return false;
+    // The node is replaced under the database's own file, so it goes with it.
+    std::string path;
+    SeasonPath(GAMEOPT_gdb.Get().c_str(), path);
+    gGameDatabase.RemoveNode(node);
+    gGameDatabase.AddNode("Game Filter", filter, path.c_str(), nullptr);
+    return true;
 }
 
 int32_t PlayerFile::GetMaxAIOpponents() const

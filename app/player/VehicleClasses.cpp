@@ -81,6 +81,11 @@ uint32_t VehicleClasses::SetClassAllowed(int32_t n, bool allowed)
     return mask;
 }
 
+uint32_t VehicleClasses::GetMask() const
+{
+    return static_cast<uint32_t>(ActiveOption().Get());
+}
+
 uint32_t VehicleClasses::ApplyDefaultClass()
 {
     const char* value = gGameDatabase.GetValue("DefaultClassIndex");

@@ -31,6 +31,9 @@ public:
     // stored and the result is 0. Otherwise the mask is stored within the option's limits and
     // returned as it was before that limit.
     uint32_t SetClassAllowed(int32_t n, bool allowed);
+    // The active mask as stored, and a mask stored back as it was (a refused change undone).
+    uint32_t GetMask() const;
+    void RestoreMask(uint32_t mask) { StoreMask(mask); }
     // "DefaultClassIndex" — a mask, not an index — becomes the active mask when it is not 0;
     // returns it.
     uint32_t ApplyDefaultClass();

@@ -2,15 +2,21 @@
 // championship and the driving school), the make button walking the filtered list's order and
 // keeping the car of the make already driven, the car button walking the whole list, the team
 // button's "Driver" or "Driver"+"Model" match, the page-by-model button, the last selected car
-// and the make text.
+// and the make text. Then the class choice: one class made the only one, the filter's first car
+// taken when the car is no longer admitted, the database's "Game Filter" following, a class
+// without cars refused, and the page-by-class button's names.
 #include "app/ui/pages/VehicleChoice.h"
 
 #include "app/player/FilteredVehicleList.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
+#include "app/player/VehicleClasses.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
+#include "support/BoxProbe.h"
 #include "support/GizmoFixture.h"
 #include "support/MenusInCode.h"
 
@@ -212,6 +218,114 @@ TEST_F(VehicleChoiceTest, ThePageByModelTheLastSelectedCarAndTheMakeText)
     Options_ManufacturerText make;
     make.Update();
     EXPECT_STREQ(make.GetCaptionText(), "BMW");
+}
+
+class VehicleClassChoiceTest : public VehicleChoiceTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleChoiceTest::SetUp();
+        mClassMask = gPlrFile.GAMEOPT_class_filter_index.Get();
+        mFolder.Write("Classes.gdb", "Game Filter = OR: Touring\nSpecialClasses\n{\nWorks = Works cars\n"
+                                     "Touring = Touring cars\nRally = Rally cars\n}\n");
+        ASSERT_TRUE(gGameDatabase.Load((mFolder.Path() + "/Classes.gdb").c_str(), nullptr));
+        gPlrFile.GAMEOPT_class_filter_index.Set(2);
+        ASSERT_EQ(FilterText(), " OR: Touring");
+        gFilteredVehList.SetFilter(" OR: Touring");
+    }
+    void TearDown() override
+    {
+        gPlrFile.GAMEOPT_class_filter_index.Set(mClassMask);
+        gGameDatabase.Clear();
+        VehicleChoiceTest::TearDown();
+    }
+    static std::string FilterText()
+    {
+        char text[128];
+        gVehPreFilter.BuildFilterText(text, sizeof(text));
+        return text;
+    }
+    static std::string GameFilter()
+    {
+        const char* value = gGameDatabase.GetValue("Game Filter");
+        return value != nullptr ? value : "(none)";
+    }
+
+    uint32_t mClassMask = 0;
+};
+
+TEST_F(VehicleClassChoiceTest, TheSameClassChangesNothingAndAnotherTakesItsFirstCarWhenTheCarIsOutside)
+{
+    Drive(4);
+    EXPECT_FALSE(SelectVehicleClass(1));
+    EXPECT_EQ(VehicleFile(), mPaths[4]);
+    EXPECT_EQ(GameFilter(), "OR: Touring") << "the node keeps its text";
+
+    EXPECT_TRUE(SelectVehicleClass(0));
+    EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), 1u);
+    EXPECT_STREQ(gFilteredVehList.GetFilterText(), " OR: Works");
+    EXPECT_EQ(VehicleFile(), mPaths[0]);
+    EXPECT_EQ(gVehMan.GetCurrentIndex(), 0);
+    EXPECT_EQ(std::string(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str()), mPaths[0]);
+    EXPECT_EQ(GameFilter(), "OR: Works") << "stored as the database keeps its values";
+
+    // Switching the only class off is refused by the mask itself.
+    gVehPreFilter.SetClassAllowed(0, false);
+    EXPECT_TRUE(gVehPreFilter.IsClassAllowed(0));
+}
+
+TEST_F(VehicleClassChoiceTest, AClassWithoutCarsIsRefusedKeepingTheMaskTheFilterAndTheCar)
+{
+    Drive(3);
+    {
+        test::BoxProbe probe;
+        EXPECT_FALSE(SelectVehicleClass(2));
+        EXPECT_EQ(probe.Count(), 1u);
+    }
+    EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), 2u);
+    EXPECT_STREQ(gFilteredVehList.GetFilterText(), " OR: Touring");
+    EXPECT_EQ(gFilteredVehList.Count(), 4);
+    EXPECT_EQ(VehicleFile(), mPaths[3]);
+    EXPECT_EQ(GameFilter(), "OR: Touring");
+}
+
+TEST_F(VehicleClassChoiceTest, TheClassButtonShowsItsClassAndThePageByClassButtonGoesToTheFirstAllowed)
+{
+    Options_SelectClassButton button;
+    button.SetCaption3("1");
+    button.OnUpdate();
+    EXPECT_NE(button.GetState() & GIZMO_DOWN, 0);
+    button.SetCaption3("0");
+    EXPECT_EQ(button.PreRelease(), 0);
+    EXPECT_TRUE(gVehPreFilter.IsClassAllowed(0));
+    EXPECT_FALSE(gVehPreFilter.IsClassAllowed(1));
+
+    Options_Layer* layer = test::AddMenuLayer(*mMenus, "MAIN");
+    Options_Page* start = test::AddMenuPage(*layer, "START");
+    for (const char* name : {"A", "B", "C"})
+        test::AddMenuPage(*layer, name);
+    struct Case
+    {
+        const char* caption;
+        uint32_t mask;
+        const char* page; // null: no allowed class among the names, the actions run
+    };
+    const Case cases[] = {
+        {"a,b,c", 4, "C"}, {"a,,b,c", 4, "C"}, {"a,,b,c", 2, "B"}, {"a,b", 1 | 4, "A"}, {"a,b", 4, nullptr}};
+    for (const Case& c : cases)
+    {
+        mMenus->GoToPage(start, false, false);
+        gPlrFile.GAMEOPT_class_filter_index.Set(c.mask);
+        Options_GoToPageByClassButton byClass;
+        byClass.mParentOptionsScreens = mMenus.get();
+        byClass.SetCaption3(c.caption);
+        byClass.OnPageEnter();
+        byClass.SetCaption3("x,y,z");
+        byClass.OnPageEnter();
+        EXPECT_EQ(byClass.PreRelease(), c.page != nullptr ? -1 : 0) << c.caption << " " << c.mask;
+        EXPECT_STREQ(mMenus->GetCurrentPageName(), c.page != nullptr ? c.page : "START") << c.caption;
+    }
 }
 
 } // namespace
