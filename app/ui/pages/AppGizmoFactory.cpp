@@ -30,6 +30,7 @@
 #include "app/ui/pages/APP_LoadingText.h"
 #include "app/ui/pages/APP_SplashButtons.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"

@@ -14,6 +14,7 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
 #include "support/BoxProbe.h"
@@ -326,6 +327,59 @@ TEST_F(VehicleClassChoiceTest, TheClassButtonShowsItsClassAndThePageByClassButto
         EXPECT_EQ(byClass.PreRelease(), c.page != nullptr ? -1 : 0) << c.caption << " " << c.mask;
         EXPECT_STREQ(mMenus->GetCurrentPageName(), c.page != nullptr ? c.page : "START") << c.caption;
     }
+}
+
+TEST_F(VehicleClassChoiceTest, TheAdmittedCarsStandTwoToARowAndScrollAPageEveryTwoSecondsTurningAtBothEnds)
+{
+    // Eleven descriptions over twelve cars (one twice), all admitted by "OR: Touring".
+    gVehMan.LoadVehicles(nullptr, 0);
+    std::vector<std::string> files;
+    std::vector<const char*> paths;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        files.push_back(mFolder.Path() + "/Car" + std::to_string(i) + ".car");
+        mFolder.Write("Car" + std::to_string(i) + ".car", "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\n"
+                                                          "Graphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
+    }
+    for (const std::string& file : files)
+        paths.push_back(file.c_str());
+    ASSERT_EQ(gVehMan.LoadVehicles(paths.data(), 12), 12);
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        VehData* record = gVehMan.GetVehicle(i);
+        std::strcpy(record->mClasses, i == 11 ? "Touring NotAI" : "Touring");
+        std::snprintf(record->mDescription, sizeof(record->mDescription), "D%d", i == 5 ? 4 : i);
+    }
+    std::strcpy(gVehMan.GetVehicle(10)->mDescription, "D11");
+    Options_FilteredVehiclesBox box;
+    Place(box, 100, 100, 400, 300);
+    box.UpdateLayout();
+    Frame(0.5f, false);
+    box.Update();
+    // D0..D4, D6..D9 and D11 (D5 is a second D4, car 11 may not be driven by the AI): ten.
+    ASSERT_EQ(box.GetCount(), 5);
+    EXPECT_STREQ(box.GetItemText(0), "D0\tD1");
+    EXPECT_STREQ(box.GetItemText(2), "D4\tD6");
+    EXPECT_STREQ(box.GetItemText(4), "D9\tD11");
+
+    std::strcpy(gVehMan.GetVehicle(11)->mClasses, "Touring");
+    std::strcpy(gVehMan.GetVehicle(11)->mDescription, "D12");
+    box.UpdateLayout();
+    box.Update();
+    ASSERT_EQ(box.GetCount(), 6) << "eleven descriptions, the last row with one";
+    EXPECT_STREQ(box.GetItemText(5), "D12");
+
+    box.mVisibleRows = 2;
+    box.mScrollRows = 4;
+    std::vector<int32_t> firstRows;
+    for (int32_t frame = 0; frame < 16; ++frame)
+    {
+        box.Update();
+        firstRows.push_back(box.mFirstRow);
+    }
+    // Half a second a frame (the rebuild's frame counted): a page every fourth frame, down to
+    // row 4 and back.
+    EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0}));
 }
 
 } // namespace
