@@ -34,6 +34,7 @@
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"

@@ -47,6 +47,14 @@ template <class Match> const VehData* FirstFilteredChoice(Match match)
     return nullptr;
 }
 
+// The vehicle list's current vehicle; its absence is reported.
+const VehData* CurrentVehicleOrReport()
+{
+    const VehData* vd = gVehMan.GetCurrentVehicle();
+    DIALOG_ASSERT(vd);
+    return vd;
+}
+
 bool HasChoiceCaption(const Options_Gizmo& button)
 {
     return button.GetCaption(3).c_str()[0] != '\0';
@@ -104,12 +112,9 @@ int32_t Options_SelectMakeButton::OnUpdate()
 
 int32_t Options_SelectMakeButton::PreRelease()
 {
-    const VehData* current = gVehMan.GetCurrentVehicle();
+    const VehData* current = CurrentVehicleOrReport();
     if (current == nullptr)
-    {
-        DIALOG_ASSERT(current);
         return 0;
-    }
     const char* make = mCaption3.c_str();
     if (platform::EqualsNoCase(current->mMake, make))
         return 0;
@@ -173,12 +178,9 @@ int32_t APP_Button_Select_Car::OnUpdate()
 
 int32_t APP_Button_Select_Car::PreRelease()
 {
-    const VehData* current = gVehMan.GetCurrentVehicle();
+    const VehData* current = CurrentVehicleOrReport();
     if (current == nullptr)
-    {
-        DIALOG_ASSERT(current);
         return 0;
-    }
     const char* model = mCaption3.c_str();
     if (platform::EqualsNoCase(current->mModel, model))
         return 0;
