@@ -3,7 +3,6 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
-#include "app/ui/OptionsScreens.h"
 #include "framework/DialogAssert.h"
 
 #include <new>
@@ -46,21 +45,6 @@ int32_t Options_LastSelectedCarButton::PreRelease()
     if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP)
         gPlrFile.DRIVER_reserved_vehicle_file.Set(mRememberedVehicleFile.c_str());
     return 0;
-}
-
-Options_Gizmo* Options_DriverStepButton::Create(int32_t typeIndex)
-{
-    return new (std::nothrow) Options_DriverStepButton(typeIndex);
-}
-
-void Options_DriverStepButton::UpdateLayout()
-{
-    Options_Button::UpdateLayout();
-    if (mParentOptionsScreens == nullptr)
-        return;
-    mMakeList = mParentOptionsScreens->GetUniqueGizmo(kMakeListUnique);
-    mCarList = mParentOptionsScreens->GetUniqueGizmo(kCarListUnique);
-    mShowroomMask = mParentOptionsScreens->GetUniqueGizmo(kShowroomMaskUnique);
 }
 
 Options_Gizmo* Options_ManufacturerText::Create(int32_t)

@@ -1,5 +1,5 @@
 // The other gizmos of the vehicle pages: the page-by-model button, the button that brings back
-// the car of the page's entry, the driver step buttons, and the make text.
+// the car of the page's entry, and the make text.
 #pragma once
 
 #include "app/ui/APP_Button_Multiline.h"
@@ -34,25 +34,6 @@ public:
     int32_t PreRelease() override;
 
     String mRememberedVehicleFile;
-};
-
-// "App_Button_NextDriver" (728) and "App_Button_PrevDriver" (729). They would step the car
-// list, whose kind makes nothing, so a press is only the menu file's own actions.
-class Options_DriverStepButton : public Options_Button
-{
-public:
-    static constexpr int32_t kMakeListUnique = 68;
-    static constexpr int32_t kCarListUnique = 69;
-    static constexpr int32_t kShowroomMaskUnique = 66;
-
-    explicit Options_DriverStepButton(int32_t typeIndex) : mTypeIndex(typeIndex) {}
-    static Options_Gizmo* Create(int32_t typeIndex);
-    void UpdateLayout() override;
-
-    int32_t mTypeIndex;
-    Options_Gizmo* mCarList = nullptr;
-    Options_Gizmo* mMakeList = nullptr;
-    Options_Gizmo* mShowroomMask = nullptr;
 };
 
 // "APP_TextValue_Manufacturer": the player's car's "Make", left aligned.
