@@ -19,7 +19,7 @@ int32_t APP_Button_ExitGame::BackToMainKind()
 
 int32_t APP_Button_ExitGame::PreRelease()
 {
-    if (mKind == BackToMainKind())
+    if (mTypeIndex == BackToMainKind())
     {
         gOptions.ReturnToMenus();
         return -1;

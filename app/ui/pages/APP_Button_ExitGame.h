@@ -13,8 +13,8 @@ namespace qorv
 class APP_Button_ExitGame : public Options_Button
 {
 public:
-    // kind is the factory's type index of the row that made the button.
-    explicit APP_Button_ExitGame(int32_t kind) : Options_Button(0), mKind(kind) {}
+    // kind is the factory's type index of the row that made the button, kept as its type index.
+    explicit APP_Button_ExitGame(int32_t kind) : Options_Button(0) { mTypeIndex = kind; }
 
     int32_t PreRelease() override;
     int32_t OnUpdate() override;
@@ -22,8 +22,6 @@ public:
     // The type indices of the two rows.
     static int32_t ExitKind();
     static int32_t BackToMainKind();
-
-    int32_t mKind;
 };
 
 } // namespace qorv
