@@ -66,20 +66,21 @@ const TextInputBinding* FindTextInputBinding(int32_t kind)
 }
 
 Options_TextInputBox::Options_TextInputBox(int32_t kind)
-    : Options_InputBox(nullptr, nullptr, kBufferSize, false, INPUT_FILTER_FILE_NAME, false), mKind(kind)
+    : Options_InputBox(nullptr, nullptr, kBufferSize, false, INPUT_FILTER_FILE_NAME, false)
 {
+    mTypeIndex = kind;
 }
 
 void Options_TextInputBox::UpdateLayout()
 {
-    const TextInputBinding* binding = FindTextInputBinding(mKind);
+    const TextInputBinding* binding = FindTextInputBinding(mTypeIndex);
     // Laying out starts the entry afresh; a text the kind keeps is put back.
     const bool cleared = binding != nullptr && binding->clearedOnLayout;
     const std::string kept = cleared             ? std::string()
                              : binding != nullptr ? std::string(binding->buffer)
                                                   : std::string(mText);
     Options_InputBox::UpdateLayout();
-    if (mKind == TEXTINPUT_CHAT)
+    if (mTypeIndex == TEXTINPUT_CHAT)
     {
         mMaxLength = kChatLength + 1;
         mKeepFocusOnEnter = 1;
@@ -89,27 +90,27 @@ void Options_TextInputBox::UpdateLayout()
     {
         if (cleared)
             WipeText(binding->buffer, binding->size);
-        if (mKind == TEXTINPUT_TIMETRIAL_RENAME)
+        if (mTypeIndex == TEXTINPUT_TIMETRIAL_RENAME)
             WipeText(gTimeTrialFileName, sizeof gTimeTrialFileName);
         mFilter = binding->filter;
         mPassword = binding->password ? 1 : 0;
         SetBuffer(binding->buffer, static_cast<int32_t>(binding->size));
     }
     SetTextIfChanged(kept.c_str());
-    if (mKind == TEXTINPUT_NEW_PROFILE_NAME)
+    if (mTypeIndex == TEXTINPUT_NEW_PROFILE_NAME)
         SetWidthLimitText(kProfileNameSample);
-    else if (mKind == TEXTINPUT_MULTI_GAME_NAME)
+    else if (mTypeIndex == TEXTINPUT_MULTI_GAME_NAME)
         SetWidthLimitText(kGameNameSample);
 }
 
 void Options_TextInputBox::ResetText(bool)
 {
-    Options_InputBox::ResetText(!IsRenameKind(mKind));
+    Options_InputBox::ResetText(!IsRenameKind(mTypeIndex));
 }
 
 void Options_TextInputBox::OnPageEnter()
 {
-    switch (mKind)
+    switch (mTypeIndex)
     {
     case TEXTINPUT_HOST_ADDRESS:
         SetText(gPlrFile.MULTI_host_ip_address.Get().c_str());
@@ -171,7 +172,7 @@ void Options_TextInputBox::SendChatLine()
 
 void Options_TextInputBox::OnEditEnd()
 {
-    if (mKind != TEXTINPUT_CHAT)
+    if (mTypeIndex != TEXTINPUT_CHAT)
         return;
     SendChatLine();
     ResetText(true);

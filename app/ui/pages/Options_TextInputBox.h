@@ -52,6 +52,7 @@ public:
     // The unique time-trial file list whose selected name the rename box starts from.
     static constexpr int32_t kTimeTrialFileList = 58;
 
+    // kind, the factory's type index of the row, is kept as the gizmo's type index.
     explicit Options_TextInputBox(int32_t kind);
 
     // The kind's buffer bound (emptied where the kind says), its filter and sample width.
@@ -63,8 +64,6 @@ public:
     void OnPageLeave() override;
     // The chat line is sent on Enter.
     void OnEditEnd() override;
-
-    int32_t mKind;
 
 private:
     void SendChatLine();
