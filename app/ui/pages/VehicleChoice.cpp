@@ -24,12 +24,6 @@ bool ChoiceKeepsReservedVehicle()
     return mode == SETTING_CHAMPIONSHIP || mode == SETTING_DRIVINGSCHOOL;
 }
 
-// The player's car by "Vehicle File" (made current), null when the list has none.
-const VehData* ChosenVehicleOfPlayer()
-{
-    return gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
-}
-
 // The first record of the filtered list, in its order, for which match holds; null when none.
 template <class Match> const VehData* FirstFilteredChoice(Match match)
 {
@@ -60,7 +54,19 @@ bool HasChoiceCaption(const Options_Gizmo& button)
     return button.GetCaption(3).c_str()[0] != '\0';
 }
 
+// At page entry: a button without the caption that names its choice is the menu file's fault.
+void ReportMissingChoiceCaption(const Options_Gizmo& button)
+{
+    if (!HasChoiceCaption(button))
+        ReportFailure("Assert", "strlen(mCaption3.GetString()) != 0");
+}
+
 } // namespace
+
+const VehData* ChosenVehicleOfPlayer()
+{
+    return gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
+}
 
 bool ChoosePlayerVehicle(const VehData* record)
 {
@@ -97,8 +103,7 @@ Options_Gizmo* Options_SelectMakeButton::Create(int32_t)
 void Options_SelectMakeButton::OnPageEnter()
 {
     APP_Button_Multiline::OnPageEnter();
-    if (!HasChoiceCaption(*this))
-        ReportFailure("Assert", "strlen(mCaption3.GetString()) != 0");
+    ReportMissingChoiceCaption(*this);
 }
 
 int32_t Options_SelectMakeButton::OnUpdate()
@@ -133,8 +138,7 @@ Options_Gizmo* Options_SelectTeamButton::Create(int32_t)
 void Options_SelectTeamButton::OnPageEnter()
 {
     APP_Button_Multiline::OnPageEnter();
-    if (!HasChoiceCaption(*this))
-        ReportFailure("Assert", "strlen(mCaption3.GetString()) != 0");
+    ReportMissingChoiceCaption(*this);
     const char* caption = mCaption3.c_str();
     const VehData* match = FirstFilteredChoice(
         [caption](const VehData& vd) { return vd.mPlayerSelectable && MatchesDriverOrTeam(vd, caption); });
@@ -163,8 +167,7 @@ int32_t Options_SelectTeamButton::PreRelease()
 void APP_Button_Select_Car::OnPageEnter()
 {
     APP_Button_Multiline::OnPageEnter();
-    if (!HasChoiceCaption(*this))
-        ReportFailure("Assert", "strlen(mCaption3.GetString()) != 0");
+    ReportMissingChoiceCaption(*this);
 }
 
 int32_t APP_Button_Select_Car::OnUpdate()

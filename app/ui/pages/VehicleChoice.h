@@ -14,6 +14,9 @@ namespace qorv
 class Options_Gizmo;
 class VehData;
 
+// The player's car by "Vehicle File" (made current), null when the vehicle list has none.
+const VehData* ChosenVehicleOfPlayer();
+
 // "Vehicle File", "Profile Vehicle File" and "Driver Name" from the record; "Reserved Vehicle
 // File" too unless the game mode is the championship or the driving school (the player's own
 // car survives those); then the record becomes the current vehicle. False, changing nothing,

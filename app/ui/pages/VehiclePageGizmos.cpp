@@ -3,6 +3,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
+#include "app/ui/pages/VehicleChoice.h"
 #include "framework/DialogAssert.h"
 
 #include <new>
@@ -18,7 +19,7 @@ Options_Gizmo* Options_GoToByMakeButton::Create(int32_t)
 
 int32_t Options_GoToByMakeButton::PreRelease()
 {
-    const VehData* vd = gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
+    const VehData* vd = ChosenVehicleOfPlayer();
     if (vd == nullptr)
     {
         DIALOG_ASSERT(vd);
@@ -54,7 +55,7 @@ Options_Gizmo* Options_ManufacturerText::Create(int32_t)
 
 void Options_ManufacturerText::Update()
 {
-    const VehData* vd = gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
+    const VehData* vd = ChosenVehicleOfPlayer();
     if (vd != nullptr)
         SetCaptionIfChanged(vd->mMake);
 }
