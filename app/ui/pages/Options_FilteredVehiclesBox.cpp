@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -68,22 +69,18 @@ void Options_FilteredVehiclesBox::Rebuild()
     text += " NOT: NotAI  NOT: NotSelectable ";
     gFilteredVehList.SetFilter(text.c_str());
     std::set<std::string> seen;
-    std::string lastRow;
+    std::vector<std::string> descriptions;
     for (int32_t position = 0; position < gFilteredVehList.Count(); ++position)
     {
         const VehData* vd = gFilteredVehList.GetVehicle(position);
-        if (vd == nullptr || !seen.insert(vd->mDescription).second)
-            continue;
-        if (seen.size() % 2 == 1)
-        {
-            lastRow = vd->mDescription;
-            AddItem(lastRow.c_str());
-            continue;
-        }
-        RemoveItemByText(lastRow.c_str());
-        lastRow += '\t';
-        lastRow += vd->mDescription;
-        AddItem(lastRow.c_str());
+        if (vd != nullptr && seen.insert(vd->mDescription).second)
+            descriptions.emplace_back(vd->mDescription);
+    }
+    for (size_t i = 0; i < descriptions.size(); i += 2)
+    {
+        const std::string row =
+            i + 1 < descriptions.size() ? descriptions[i] + '\t' + descriptions[i + 1] : descriptions[i];
+        AddItem(row.c_str());
     }
     Options_SelectBox::UpdateLayout();
 }
