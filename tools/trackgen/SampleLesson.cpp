@@ -13,11 +13,11 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/util/FileUtil.h"
 #include "engine/util/HiResTimer.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -240,12 +240,10 @@ std::string InstructorReplay(const std::vector<LinePoint>& line, const std::stri
     gPlrFile.SCENE_ai_database_file.Reset();
     gPlrFile.GAMEOPT_settings_type.Reset();
     gPlrFile.RACECOND_weather[SETTING_CURRENT].Reset();
-    if (!saved)
+    std::vector<uint8_t> bytes;
+    if (!saved || !ReadWholeFile(target.c_str(), bytes))
         return "";
-    std::ifstream in(target, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The goal post: a white and red pole, 3 m high, standing on its base.
