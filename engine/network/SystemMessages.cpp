@@ -135,11 +135,9 @@ void ConnectionImpl::AnswerEnumRequest(const Message& message)
         CountDrop(DropReason::Malformed);
         return;
     }
-    Message* answer = CheckOutMessage();
+    Message* answer = MakeSystemMessage(SYSMSG_SESSION_INFO, packed, packedSize);
     if (answer == nullptr)
         return;
-    answer->SetSystemHeader(SYSMSG_SESSION_INFO);
-    answer->SetBody(packed, packedSize);
     const bool sent = SendImmediate(answer);
     CheckInMessage(answer);
     char text[kAddressTextSize];
@@ -338,10 +336,8 @@ void ConnectionImpl::AnswerPing(const Message& message)
         CountDrop(DropReason::Malformed);
         return;
     }
-    if (Message* answer = CheckOutMessage())
+    if (Message* answer = MakeSystemMessage(SYSMSG_PING_ACK, message.GetBodyData(), kPingBody))
     {
-        answer->SetSystemHeader(SYSMSG_PING_ACK);
-        answer->SetBody(message.GetBodyData(), kPingBody);
         SendImmediate(answer);
         CheckInMessage(answer);
     }
@@ -387,11 +383,9 @@ void ConnectionImpl::AnswerSyncRequest(const Message& message)
     PutU32(answer, 0, request);
     PutDouble(answer, 8, applicationTime);
     answer[16] = count;
-    Message* response = CheckOutMessage();
+    Message* response = MakeSystemMessage(SYSMSG_SYNC_RESPONSE, answer, size);
     if (response == nullptr)
         return;
-    response->SetSystemHeader(SYSMSG_SYNC_RESPONSE);
-    response->SetBody(answer, size);
     SendImmediate(response);
     char line[128];
     std::snprintf(line, sizeof line, "Responded To Sync Request: ID(%u) from NODE(%d) at appET(%.3f)", request,
@@ -460,10 +454,8 @@ void ConnectionImpl::SendNodeUpdates(NODEID destination, bool force)
         int32_t size = sizeof packed;
         if (record->GetPackedSize() <= size && record->Pack(packed, size))
         {
-            if (Message* message = CheckOutMessage())
+            if (Message* message = MakeSystemMessage(SYSMSG_NODE_UPDATE, packed, size))
             {
-                message->SetSystemHeader(SYSMSG_NODE_UPDATE);
-                message->SetBody(packed, size);
                 if (SendList* list = message->GetSendList())
                     list->AddNode(destination);
                 if (!AppendOutgoing(message))

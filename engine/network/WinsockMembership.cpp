@@ -49,11 +49,9 @@ bool WinsockConnection::AddNode(NODEID& node, int32_t kind, int32_t local, int32
 
 void WinsockConnection::SendSystemGuaranteed(uint32_t type, const uint8_t* body, int32_t size, NODEID to)
 {
-    Message* message = CheckOutMessage();
+    Message* message = MakeSystemMessage(type, body, size);
     if (message == nullptr)
         return;
-    message->SetSystemHeader(type);
-    message->SetBody(body, size);
     if (SendList* list = message->GetSendList())
     {
         if (to == NODEID_UNKNOWN)

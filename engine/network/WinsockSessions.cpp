@@ -216,11 +216,9 @@ void WinsockConnection::SendSessionUpdate(NODEID node)
     mSession.CheckIn();
     if (!packs)
         return;
-    Message* message = CheckOutMessage();
+    Message* message = MakeSystemMessage(SYSMSG_SESSION_UPDATE, packed, size);
     if (message == nullptr)
         return;
-    message->SetSystemHeader(SYSMSG_SESSION_UPDATE);
-    message->SetBody(packed, size);
     if (SendList* list = message->GetSendList())
     {
         if (node == NODEID_UNKNOWN)
