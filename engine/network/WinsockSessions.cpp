@@ -12,6 +12,13 @@ namespace
 // The most connections waiting for a host to take them.
 constexpr int kListenBacklog = 128;
 
+// The latency entry of an IPv4 address (port aside), or null.
+LatencyInfo* FindLatency(const PtrList<LatencyInfo>& table, const uint8_t (&address)[4])
+{
+    return table.Find([&address](const LatencyInfo& entry)
+                      { return std::memcmp(entry.address, address, sizeof address) == 0; });
+}
+
 } // namespace
 
 int32_t WinsockConnection::HostSession(const char* name, uint8_t maxNodes, int32_t& port)
@@ -306,8 +313,7 @@ bool WinsockConnection::AddLatencyReading(int32_t milliseconds)
     PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
     if (table == nullptr)
         return false;
-    LatencyInfo* info = table->Find([&from](const LatencyInfo& entry)
-                                    { return std::memcmp(entry.address, from.address, sizeof from.address) == 0; });
+    LatencyInfo* info = FindLatency(*table, from.address);
     if (info == nullptr)
     {
         info = new LatencyInfo;
@@ -326,8 +332,7 @@ bool WinsockConnection::GetLatencyInfo(const uint8_t (&address)[4], LatencyInfo&
     PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
     if (table == nullptr)
         return false;
-    const LatencyInfo* entry = table->Find([&address](const LatencyInfo& candidate)
-                                           { return std::memcmp(candidate.address, address, sizeof address) == 0; });
+    const LatencyInfo* entry = FindLatency(*table, address);
     if (entry != nullptr)
         info = *entry;
     mLatencyInfo.CheckIn();
@@ -370,8 +375,7 @@ void WinsockConnection::ResetImmediateLatency()
     PtrList<LatencyInfo>* table = mLatencyInfo.CheckOut();
     if (table == nullptr)
         return;
-    if (LatencyInfo* info = table->Find([&from](const LatencyInfo& entry)
-                                        { return std::memcmp(entry.address, from.address, sizeof from.address) == 0; }))
+    if (LatencyInfo* info = FindLatency(*table, from.address))
     {
         info->last = 0;
         info->total = 0;
