@@ -489,10 +489,12 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
     for (auto& [contextName, context] : m_contexts)
     {
         for (auto& [keywordName, keyword] : context)
+        {
+            keyword->m_line = 0;
             keyword->reset();
+        }
     }
     m_badNumber = BadNumber{};
-    m_keywordLines.clear();
     if (data == nullptr || length < 0)
         length = 0;
     m_dataBegin = data;
@@ -500,7 +502,6 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
     m_dataEnd = data + length;
 
     const Context* current = nullptr;
-    std::string currentName;
     // After a reported context problem that the user chose to continue past, keyword lines
     // are dropped without further reports until a registered context line.
     bool skipping = false;
@@ -518,7 +519,6 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
                                                                               << fileName << " at line "
                                                                               << lineNumber);
             current = found != m_contexts.end() ? &found->second : nullptr;
-            currentName = line.context;
             skipping = current == nullptr;
             continue;
         }
@@ -543,8 +543,9 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         if (line.arguments.empty())
             continue;
         const auto [first, last] = current->equal_range(line.keyword);
+        // lineOf reads the first of them.
         if (first != last)
-            m_keywordLines[currentName + '\n' + line.keyword] = lineNumber;
+            first->second->m_line = lineNumber;
         for (auto it = first; it != last; ++it)
         {
             if (m_badNumber.line == 0 && it->second->takesNumbers())
@@ -573,8 +574,11 @@ void KeywordParser::noteBadNumber(const Line& line, int32_t lineNumber)
 
 int32_t KeywordParser::lineOf(const std::string& context, const std::string& keyword) const
 {
-    const auto found = m_keywordLines.find(context + '\n' + keyword);
-    return found != m_keywordLines.end() ? found->second : 0;
+    const auto found = m_contexts.find(context);
+    if (found == m_contexts.end())
+        return 0;
+    const auto first = found->second.lower_bound(keyword);
+    return first != found->second.end() && first->first == keyword ? first->second->m_line : 0;
 }
 
 bool KeywordParser::parseFile(const std::string& fileName)

@@ -44,6 +44,11 @@ public:
         // Whether the values are numbers (integers, floats, doubles), so that a value that
         // holds none is a bad number.
         virtual bool takesNumbers() const { return false; }
+
+    private:
+        friend class KeywordParser;
+        // The line (from 1) of the last parse that last gave this keyword; 0 when none did.
+        int32_t m_line = 0;
     };
 
     // The first value of the last parse that should have been a number and held none
@@ -192,8 +197,6 @@ private:
     std::map<std::string, Context> m_contexts;
     Context* m_registrationContext = nullptr;
     BadNumber m_badNumber;
-    // "context\nkeyword": the line that last gave it.
-    std::map<std::string, int32_t> m_keywordLines;
 };
 
 } // namespace qorv
