@@ -3,8 +3,6 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Font.h"
 #include "app/ui/Options_Frame.h"
-#include "app/ui/Options_Layer.h"
-#include "app/ui/Options_Page.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
@@ -71,16 +69,14 @@ const char* FontOrNull(const Options_Frame* frame, int32_t index)
 
 int32_t APP_Button_Multiline::GetReferenceLeft() const
 {
-    if (mPage != nullptr)
-        return mPage->mLeft;
-    return mLayer != nullptr ? mLayer->mLeft : -1;
+    const Options_Object* reference = GetPlacementReference();
+    return reference != nullptr ? reference->mLeft : -1;
 }
 
 int32_t APP_Button_Multiline::GetReferenceTop() const
 {
-    if (mPage != nullptr)
-        return mPage->mTop;
-    return mLayer != nullptr ? mLayer->mTop : -1;
+    const Options_Object* reference = GetPlacementReference();
+    return reference != nullptr ? reference->mTop : -1;
 }
 
 void APP_Button_Multiline::SetCaption2(const char* text)

@@ -2,8 +2,6 @@
 
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
-#include "app/ui/Options_Layer.h"
-#include "app/ui/Options_Page.h"
 #include "app/ui/Options_PictureFrames.h"
 
 namespace qorv
@@ -33,7 +31,7 @@ int32_t Options_Animation::DrawContents(int32_t& top, int32_t& bottom, int32_t& 
     menus->GetCurrentTextExtent(text, &w, &h);
     if (w <= 0 || h <= 0)
         return 0;
-    const Options_Object* reference = mPage != nullptr ? static_cast<const Options_Object*>(mPage) : mLayer;
+    const Options_Object* reference = GetPlacementReference();
     if (reference == nullptr)
         return -1;
     const int32_t clientLeft = GetClientLeft();

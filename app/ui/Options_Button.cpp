@@ -66,7 +66,7 @@ int32_t Options_Button::DrawContents(int32_t& top, int32_t& bottom, int32_t& lef
     menus->GetCurrentTextExtent(text, &w, &h);
     if (w <= 0 || h <= 0)
         return 0;
-    const Options_Object* reference = mPage != nullptr ? static_cast<const Options_Object*>(mPage) : mLayer;
+    const Options_Object* reference = GetPlacementReference();
     if (reference == nullptr)
         return -1;
     const int32_t clientLeft = GetClientLeft();

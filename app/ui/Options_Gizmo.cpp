@@ -5,6 +5,8 @@
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Frame.h"
+#include "app/ui/Options_Layer.h"
+#include "app/ui/Options_Page.h"
 #include "app/ui/Options_Polygon.h"
 
 #include <cstdio>
@@ -43,6 +45,13 @@ int32_t Options_Gizmo::GetClientLeft() const
 int32_t Options_Gizmo::GetClientTop() const
 {
     return GetPointY(0);
+}
+
+const Options_Object* Options_Gizmo::GetPlacementReference() const
+{
+    if (mPage != nullptr)
+        return mPage;
+    return mLayer;
 }
 
 int32_t Options_Gizmo::GetClientRight() const

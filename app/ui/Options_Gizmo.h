@@ -52,6 +52,9 @@ public:
     int32_t GetClientTop() const override;
     int32_t GetClientRight() const override;
     int32_t GetClientBottom() const override;
+    // The gizmo's page, else its layer: the area whose corner a caption point must not lie
+    // before to place the caption. Null without either.
+    const Options_Object* GetPlacementReference() const;
     // 5: visible and inside the rectangle.
     bool HitTest(int32_t x, int32_t y) const override;
     // 6: draws what the gizmo shows besides its frame; the rectangle it covered widens the
