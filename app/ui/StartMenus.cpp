@@ -84,6 +84,14 @@ constexpr const char* kForcedProfileGizmo = "ADD PROFILE FORCED";
 // The replay manager's mode while it plays a replay back.
 constexpr int32_t kReplayPlayingBack = 2;
 
+// The manager unloaded, deleted and forgotten.
+void DeleteMenuManager()
+{
+    gOptionsObjectPtr->FreeAll();
+    delete gOptionsObjectPtr;
+    gOptionsObjectPtr = nullptr;
+}
+
 void ReadMenuFile(OptionsScreens& menus, const char* name)
 {
     menus.SetMenuFile(name);
@@ -109,9 +117,7 @@ void BuildMenus()
     gVidMan.EndScene();
     gVidMan.BeginFrame(false);
 
-    gOptionsObjectPtr->FreeAll();
-    delete gOptionsObjectPtr;
-    gOptionsObjectPtr = nullptr;
+    DeleteMenuManager();
     gOptionsObjectPtr = new AppOptionsScreens();
     for (const char* file : kMainMenuFiles)
         ReadMenuFile(*gOptionsObjectPtr, file);
@@ -159,9 +165,7 @@ void FreeMenus()
 {
     if (gOptionsObjectPtr == nullptr)
         return;
-    gOptionsObjectPtr->FreeAll();
-    delete gOptionsObjectPtr;
-    gOptionsObjectPtr = nullptr;
+    DeleteMenuManager();
     gPlrFile.Save();
 }
 
