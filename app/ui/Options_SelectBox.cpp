@@ -185,14 +185,9 @@ int32_t Options_SelectBox::RemoveItemByText(const char* text)
 {
     if (text == nullptr)
         return -1;
-    for (Options_Gizmo* row = GetFirstChild(); row != nullptr; row = row->GetNextSibling())
-    {
-        if (platform::EqualsNoCase(row->GetCaptionText(), text))
-        {
-            delete RemoveChild(row);
-            break;
-        }
-    }
+    int32_t index = -1;
+    if (FindItem(text, &index))
+        delete RemoveChild(GetItem(index));
     SelectItem(1, false);
     return 0;
 }
