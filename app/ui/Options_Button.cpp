@@ -5,7 +5,6 @@
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_PictureFrames.h"
-#include "platform/DataPath.h"
 
 namespace qorv
 {
@@ -13,17 +12,11 @@ namespace qorv
 namespace
 {
 
-// "l", "r" or "c" in any case as a caption alignment; other texts leave it.
+// "l", "c" or "r" in any case as a caption alignment; other texts leave it.
 void TakeAlignment(const char* text, int32_t& alignment)
 {
-    if (text == nullptr)
-        return;
-    if (platform::EqualsNoCase(text, "l"))
-        alignment = BUTTON_CAPTION_LEFT;
-    else if (platform::EqualsNoCase(text, "r"))
-        alignment = BUTTON_CAPTION_RIGHT;
-    else if (platform::EqualsNoCase(text, "c"))
-        alignment = BUTTON_CAPTION_CENTRE;
+    Options_Gizmo::TakeAlignmentLetter(text, BUTTON_CAPTION_LEFT, BUTTON_CAPTION_CENTRE, BUTTON_CAPTION_RIGHT,
+                                       alignment);
 }
 
 } // namespace

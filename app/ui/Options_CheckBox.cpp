@@ -1,8 +1,6 @@
 #include "app/ui/Options_CheckBox.h"
 
 #include "app/ui/OptionsScreens.h"
-#include "engine/util/StringUtil.h"
-#include "platform/DataPath.h"
 
 #include <algorithm>
 
@@ -57,14 +55,8 @@ int32_t Options_CheckBox::OnClick()
 void Options_CheckBox::UpdateLayout()
 {
     SetVisualState(mCheckState);
-    char placement[kCaption2Size];
-    CopyOut(placement, sizeof placement, mCaption2.c_str());
-    if (platform::EqualsNoCase(placement, "l"))
-        mPlacement = CHECKBOX_CAPTION_LEFT;
-    else if (platform::EqualsNoCase(placement, "c"))
-        mPlacement = CHECKBOX_CAPTION_CENTRE;
-    else if (platform::EqualsNoCase(placement, "r"))
-        mPlacement = CHECKBOX_CAPTION_RIGHT;
+    TakeAlignmentLetter(mCaption2.c_str(), CHECKBOX_CAPTION_LEFT, CHECKBOX_CAPTION_CENTRE, CHECKBOX_CAPTION_RIGHT,
+                        mPlacement);
 }
 
 int32_t Options_CheckBox::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)

@@ -21,8 +21,6 @@ enum CheckBoxPlacement : int32_t
 class Options_CheckBox : public Options_Gizmo
 {
 public:
-    static constexpr int32_t kCaption2Size = 64;
-
     // Caption 1 in the caption area, placed as caption 2 said; the four values widen to it.
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
     // Only the check state changes; the look follows at the next click or layout.

@@ -8,6 +8,7 @@
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_Polygon.h"
+#include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,19 @@ int32_t Options_Gizmo::GetClientLeft() const
 int32_t Options_Gizmo::GetClientTop() const
 {
     return GetPointY(0);
+}
+
+void Options_Gizmo::TakeAlignmentLetter(const char* text, int32_t left, int32_t centre, int32_t right,
+                                        int32_t& alignment)
+{
+    if (text == nullptr)
+        return;
+    if (platform::EqualsNoCase(text, "l"))
+        alignment = left;
+    else if (platform::EqualsNoCase(text, "c"))
+        alignment = centre;
+    else if (platform::EqualsNoCase(text, "r"))
+        alignment = right;
 }
 
 const Options_Object* Options_Gizmo::GetPlacementReference() const

@@ -211,6 +211,11 @@ public:
     // shrinks) to fit the text. With lines drawn, the four values become the rectangle. 0.
     int32_t DrawMultilineCaption(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right);
 
+    // A caption alignment written as "l", "c" or "r" in any case: alignment becomes left, centre
+    // or right, each gizmo kind giving its own numbers; any other text (or null) leaves it.
+    static void TakeAlignmentLetter(const char* text, int32_t left, int32_t centre, int32_t right,
+                                    int32_t& alignment);
+
     // The drawn-area values (top, bottom, left, right) widened to take in the rectangle t, b, l, r.
     static void WidenBounds(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right, int32_t t, int32_t b,
                             int32_t l, int32_t r);

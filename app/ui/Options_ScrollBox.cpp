@@ -4,7 +4,6 @@
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_PictureFrames.h"
 #include "app/ui/Options_SourceSurface.h"
-#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,14 +43,7 @@ void Options_ScrollBox::ReadCellLayout()
     if (read >= 2)
         mGapX = gapX;
     if (read >= 3)
-    {
-        if (platform::EqualsNoCase(align, "l"))
-            mAlign = 0;
-        else if (platform::EqualsNoCase(align, "c"))
-            mAlign = 1;
-        else if (platform::EqualsNoCase(align, "r"))
-            mAlign = 2;
-    }
+        TakeAlignmentLetter(align, 0, 1, 2, mAlign);
 }
 
 void Options_ScrollBox::UpdateLayout()

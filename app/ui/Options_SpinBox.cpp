@@ -6,7 +6,6 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "engine/util/StringUtil.h"
-#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,13 +50,7 @@ int32_t Options_SpinBox::WhichArrow() const
 
 void Options_SpinBox::ReadAlignment()
 {
-    const char* text = mCaption2.c_str();
-    if (platform::EqualsNoCase(text, "l"))
-        mLabelAlign = 0;
-    else if (platform::EqualsNoCase(text, "r"))
-        mLabelAlign = 1;
-    else if (platform::EqualsNoCase(text, "c"))
-        mLabelAlign = 2;
+    TakeAlignmentLetter(mCaption2.c_str(), 0, 2, 1, mLabelAlign);
 }
 
 void Options_SpinBox::DisableWhileDriving()
