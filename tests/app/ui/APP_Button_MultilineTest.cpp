@@ -187,10 +187,13 @@ TEST_F(AppButtonMultilineTest, TheDisabledLookDimsEachFontOnceWhileDrawingAndGiv
         APP_Button_Multiline& button = Button("PLAY", caption2);
         button.SetDisabled(true);
         const Drawn drawn = Draw(button);
-        ASSERT_FALSE(drawn.colours.empty());
+        const bool twoLines = caption2[0] != '\0';
+        ASSERT_EQ(drawn.colours.size(), twoLines ? 2u : 1u);
         EXPECT_EQ(drawn.colours[0], 0x55FF0000u) << "alpha 255 / 3, the same red";
-        if (drawn.colours.size() > 1)
+        if (twoLines)
+        {
             EXPECT_EQ(drawn.colours[1], 0x5500FF00u) << "FONT2 to FONT4 share one font, dimmed once";
+        }
         EXPECT_EQ(mFontA->mColour, kColourA);
         EXPECT_EQ(mFontB->mColour, kColourB);
         button.SetDisabled(false);
