@@ -107,9 +107,13 @@ TEST_F(AppServerFilterTest, EachKindAndValueBecomesItsMaskBitAndCappedField)
         ApplyServerFilter(&mMenus);
         EXPECT_EQ(gServerFilter.mMask, c.mask) << "kind " << c.kind << " value " << c.value;
         if (c.kind >= 0 && c.kind < ServerFilter::kValueCount)
+        {
             EXPECT_EQ(gServerFilter.mValues[c.kind], c.field) << "kind " << c.kind << " value " << c.value;
+        }
         else if (c.kind == SERVER_FILTER_FLAG_A || c.kind == SERVER_FILTER_FLAG_B)
+        {
             EXPECT_EQ(gServerFilter.mFlags[c.kind - SERVER_FILTER_FLAG_A], c.field) << "kind " << c.kind;
+        }
     }
 }
 

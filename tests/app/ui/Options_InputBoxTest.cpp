@@ -515,7 +515,9 @@ TEST_F(OptionsInputBoxTest, TheDisplayPresetBoxStepsWithinLowToFullAndAppliesThe
         EXPECT_STREQ(box->GetText(), names[c.preset]);
         // Custom leaves the detail levels as they are.
         if (c.preset == 0)
+        {
             EXPECT_EQ(gPlrFile.GRAPHIC_shadows.Get(), 0);
+        }
         box->Step(c.up);
         EXPECT_EQ(gPlrFile.GAMEOPT_basic_display.Get(), c.stepped) << c.preset;
         EXPECT_STREQ(box->GetText(), c.shown) << c.preset;

@@ -191,7 +191,9 @@ TEST_F(OptionsPictureGizmosTest, ABorderIsABevelWithATitleGapOrNothing)
         EXPECT_EQ((std::vector<int32_t>{top, bottom, left, right}), (std::vector<int32_t>{100, c.bottom, 100, c.right}))
             << c.what;
         if (c.answer != 0)
+        {
             EXPECT_TRUE(CallsNamed("ColorFill").empty()) << c.what;
+        }
     }
 
     // 60 x 30 at (100, 100), the title between (110, 104) and (130, 106): the outer ring dark
