@@ -69,11 +69,7 @@ void ReadBody(FileLine& line, const BodyKeys& keys, DetachedPartPhysics& body, s
                         &body.inertia[2]))
     {
         for (const float value : {body.mass, body.inertia[0], body.inertia[1], body.inertia[2]})
-        {
-            if (fault.empty() && !(value > 0.0f && value < kBodyLimit))
-                fault = DefinitionReport(line.GetSource(), line.GetLineNumber(),
-                                         NotAboveText(keys.massInertia.c_str(), value, 0.0, kBodyLimit));
-        }
+            NoteNotAbove(line, fault, keys.massInertia.c_str(), value, 0.0, kBodyLimit);
     }
     line.ReadFloats(keys.collParams.c_str(), &body.spring, &body.damper, &body.friction);
 }

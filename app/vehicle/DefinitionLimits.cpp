@@ -3,6 +3,7 @@
 #include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
+#include "engine/util/FileLine.h"
 #include "engine/util/PhysicalConstants.h"
 
 #include <cmath>
@@ -111,6 +112,13 @@ std::string NotAboveText(const char* key, double value, double low, double high)
 {
     return std::string(key) + "=" + Number(value) + " must be above " + Number(low) + " and below " +
            Number(high);
+}
+
+void NoteNotAbove(const FileLine& line, std::string& fault, const char* key, double value, double low,
+                  double high)
+{
+    if (fault.empty() && !(value > low && value < high))
+        fault = DefinitionReport(line.GetSource(), line.GetLineNumber(), NotAboveText(key, value, low, high));
 }
 
 std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup, const char* file,

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+class FileLine;
+
 namespace qorv
 {
 
@@ -28,6 +30,10 @@ std::string DefinitionReport(const std::string& file, int32_t line, const std::s
 // "<key>=<value> must be above <low> and below <high>": the rule of a quantity the models
 // divide by.
 std::string NotAboveText(const char* key, double value, double low, double high);
+// The same rule for a value a reader took from line: when value does not lie in (low, high)
+// and fault holds no report yet, fault becomes the report naming line's file and number.
+void NoteNotAbove(const FileLine& line, std::string& fault, const char* key, double value, double low,
+                  double high);
 
 // "" when every value lies within its limits; otherwise the message for the first that does not.
 std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup, const char* file,

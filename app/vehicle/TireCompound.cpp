@@ -66,14 +66,6 @@ constexpr double kTireRadiusLimit = 10.0; // m
 constexpr double kTireLoadLimit = 1e8;    // N
 constexpr double kTireTemperatureLimit = 1e5;
 
-// value must lie in (low, high); the first that does not is the fault.
-void CheckAbove(const FileLine& line, std::string& fault, const char* key, double value, double low,
-                double high)
-{
-    if (fault.empty() && !(value > low && value < high))
-        fault = DefinitionReport(line.GetSource(), line.GetLineNumber(), NotAboveText(key, value, low, high));
-}
-
 void ReadCurveName(FileLine& line, const char* key, char (&name)[TireCompoundWheel::kCurveNameSize])
 {
     char text[FileLine::kLineSize];
@@ -99,7 +91,7 @@ void TireCompoundWheel::ReadLine(FileLine& line, std::string& fault)
     line.ReadDoubles("WetLatLong", &wetLatLong[0], &wetLatLong[1]);
     // Both models divide by the radius (the wheel's speed from its spin).
     if (line.ReadDoubles("Radius", &radius))
-        CheckAbove(line, fault, "Radius", radius, 0.0, kTireRadiusLimit);
+        NoteNotAbove(line, fault, "Radius", radius, 0.0, kTireRadiusLimit);
     // Converted only when every value of the key was read.
     if (line.ReadDoubles("RadiusRPM", &radiusRPM))
         radiusRPM *= kRadPerSecToRpm; // per rev/min to per rad/s
@@ -109,12 +101,12 @@ void TireCompoundWheel::ReadLine(FileLine& line, std::string& fault)
     line.ReadDoubles("Damper", &damper);
     // The load curves are spread over their final load and their load factor.
     if (line.ReadDoubles("LoadSens", &loadSens[0], &loadSens[1], &loadSens[2]))
-        CheckAbove(line, fault, "LoadSens", loadSens[2], 0.0, kTireLoadLimit);
+        NoteNotAbove(line, fault, "LoadSens", loadSens[2], 0.0, kTireLoadLimit);
     line.ReadDoubles("SpeedEffects", &speedEffects[0], &speedEffects[1]);
     if (line.ReadDoubles("LatPeak", &latPeak[0], &latPeak[1], &latPeak[2]))
-        CheckAbove(line, fault, "LatPeak", latPeak[2], 0.0, kTireLoadLimit);
+        NoteNotAbove(line, fault, "LatPeak", latPeak[2], 0.0, kTireLoadLimit);
     if (line.ReadDoubles("LongPeak", &longPeak[0], &longPeak[1], &longPeak[2]))
-        CheckAbove(line, fault, "LongPeak", longPeak[2], 0.0, kTireLoadLimit);
+        NoteNotAbove(line, fault, "LongPeak", longPeak[2], 0.0, kTireLoadLimit);
     // The first value is the peak, the second the base.
     line.ReadDoubles("HeatBasePeak", &heatPeak, &heatBase);
     if (line.ReadDoubles("CamberLatLong", &camberLatLong[0], &camberLatLong[1], &camberLatLong[2]))
@@ -135,10 +127,10 @@ void TireCompoundWheel::ReadLine(FileLine& line, std::string& fault)
     if (line.ReadDoubles("Temperatures", &temperatures[0], &temperatures[1]))
     {
         for (double celsius : temperatures)
-            CheckAbove(line, fault, "Temperatures", celsius, -kCelsiusToKelvin, kTireTemperatureLimit);
+            NoteNotAbove(line, fault, "Temperatures", celsius, -kCelsiusToKelvin, kTireTemperatureLimit);
     }
     if (line.ReadDoubles("OptimumTemp", &temperatures[0]))
-        CheckAbove(line, fault, "OptimumTemp", temperatures[0], -kCelsiusToKelvin, kTireTemperatureLimit);
+        NoteNotAbove(line, fault, "OptimumTemp", temperatures[0], -kCelsiusToKelvin, kTireTemperatureLimit);
     line.ReadDoubles("OptimumPressure", &optimumPressure[0], &optimumPressure[1]);
     line.ReadDoubles("OptimumPressureBase", &optimumPressure[0]);
     line.ReadDoubles("OptimumPressureMult", &optimumPressure[1]);
