@@ -38,7 +38,6 @@ constexpr float kDawn = 18000.0f; // 05:00
 constexpr float kMaxSway = 0.3f;
 // A "Garage Detail" of 0 would leave the body without detail distances: the least kept.
 constexpr float kMinGarageDetail = 0.01f;
-// The driving-school instructor's own car in its recording.
 
 float FrameTime()
 {
