@@ -307,10 +307,7 @@ void HWInput::ShowMouseCursor()
 
 bool HWInput::GetKeyState(int32_t key, uint32_t mask) const
 {
-    DIALOG_ASSERT((key >= 0) && (key < (256)));
-    if (key < 0 || key >= 256 || (mask & mKeyboard.mEnabledKeyMask) == 0)
-        return false;
-    return (mKeyboard.mKeyState[key] & kKeyFired) != 0;
+    return (IsKeyDown(key, mask) & kKeyFired) != 0;
 }
 
 int32_t HWInput::IsKeyDown(int32_t key, uint32_t mask) const
