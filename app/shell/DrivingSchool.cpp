@@ -185,11 +185,10 @@ void DrivingSchool::EndAttempt()
     gReplayMan.RestartRecording();
 }
 
-bool DrivingSchool::ReportTrackViolation()
+void DrivingSchool::ReportTrackViolation()
 {
     if (mRunning)
         mViolation = true;
-    return true;
 }
 
 void DrivingSchool::NoteGhostImpulse(float impulse)

@@ -130,7 +130,7 @@ public:
     void BeginAttempt();
     void EndAttempt();
     // The scoring's driving-standard violation while an attempt runs.
-    bool ReportTrackViolation();
+    void ReportTrackViolation();
     // The pupil's car's collisions with the instructor's car and with anything else.
     void NoteGhostImpulse(float impulse);
     void NoteTrackImpulse(float impulse);
