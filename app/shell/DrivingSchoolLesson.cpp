@@ -13,6 +13,7 @@
 #include "app/shell/DrivingSchool.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -30,8 +31,6 @@ namespace
 
 constexpr int32_t kLessonMessagePriority = 3;
 constexpr float kLessonMessageSeconds = 5.0f;
-// Kelvin of 0 degrees Celsius as the lesson files count it.
-constexpr double kCelsiusZero = 273.16;
 constexpr float kNoon = 43200.0f;
 
 void TellMissingFile(const std::string& path)
@@ -189,7 +188,7 @@ bool DrivingSchool::LoadGhostLine(const char* path)
         ReadText(line, "TeamName", p.mTeamName, sizeof p.mTeamName);
         double celsius = 0.0;
         if (line.ReadDoubles("TiresSurfaceTemp", &celsius))
-            p.mTyreSurfaceTemp = celsius + kCelsiusZero;
+            p.mTyreSurfaceTemp = celsius + kCelsiusToKelvin;
         ReadVector(line, "Pos", node.mPosition);
         ReadVector(line, "Perp", node.mPerpendicular);
         ReadVector(line, "Ori", node.mOrientation);
