@@ -8,32 +8,37 @@
 #include "app/player/PlayerFile.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/slots/Slot.h"
+#include "support/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
+
+namespace
+{
+
+const std::string& LessonFuzzFolder()
+{
+    static const std::string sFolder = test::MakeFuzzFolder("lessonfuzz", {"Eastmoor"});
+    return sFolder;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-lesson-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder / "Eastmoor", error))
+    const std::string& folder = LessonFuzzFolder();
+    if (folder.empty())
         return 0;
     const std::string old = qorv::gConfig.GetFolder(qorv::CONFIG_DRIVINGSCHOOLDIR);
-    qorv::gConfig.SetFolder(qorv::CONFIG_DRIVINGSCHOOLDIR, (folder.string() + "/").c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_DRIVINGSCHOOLDIR, (folder + "/").c_str());
     qorv::gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
     const std::string path = qorv::DrivingSchool::GetTrackFolder() + "F.ds";
-    if (std::FILE* file = std::fopen((folder / "Eastmoor" / "F.ds").string().c_str(), "wb"))
+    test::WriteFuzzFile(folder + "/Eastmoor", "F.ds", data, size);
     {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
         auto school = std::make_unique<qorv::DrivingSchool>();
         const bool nodes = school->LoadGhostLine(path.c_str());
         const qorv::LessonParameters& p = school->mLesson;
@@ -62,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     qorv::gPlrFile.SCENE_file.Reset();
     qorv::gConfig.SetFolder(qorv::CONFIG_DRIVINGSCHOOLDIR, old.c_str());
-    std::filesystem::remove_all(folder, error);
     return 0;
 }

@@ -7,18 +7,22 @@
 #include "app/core/Config.h"
 #include "app/replay/RecordsDatabase.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/FuzzFolder.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace
 {
+
+const std::string& RecordsFuzzFolder()
+{
+    static const std::string sFolder = test::MakeFuzzFolder("recordsfuzz", {});
+    return sFolder;
+}
 
 void CheckRecordsEntry(const qorv::RecordsEntry& entry, size_t size)
 {
@@ -33,17 +37,13 @@ void CheckRecordsEntry(const qorv::RecordsEntry& entry, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-records-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder, error))
+    const std::string& folder = RecordsFuzzFolder();
+    if (folder.empty())
         return 0;
     const std::string old = qorv::gConfig.GetFolder(qorv::CONFIG_DRIVERDUELDIR);
-    qorv::gConfig.SetFolder(qorv::CONFIG_DRIVERDUELDIR, (folder.string() + "/").c_str());
-    if (std::FILE* file = std::fopen(qorv::RecordsDatabase::FilePath().c_str(), "wb"))
+    qorv::gConfig.SetFolder(qorv::CONFIG_DRIVERDUELDIR, (folder + "/").c_str());
+    test::WriteFuzzFile(folder, qorv::RecordsDatabase::kFileName, data, size);
     {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
         BlowFishFile::CreateCipher();
         qorv::RecordsDatabase records;
         for (const char* name : {"Track", "Eastmoor", "Open", "}", "{", "TIME=1"})
@@ -56,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BlowFishFile::DestroyCipher();
     }
     qorv::gConfig.SetFolder(qorv::CONFIG_DRIVERDUELDIR, old.c_str());
-    std::filesystem::remove_all(folder, error);
     return 0;
 }
