@@ -7,11 +7,11 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/FileLine.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "support/CurrentFolder.h"
 #include "support/RecordedAdapters.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -42,9 +42,8 @@ inline bool MenuInputEndsTheProgram(const uint8_t* data, size_t size)
 class MenuFuzzEngine
 {
 public:
-    explicit MenuFuzzEngine(const std::string& folder) : mPrevious(std::filesystem::current_path())
+    explicit MenuFuzzEngine(const std::string& folder) : mCurrent(folder)
     {
-        std::filesystem::current_path(folder);
         zelkFileLocator::Reset();
         zelkFileLocator::AddCurrentDirectory();
         zelkFileLocator::AddSearchPath("UIData", 0);
@@ -56,13 +55,12 @@ public:
     {
         ZelkDestroyEngine(&mEngine);
         zelkFileLocator::Reset();
-        std::filesystem::current_path(mPrevious);
     }
     MenuFuzzEngine(const MenuFuzzEngine&) = delete;
     MenuFuzzEngine& operator=(const MenuFuzzEngine&) = delete;
 
 private:
-    std::filesystem::path mPrevious;
+    CurrentFolder mCurrent;
     platform::RecordingGraphicsDriver mDriver;
     zelkEngine* mEngine = nullptr;
 };
