@@ -95,6 +95,10 @@ void TonkStream::Open()
     // Streams are wave files: a name ending in ".mp3" opens the ".wav" of the same name.
     char fileName[TonkSystem::kNameBufferSize];
     const size_t length = std::strlen(name);
+    // The streaming thread may feed a short file to its end and report it as soon as it is
+    // opened: the report (OnStreamFinished, under the stream list's lock) waits until this
+    // stream holds the handle and plays, else it found no stream and the stream played on.
+    std::lock_guard lock(mSystem->StreamListMutex());
     AudioHandle stream = 0;
     if (length < sizeof(fileName))
     {
