@@ -195,7 +195,8 @@ bool NetCommImpl::CheckParticipant(int32_t index, int32_t slotID, int32_t local)
     if (player.GetPlayerType() != NETCOMM_PLAYER_PARTICIPANT || player.GetSlot() != slotID)
         return false;
     Slot& car = *gDynMan.PAbsoluteSlot(slotID);
-    const std::string vehicle = player.GetText(NetPlayer::kVehicleFileName);
+    // Read every frame for every participant: a view, so that a car already loaded costs no copy.
+    const std::string_view vehicle = player.GetTextView(NetPlayer::kVehicleFileName);
     const bool inCar = !gGameState.IsMenuMode() && gGameState.GetState() == GSTATE_DYN;
     bool loaded = false;
     const bool same = vehicle == car.GetUnpathedVehicleFile() && car.mVehicleIndex >= 0 &&
@@ -218,7 +219,8 @@ bool NetCommImpl::CheckParticipant(int32_t index, int32_t slotID, int32_t local)
             // frame tries again. The trace and a server's kick come once.
             if (!car.mNetJoined)
             {
-                TRACE_LINE(TRACE_ERROR, "Slot %d: vehicle \"%s\" is not installed", slotID, vehicle.c_str());
+                TRACE_LINE(TRACE_ERROR, "Slot %d: vehicle \"%.*s\" is not installed", slotID,
+                           static_cast<int>(vehicle.size()), vehicle.data());
                 if (server && mPlayerNodeInfo[index].mLocal == 0 &&
                     gPlrFile.MULTI_server_installed_cars_only.Get() != 0)
                     mParent->KickNode(mPlayerNodeInfo[index].mNodeID, 4);
@@ -307,7 +309,7 @@ void NetCommImpl::SyncParticipants()
         if (player.TestFlags(NetPlayer::kFlagReady) && node != NODEID_UNKNOWN)
             gEventScheduler.SetNodeConnectionType(node, player.GetConnectionType());
         const int32_t slot = player.GetSlot();
-        if (slot < 0 || slot >= kMaxRaceVehicles || met[slot] || player.GetText(NetPlayer::kVehicleFileName).empty())
+        if (slot < 0 || slot >= kMaxRaceVehicles || met[slot] || player.GetTextView(NetPlayer::kVehicleFileName).empty())
             continue;
         met[slot] = true;
         if (player.GetPlayerType() != NETCOMM_PLAYER_PARTICIPANT)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qorv
 {
@@ -94,6 +95,8 @@ public:
     void Set(Field field, int64_t value) { WriteWireNumber(mBytes, kFields[field], value); }
     // A text field as it reads, never past its array.
     std::string GetText(Field field) const { return ReadWireText(mBytes, kFields[field]); }
+    // The same text as a view into the record, valid while the record is.
+    std::string_view GetTextView(Field field) const { return ReadWireTextView(mBytes, kFields[field]); }
     void SetText(Field field, const char* text) { WriteWireText(mBytes, kFields[field], text); }
 
     uint8_t* Bytes() { return mBytes; }

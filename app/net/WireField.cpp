@@ -84,10 +84,15 @@ void WriteWireFloat(uint8_t* record, const WireField& field, float value)
 
 std::string ReadWireText(const uint8_t* record, const WireField& field)
 {
+    return std::string(ReadWireTextView(record, field));
+}
+
+std::string_view ReadWireTextView(const uint8_t* record, const WireField& field)
+{
     if (field.kind != WireKind::Text)
-        return std::string();
+        return std::string_view();
     const char* text = reinterpret_cast<const char*>(record + field.offset);
-    return std::string(text, strnlen(text, field.size));
+    return std::string_view(text, strnlen(text, field.size));
 }
 
 void WriteWireText(uint8_t* record, const WireField& field, const char* text)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qorv
 {
@@ -41,6 +42,8 @@ void WriteWireFloat(uint8_t* record, const WireField& field, float value);
 // A text field as its bytes hold it, never past its array (a peer's text may lack its
 // terminator); "" for a number field.
 std::string ReadWireText(const uint8_t* record, const WireField& field);
+// The same text as a view into the record's bytes, for the per-frame reads that only compare it.
+std::string_view ReadWireTextView(const uint8_t* record, const WireField& field);
 // At most size - 1 characters of text and a terminator; a number field is left alone.
 void WriteWireText(uint8_t* record, const WireField& field, const char* text);
 
