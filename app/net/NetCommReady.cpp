@@ -25,7 +25,6 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace qorv
@@ -60,22 +59,6 @@ template <typename Visit> void ForEachSessionCar(Visit visit)
             car->RVehicle().GetControl() != CONTROL_NONE)
             visit(*car);
     }
-}
-
-bool ContainsNoCase(const std::string& text, const std::string& part)
-{
-    if (part.empty() || part.size() > text.size())
-        return false;
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-    {
-        size_t i = 0;
-        while (i < part.size() && std::tolower(static_cast<unsigned char>(text[at + i])) ==
-                                      std::tolower(static_cast<unsigned char>(part[i])))
-            ++i;
-        if (i == part.size())
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -119,7 +102,7 @@ bool NetCommImpl::HandlePlayerReady(NODEID from)
         {
             bool duplicate = false;
             ForEachSessionCar([&](Slot& car)
-                              { duplicate = duplicate || ContainsNoCase(car.GetUnpathedVehicleFile(), vehicle); });
+                              { duplicate = duplicate || StrIStr(car.GetUnpathedVehicleFile(), vehicle.c_str()) != nullptr; });
             if (duplicate)
             {
                 mParent->KickNode(from, kKickDuplicateCar);
