@@ -99,6 +99,9 @@ struct DrivingControls
 enum KeyCode : int32_t
 {
     KEY_ESCAPE = 0x01,
+    KEY_1 = 0x02, // 1 .. 9 and 0 follow it
+    KEY_BACK = 0x0E,
+    KEY_RETURN = 0x1C,
     KEY_T = 0x14,
     KEY_G = 0x22,
     KEY_S = 0x1F,

@@ -38,14 +38,6 @@ constexpr size_t kInputLineSize = 134;
 constexpr uint32_t kChatKeyOwner = 4;
 constexpr uint32_t kAnyKeyOwner = 0xFFFFFFFFu;
 constexpr uint32_t kInputLineColour = 0x00F0F0F0u;
-enum ChatKey : int32_t
-{
-    kKeyEscape = 1,
-    kKeyOne = 2,
-    kKeyBackspace = 14,
-    kKeyEnter = 28,
-    kKeyLeftControl = 29,
-};
 // The command a server's own line gives its clients.
 constexpr const char* kStartClient = "/startclient";
 
@@ -144,10 +136,10 @@ void NetCommImpl::UpdateQuickChat()
             SendChat(gPlrFile.CHAT_quick_chat[i].Get().c_str(), true);
             return;
         }
-    if (gHWInput.IsKeyDown(kKeyLeftControl, kAnyKeyOwner) == 0)
+    if (gHWInput.IsKeyDown(KEY_LCONTROL, kAnyKeyOwner) == 0)
         return;
     for (int32_t i = 0; i < kQuickChats; ++i)
-        if (gHWInput.GetKeyState(kKeyOne + i, kAnyKeyOwner))
+        if (gHWInput.GetKeyState(KEY_1 + i, kAnyKeyOwner))
         {
             SendChat(gPlrFile.CHAT_quick_chat[i].Get().c_str(), true);
             return;
@@ -183,19 +175,19 @@ void NetCommImpl::UpdateChatTyping()
     for (const uint16_t pressed : keys)
     {
         const int32_t key = pressed & 0xFF;
-        if (key == kKeyEscape)
+        if (key == KEY_ESCAPE)
         {
-            gHWInput.ClearKey(kKeyEscape, 0.25f);
+            gHWInput.ClearKey(KEY_ESCAPE, 0.25f);
             StopChatTyping();
             return;
         }
-        if (key == kKeyBackspace)
+        if (key == KEY_BACK)
         {
             if (!mTypedText.empty())
                 mTypedText.pop_back();
             continue;
         }
-        if (key == kKeyEnter)
+        if (key == KEY_RETURN)
         {
             if (!mTypedText.empty())
                 SendChat(mTypedText.c_str(), true);
