@@ -1,6 +1,7 @@
 #include "app/net/ServerPing.h"
 
 #include "app/core/Trace.h"
+#include "engine/util/LittleEndian.h"
 #include "framework/ResourceManager.h"
 #include "framework/network/SocketManager.h"
 #include "platform/IcmpSocket.h"
@@ -20,12 +21,6 @@ constexpr uint8_t kEchoReply = 0;
 constexpr uint8_t kEchoData = 0x45;
 constexpr size_t kReceiveSize = 1024;
 constexpr uint32_t kWaitSliceMs = 100;
-
-void PutLittle16(uint8_t* at, uint16_t value)
-{
-    at[0] = static_cast<uint8_t>(value & 0xFF);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 class SystemEchoChannel : public EchoChannel
 {
@@ -60,7 +55,7 @@ bool IsOwnRequest(const uint8_t* data, size_t size, bool withIpHeader, uint16_t 
         return false;
     const size_t h = withIpHeader ? 4u * (data[0] & 0x0F) : 0u;
     return size >= h + 8 && data[h] == kEchoRequest &&
-           static_cast<uint16_t>(data[h + 4] | (data[h + 5] << 8)) == identifier;
+           GetU16(data, h + 4) == identifier;
 }
 
 } // namespace
@@ -87,13 +82,12 @@ size_t BuildEchoRequest(uint8_t* out, size_t capacity, uint16_t identifier, uint
         return 0;
     out[0] = kEchoRequest;
     out[1] = 0;
-    PutLittle16(out + 2, 0);
-    PutLittle16(out + 4, identifier);
-    PutLittle16(out + 6, 0);
-    PutLittle16(out + 8, static_cast<uint16_t>(tick & 0xFFFF));
-    PutLittle16(out + 10, static_cast<uint16_t>(tick >> 16));
+    PutU16(out, 2, 0);
+    PutU16(out, 4, identifier);
+    PutU16(out, 6, 0);
+    PutU32(out, 8, tick);
     std::memset(out + kEchoHeaderSize, kEchoData, static_cast<size_t>(dataSize));
-    PutLittle16(out + 2, InternetChecksum(out, size));
+    PutU16(out, 2, InternetChecksum(out, size));
     return size;
 }
 
@@ -107,7 +101,7 @@ int CheckEchoReply(const uint8_t* data, size_t size, bool withIpHeader, uint16_t
         return kPingUnexpectedReply;
     if (size < h + 8 || data[h] != kEchoReply)
         return kPingUnexpectedReply;
-    const uint16_t got = static_cast<uint16_t>(data[h + 4] | (data[h + 5] << 8));
+    const uint16_t got = GetU16(data, h + 4);
     if (got != identifier || std::memcmp(target, source, 4) != 0)
         return kPingUnexpectedReply;
     return 0;
