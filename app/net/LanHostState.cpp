@@ -16,7 +16,7 @@ void LanHostState::Enter(const ServerQuerySettings& settings)
 bool LanHostState::Init(bool server, bool announcedToLobby)
 {
     if (!server)
-        return mVisible;
+        return IsVisible();
     if (mQuery == nullptr)
     {
         mQuery = std::make_unique<ServerQuery>(
@@ -35,9 +35,7 @@ bool LanHostState::Init(bool server, bool announcedToLobby)
         if (!mResponderRunning)
             TRACE_LINE(TRACE_ERROR, "No port of %d..%d answers local server searches", mFirstPort, mEndPort - 1);
     }
-    // The profile has no switch of its own for this: the session is visible while it answers.
-    mVisible = mResponderRunning;
-    return mVisible;
+    return IsVisible();
 }
 
 void LanHostState::Post(bool keepResponder)
@@ -64,7 +62,6 @@ void LanHostState::StopResponder()
     if (mResponderRunning && mQuery != nullptr)
         mQuery->StopResponder();
     mResponderRunning = false;
-    mVisible = false;
 }
 
 } // namespace qorv

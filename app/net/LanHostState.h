@@ -37,7 +37,8 @@ public:
     void Publish(const NetSessionInfo& session, const ServerAnswerState& state);
 
     bool IsResponderRunning() const { return mResponderRunning; }
-    bool IsVisible() const { return mVisible; }
+    // The profile has no switch of its own for this: the session is visible while it answers.
+    bool IsVisible() const { return mResponderRunning; }
     uint16_t GetFirstPort() const { return mFirstPort; }
     uint16_t GetEndPort() const { return mEndPort; }
     // Null before the first served session and after Exit.
@@ -49,7 +50,6 @@ private:
     ServerQuerySettings mSettings;
     std::unique_ptr<ServerQuery> mQuery;
     bool mResponderRunning = false;
-    bool mVisible = false;
     uint16_t mFirstPort = 0;
     uint16_t mEndPort = 0;
 
