@@ -41,7 +41,9 @@ TEST_F(NetCommAutoSessionTest, JoinRefusalsMapToTheMenusCodes)
     for (const auto& c : cases)
     {
         if (c.joinResult != 0)
+        {
             ASSERT_TRUE(mNet.GetConnection()->GetImpl()->StoreJoinResult(c.joinResult, "refused"));
+        }
         char text[80] = {};
         EXPECT_EQ(mNet.CheckJoinProgress(text), c.code) << c.joinResult;
         // Each result is reported once.

@@ -170,7 +170,9 @@ TEST_F(NetCommChatTest, OnlyTheServersOwnStartClientLineStartsTheRace)
         ArrivesChat(c.text, c.owner, c.sender);
         EXPECT_EQ(c.starts, !gGameState.mMenuMode);
         if (c.starts)
+        {
             EXPECT_TRUE(Lines().empty());
+        }
     }
     // The server's own lines leave with its slot, a client's with 0 for the server to stamp.
     Be(kServerNode, NETCOMM_MODE_SERVER);

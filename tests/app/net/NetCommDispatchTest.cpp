@@ -304,7 +304,9 @@ TEST_F(NetCommDispatchTest, AServerTakesFromAClientOnlyWhatConcernsItsOwnCar)
         Sent();
         EXPECT_EQ(c.queued ? 1u : 0u, queued.size());
         if (!c.queued)
+        {
             EXPECT_EQ(before.Get(c.reason) + 1, Drops(c.reason));
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(NetCommReadyTest, TheServerAnswersEachKindOfClientInOrder)
             EXPECT_EQ(c.sender, one.to);
             const uint8_t* payload = one.body.data() + Event::kHeaderSize;
             if (one.event.GetType() != ETYPE_CHECKSUM_SEEDS)
+            {
                 ASSERT_EQ(Event::kHeaderSize + Event::kMaxPayload, one.body.size());
+            }
             if (one.event.GetType() == ETYPE_SERVER_NOT_READY)
             {
                 EXPECT_TRUE(std::all_of(payload, payload + Event::kMaxPayload, [](uint8_t b) { return b == 0; }));
@@ -153,7 +155,9 @@ TEST_F(NetCommReadyTest, TheServerAnswersEachKindOfClientInOrder)
                 << "the verify's unused bytes are zero";
         }
         if (c.slot >= 0)
+        {
             EXPECT_EQ(c.sender, Impl().mSlotsUsed[c.slot]);
+        }
     }
     EXPECT_EQ(kSlotOwner, Impl().mSlotsUsed[5]);
 }

@@ -84,7 +84,9 @@ TEST_F(NetCommSlotsTest, ALoadedCarIsDrivenByWhoeverItsNodeIs)
         EXPECT_EQ(c.control, car.RVehicle().GetControl());
         EXPECT_EQ(c.slot + 1, car.PScore()->mStartPlace);
         if (c.slot == 2)
+        {
             EXPECT_EQ(2, gDynMan.GetPlayerSlotID());
+        }
         EXPECT_TRUE(Impl().UnloadSlot(c.slot));
         EXPECT_EQ(CONTROL_NONE, car.RVehicle().GetControl());
         EXPECT_FALSE(Impl().UnloadSlot(c.slot)) << "an empty slot";
