@@ -1,5 +1,7 @@
 #include "app/animation/NodeTransform.h"
 
+#include "engine/util/Matrix3.h"
+
 namespace qorv
 {
 
@@ -22,25 +24,21 @@ zelkMatrix LocalRowMatrix(const Vector3& position, const Quat& rotation, const V
 
 zelkMatrix AffineInverse(const zelkMatrix& matrix)
 {
-    const float(&m)[4][4] = matrix.m;
-    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    Matrix3 block;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            block(r, c) = matrix.m[r][c];
     zelkMatrix out = zelkMatrix::Identity();
+    const float det = Matrix3Determinant(block);
     if (det == 0.0f)
         return out;
-    const float inv = 1.0f / det;
-    out.m[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * inv;
-    out.m[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
-    out.m[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * inv;
-    out.m[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * inv;
-    out.m[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv;
-    out.m[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv;
-    out.m[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv;
-    out.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
-    out.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
+    const Matrix3 inverse = Matrix3Inverse(block, det);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] = inverse(r, c);
     for (int c = 0; c < 3; ++c)
-        out.m[3][c] = -(m[3][0] * out.m[0][c] + m[3][1] * out.m[1][c] + m[3][2] * out.m[2][c]);
+        out.m[3][c] =
+            -(matrix.m[3][0] * out.m[0][c] + matrix.m[3][1] * out.m[1][c] + matrix.m[3][2] * out.m[2][c]);
     return out;
 }
 
