@@ -157,33 +157,39 @@ Controller* AnimationActor::AddController(std::unique_ptr<Controller> controller
     return mControllers.back().get();
 }
 
+void AnimationActor::CollectPlaying()
+{
+    mPlaying.clear();
+    for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
+        mPlaying.push_back(mMotions.GetFading(i));
+    for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
+    {
+        const MotionInstance* instance = mMotions.GetEntry(i);
+        if (i == 0 || instance->mInfo.mMix)
+            mPlaying.push_back(instance);
+    }
+}
+
 void AnimationActor::UpdateExpressions()
 {
     if (mExpressions.empty())
         return;
-    std::vector<float> control(mExpressions.size(), 0.0f);
-    const auto blend = [&](const MotionInstance& instance)
+    std::vector<float>& control = mExpressionControl;
+    control.assign(mExpressions.size(), 0.0f);
+    for (const MotionInstance* instance : mPlaying)
     {
-        if (instance.mMotion == nullptr || instance.mWeight <= 0.0f)
-            return;
-        for (const WeightTrack& track : instance.mMotion->mExpressions)
+        if (instance->mMotion == nullptr || instance->mWeight <= 0.0f)
+            continue;
+        for (const WeightTrack& track : instance->mMotion->mExpressions)
         {
             for (size_t e = 0; e < mExpressions.size(); ++e)
             {
                 if (mExpressions[e].mName != track.mName)
                     continue;
-                const float value = track.SampleAt(static_cast<float>(instance.mCurrentTime));
-                control[e] += (value - control[e]) * instance.mWeight;
+                const float value = track.SampleAt(static_cast<float>(instance->mCurrentTime));
+                control[e] += (value - control[e]) * instance->mWeight;
             }
         }
-    };
-    for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
-        blend(*mMotions.GetFading(i));
-    for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
-    {
-        const MotionInstance& instance = *mMotions.GetEntry(i);
-        if (i == 0 || instance.mInfo.mMix)
-            blend(instance);
     }
     for (size_t e = 0; e < mExpressions.size(); ++e)
         mExpressionWeights[e] = mExpressions[e].mRangeMinimum +
@@ -203,15 +209,6 @@ void AnimationActor::PoseNodes()
     // Lower priorities first, each blended over what lies below it by its weight; fading
     // motions under the playing ones.
     std::vector<const MotionInstance*>& playing = mPlaying;
-    playing.clear();
-    for (int32_t i = 0; i < mMotions.GetNumFading(); ++i)
-        playing.push_back(mMotions.GetFading(i));
-    for (int32_t i = 0; i < mMotions.GetNumEntries(); ++i)
-    {
-        const MotionInstance* instance = mMotions.GetEntry(i);
-        if (i == 0 || instance->mInfo.mMix)
-            playing.push_back(instance);
-    }
     std::stable_sort(playing.begin(), playing.end(),
                      [](const MotionInstance* a, const MotionInstance* b)
                      { return a->mInfo.mPriority < b->mInfo.mPriority; });
@@ -296,6 +293,7 @@ void AnimationActor::UpdateSkeleton(float dt)
         }
     }
     mMotions.Settle();
+    CollectPlaying();
     UpdateExpressions();
     PoseNodes();
     UpdateWorldMatrices();

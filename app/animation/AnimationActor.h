@@ -166,8 +166,13 @@ private:
     // Where an engine instance is in sight: within reach of the camera and in the view, or
     // in the mirror's view when always-update is on.
     bool InSight(const zelkInstance& instance) const;
-    void PoseNodes();
+    // The motions that shape the pose: the fading ones, then the current one and those mixed
+    // with it, in that order (mPlaying).
+    void CollectPlaying();
+    // The expression parts' weights from the playing motions' weight tracks, in their order.
     void UpdateExpressions();
+    // The playing motions, by priority, and the expressions blended into the nodes.
+    void PoseNodes();
     void SkinConnection(const MeshConnection& connection) const;
 
     std::vector<std::unique_ptr<ActorNode>> mNodes;
@@ -198,6 +203,8 @@ private:
     };
     std::vector<NodePose> mPose;
     std::vector<const MotionInstance*> mPlaying;
+    // The expression parts' control values, blended motion by motion.
+    std::vector<float> mExpressionControl;
 };
 
 } // namespace qorv
