@@ -23,17 +23,8 @@ bool DrivingSchoolInstructor::LoadFile(const char* file, float startOffset, int3
         return false;
     ReplayFileImpl& impl = mFile.Impl();
     impl.mPlaybackFileName = file;
-    DeleteWorkingFile(kWorkingCopy);
-    if (!CopyWholeFile(file, kWorkingCopy, SFCOMPRESS_OFF))
-    {
-        DeleteWorkingFile(kWorkingCopy);
+    if (!OpenWorkingCopy(impl, file, kWorkingCopy))
         return false;
-    }
-    if (!impl.Open(kWorkingCopy, false))
-    {
-        DeleteWorkingFile(kWorkingCopy);
-        return false;
-    }
     impl.mPlaybackState = PLAYBACK_PLAY;
     impl.mForceUpdate = 1;
     impl.ApplyParticipants();

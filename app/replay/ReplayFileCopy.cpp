@@ -1,5 +1,7 @@
 #include "app/replay/ReplayFileCopy.h"
 
+#include "app/replay/ReplayFileImpl.h"
+
 #include "engine/util/FileUtil.h"
 #include "engine/util/MemFile.h"
 
@@ -42,6 +44,15 @@ void DeleteWorkingFile(const char* name)
         DestroyMemFile(name);
     else
         ULVRemoveFile(name);
+}
+
+bool OpenWorkingCopy(ReplayFileImpl& file, const char* source, const char* copy)
+{
+    DeleteWorkingFile(copy);
+    if (CopyWholeFile(source, copy, SFCOMPRESS_OFF) && file.Open(copy, false))
+        return true;
+    DeleteWorkingFile(copy);
+    return false;
 }
 
 } // namespace qorv

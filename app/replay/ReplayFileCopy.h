@@ -9,6 +9,8 @@
 namespace qorv
 {
 
+class ReplayFileImpl;
+
 // Appends what is left of source, from where it stands, to target; false when a write fell
 // short.
 bool AppendRest(SmartFile& source, SmartFile& target);
@@ -20,5 +22,8 @@ bool KeepWhole(SmartFile& file, bool written);
 bool CopyWholeFile(const char* source, const char* target, int32_t compression);
 // Deletes a working copy: a "?|" memory file is destroyed, any other name removed from disk.
 void DeleteWorkingFile(const char* name);
+// Plays source from a fresh working copy named copy (uncompressed); false, with no copy left,
+// when source does not copy whole or the copy does not open for playback.
+bool OpenWorkingCopy(ReplayFileImpl& file, const char* source, const char* copy);
 
 } // namespace qorv

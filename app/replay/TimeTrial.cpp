@@ -335,18 +335,13 @@ bool TimeTrial::LoadExistingFile(const char* file)
         }
         if (Slot* player = gDynMan.PPlayerOrNull())
             player->mScore.ResetSectorTimes();
-        DeleteWorkingFile(kPlayedCopy);
-        loaded = CopyWholeFile(file, kPlayedCopy, SFCOMPRESS_OFF) && ghost.Open(kPlayedCopy, false);
+        loaded = OpenWorkingCopy(ghost, file, kPlayedCopy);
         if (loaded)
         {
             ghost.mPlaybackState = PLAYBACK_PLAY;
             ghost.mForceUpdate = 1;
             ghost.ApplyParticipants();
             StartGhostSlot(true);
-        }
-        else
-        {
-            DeleteWorkingFile(kPlayedCopy);
         }
     }
     if (!loaded)
