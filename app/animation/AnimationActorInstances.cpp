@@ -3,6 +3,7 @@
 #include "app/animation/AnimationActor.h"
 
 #include "app/animation/AnimationTrace.h"
+#include "app/animation/NodeTransform.h"
 #include "app/camera/CamMan.h"
 #include "app/replay/ReplayMan.h"
 #include "engine/graphics/zelkInstance.h"
@@ -20,8 +21,6 @@ namespace
 
 // Within this a difference between the two meshes' extents is no difference.
 constexpr float kMeshTolerance = 0.001f;
-// The replay manager's mode while it plays a replay back.
-constexpr int32_t kReplayPlaysBack = 2;
 
 Matrix3 RotationOfRows(const zelkMatrix& matrix)
 {
@@ -183,7 +182,7 @@ bool AnimationActor::ConnectMesh(zelkInstance* instance, zelkMesh* mesh, int32_t
 void AnimationActor::Update(double time, bool force)
 {
     const bool visible = force || (mActive && IsVisible());
-    const double used = mRecentre && gReplayMan.GetMode() == kReplayPlaysBack ? 0.0 : time;
+    const double used = mRecentre && gReplayMan.GetMode() == kReplayPlayback ? 0.0 : time;
     if (!visible && !mAlwaysUpdate)
         return;
     UpdateSkeleton(static_cast<float>(used));
@@ -191,8 +190,7 @@ void AnimationActor::Update(double time, bool force)
     for (size_t i = 0; i < pairs; ++i)
     {
         const zelkMatrix matrix = mAttachedNodes[i] != nullptr ? mAttachedNodes[i]->mWorld : GetPlacement();
-        mAttachedInstances[i]->SetPositionAndRotation({matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]},
-                                                      RotationOfRows(matrix));
+        mAttachedInstances[i]->SetPositionAndRotation(MatrixTranslation(matrix), RotationOfRows(matrix));
     }
     for (const std::unique_ptr<MeshConnection>& connection : mConnections)
     {
