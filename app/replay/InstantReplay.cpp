@@ -95,7 +95,6 @@ void ReplayFile::RunInstantReplay(float seconds, ReplayMan& manager)
     const int32_t cameraType = gCamMan.UpdateActiveCamType();
     const int32_t viewed = gDynMan.GetCurrentSlotID();
     manager.SetMode(kReplayPlayback);
-    f.mInstantReplaySeconds = seconds;
     if (f.EnterInstantReplay())
     {
         gCamMan.SetLocked(false);

@@ -321,8 +321,7 @@ public:
     float mJumpLastET = 0.0f;
     int32_t mPlaybackState = PLAYBACK_PAUSED;
     bool mInstantReplay = false;
-    // The seconds asked of the running instant replay, and where its rewinding stops.
-    float mInstantReplaySeconds = 0.0f;
+    // Where the running instant replay's rewinding stops.
     float mRewindFloor = 0.0f;
     // The next frame applies the played time even when it did not move (a restarted session
     // shows the replay again).
