@@ -84,6 +84,10 @@ constexpr const char* kForcedProfileGizmo = "ADD PROFILE FORCED";
 // The replay manager's mode while it plays a replay back.
 constexpr int32_t kReplayPlayingBack = 2;
 
+MenuBuildSteps gGameBuildSteps;
+MenuBuildSteps* gBuildSteps = &gGameBuildSteps;
+GAME_GLOBAL(gBuildSteps);
+
 // The manager unloaded, deleted and forgotten.
 void DeleteMenuManager()
 {
@@ -97,7 +101,7 @@ void ReadMenuFile(OptionsScreens& menus, const char* name)
     menus.SetMenuFile(name);
     // The reader says what is wrong inside a file; a file that does not open is said here, and
     // the menus go on with what was read.
-    if (Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0) < 0)
+    if (!gBuildSteps->ReadMenuFile(menus))
         OPTIONS_REPORT("The menu file %s was not read", name);
 }
 
@@ -105,20 +109,17 @@ void ReadMenuFile(OptionsScreens& menus, const char* name)
 // menus read into a manager of their own and the pages laid out.
 void BuildMenus()
 {
-    gOptionsObjectPtr = new AppOptionsScreens();
+    gOptionsObjectPtr = gBuildSteps->NewManager();
     AddMenuFolders();
     ReadMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
     for (const char* movie : kIntroMovies)
-        gVidMan.PlayMovie(movie, true);
+        gBuildSteps->PlayMovie(movie);
     // One frame of the loading page, which stays on screen while the rest loads.
     gOptionsObjectPtr->GoToPageByName(kLoadingPage, 0);
-    gVidMan.BeginScene();
-    gOptionsObjectPtr->Draw();
-    gVidMan.EndScene();
-    gVidMan.BeginFrame(false);
+    gBuildSteps->DrawFrame(*gOptionsObjectPtr);
 
     DeleteMenuManager();
-    gOptionsObjectPtr = new AppOptionsScreens();
+    gOptionsObjectPtr = gBuildSteps->NewManager();
     for (const char* file : kMainMenuFiles)
         ReadMenuFile(*gOptionsObjectPtr, file);
 
@@ -179,13 +180,46 @@ int32_t Finish(int32_t result, bool ownResult)
 
 } // namespace
 
+void MenuBuildSteps::AddSearchPath(const char* folder)
+{
+    // A folder the sample content does not have is left out by the locator.
+    zelkFileLocator::AddSearchPath(folder, kMenuSearchList);
+}
+
+OptionsScreens* MenuBuildSteps::NewManager()
+{
+    return new AppOptionsScreens();
+}
+
+bool MenuBuildSteps::ReadMenuFile(OptionsScreens& menus)
+{
+    return Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0) >= 0;
+}
+
+void MenuBuildSteps::PlayMovie(const char* file)
+{
+    gVidMan.PlayMovie(file, true);
+}
+
+void MenuBuildSteps::DrawFrame(OptionsScreens& menus)
+{
+    gVidMan.BeginScene();
+    menus.Draw();
+    gVidMan.EndScene();
+    gVidMan.BeginFrame(false);
+}
+
+void SetMenuBuildSteps(MenuBuildSteps* steps)
+{
+    gBuildSteps = steps != nullptr ? steps : &gGameBuildSteps;
+}
+
 void AddMenuFolders()
 {
     if (gMenuFoldersAdded)
         return;
-    // A folder the sample content does not have is left out by the locator.
     for (const char* folder : kMenuFolders)
-        zelkFileLocator::AddSearchPath(folder, kMenuSearchList);
+        gBuildSteps->AddSearchPath(folder);
     gMenuFoldersAdded = true;
 }
 

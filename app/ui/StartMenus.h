@@ -7,6 +7,8 @@
 namespace qorv
 {
 
+class OptionsScreens;
+
 enum MenuResult : int32_t
 {
     MENU_QUIT = -1,
@@ -20,6 +22,27 @@ enum MenuResult : int32_t
 
 // What the menus decided on the last frame; pages also set it.
 extern int32_t gMenuFlowState;
+
+// What the menus' first build asks of the file locator, the menu reader, the movie player and the
+// screen, one call a step; the game's own unless a test hands in a recorder of its own.
+class MenuBuildSteps
+{
+public:
+    virtual ~MenuBuildSteps() = default;
+    // A folder appended to the file locator's game search list.
+    virtual void AddSearchPath(const char* folder);
+    // A fresh manager, empty, that the build owns from now on.
+    virtual OptionsScreens* NewManager();
+    // The manager's menu file (set before the call) read into it; false when it did not open.
+    virtual bool ReadMenuFile(OptionsScreens& menus);
+    // A movie played full screen, skippable.
+    virtual void PlayMovie(const char* file);
+    // One frame of the manager's current page drawn and presented.
+    virtual void DrawFrame(OptionsScreens& menus);
+};
+
+// The steps the build takes from now on; null gives back the game's own.
+void SetMenuBuildSteps(MenuBuildSteps* steps);
 
 // Adds the menus' picture folders to the file locator's game search list, once.
 void AddMenuFolders();

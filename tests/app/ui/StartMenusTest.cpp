@@ -1,13 +1,17 @@
 // The menu step with the UI manager: its first step builds the game's manager from the shipped
-// menu files, a profile made at the start forces the profile popup once, every step runs the
+// menu files (and, recorded, takes its steps in order; a dedicated server takes none), a profile made at the start forces the profile popup once, every step runs the
 // manager's input, the callers' drawing runs the pages and draws, a quit frees the manager and
 // saves the profile whatever the pages decided, only the outermost of nested steps frees it, and
 // menus shown over a replay's playback leave the driving keys alone.
 #include "app/ui/StartMenus.h"
 
+#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
+#include "app/net/NetCommDedicated.h"
+#include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
 #include "app/support/SampleContent.h"
@@ -16,15 +20,21 @@
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
+#include "support/FakeDedicatedWorld.h"
 #include "support/MenusInCode.h"
 #include "support/ProbeGizmo.h"
+#include "support/RecordingDedicatedConsole.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qorv
 {
@@ -220,6 +230,195 @@ TEST(StartMenusTest, AWordSetBetweenStepsIsHandedBackUntilThePagesDecide)
     EXPECT_EQ(StartMenus(2, false), MENU_LEAVE_SESSION);
     EXPECT_EQ(StartMenus(3, true), MENU_QUIT);
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
+    gMenuFlowState = MENU_STAY;
+}
+
+// A gizmo that says in the build's record when its page shows and when it is laid out.
+class StepGizmo : public test::ProbeGizmo
+{
+public:
+    explicit StepGizmo(std::vector<std::string>& log) : mLog(log) {}
+    void OnPageEnter() override { mLog.push_back(std::string("page ") + mPage->GetName()); }
+    void UpdateLayout() override { mLog.push_back("layout"); }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+// The game's manager that records which single-instance gizmo is asked for and the menus'
+// keyboard, each with the game mode of the moment, and its own deletion.
+class RecordedMenus : public AppOptionsScreens
+{
+public:
+    explicit RecordedMenus(std::vector<std::string>& log) : mLog(log) {}
+    ~RecordedMenus() override { mLog.push_back("delete manager"); }
+    Options_Gizmo* GetUniqueGizmo(int32_t index) override
+    {
+        mLog.push_back("unique " + std::to_string(index) + InMode());
+        return AppOptionsScreens::GetUniqueGizmo(index);
+    }
+    void OnEnterMenus() override
+    {
+        mLog.push_back("menu keyboard" + InMode());
+        AppOptionsScreens::OnEnterMenus();
+    }
+
+private:
+    static std::string InMode() { return " in mode " + std::to_string(gPlrFile.GAMEOPT_settings_type.Get()); }
+
+    std::vector<std::string>& mLog;
+};
+
+// The build's steps recorded in order; the menu files are pages built in code: the loading
+// page, and the main menu with the page the command line's automatic host opens.
+class RecordedBuild : public MenuBuildSteps
+{
+public:
+    RecordedBuild() { SetMenuBuildSteps(this); }
+    ~RecordedBuild() override { SetMenuBuildSteps(nullptr); }
+
+    void AddSearchPath(const char* folder) override { log.push_back(std::string("folder ") + folder); }
+    OptionsScreens* NewManager() override
+    {
+        log.push_back("new manager");
+        return new RecordedMenus(log);
+    }
+    bool ReadMenuFile(OptionsScreens& menus) override
+    {
+        const std::string file = menus.GetMenuFileName();
+        log.push_back("read " + file);
+        if (file == "UIData\\PreMenu.mnu")
+            AddPageWithStep(menus, "LOAD MENU");
+        else if (file == "UIData\\MainMenus.mnu")
+        {
+            AddPageWithStep(menus, "MAIN MENU");
+            AddPageWithStep(menus, "MULTIPLAYER_CREATEGAME");
+        }
+        return true;
+    }
+    void PlayMovie(const char* file) override { log.push_back(std::string("movie ") + file); }
+    void DrawFrame(OptionsScreens& menus) override
+    {
+        log.push_back(std::string("frame ") + menus.GetCurrentPageName());
+    }
+
+    std::vector<std::string> log;
+
+private:
+    void AddPageWithStep(OptionsScreens& menus, const char* name)
+    {
+        Options_Layer* layer = menus.FindLayer("MAIN");
+        if (layer == nullptr)
+            layer = test::AddMenuLayer(menus, "MAIN");
+        menus.AddGizmoToPage(new StepGizmo(log), layer, test::AddMenuPage(*layer, name));
+    }
+};
+
+// A failed automatic join says so in a box, which goes into the build's record.
+class RecordedBoxes : public test::BoxProbe
+{
+public:
+    explicit RecordedBoxes(std::vector<std::string>& log) : mLog(log) {}
+    int Show(const std::string& caption, const std::string& text, unsigned style) override
+    {
+        if (text.find("Could not autojoin") != std::string::npos)
+            mLog.push_back("auto join");
+        return BoxProbe::Show(caption, text, style);
+    }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
+{
+    std::vector<std::string> folders;
+    for (const char* folder :
+         {"UIData", "UIData\\Images", "UIData\\Menu\\Common", "UIData\\Menu\\Main Menu",
+          "UIData\\Menu\\Race Weekend Menu", "UIData\\Menu\\Track Select", "UIData\\Menu\\Car Select",
+          "UIData\\Menu\\Car Class Select", "UIData\\Menu\\Car Setup", "UIData\\Menu\\Settings",
+          "UIData\\Menu\\Timing Menu", "UIData\\Menu\\Session info", "UIData\\Menu\\Race monitor",
+          "UIData\\Menu\\Settings In-game", "UIData\\Menu\\HUD", "UIData\\Menu\\Results",
+          "UIData\\Menu\\Driver Duel", "UIData\\Menu\\Driver Select", "UIData\\Menu\\Pop up window",
+          "UIData\\Menu\\Repair", "UIData\\Menu\\Replay browser", "UIData\\Menu\\Replay mode",
+          "UIData\\Menu\\Player profile", "UIData\\Menu\\Beginners Tips", "UIData\\Menu\\Track Info",
+          "UIData\\Menu\\Driver Info", "UIData\\Menu\\Multiplayer", "UIData\\Menu\\Time Attack",
+          "UIData\\Menu\\Trophy screen", "UIData\\Menu\\Loading screen", "UIData\\Menu\\Pitstop",
+          "UIData\\Menu\\Car info"})
+        folders.push_back(std::string("folder ") + folder);
+    ASSERT_EQ(folders.size(), 32u);
+
+    // The command line's join (which fails here, with a box) and its host (which sets the mode
+    // and opens its page) run after the career statistics' refresh and before the keyboard of
+    // the menus' first frame; the two switches exclude each other.
+    struct Case
+    {
+        const char* commandLine;
+        std::vector<std::string> netSteps;
+        const char* pageAfter;
+    };
+    const Case cases[] = {
+        {"", {"unique 16 in mode 1", "menu keyboard in mode 1"}, nullptr},
+        {"+connect 127.0.0.1:48942", {"unique 16 in mode 1", "auto join", "menu keyboard in mode 5"}, nullptr},
+        {"+host", {"unique 16 in mode 1", "menu keyboard in mode 5"}, "MULTIPLAYER_CREATEGAME"},
+    };
+    bool firstBuild = true;
+    for (const Case& c : cases)
+    {
+        gMenuFlowState = MENU_STAY;
+        gPlrFile.GAMEOPT_settings_type.Set(1);
+        RecordedBuild build;
+        RecordedBoxes boxes(build.log);
+        gNetComm.ParseCommandLine(CommandLine(c.commandLine));
+        EXPECT_EQ(StartMenus(0, false), MENU_STAY) << c.commandLine;
+        gNetComm.Impl().mCommandLine = NetCommandLine();
+
+        // The first manager, gone once its one frame of the loading page is drawn; then the
+        // main menus in a fresh one. Each gizmo is laid out as it is added, and the main menus'
+        // all again once both files are read.
+        std::vector<std::string> expected = {"new manager"};
+        // The folders are added once for the whole program.
+        if (std::exchange(firstBuild, false))
+            expected.insert(expected.end(), folders.begin(), folders.end());
+        for (const char* step : {"read UIData\\PreMenu.mnu", "layout", "movie UIData\\Movies\\Intro1.bik",
+                                 "movie UIData\\Movies\\Intro2.bik", "frame LOAD MENU",
+                                 "delete manager", "new manager", "read UIData\\MainMenus.mnu", "layout", "layout",
+                                 "read UIData\\TimeAttack.mnu", "layout", "layout"})
+            expected.push_back(step);
+        expected.insert(expected.end(), c.netSteps.begin(), c.netSteps.end());
+        ASSERT_GE(build.log.size(), expected.size()) << c.commandLine;
+        // What the first frame's input step does afterwards is not the build's.
+        build.log.resize(expected.size());
+        EXPECT_EQ(build.log, expected) << c.commandLine;
+        EXPECT_TRUE(gHWInput.IsMouseCursorVisible()) << c.commandLine;
+        if (c.pageAfter != nullptr)
+            EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), c.pageAfter);
+        EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
+        EXPECT_EQ(gOptionsObjectPtr, nullptr);
+    }
+    gMenuFlowState = MENU_STAY;
+}
+
+TEST(StartMenusTest, ADedicatedServerHasNoMenus)
+{
+    test::TempDir dir;
+    test::CurrentFolder current(dir.Path());
+    gMenuFlowState = MENU_STAY;
+    RecordedBuild build;
+    test::FakeDedicatedWorld world;
+    // The server stops at its first pass, as on the operator's Ctrl+C.
+    world.interrupted = true;
+    test::RecordingDedicatedConsole console;
+    console.startAtBegin = false;
+    SetDedicatedServerParts(&world, &console);
+    gNetComm.SetDedicated(true);
+    EXPECT_EQ(StartMenus(0, false), MENU_QUIT);
+    EXPECT_EQ(gMenuFlowState, MENU_QUIT);
+    EXPECT_GE(console.polls, 1) << "the server ran";
+    EXPECT_EQ(gOptionsObjectPtr, nullptr);
+    EXPECT_TRUE(build.log.empty()) << "no manager, no folder, no menu file";
+    gNetComm.SetDedicated(false);
+    SetDedicatedServerParts(nullptr, nullptr);
     gMenuFlowState = MENU_STAY;
 }
 
