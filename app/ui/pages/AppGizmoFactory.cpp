@@ -2,36 +2,36 @@
 
 #include "app/player/SettingsMode.h"
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
-#include "app/ui/APP_Button_GotoSettings.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/APP_Button_OnlineOnly.h"
 #include "app/ui/APP_DriverDuel_WinMessage.h"
 #include "app/ui/APP_GraphicsSpinBox.h"
-#include "app/ui/APP_Header.h"
-#include "app/ui/APP_MakeDisplay.h"
 #include "app/ui/APP_MPGameInfo.h"
+#include "app/ui/APP_MakeDisplay.h"
 #include "app/ui/APP_PictureRaceResults.h"
 #include "app/ui/APP_ServerFilter.h"
 #include "app/ui/APP_ServerFilterApply.h"
 #include "app/ui/APP_Slider_GarageBasic.h"
-#include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/APP_TextValue_DriverDuelInfo.h"
-#include "app/ui/APP_TextValue_GameMode.h"
 #include "app/ui/APP_TextValue_PitStop.h"
+#include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/APP_VehiclePicture.h"
 #include "app/ui/Options_BinkCurrentTrack.h"
 #include "app/ui/Options_BinkPreDriverDuel.h"
 #include "app/ui/Options_Button.h"
-#include "app/ui/pages/APP_Button_ExitGame.h"
-#include "app/ui/pages/APP_Button_GameModeSelect.h"
-#include "app/ui/pages/APP_Button_ModeNav.h"
+#include "app/ui/Options_GameModeText.h"
+#include "app/ui/Options_GoToSettingsButton.h"
+#include "app/ui/Options_HeaderText.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
-#include "app/ui/pages/APP_FrameTexts.h"
-#include "app/ui/pages/APP_LoadingText.h"
-#include "app/ui/pages/APP_SplashButtons.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
+#include "app/ui/pages/Options_FrameTexts.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
+#include "app/ui/pages/Options_LoadingText.h"
+#include "app/ui/pages/Options_NavButtons.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
+#include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
 #include "app/ui/pages/TrackLocks.h"
@@ -103,9 +103,9 @@ Options_Gizmo* MakeAPP_Button_AdvanceToRealTime(int32_t)
     return APP_Button_AdvanceToRealTime::Create();
 }
 
-Options_Gizmo* MakeAPP_Button_GotoSettings(int32_t)
+Options_Gizmo* MakeGoToSettingsButton(int32_t)
 {
-    return APP_Button_GotoSettings::Create();
+    return Options_GoToSettingsButton::Create();
 }
 
 Options_Gizmo* MakeAPP_Button_Multiline(int32_t)
@@ -128,9 +128,9 @@ Options_Gizmo* MakeAPP_DriverDuel_WinMessage(int32_t)
     return APP_DriverDuel_WinMessage::Create();
 }
 
-Options_Gizmo* MakeAPP_Header(int32_t)
+Options_Gizmo* MakeHeaderText(int32_t)
 {
-    return APP_Header::Create();
+    return Options_HeaderText::Create();
 }
 
 Options_Gizmo* MakeAPP_MPGameInfo(int32_t)
@@ -163,9 +163,9 @@ Options_Gizmo* MakeAPP_TextValue_DriverDuelInfo(int32_t)
     return APP_TextValue_DriverDuelInfo::Create();
 }
 
-Options_Gizmo* MakeAPP_TextValue_GameMode(int32_t)
+Options_Gizmo* MakeGameModeText(int32_t)
 {
-    return APP_TextValue_GameMode::Create();
+    return Options_GameModeText::Create();
 }
 
 Options_Gizmo* MakeAPP_TextValue_PitStopAction(int32_t)
@@ -215,7 +215,7 @@ Options_Gizmo* MakeGameModeSelect(int32_t index)
     for (const ModeRow& row : kModes)
     {
         if (platform::EqualsNoCase(kAppGizmoTypes[index].name, row.name))
-            return new (std::nothrow) APP_Button_GameModeSelect(row.mode);
+            return new (std::nothrow) Options_GameModeSelectButton(row.mode);
     }
     return nullptr;
 }
@@ -223,22 +223,22 @@ Options_Gizmo* MakeGameModeSelect(int32_t index)
 // The exit and back-to-main buttons tell their kinds apart by the type index.
 Options_Gizmo* MakeExitGame(int32_t index)
 {
-    return new (std::nothrow) APP_Button_ExitGame(index);
+    return new (std::nothrow) Options_ExitGameButton(index);
 }
 
 Options_Gizmo* MakeMainPageNav(int32_t)
 {
-    return new (std::nothrow) APP_Button_MainPageNav();
+    return new (std::nothrow) Options_MainPageNavButton();
 }
 
 Options_Gizmo* MakeRealtimeNav(int32_t)
 {
-    return new (std::nothrow) APP_Button_RTNav();
+    return new (std::nothrow) Options_RealtimeNavButton();
 }
 
 Options_Gizmo* MakeModeNav(int32_t)
 {
-    return new (std::nothrow) APP_Button_Nav();
+    return new (std::nothrow) Options_ModeNavButton();
 }
 
 // A plain button whose RELEASE actions switch pages with the fade.
@@ -249,27 +249,27 @@ Options_Gizmo* MakePageFadeButton(int32_t)
 
 Options_Gizmo* MakeToolTipText(int32_t)
 {
-    return new (std::nothrow) APP_ToolTipText();
+    return new (std::nothrow) Options_ToolTipText();
 }
 
 Options_Gizmo* MakeDifficultyTypeDisplay(int32_t)
 {
-    return new (std::nothrow) APP_DifficultyTypeDisplay();
+    return new (std::nothrow) Options_DifficultyTypeDisplay();
 }
 
 Options_Gizmo* MakeLoadingText(int32_t)
 {
-    return new (std::nothrow) APP_LoadingText();
+    return new (std::nothrow) Options_LoadingText();
 }
 
 Options_Gizmo* MakeSplashButton(int32_t)
 {
-    return new (std::nothrow) APP_SplashButton();
+    return new (std::nothrow) Options_SplashButton();
 }
 
 Options_Gizmo* MakeFullScreenMovieButton(int32_t)
 {
-    return new (std::nothrow) APP_FullScreenMovieButton();
+    return new (std::nothrow) Options_FullScreenMovieButton();
 }
 
 // The text inputs tell their kinds apart by the type index.

@@ -10,10 +10,10 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
-#include "app/ui/APP_Button_GotoSettings.h"
 #include "app/ui/APP_Button_OnlineOnly.h"
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Font.h"
+#include "app/ui/Options_GoToSettingsButton.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/StartMenus.h"
@@ -295,7 +295,7 @@ TEST_F(AppPageJumpButtonTest, TheButtonsGoWhereTheGameModeSaysAndRunTheFilesActi
         gMenuFlowState = MENU_STAY;
         APP_Button_Multiline* button =
             c.advance ? static_cast<APP_Button_Multiline*>(new APP_Button_AdvanceToRealTime())
-                      : new APP_Button_GotoSettings();
+                      : new Options_GoToSettingsButton();
         EXPECT_EQ(Release(button), c.page) << "mode " << c.mode << " advance " << c.advance;
         EXPECT_EQ(gMenuFlowState, c.result) << "mode " << c.mode;
         EXPECT_EQ(gPlrFile.GAMEOPT_display_track_stats.Get(), c.trackStats) << "mode " << c.mode;

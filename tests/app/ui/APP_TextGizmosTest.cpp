@@ -6,13 +6,13 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/ui/APP_DriverDuel_WinMessage.h"
-#include "app/ui/APP_Header.h"
 #include "app/ui/APP_TextValue_DriverDuelInfo.h"
-#include "app/ui/APP_TextValue_GameMode.h"
 #include "app/ui/APP_TextValue_PitStop.h"
-#include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/Options_Font.h"
+#include "app/ui/Options_GameModeText.h"
+#include "app/ui/Options_HeaderText.h"
+#include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "support/BoxProbe.h"
 #include "support/DrawnTexts.h"
 #include "support/GizmoFixture.h"
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(AppTextGizmosTest, TheGameModeTextNamesModesOneToNineAndKeepsItsTextForOthers)
 {
-    APP_TextValue_GameMode text;
+    Options_GameModeText text;
     EXPECT_EQ(text.mGameMode, 3);
     EXPECT_EQ(text.mAlignment, 1);
     EXPECT_EQ(text.mMaxLineWidth, -1);
@@ -184,11 +184,11 @@ TEST_F(AppTextGizmosTest, DuelTextsDrawTheirRowsAtFixedStepsBelowTheCorner)
 
 TEST_F(AppTextGizmosTest, TheHeadersSecondLineLiesJustUnderNineTenthsOfTheFirstsHeight)
 {
-    EXPECT_EQ(APP_Header::SecondLineOffset(100, 30), 26);
-    EXPECT_EQ(APP_Header::SecondLineOffset(100, 10), 8);
-    EXPECT_EQ(APP_Header::SecondLineOffset(0, 20), 17);
+    EXPECT_EQ(Options_HeaderText::SecondLineOffset(100, 30), 26);
+    EXPECT_EQ(Options_HeaderText::SecondLineOffset(100, 10), 8);
+    EXPECT_EQ(Options_HeaderText::SecondLineOffset(0, 20), 17);
 
-    APP_Header header;
+    Options_HeaderText header;
     Place(header, 100, 100, 400, 200);
     header.SetCaptionIfChanged("RACE");
     header.SetCaption2("WEEKEND");

@@ -4,9 +4,11 @@
 // button's "Driver" or "Driver"+"Model" match, the page-by-model button, the last selected car
 // and the make text. Then the class choice: one class made the only one, the filter's first car
 // taken when the car is no longer admitted, the database's "Game Filter" following, a class
-// without cars refused, and the page-by-class button's names.
+// without cars refused, the driver duel's button making class 0 the only one, and the
+// page-by-class button's names.
 #include "app/ui/pages/VehicleChoice.h"
 
+#include "app/core/Config.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -14,6 +16,7 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
@@ -289,6 +292,45 @@ TEST_F(VehicleClassChoiceTest, AClassWithoutCarsIsRefusedKeepingTheMaskTheFilter
     EXPECT_EQ(gFilteredVehList.Count(), 4);
     EXPECT_EQ(VehicleFile(), mPaths[3]);
     EXPECT_EQ(GameFilter(), "OR: Touring");
+}
+
+TEST_F(VehicleClassChoiceTest, TheDuelButtonDrivesClassZeroAlone)
+{
+    // The duel's database is the single races' one, here the fixture's classes.
+    const std::string seasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+    gConfig.SetFolder(CONFIG_SEASONDIR, (mFolder.Path() + "/").c_str());
+    gPlrFile.GAMEOPT_nonchampgdb.Set("Classes.gdb");
+    struct Case
+    {
+        uint32_t mask; // the class mask the main menu finds
+        int32_t driven;
+        int32_t car; // the player's car afterwards
+    };
+    const Case cases[] = {
+        // A touring car leaves for class 0's first car, which the duel then reserves.
+        {2, 4, 0},
+        // Class 0 alone already: nothing changes, and the reserved car is driven.
+        {1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+        gPlrFile.GAMEOPT_class_filter_index.Set(c.mask);
+        gPlrFile.GAMEOPT_non_champ_index.Set(c.mask);
+        char filter[128];
+        gVehPreFilter.BuildFilterText(filter, sizeof(filter));
+        gFilteredVehList.SetFilter(filter);
+        Drive(c.driven);
+        gPlrFile.DRIVER_reserved_vehicle_file.Set(mPaths[c.driven].c_str());
+
+        Options_GameModeSelectButton::SelectGameMode(SETTING_DRIVERDUEL);
+        EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_DRIVERDUEL) << c.mask;
+        EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), 1u) << c.mask;
+        EXPECT_STREQ(gFilteredVehList.GetFilterText(), " OR: Works") << c.mask;
+        EXPECT_EQ(VehicleFile(), mPaths[c.car]) << c.mask;
+        EXPECT_EQ(std::string(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str()), mPaths[c.car]) << c.mask;
+    }
+    gConfig.SetFolder(CONFIG_SEASONDIR, seasonFolder.c_str());
 }
 
 TEST_F(VehicleClassChoiceTest, TheClassButtonShowsItsClassAndThePageByClassButtonGoesToTheFirstAllowed)

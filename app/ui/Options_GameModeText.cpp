@@ -1,4 +1,4 @@
-#include "app/ui/APP_TextValue_GameMode.h"
+#include "app/ui/Options_GameModeText.h"
 
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -6,7 +6,7 @@
 namespace qorv
 {
 
-const char* APP_TextValue_GameMode::GameModeKey(int32_t mode)
+const char* Options_GameModeText::GameModeKey(int32_t mode)
 {
     static const char* const kNames[] = {"PRACTICE", "QUICKRACE",   "RACE WEEKEND", "CHAMPIONSHIP",  "ONLINE",
                                          "REPLAY",   "TIME ATTACK", "DRIVER DUEL",  "DRIVING SCHOOL"};
@@ -15,7 +15,7 @@ const char* APP_TextValue_GameMode::GameModeKey(int32_t mode)
     return kNames[mode - SETTING_TESTDAY];
 }
 
-void APP_TextValue_GameMode::OnPageEnter()
+void Options_GameModeText::OnPageEnter()
 {
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     const char* key = GameModeKey(mode);

@@ -1,9 +1,10 @@
-#include "app/ui/pages/APP_Button_GameModeSelect.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
 
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehicleClasses.h"
+#include "app/ui/pages/VehicleClassChoice.h"
 
 namespace qorv
 {
@@ -29,7 +30,7 @@ void UseNonChampionshipCar()
 
 } // namespace
 
-void APP_Button_GameModeSelect::SelectGameMode(int32_t mode)
+void Options_GameModeSelectButton::SelectGameMode(int32_t mode)
 {
     // The class filter of the mode being left is kept where that mode reads it back.
     const uint32_t classFilter = gPlrFile.GAMEOPT_class_filter_index.Get();
@@ -59,8 +60,8 @@ void APP_Button_GameModeSelect::SelectGameMode(int32_t mode)
         break;
     case SETTING_DRIVERDUEL:
         gPlrFile.SetGDB(gPlrFile.GAMEOPT_nonchampgdb.Get().c_str());
-        // A duel is driven in special class 0 alone; that choice goes through the class
-        // selection of the car pages, which is not built yet, so the class mask stays as it is.
+        // A duel is driven in special class 0 alone.
+        SelectVehicleClass(0);
         gPlrFile.DRIVER_vehicle_file.Set(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str());
         break;
     default:
@@ -68,7 +69,7 @@ void APP_Button_GameModeSelect::SelectGameMode(int32_t mode)
     }
 }
 
-int32_t APP_Button_GameModeSelect::PreRelease()
+int32_t Options_GameModeSelectButton::PreRelease()
 {
     SelectGameMode(mGameMode);
     return 0;

@@ -9,11 +9,11 @@
 namespace qorv
 {
 
-class APP_TextValue_GameMode : public Options_Text
+class Options_GameModeText : public Options_Text
 {
 public:
-    APP_TextValue_GameMode() : Options_Text(1, -1) {}
-    static Options_Gizmo* Create() { return new APP_TextValue_GameMode(); }
+    Options_GameModeText() : Options_Text(1, -1) {}
+    static Options_Gizmo* Create() { return new Options_GameModeText(); }
 
     // The dictionary key of a game mode's name; null for a mode outside 1..9.
     static const char* GameModeKey(int32_t mode);

@@ -10,11 +10,11 @@
 namespace qorv
 {
 
-class APP_Button_ExitGame : public Options_Button
+class Options_ExitGameButton : public Options_Button
 {
 public:
     // kind is the factory's type index of the row that made the button, kept as its type index.
-    explicit APP_Button_ExitGame(int32_t kind) : Options_Button(0) { mTypeIndex = kind; }
+    explicit Options_ExitGameButton(int32_t kind) : Options_Button(0) { mTypeIndex = kind; }
 
     int32_t PreRelease() override;
     int32_t OnUpdate() override;

@@ -10,16 +10,16 @@
 namespace qorv
 {
 
-class APP_ToolTipText : public Options_Text
+class Options_ToolTipText : public Options_Text
 {
 public:
-    APP_ToolTipText() : Options_Text(1, -1) {}
+    Options_ToolTipText() : Options_Text(1, -1) {}
     // Caption 1 := caption 3 of the gizmo whose tool tip shows, "" without one; set only when
     // it changes.
     void Update() override;
 };
 
-class APP_DifficultyTypeDisplay : public Options_CheckBox
+class Options_DifficultyTypeDisplay : public Options_CheckBox
 {
 public:
     // The look of "Difficulty Type": 0, 1, or 2 for any other value.

@@ -8,12 +8,12 @@
 namespace qorv
 {
 
-class APP_Button_GotoSettings : public APP_Button_Multiline
+class Options_GoToSettingsButton : public APP_Button_Multiline
 {
 public:
     static constexpr const char* kTimeAttackPage = "PAGE_SELECT_REALISM_SETTINGS";
 
-    static Options_Gizmo* Create() { return new APP_Button_GotoSettings(); }
+    static Options_Gizmo* Create() { return new Options_GoToSettingsButton(); }
     int32_t PreRelease() override;
 };
 

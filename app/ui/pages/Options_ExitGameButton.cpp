@@ -1,4 +1,4 @@
-#include "app/ui/pages/APP_Button_ExitGame.h"
+#include "app/ui/pages/Options_ExitGameButton.h"
 
 #include "app/shell/Options.h"
 #include "app/ui/StartMenus.h"
@@ -7,17 +7,17 @@
 namespace qorv
 {
 
-int32_t APP_Button_ExitGame::ExitKind()
+int32_t Options_ExitGameButton::ExitKind()
 {
     return FindAppGizmoType("APP_Button_ExitGame");
 }
 
-int32_t APP_Button_ExitGame::BackToMainKind()
+int32_t Options_ExitGameButton::BackToMainKind()
 {
     return FindAppGizmoType("APP_Button_BackToMain");
 }
 
-int32_t APP_Button_ExitGame::PreRelease()
+int32_t Options_ExitGameButton::PreRelease()
 {
     if (mTypeIndex == BackToMainKind())
     {
@@ -28,7 +28,7 @@ int32_t APP_Button_ExitGame::PreRelease()
     return 0;
 }
 
-int32_t APP_Button_ExitGame::OnUpdate()
+int32_t Options_ExitGameButton::OnUpdate()
 {
     if (IsDisabled())
         SetDisabled(false);

@@ -1,11 +1,11 @@
-#include "app/ui/APP_Header.h"
+#include "app/ui/Options_HeaderText.h"
 
 #include "app/ui/OptionsScreens.h"
 
 namespace qorv
 {
 
-int32_t APP_Header::SecondLineOffset(int32_t y, int32_t height)
+int32_t Options_HeaderText::SecondLineOffset(int32_t y, int32_t height)
 {
     // The single-precision 0.9 (just under it), the sum taken before it is cut toward zero:
     // a height of 30 gives 26, one of 10 gives 8.
@@ -14,7 +14,7 @@ int32_t APP_Header::SecondLineOffset(int32_t y, int32_t height)
     return static_cast<int32_t>(second) - y;
 }
 
-int32_t APP_Header::DrawContents(int32_t&, int32_t&, int32_t&, int32_t&)
+int32_t Options_HeaderText::DrawContents(int32_t&, int32_t&, int32_t&, int32_t&)
 {
     OptionsScreens* menus = mParentOptionsScreens;
     int32_t x = 0;

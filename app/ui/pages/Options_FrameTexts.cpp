@@ -1,4 +1,4 @@
-#include "app/ui/pages/APP_FrameTexts.h"
+#include "app/ui/pages/Options_FrameTexts.h"
 
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
@@ -7,7 +7,7 @@
 namespace qorv
 {
 
-void APP_ToolTipText::Update()
+void Options_ToolTipText::Update()
 {
     const Options_Gizmo* shown =
         mParentOptionsScreens != nullptr ? mParentOptionsScreens->GetToolTipGizmo() : nullptr;
@@ -16,12 +16,12 @@ void APP_ToolTipText::Update()
         SetCaption1(tip);
 }
 
-int32_t APP_DifficultyTypeDisplay::StateForDifficulty(int32_t difficulty)
+int32_t Options_DifficultyTypeDisplay::StateForDifficulty(int32_t difficulty)
 {
     return difficulty == 0 || difficulty == 1 ? difficulty : 2;
 }
 
-void APP_DifficultyTypeDisplay::Update()
+void Options_DifficultyTypeDisplay::Update()
 {
     const int32_t state = StateForDifficulty(gPlrFile.GAMEOPT_difficulty_type.Get());
     mCheckState = state;

@@ -1,18 +1,18 @@
 // The navigation buttons by game mode on pages built in code: the suffix tables of both
 // families, the cut names, the button without an action, the main page button's pages, and
 // the two leaving buttons.
-#include "app/ui/pages/APP_Button_ModeNav.h"
+#include "app/ui/pages/Options_NavButtons.h"
 
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
-#include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
-#include "app/ui/pages/APP_Button_ExitGame.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/Options_ExitGameButton.h"
 #include "support/GizmoFixture.h"
 #include "support/MenusInCode.h"
 
@@ -64,8 +64,9 @@ TEST(ModeNavSuffixTest, EachModeHasTheSuffixOfItsFamily)
 TEST(ModeNavSuffixTest, NamesAreCutToTheButtonsLimit)
 {
     const std::string target(40, 'P');
-    EXPECT_EQ(NavPageName(target.c_str(), "_SINGLE", APP_Button_RTNav::kNameLimit), std::string(31, 'P'));
-    EXPECT_EQ(NavPageName(target.c_str(), "_SINGLE", APP_Button_Nav::kNameLimit), target + "_SINGLE");
+    EXPECT_EQ(NavPageName(target.c_str(), "_SINGLE", Options_RealtimeNavButton::kNameLimit),
+              std::string(31, 'P'));
+    EXPECT_EQ(NavPageName(target.c_str(), "_SINGLE", Options_ModeNavButton::kNameLimit), target + "_SINGLE");
     EXPECT_EQ(NavPageName("MONITOR", nullptr, 63), "");
     EXPECT_EQ(NavPageName(nullptr, "_SCHOOL", 63), "");
 }
@@ -120,7 +121,7 @@ protected:
 
 TEST_F(ModeNavButtonTest, TheModeNavigationGoesToTheSuffixedPageInsteadOfItsActions)
 {
-    auto* button = new APP_Button_Nav();
+    auto* button = new Options_ModeNavButton();
     Place(button, "MONITOR");
     EXPECT_EQ(button->mActionArgument, 0);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
@@ -137,13 +138,13 @@ TEST_F(ModeNavButtonTest, TheModeNavigationGoesToTheSuffixedPageInsteadOfItsActi
 
 TEST_F(ModeNavButtonTest, TheRealtimeNavigationInReplayAndWithoutAnActionDoesNothing)
 {
-    auto* button = new APP_Button_RTNav();
+    auto* button = new Options_RealtimeNavButton();
     Place(button, "MONITOR");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_REPLAY_PLAYBACK);
     EXPECT_EQ(Release(button), "START");
     EXPECT_EQ(button->PreRelease(), -1);
 
-    auto* bare = new APP_Button_RTNav();
+    auto* bare = new Options_RealtimeNavButton();
     Place(bare, nullptr);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
     EXPECT_EQ(bare->PreRelease(), 0);
@@ -158,18 +159,21 @@ TEST_F(ModeNavButtonTest, TheMainPageButtonPicksTheModesFirstPageAndItsActionsRu
         const char* page;
     };
     const Case cases[] = {
-        {SETTING_TESTDAY, "SELECTCIRCUITPAGE"}, {SETTING_RACE, "SELECTCIRCUITPAGE"},
-        {SETTING_CHAMPIONSHIP, "CHAMPIONSHIP MAIN"}, {SETTING_MULTIPLAYER, "MPLOBBY"},
-        {SETTING_TIMETRIAL, nullptr}, {SETTING_DRIVINGSCHOOL, nullptr},
+        {SETTING_TESTDAY, "SELECTCIRCUITPAGE"},
+        {SETTING_RACE, "SELECTCIRCUITPAGE"},
+        {SETTING_CHAMPIONSHIP, "CHAMPIONSHIP MAIN"},
+        {SETTING_MULTIPLAYER, "MPLOBBY"},
+        {SETTING_TIMETRIAL, nullptr},
+        {SETTING_DRIVINGSCHOOL, nullptr},
     };
-    auto* button = new APP_Button_MainPageNav();
+    auto* button = new Options_MainPageNavButton();
     Place(button, nullptr);
     for (const Case& c : cases)
     {
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         EXPECT_EQ(Release(button), c.page != nullptr ? c.page : "START") << c.mode;
     }
-    auto* withAction = new APP_Button_MainPageNav();
+    auto* withAction = new Options_MainPageNavButton();
     Place(withAction, "FROM_THE_FILE");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     EXPECT_EQ(Release(withAction), "FROM_THE_FILE");
@@ -180,7 +184,7 @@ TEST_F(ModeNavButtonTest, TheExitButtonEndsTheProgramAfterItsActionsAndIsNeverDi
 {
     const int32_t index = FindAppGizmoType("APP_Button_ExitGame");
     ASSERT_GE(index, 0);
-    auto* button = static_cast<APP_Button_ExitGame*>(kAppGizmoTypes[index].make(index));
+    auto* button = static_cast<Options_ExitGameButton*>(kAppGizmoTypes[index].make(index));
     Place(button, "FROM_THE_FILE");
     button->SetDisabled(true);
     button->Update();
@@ -196,7 +200,7 @@ TEST_F(ModeNavButtonTest, BackToMainGoesToTheModesReturnPageAndSuppressesItsActi
     gOptionsObjectPtr = mMenus.get();
     const int32_t index = FindAppGizmoType("APP_Button_BackToMain");
     ASSERT_GE(index, 0);
-    auto* button = static_cast<APP_Button_ExitGame*>(kAppGizmoTypes[index].make(index));
+    auto* button = static_cast<Options_ExitGameButton*>(kAppGizmoTypes[index].make(index));
     Place(button, "FROM_THE_FILE");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     EXPECT_EQ(Release(button), "MAIN MENU");

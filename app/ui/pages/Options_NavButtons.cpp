@@ -1,4 +1,4 @@
-#include "app/ui/pages/APP_Button_ModeNav.h"
+#include "app/ui/pages/Options_NavButtons.h"
 
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -38,7 +38,7 @@ int32_t CurrentMode()
 
 } // namespace
 
-const char* APP_Button_MainPageNav::PageForMode(int32_t mode)
+const char* Options_MainPageNavButton::PageForMode(int32_t mode)
 {
     switch (mode)
     {
@@ -55,7 +55,7 @@ const char* APP_Button_MainPageNav::PageForMode(int32_t mode)
     }
 }
 
-int32_t APP_Button_MainPageNav::PreRelease()
+int32_t Options_MainPageNavButton::PreRelease()
 {
     if (const char* page = PageForMode(CurrentMode()))
         GoToPage(page);
@@ -112,12 +112,12 @@ std::string NavPageName(const char* target, const char* suffix, size_t limit)
     return name;
 }
 
-int32_t APP_Button_RTNav::PreRelease()
+int32_t Options_RealtimeNavButton::PreRelease()
 {
     return GoToSuffixedPage(*this, RealtimeNavSuffix(CurrentMode(), gNetComm.IsServer()), kNameLimit);
 }
 
-int32_t APP_Button_Nav::PreRelease()
+int32_t Options_ModeNavButton::PreRelease()
 {
     const bool endurance = gPlrFile.GAMEOPT_endurance_event.Get() != 0;
     return GoToSuffixedPage(*this, ModeNavSuffix(CurrentMode(), gNetComm.IsServer(), endurance), kNameLimit);

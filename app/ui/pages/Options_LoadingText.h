@@ -10,10 +10,10 @@
 namespace qorv
 {
 
-class APP_LoadingText : public Options_Text
+class Options_LoadingText : public Options_Text
 {
 public:
-    APP_LoadingText() : Options_Text(1, -1) {}
+    Options_LoadingText() : Options_Text(1, -1) {}
 
     // "Loading" and the tenths of the second's dots.
     static std::string CaptionAt(double seconds);

@@ -11,10 +11,10 @@
 namespace qorv
 {
 
-class APP_Button_GameModeSelect : public APP_Button_Multiline
+class Options_GameModeSelectButton : public APP_Button_Multiline
 {
 public:
-    explicit APP_Button_GameModeSelect(int32_t gameMode) : mGameMode(gameMode) {}
+    explicit Options_GameModeSelectButton(int32_t gameMode) : mGameMode(gameMode) {}
 
     // The mode switch; 0, so the RELEASE actions run afterwards.
     int32_t PreRelease() override;

@@ -11,16 +11,16 @@
 namespace qorv
 {
 
-class APP_SplashButton : public Options_Button
+class Options_SplashButton : public Options_Button
 {
 public:
-    APP_SplashButton() : Options_Button(0) {}
+    Options_SplashButton() : Options_Button(0) {}
     void OnPageEnter() override;
     // Any key gives the focus back and runs the RELEASE actions without fade; handled.
     bool OnKeys(const uint16_t* keys, int32_t count) override;
 };
 
-class APP_FullScreenMovieButton : public APP_Button_Multiline
+class Options_FullScreenMovieButton : public APP_Button_Multiline
 {
 public:
     // The skippable movie, then 0: the actions run afterwards.

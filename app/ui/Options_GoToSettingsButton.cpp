@@ -1,4 +1,4 @@
-#include "app/ui/APP_Button_GotoSettings.h"
+#include "app/ui/Options_GoToSettingsButton.h"
 
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -6,7 +6,7 @@
 namespace qorv
 {
 
-int32_t APP_Button_GotoSettings::PreRelease()
+int32_t Options_GoToSettingsButton::PreRelease()
 {
     if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_TIMETRIAL)
         return 0;

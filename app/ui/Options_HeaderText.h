@@ -9,11 +9,11 @@
 namespace qorv
 {
 
-class APP_Header : public Options_Text
+class Options_HeaderText : public Options_Text
 {
 public:
-    APP_Header() : Options_Text(1, -1) {}
-    static Options_Gizmo* Create() { return new APP_Header(); }
+    Options_HeaderText() : Options_Text(1, -1) {}
+    static Options_Gizmo* Create() { return new Options_HeaderText(); }
 
     // How far caption 2 lies below point 0 for a caption 1 of that height.
     static int32_t SecondLineOffset(int32_t y, int32_t height);

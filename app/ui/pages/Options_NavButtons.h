@@ -13,7 +13,7 @@
 namespace qorv
 {
 
-class APP_Button_MainPageNav : public APP_Button_Multiline
+class Options_MainPageNavButton : public APP_Button_Multiline
 {
 public:
     // The page of modes 1-5, null for the others.
@@ -31,7 +31,7 @@ const char* ModeNavSuffix(int32_t mode, bool server, bool endurance);
 // target followed by suffix, at most limit characters; empty without a suffix.
 std::string NavPageName(const char* target, const char* suffix, size_t limit);
 
-class APP_Button_RTNav : public APP_Button_Multiline
+class Options_RealtimeNavButton : public APP_Button_Multiline
 {
 public:
     static constexpr size_t kNameLimit = 31;
@@ -39,11 +39,11 @@ public:
     int32_t PreRelease() override;
 };
 
-class APP_Button_Nav : public Options_Button
+class Options_ModeNavButton : public Options_Button
 {
 public:
     static constexpr size_t kNameLimit = 63;
-    APP_Button_Nav() : Options_Button(0) {}
+    Options_ModeNavButton() : Options_Button(0) {}
     int32_t PreRelease() override;
 };
 

@@ -1,4 +1,4 @@
-#include "app/ui/pages/APP_SplashButtons.h"
+#include "app/ui/pages/Options_SplashButtons.h"
 
 #include "app/render/VidMan.h"
 #include "app/ui/OptionsScreens.h"
@@ -6,14 +6,14 @@
 namespace qorv
 {
 
-void APP_SplashButton::OnPageEnter()
+void Options_SplashButton::OnPageEnter()
 {
     Options_Button::OnPageEnter();
     if (mParentOptionsScreens != nullptr)
         mParentOptionsScreens->SetFocusGizmo(this);
 }
 
-bool APP_SplashButton::OnKeys(const uint16_t*, int32_t count)
+bool Options_SplashButton::OnKeys(const uint16_t*, int32_t count)
 {
     if (count <= 0)
         return false;
@@ -23,7 +23,7 @@ bool APP_SplashButton::OnKeys(const uint16_t*, int32_t count)
     return true;
 }
 
-int32_t APP_FullScreenMovieButton::PreRelease()
+int32_t Options_FullScreenMovieButton::PreRelease()
 {
     const char* movie = GetCaption(3).c_str();
     if (movie != nullptr && movie[0] != '\0')

@@ -1,6 +1,6 @@
 // The main menu's game-mode buttons over a profile and a season folder of the test's own: the
 // mode, its game database, the car and the class filters of the mode left, one mode per row.
-#include "app/ui/pages/APP_Button_GameModeSelect.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
 
 #include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
@@ -99,7 +99,7 @@ TEST_F(GameModeSelectTest, EachButtonMakesItsModeCurrentWithItsDatabaseAndCar)
         ASSERT_GE(index, 0) << c.row;
         ASSERT_NE(qorv::kAppGizmoTypes[index].make, nullptr) << c.row;
         std::unique_ptr<qorv::Options_Gizmo> gizmo(qorv::kAppGizmoTypes[index].make(index));
-        auto* button = dynamic_cast<qorv::APP_Button_GameModeSelect*>(gizmo.get());
+        auto* button = dynamic_cast<qorv::Options_GameModeSelectButton*>(gizmo.get());
         ASSERT_NE(button, nullptr) << c.row;
         EXPECT_EQ(button->mActionArgument, 1) << "the page switch fades";
 
@@ -132,7 +132,7 @@ TEST_F(GameModeSelectTest, TheClassFilterOfTheModeLeftIsKeptWhereThatModeReadsIt
     for (const Case& c : cases)
     {
         StartFrom(c.from, c.endurance);
-        qorv::APP_Button_GameModeSelect::SelectGameMode(qorv::SETTING_CHAMPIONSHIP);
+        qorv::Options_GameModeSelectButton::SelectGameMode(qorv::SETTING_CHAMPIONSHIP);
         EXPECT_EQ(gPlrFile.GAMEOPT_non_champ_index.Get(), c.nonChamp) << c.from << " " << c.endurance;
         EXPECT_EQ(gPlrFile.GAMEOPT_24h_index.Get(), c.endurance24h) << c.from << " " << c.endurance;
         EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), c.nonChamp) << c.from << " " << c.endurance;
