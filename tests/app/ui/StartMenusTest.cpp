@@ -1,8 +1,10 @@
 // The menu step with the UI manager: its first step builds the game's manager from the shipped
-// menu files (and, recorded, takes its steps in order; a dedicated server takes none), a profile made at the start forces the profile popup once, every step runs the
-// manager's input, the callers' drawing runs the pages and draws, a quit frees the manager and
-// saves the profile whatever the pages decided, only the outermost of nested steps frees it, and
-// menus shown over a replay's playback leave the driving keys alone.
+// menu files, and, recorded, takes the build's steps in order (a dedicated server takes none);
+// a profile made at the start forces the profile popup once, every step runs the manager's
+// input, the callers' drawing runs the pages and draws, a quit frees the manager and saves the
+// profile whatever the pages decided, only the outermost of nested steps frees it, a session
+// started from the menus releases their scenes before the checks and the preparation, and menus
+// shown over a replay's playback leave the driving keys alone.
 #include "app/ui/StartMenus.h"
 
 #include "app/core/CommandLine.h"
@@ -13,8 +15,14 @@
 #include "app/net/NetCommDedicated.h"
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/VehMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
+#include "app/support/VehicleFixture.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -30,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -77,7 +86,8 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/UIData", mDir / "UIData", fs::copy_options::recursive);
+        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/UIData", mDir / "UIData",
+                 fs::copy_options::recursive);
         test::CopySampleDifficultyDatabase(mDir / "GameData");
         mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
         zelkFileLocator::Reset();
@@ -149,8 +159,12 @@ TEST_F(StartMenusContentTest, AProfileMadeAtTheStartForcesTheProfilePopupOnce)
     EXPECT_TRUE(std::filesystem::exists(mDir / "UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
 }
 
-TEST(StartMenusTest, AQuitFreesTheManagerWhateverThePagesDecided)
+TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecided)
 {
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    const std::filesystem::path saved = dir / "UserData/Tester/Tester.PLR";
+    ASSERT_TRUE(std::filesystem::exists(saved));
     for (const int32_t decided : {MENU_START_SESSION, MENU_RESUME})
     {
         gMenuFlowState = MENU_STAY;
@@ -160,16 +174,101 @@ TEST(StartMenusTest, AQuitFreesTheManagerWhateverThePagesDecided)
         Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
         Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
         auto* probe = new test::ProbeGizmo("GO");
-        probe->onClick = [decided](test::ProbeGizmo&) { gMenuFlowState = decided; };
+        int clicks = 0;
+        probe->onClick = [decided, &clicks](test::ProbeGizmo&)
+        {
+            ++clicks;
+            gMenuFlowState = decided;
+        };
         menus->AddGizmoToPage(probe, layer, page);
         menus->GoToPage(page, false, false);
         page->mEnterTarget = "GO";
+        std::filesystem::remove(saved);
         gHWInput.mKeyboard.mPressedKeys = {28};
         EXPECT_EQ(StartMenus(1, true), MENU_QUIT) << decided;
         gHWInput.mKeyboard.mPressedKeys.clear();
+        EXPECT_EQ(clicks, 1) << decided;
         EXPECT_EQ(gOptionsObjectPtr, nullptr) << decided;
+        EXPECT_TRUE(std::filesystem::exists(saved)) << decided;
     }
     gMenuFlowState = MENU_STAY;
+}
+
+// A session started from the menus, with a car taking part that the vehicle list does not know
+// and a profile track that no scene's name begins.
+class StartMenusSessionTest : public test::VehicleFixture
+{
+protected:
+    void SetUp() override
+    {
+        VehicleFixture::SetUp();
+        const std::string first = WriteCar("First.car", "Description=\"First\"\n");
+        const char* paths[] = {first.c_str()};
+        ASSERT_EQ(gVehMan.LoadVehicles(paths, 1), 1);
+        gDynMan.SetNumVehicles(1);
+        std::snprintf(gDynMan.PSlot(0)->mVehicleFile, sizeof gDynMan.PSlot(0)->mVehicleFile, "%s",
+                      "Gone.car");
+        Write("Locations/Eastmoor/2006_Eastmoor.trk", "// scene\n");
+        std::string scene = Season() + "Locations\\Eastmoor\\2006_Eastmoor.trk";
+        gSceneList.AddScene(scene.data());
+        gSceneList.SetCurrent(0);
+        gPlrFile.SCENE_file.Set("GAMEDATA\\Locations\\Nowhere\\Nowhere.trk");
+        gPlrFile.GAMEOPT_settings_type.Set(2);
+        gGameState.mMenuMode = false;
+    }
+    void TearDown() override
+    {
+        if (gOptionsObjectPtr != nullptr)
+            StartMenus(1, true);
+        gMenuFlowState = MENU_STAY;
+        gGameState.mMenuMode = false;
+        gVehMan.LoadVehicles(nullptr, 0);
+        gSlots[0].Clear();
+        gDynMan.SetNumVehicles(0);
+        VehicleFixture::TearDown();
+    }
+};
+
+// A 3D view among the pages: what the session checks and the session's preparation have done
+// when the menus release its scene.
+class SceneGizmo : public test::ProbeGizmo
+{
+public:
+    SceneGizmo() : ProbeGizmo("SCENE") {}
+    bool OnReleaseScene() override
+    {
+        seen = std::string(gDynMan.PSlot(0)->mVehicleFile) + "|" + gPlrFile.SCENE_file.Get().c_str() + "|" +
+               (gGameState.mMenuMode ? "prepared" : "not prepared");
+        return true;
+    }
+    std::string seen;
+};
+
+TEST_F(StartMenusSessionTest, ASessionStartReleasesTheScenesThenChecksTheCarsAndTrackThenPrepares)
+{
+    gMenuFlowState = MENU_STAY;
+    StartMenus(0, false);
+    ASSERT_NE(gOptionsObjectPtr, nullptr);
+    OptionsScreens* menus = gOptionsObjectPtr;
+    Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
+    Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
+    auto* start = new test::ProbeGizmo("GO");
+    start->onClick = [](test::ProbeGizmo&) { gMenuFlowState = MENU_START_SESSION; };
+    menus->AddGizmoToPage(start, layer, page);
+    auto* scene = new SceneGizmo();
+    menus->AddGizmoToPage(scene, layer, page);
+    menus->RegisterReleaseGizmo(scene);
+    menus->GoToPage(page, false, false);
+    page->mEnterTarget = "GO";
+    gHWInput.mKeyboard.mPressedKeys = {28};
+    EXPECT_EQ(StartMenus(1, false), MENU_START_SESSION);
+    gHWInput.mKeyboard.mPressedKeys.clear();
+
+    EXPECT_EQ(scene->seen, "Gone.car|GAMEDATA\\Locations\\Nowhere\\Nowhere.trk|not prepared")
+        << "released first";
+    EXPECT_STREQ(gDynMan.PSlot(0)->mVehicleName, "First");
+    EXPECT_NE(std::string(gPlrFile.SCENE_file.Get().c_str()).find("2006_Eastmoor"), std::string::npos);
+    EXPECT_TRUE(gGameState.mMenuMode) << "the session prepared";
 }
 
 TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
@@ -333,18 +432,38 @@ private:
 TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
 {
     std::vector<std::string> folders;
-    for (const char* folder :
-         {"UIData", "UIData\\Images", "UIData\\Menu\\Common", "UIData\\Menu\\Main Menu",
-          "UIData\\Menu\\Race Weekend Menu", "UIData\\Menu\\Track Select", "UIData\\Menu\\Car Select",
-          "UIData\\Menu\\Car Class Select", "UIData\\Menu\\Car Setup", "UIData\\Menu\\Settings",
-          "UIData\\Menu\\Timing Menu", "UIData\\Menu\\Session info", "UIData\\Menu\\Race monitor",
-          "UIData\\Menu\\Settings In-game", "UIData\\Menu\\HUD", "UIData\\Menu\\Results",
-          "UIData\\Menu\\Driver Duel", "UIData\\Menu\\Driver Select", "UIData\\Menu\\Pop up window",
-          "UIData\\Menu\\Repair", "UIData\\Menu\\Replay browser", "UIData\\Menu\\Replay mode",
-          "UIData\\Menu\\Player profile", "UIData\\Menu\\Beginners Tips", "UIData\\Menu\\Track Info",
-          "UIData\\Menu\\Driver Info", "UIData\\Menu\\Multiplayer", "UIData\\Menu\\Time Attack",
-          "UIData\\Menu\\Trophy screen", "UIData\\Menu\\Loading screen", "UIData\\Menu\\Pitstop",
-          "UIData\\Menu\\Car info"})
+    for (const char* folder : {"UIData",
+                               "UIData\\Images",
+                               "UIData\\Menu\\Common",
+                               "UIData\\Menu\\Main Menu",
+                               "UIData\\Menu\\Race Weekend Menu",
+                               "UIData\\Menu\\Track Select",
+                               "UIData\\Menu\\Car Select",
+                               "UIData\\Menu\\Car Class Select",
+                               "UIData\\Menu\\Car Setup",
+                               "UIData\\Menu\\Settings",
+                               "UIData\\Menu\\Timing Menu",
+                               "UIData\\Menu\\Session info",
+                               "UIData\\Menu\\Race monitor",
+                               "UIData\\Menu\\Settings In-game",
+                               "UIData\\Menu\\HUD",
+                               "UIData\\Menu\\Results",
+                               "UIData\\Menu\\Driver Duel",
+                               "UIData\\Menu\\Driver Select",
+                               "UIData\\Menu\\Pop up window",
+                               "UIData\\Menu\\Repair",
+                               "UIData\\Menu\\Replay browser",
+                               "UIData\\Menu\\Replay mode",
+                               "UIData\\Menu\\Player profile",
+                               "UIData\\Menu\\Beginners Tips",
+                               "UIData\\Menu\\Track Info",
+                               "UIData\\Menu\\Driver Info",
+                               "UIData\\Menu\\Multiplayer",
+                               "UIData\\Menu\\Time Attack",
+                               "UIData\\Menu\\Trophy screen",
+                               "UIData\\Menu\\Loading screen",
+                               "UIData\\Menu\\Pitstop",
+                               "UIData\\Menu\\Car info"})
         folders.push_back(std::string("folder ") + folder);
     ASSERT_EQ(folders.size(), 32u);
 
@@ -359,7 +478,9 @@ TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
     };
     const Case cases[] = {
         {"", {"unique 16 in mode 1", "menu keyboard in mode 1"}, nullptr},
-        {"+connect 127.0.0.1:48942", {"unique 16 in mode 1", "auto join", "menu keyboard in mode 5"}, nullptr},
+        {"+connect 127.0.0.1:48942",
+         {"unique 16 in mode 1", "auto join", "menu keyboard in mode 5"},
+         nullptr},
         {"+host", {"unique 16 in mode 1", "menu keyboard in mode 5"}, "MULTIPLAYER_CREATEGAME"},
     };
     bool firstBuild = true;
@@ -381,8 +502,8 @@ TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
         if (std::exchange(firstBuild, false))
             expected.insert(expected.end(), folders.begin(), folders.end());
         for (const char* step : {"read UIData\\PreMenu.mnu", "layout", "movie UIData\\Movies\\Intro1.bik",
-                                 "movie UIData\\Movies\\Intro2.bik", "frame LOAD MENU",
-                                 "delete manager", "new manager", "read UIData\\MainMenus.mnu", "layout", "layout",
+                                 "movie UIData\\Movies\\Intro2.bik", "frame LOAD MENU", "delete manager",
+                                 "new manager", "read UIData\\MainMenus.mnu", "layout", "layout",
                                  "read UIData\\TimeAttack.mnu", "layout", "layout"})
             expected.push_back(step);
         expected.insert(expected.end(), c.netSteps.begin(), c.netSteps.end());
