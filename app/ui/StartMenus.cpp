@@ -126,17 +126,13 @@ void BuildMenus()
     // The player's profile was loaded by the game's start (PlayerFile::Enter), before the menus.
     gOptionsObjectPtr->MarkLoaded();
     gOptionsObjectPtr->PostLoadAll();
-    // The menu sounds play at the profile's "SoundFX Volume", read as each plays. The front end
-    // starts the music, refreshes the career statistics and shows the cursor, and is no longer
-    // over a session.
-    if (gGameState.GetState() == GSTATE_DYN)
-    {
-        gSound.StartMusic();
-        gOptions.RefreshGizmo();
-        gHWInput.ShowMouseCursor();
-    }
-    else
-        gOptions.EnterFrontEnd();
+    // The menu sounds play at the profile's "SoundFX Volume", read as each plays. Menus built
+    // outside a session are the front end's, no longer shown over one.
+    if (gGameState.GetState() != GSTATE_DYN)
+        gOptions.SetMenuMode(false);
+    gSound.StartMusic();
+    gOptions.RefreshGizmo();
+    gHWInput.ShowMouseCursor();
     // The command line's automatic join waits in menu steps of its own (a quit there is acted on
     // when this step goes on); then its automatic host.
     gNetComm.AutoJoin();

@@ -344,8 +344,9 @@ private:
     std::vector<std::string>& mLog;
 };
 
-// The game's manager that records which single-instance gizmo is asked for and the menus'
-// keyboard, each with the game mode of the moment, and its own deletion.
+// The game's manager that records which single-instance gizmo is asked for (with the mouse
+// cursor's state) and the menus' keyboard, each with the game mode of the moment, and its own
+// deletion.
 class RecordedMenus : public AppOptionsScreens
 {
 public:
@@ -353,7 +354,8 @@ public:
     ~RecordedMenus() override { mLog.push_back("delete manager"); }
     Options_Gizmo* GetUniqueGizmo(int32_t index) override
     {
-        mLog.push_back("unique " + std::to_string(index) + InMode());
+        mLog.push_back("unique " + std::to_string(index) + InMode() +
+                       (gHWInput.IsMouseCursorVisible() ? ", cursor shown" : ", cursor hidden"));
         return AppOptionsScreens::GetUniqueGizmo(index);
     }
     void OnEnterMenus() override
@@ -467,9 +469,10 @@ TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
         folders.push_back(std::string("folder ") + folder);
     ASSERT_EQ(folders.size(), 32u);
 
-    // The command line's join (which fails here, with a box) and its host (which sets the mode
-    // and opens its page) run after the career statistics' refresh and before the keyboard of
-    // the menus' first frame; the two switches exclude each other.
+    // The career statistics are refreshed before the cursor shows; the command line's join
+    // (which fails here, with a box) and its host (which sets the mode and opens its page) run
+    // after that and before the keyboard of the menus' first frame; the two switches exclude
+    // each other.
     struct Case
     {
         const char* commandLine;
@@ -477,17 +480,20 @@ TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
         const char* pageAfter;
     };
     const Case cases[] = {
-        {"", {"unique 16 in mode 1", "menu keyboard in mode 1"}, nullptr},
+        {"", {"unique 16 in mode 1, cursor hidden", "menu keyboard in mode 1"}, nullptr},
         {"+connect 127.0.0.1:48942",
-         {"unique 16 in mode 1", "auto join", "menu keyboard in mode 5"},
+         {"unique 16 in mode 1, cursor hidden", "auto join", "menu keyboard in mode 5"},
          nullptr},
-        {"+host", {"unique 16 in mode 1", "menu keyboard in mode 5"}, "MULTIPLAYER_CREATEGAME"},
+        {"+host",
+         {"unique 16 in mode 1, cursor hidden", "menu keyboard in mode 5"},
+         "MULTIPLAYER_CREATEGAME"},
     };
     bool firstBuild = true;
     for (const Case& c : cases)
     {
         gMenuFlowState = MENU_STAY;
         gPlrFile.GAMEOPT_settings_type.Set(1);
+        gHWInput.HideMouseCursor();
         RecordedBuild build;
         RecordedBoxes boxes(build.log);
         gNetComm.ParseCommandLine(CommandLine(c.commandLine));
