@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -159,6 +160,23 @@ TEST_F(StartMenusContentTest, AProfileMadeAtTheStartForcesTheProfilePopupOnce)
     EXPECT_TRUE(std::filesystem::exists(mDir / "UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
 }
 
+// The menus' first step, then a page of the test's own with the gizmos on it, the first one
+// its Enter target; false when the step made no manager.
+bool FirstStepOnAPage(std::initializer_list<Options_Gizmo*> gizmos)
+{
+    gMenuFlowState = MENU_STAY;
+    StartMenus(0, false);
+    if (gOptionsObjectPtr == nullptr)
+        return false;
+    Options_Layer* layer = test::AddMenuLayer(*gOptionsObjectPtr, "MAIN");
+    Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
+    for (Options_Gizmo* gizmo : gizmos)
+        gOptionsObjectPtr->AddGizmoToPage(gizmo, layer, page);
+    gOptionsObjectPtr->GoToPage(page, false, false);
+    page->mEnterTarget = (*gizmos.begin())->GetName();
+    return true;
+}
+
 TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecided)
 {
     test::TempDir dir;
@@ -167,12 +185,6 @@ TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecid
     ASSERT_TRUE(std::filesystem::exists(saved));
     for (const int32_t decided : {MENU_START_SESSION, MENU_RESUME})
     {
-        gMenuFlowState = MENU_STAY;
-        StartMenus(0, false);
-        ASSERT_NE(gOptionsObjectPtr, nullptr);
-        OptionsScreens* menus = gOptionsObjectPtr;
-        Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
-        Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
         auto* probe = new test::ProbeGizmo("GO");
         int clicks = 0;
         probe->onClick = [decided, &clicks](test::ProbeGizmo&)
@@ -180,9 +192,7 @@ TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecid
             ++clicks;
             gMenuFlowState = decided;
         };
-        menus->AddGizmoToPage(probe, layer, page);
-        menus->GoToPage(page, false, false);
-        page->mEnterTarget = "GO";
+        ASSERT_TRUE(FirstStepOnAPage({probe}));
         std::filesystem::remove(saved);
         gHWInput.mKeyboard.mPressedKeys = {28};
         EXPECT_EQ(StartMenus(1, true), MENU_QUIT) << decided;
@@ -246,20 +256,11 @@ public:
 
 TEST_F(StartMenusSessionTest, ASessionStartReleasesTheScenesThenChecksTheCarsAndTrackThenPrepares)
 {
-    gMenuFlowState = MENU_STAY;
-    StartMenus(0, false);
-    ASSERT_NE(gOptionsObjectPtr, nullptr);
-    OptionsScreens* menus = gOptionsObjectPtr;
-    Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
     auto* start = new test::ProbeGizmo("GO");
     start->onClick = [](test::ProbeGizmo&) { gMenuFlowState = MENU_START_SESSION; };
-    menus->AddGizmoToPage(start, layer, page);
     auto* scene = new SceneGizmo();
-    menus->AddGizmoToPage(scene, layer, page);
-    menus->RegisterReleaseGizmo(scene);
-    menus->GoToPage(page, false, false);
-    page->mEnterTarget = "GO";
+    ASSERT_TRUE(FirstStepOnAPage({start, scene}));
+    gOptionsObjectPtr->RegisterReleaseGizmo(scene);
     gHWInput.mKeyboard.mPressedKeys = {28};
     EXPECT_EQ(StartMenus(1, false), MENU_START_SESSION);
     gHWInput.mKeyboard.mPressedKeys.clear();
