@@ -78,8 +78,9 @@ TEST_F(DifficultyTest, WithoutDatabaseTheAidsAreThePlayersChoices)
     EXPECT_EQ(mPlayer->GAMEOPT_ai_driver_strength.Get(), 100);
     EXPECT_EQ(mPlayer->GAMEOPT_damage_multiplier.Get(), 0);
     mPlayer->ApplyDifficultyAI(true);
-    // The minimum of 70 lies below the option's own limit.
-    EXPECT_EQ(mPlayer->GAMEOPT_ai_driver_strength.Get(), 80);
+    // The difficulty's floor of 70 is the option's own minimum: the AI's strength scale, the
+    // menus' "Easy" and their strength slider all start there, so it is stored as it is.
+    EXPECT_EQ(mPlayer->GAMEOPT_ai_driver_strength.Get(), 70);
     EXPECT_EQ(mPlayer->GAMEOPT_damage_multiplier.Get(), 0);
 }
 

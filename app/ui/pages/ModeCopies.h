@@ -1,0 +1,54 @@
+// Which of the ten per-mode entries of a race option a widget shows and writes, as data: one
+// table per widget family, a row per kind (the widget's type index). Entries are named by
+// their settings mode; kEntryInForce stands for the entry of the mode being edited ("Settings
+// Type"). Every write goes through the entry's clamped Set.
+#pragma once
+
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+
+#include <cstdint>
+#include <span>
+
+namespace qorv
+{
+
+// The entry of the current "Settings Type", beside the ten modes.
+inline constexpr int32_t kEntryInForce = SETTING_MAXIMUM;
+
+constexpr uint16_t EntryBit(int32_t entry)
+{
+    return static_cast<uint16_t>(1u << entry);
+}
+
+struct ModeCopies
+{
+    int32_t kind;
+    // The entry the widget shows.
+    int32_t shown;
+    // EntryBit of every entry a change writes.
+    uint16_t written;
+};
+
+// The row of kind; null when the table has none.
+const ModeCopies* FindModeCopies(std::span<const ModeCopies> table, int32_t kind);
+// The settings mode an entry names, kEntryInForce taken as the current "Settings Type".
+int32_t ResolveEntry(int32_t entry);
+
+// The entry a row shows.
+template <class Field> Field& ShownEntry(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row)
+{
+    return option[ResolveEntry(row.shown)];
+}
+
+// value into every entry the row writes, each through its clamp.
+template <class Field, class T> void WriteModeCopies(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row, T value)
+{
+    for (int32_t entry = 0; entry <= kEntryInForce; ++entry)
+    {
+        if ((row.written & EntryBit(entry)) != 0)
+            option[ResolveEntry(entry)].Set(value);
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,12 @@
+// The preset options a detailed option's change turns to Custom (0), each through its clamp:
+// a preset level no longer describes the settings once one of them is chosen by hand.
+#pragma once
+
+namespace qorv
+{
+
+// "Championship Basic Rules" in the championship, else "Basic Rules".
+void ResetRulesPreset();
+void ResetDifficultyPreset();
+
+} // namespace qorv
