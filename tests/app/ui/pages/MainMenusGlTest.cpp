@@ -75,5 +75,16 @@ TEST(MainMenusOnGl, TheGameModePageMatchesItsGoldenImage)
     gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
+// The driving aids page with the aids of a new profile, the database restricting none.
+TEST(RaceSettingsPagesOnGl, TheDrivingAidsPageMatchesItsGoldenImage)
+{
+    gPlrFile.mMasterList.ResetAll();
+    gPlrFile.ApplyAidRestrictions(false);
+    DrawShippedPage("UIData\\MainMenus.mnu", "DRIVING AIDS PAGE", "app/ui/pages/DrivingAids.png",
+                    "DrivingAids-drawn.png");
+    gPlrFile.mMasterList.ResetAll();
+    gPlrFile.ApplyAidRestrictions(false);
+}
+
 } // namespace
 } // namespace qorv
