@@ -175,24 +175,12 @@ void* Options_AIStrengthSlider::GetBoundValue()
     return &gPlrFile.GAMEOPT_ai_driver_strength.mValue;
 }
 
-void Options_AIStrengthSlider::Update()
-{
-    Options_ValueSlider::Update();
-    UpdateValueText();
-}
-
 void Options_AIStrengthSlider::UpdateValueText()
 {
     float floor = NodeNumber(gPlrFile.GetDifficultyValue("AIStrength"), static_cast<float>(mMinValue));
     floor = std::max(floor, NodeNumber(gGameDatabase.Find("AIStrength"), kMinAIStrength));
     SetMinValue(static_cast<int32_t>(std::clamp(floor, kMinAIStrength, kMaxAIStrength)));
     WritePercent(*this, gPlrFile.GAMEOPT_ai_driver_strength.Get());
-}
-
-int32_t Options_AIStrengthSlider::PreClick()
-{
-    ResetDifficultyPreset();
-    return 0;
 }
 
 Options_Gizmo* Options_AIRealismSlider::Create(int32_t)
@@ -205,12 +193,6 @@ void* Options_AIRealismSlider::GetBoundValue()
     return &gPlrFile.GAMEOPT_ai_realism.mValue;
 }
 
-void Options_AIRealismSlider::Update()
-{
-    Options_ValueSlider::Update();
-    UpdateValueText();
-}
-
 void Options_AIRealismSlider::UpdateValueText()
 {
     WritePercent(*this, static_cast<int32_t>(gPlrFile.GAMEOPT_ai_realism.Get() * 100.0f + 0.5f));
@@ -218,15 +200,9 @@ void Options_AIRealismSlider::UpdateValueText()
 
 void Options_AIRealismSlider::UpdateLayout()
 {
-    Options_ValueSlider::UpdateLayout();
+    Options_OptionSlider::UpdateLayout();
     // Its row in the difficulty summary box ("APP_Unique_ScrollBox_DifficultyGizmo") comes with
     // the summary boxes.
-}
-
-int32_t Options_AIRealismSlider::PreClick()
-{
-    ResetDifficultyPreset();
-    return 0;
 }
 
 Options_Gizmo* Options_DamageSlider::Create(int32_t)
@@ -241,14 +217,8 @@ void* Options_DamageSlider::GetBoundValue()
 
 void Options_DamageSlider::OnPageEnter()
 {
-    Options_ValueSlider::OnPageEnter();
+    Options_OptionSlider::OnPageEnter();
     SetActive(gGameState.GetState() != GSTATE_DYN);
-}
-
-void Options_DamageSlider::Update()
-{
-    Options_ValueSlider::Update();
-    UpdateValueText();
 }
 
 void Options_DamageSlider::UpdateValueText()
@@ -261,15 +231,9 @@ void Options_DamageSlider::UpdateValueText()
 
 void Options_DamageSlider::UpdateLayout()
 {
-    Options_ValueSlider::UpdateLayout();
+    Options_OptionSlider::UpdateLayout();
     // Its rows in the difficulty summary boxes ("APP_Unique_ScrollBox_DifficultyGizmo",
     // "APP_Unique_ScrollBox_MP_Difficulty") come with the summary boxes.
-}
-
-int32_t Options_DamageSlider::PreClick()
-{
-    ResetDifficultyPreset();
-    return 0;
 }
 
 // ---- AI step boxes --------------------------------------------------------------------------

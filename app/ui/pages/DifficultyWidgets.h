@@ -8,8 +8,8 @@
 
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_SpinBox.h"
-#include "app/ui/Options_ValueSlider.h"
 #include "app/ui/Options_VarSpinBox.h"
+#include "app/ui/pages/Options_OptionSlider.h"
 
 #include <cstdint>
 
@@ -66,44 +66,38 @@ public:
 
 // "APP_Slider_GameOpt_AIDriverStrength" (251): "AI Driver Strength" 70..120, its left end at the
 // strength floor; a press makes the difficulty Custom.
-class Options_AIStrengthSlider : public Options_ValueSlider
+class Options_AIStrengthSlider : public Options_OptionSlider
 {
 public:
     static Options_Gizmo* Create(int32_t kind);
-    Options_AIStrengthSlider() : Options_ValueSlider(true, 70, 120) {}
+    Options_AIStrengthSlider() : Options_OptionSlider(true, 70, 120, RESET_DIFFICULTY) {}
     void* GetBoundValue() override;
-    void Update() override;
     void UpdateValueText() override;
-    int32_t PreClick() override;
 };
 
 // "APP_Slider_GameOpt_AIDriverAggression" (252): "AI Realism" 0..2, shown as a percentage; a
 // press makes the difficulty Custom.
-class Options_AIRealismSlider : public Options_ValueSlider
+class Options_AIRealismSlider : public Options_OptionSlider
 {
 public:
     static Options_Gizmo* Create(int32_t kind);
-    Options_AIRealismSlider() : Options_ValueSlider(false, 0, 2) {}
+    Options_AIRealismSlider() : Options_OptionSlider(false, 0, 2, RESET_DIFFICULTY) {}
     void* GetBoundValue() override;
-    void Update() override;
     void UpdateValueText() override;
     void UpdateLayout() override;
-    int32_t PreClick() override;
 };
 
 // "APP_Slider_GameOpt_DamageMultiplier" (253): "Damage Multiplier" 20..200, its left end at the
 // damage floor, taking input only before a session runs; a press makes the difficulty Custom.
-class Options_DamageSlider : public Options_ValueSlider
+class Options_DamageSlider : public Options_OptionSlider
 {
 public:
     static Options_Gizmo* Create(int32_t kind);
-    Options_DamageSlider() : Options_ValueSlider(true, 20, 200) {}
+    Options_DamageSlider() : Options_OptionSlider(true, 20, 200, RESET_DIFFICULTY) {}
     void* GetBoundValue() override;
     void OnPageEnter() override;
-    void Update() override;
     void UpdateValueText() override;
     void UpdateLayout() override;
-    int32_t PreClick() override;
 };
 
 // The steps of the AI boxes: index 1 to 5 of their tables, 0 (Custom) for a value between them.

@@ -97,8 +97,8 @@ std::span<const ModeCopies> OpponentCopies()
 
 // ---- Share sliders --------------------------------------------------------------------------
 
-Options_ShareSlider::Options_ShareSlider(int32_t kind, int32_t minPercent, int32_t maxPercent)
-    : Options_ValueSlider(true, minPercent, maxPercent), mKind(kind)
+Options_ShareSlider::Options_ShareSlider(int32_t kind, int32_t minPercent, int32_t maxPercent, PresetReset reset)
+    : Options_OptionSlider(true, minPercent, maxPercent, reset), mKind(kind)
 {
 }
 
@@ -122,8 +122,7 @@ void Options_ShareSlider::Update()
     WriteShare(moved ? static_cast<float>(mPercent) / 100.0f : ShownShare().Get());
     mPercent = RoundedPercent(ShownShare().Get());
     mShownPercent = mPercent;
-    Options_ValueSlider::Update();
-    UpdateValueText();
+    Options_OptionSlider::Update();
 }
 
 void Options_ShareSlider::UpdateValueText()
@@ -153,12 +152,6 @@ void Options_RaceLengthSlider::WriteShare(float share)
         Options_ShareSlider::WriteShare(share);
 }
 
-int32_t Options_RaceLengthSlider::PreClick()
-{
-    ResetRulesPreset();
-    return 0;
-}
-
 void Options_RaceLengthSlider::UpdateLayout()
 {
     Options_ShareSlider::UpdateLayout();
@@ -169,12 +162,6 @@ void Options_RaceLengthSlider::UpdateLayout()
 Options_Gizmo* Options_ChampRaceLengthSlider::Create(int32_t kind)
 {
     return new (std::nothrow) Options_ChampRaceLengthSlider(kind);
-}
-
-int32_t Options_ChampRaceLengthSlider::PreClick()
-{
-    ResetRulesPreset();
-    return 0;
 }
 
 Options_Gizmo* Options_MPRaceLengthSlider::Create(int32_t kind)
@@ -482,7 +469,7 @@ int32_t Options_ChampOpponentsSlider::CountFilteredVehicles()
     gPlrFile.GetVehicleClassesAllowedWithRewards(SETTING_TESTDAY, modeFilter, sizeof modeFilter);
     char text[1024];
     FormatOut(text, sizeof text, "%s %s NOT: 2ndCar", gameFilter != nullptr ? gameFilter : "", modeFilter);
-    if (std::strcmp(text, mFilterText.c_str()) != 0 || mFilterText.c_str()[0] == '\0')
+    if (std::strcmp(text, mFilterText.c_str()) != 0)
     {
         mFilterText.Assign(text);
         mFiltered.SetFilter(text);
@@ -492,7 +479,7 @@ int32_t Options_ChampOpponentsSlider::CountFilteredVehicles()
 
 void Options_ChampOpponentsSlider::OnPageEnter()
 {
-    Options_ValueSlider::OnPageEnter();
+    Options_OptionSlider::OnPageEnter();
     int32_t minimum = kDefaultMinimum;
     mVehicleBound = kDefaultBound;
     // The list is filtered afresh on entry: the vehicles may have changed since.
@@ -505,12 +492,6 @@ void Options_ChampOpponentsSlider::OnPageEnter()
         minimum = ReadDataInteger(node->GetName(), node->GetValue()).value;
     SetMinValue(minimum);
     mSliderValue = gPlrFile.GAMEOPT_opponents[SETTING_CHAMPIONSHIP].Get();
-}
-
-void Options_ChampOpponentsSlider::Update()
-{
-    Options_ValueSlider::Update();
-    UpdateValueText();
 }
 
 void Options_ChampOpponentsSlider::UpdateValueText()
@@ -575,23 +556,11 @@ void* Options_StartPositionSlider::GetBoundValue()
     return &gPlrFile.GAMEOPT_quick_race_starting_pos.mValue;
 }
 
-void Options_StartPositionSlider::Update()
-{
-    Options_ValueSlider::Update();
-    UpdateValueText();
-}
-
 void Options_StartPositionSlider::UpdateValueText()
 {
     SetActive(gPlrFile.RACECOND_run_qualify.Get() == 0 && gPlrFile.RACECOND_run_qualify2.Get() == 0);
     char number[16];
     mCaption2.SetText(StartPositionText(gPlrFile.GAMEOPT_quick_race_starting_pos.Get(), number, sizeof number));
-}
-
-int32_t Options_StartPositionSlider::PreClick()
-{
-    ResetRulesPreset();
-    return 0;
 }
 
 Options_Gizmo* Options_StartPositionSpinBox::Create(int32_t)

@@ -8,7 +8,7 @@
 #include "app/player/FilteredVehicleList.h"
 #include "app/ui/Options_SpinBox.h"
 #include "app/ui/Options_Text.h"
-#include "app/ui/Options_ValueSlider.h"
+#include "app/ui/pages/Options_OptionSlider.h"
 #include "engine/util/String.h"
 
 #include <cstdint>
@@ -29,10 +29,10 @@ std::span<const ModeCopies> OpponentCopies();
 // A slider over whole percents of a float share: the knob runs over the percents, a move
 // writes the share into the kind's entries (clamped, so the knob comes back to what the
 // option holds), and a change made elsewhere moves the knob. Shown as "%d%%".
-class Options_ShareSlider : public Options_ValueSlider
+class Options_ShareSlider : public Options_OptionSlider
 {
 public:
-    Options_ShareSlider(int32_t kind, int32_t minPercent, int32_t maxPercent);
+    Options_ShareSlider(int32_t kind, int32_t minPercent, int32_t maxPercent, PresetReset reset);
 
     void* GetBoundValue() override { return &mPercent; }
     void Update() override;
@@ -58,10 +58,9 @@ public:
     static constexpr int32_t kEnduranceKind = 852;
     static Options_Gizmo* Create(int32_t kind);
     explicit Options_RaceLengthSlider(int32_t kind)
-        : Options_ShareSlider(kind, kind == kEnduranceKind ? 0 : 3, kind == kEnduranceKind ? 100 : 15)
+        : Options_ShareSlider(kind, kind == kEnduranceKind ? 0 : 3, kind == kEnduranceKind ? 100 : 15, RESET_RULES)
     {
     }
-    int32_t PreClick() override;
     void UpdateLayout() override;
 
 protected:
@@ -75,8 +74,7 @@ class Options_ChampRaceLengthSlider : public Options_ShareSlider
 {
 public:
     static Options_Gizmo* Create(int32_t kind);
-    explicit Options_ChampRaceLengthSlider(int32_t kind) : Options_ShareSlider(kind, 3, 100) {}
-    int32_t PreClick() override;
+    explicit Options_ChampRaceLengthSlider(int32_t kind) : Options_ShareSlider(kind, 3, 100, RESET_RULES) {}
 };
 
 // "APP_Slider_GameOpt_MP_RaceLength" (260): the multiplayer share.
@@ -84,7 +82,7 @@ class Options_MPRaceLengthSlider : public Options_ShareSlider
 {
 public:
     static Options_Gizmo* Create(int32_t kind);
-    explicit Options_MPRaceLengthSlider(int32_t kind) : Options_ShareSlider(kind, 3, 100) {}
+    explicit Options_MPRaceLengthSlider(int32_t kind) : Options_ShareSlider(kind, 3, 100, RESET_NONE) {}
 };
 
 // "APP_SPINBOX_RACELENGTH" (874): the laps of the mode being edited, at least 3, copied into
@@ -168,17 +166,16 @@ public:
 // value; at its top the slider shows "FULL" and the field is every car the championship's
 // filter admits. Hidden when the game database forces the opponents. The filter's vehicles are
 // counted by the slider's own list, filtered again only when the filter text changes.
-class Options_ChampOpponentsSlider : public Options_ValueSlider
+class Options_ChampOpponentsSlider : public Options_OptionSlider
 {
 public:
     static constexpr int32_t kDefaultBound = 36;
     static constexpr int32_t kDefaultMinimum = 3;
     static Options_Gizmo* Create(int32_t kind);
-    Options_ChampOpponentsSlider() : Options_ValueSlider(true, 2, 56) {}
+    Options_ChampOpponentsSlider() : Options_OptionSlider(true, 2, 56, RESET_NONE) {}
 
     void* GetBoundValue() override { return &mSliderValue; }
     void OnPageEnter() override;
-    void Update() override;
     void UpdateValueText() override;
 
     // The cars the championship's filter admits.
@@ -207,18 +204,16 @@ const char* StartPositionText(int32_t position, char* buffer, size_t size);
 
 // "APP_SpinBox_GameOpt_QRStartPos" (309): "Quick Race Starting Pos" on a slider, taking input
 // only when no qualifying session runs; a press makes the rules preset Custom.
-class Options_StartPositionSlider : public Options_ValueSlider
+class Options_StartPositionSlider : public Options_OptionSlider
 {
 public:
     static constexpr int32_t kRandom = 0;
     static constexpr int32_t kSeason = 105;
     static Options_Gizmo* Create(int32_t kind);
-    Options_StartPositionSlider() : Options_ValueSlider(true, 0, 104) {}
+    Options_StartPositionSlider() : Options_OptionSlider(true, 0, 104, RESET_RULES) {}
 
     void* GetBoundValue() override;
-    void Update() override;
     void UpdateValueText() override;
-    int32_t PreClick() override;
 };
 
 // "APP_SpinBox_StartPos" (882): the same choice stepped 0 (random), 1 .. n (n shown as "Last"),

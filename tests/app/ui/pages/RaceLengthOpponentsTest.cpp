@@ -334,6 +334,32 @@ TEST_F(RaceOptionsTest, TheStartPositionRunsRandomThePlacesLastAndSeason)
     EXPECT_EQ(gPlrFile.GAMEOPT_quick_race_starting_pos.Get(), 0);
 }
 
+TEST_F(RaceOptionsTest, APressOnARulesSliderMakesTheModesRulesPresetCustom)
+{
+    Options_RaceLengthSlider length(258);
+    Options_ChampRaceLengthSlider champ(259);
+    Options_MPRaceLengthSlider online(260);
+    Options_StartPositionSlider start;
+    struct Case
+    {
+        Options_OptionSlider* slider;
+        bool resets;
+    };
+    for (const Case& c : {Case{&length, true}, Case{&champ, true}, Case{&online, false}, Case{&start, true}})
+    {
+        for (int32_t mode : {SETTING_RACE, SETTING_CHAMPIONSHIP})
+        {
+            gPlrFile.GAMEOPT_settings_type.Set(mode);
+            gPlrFile.GAMEOPT_basic_rules.Set(2);
+            gPlrFile.GAMEOPT_championship_basic_rules.Set(2);
+            EXPECT_EQ(c.slider->PreClick(), 0);
+            const bool championship = mode == SETTING_CHAMPIONSHIP;
+            EXPECT_EQ(gPlrFile.GAMEOPT_basic_rules.Get(), c.resets && !championship ? 0 : 2) << mode;
+            EXPECT_EQ(gPlrFile.GAMEOPT_championship_basic_rules.Get(), c.resets && championship ? 0 : 2) << mode;
+        }
+    }
+}
+
 TEST_F(RaceOptionsTest, APercentageBoxOfAnotherKindIsReported)
 {
     test::BoxProbe probe;

@@ -1,0 +1,34 @@
+// A value slider of an option page: its value text is written every frame after the knob has
+// followed the value (a value changed elsewhere, or a floor that moved, shows at once), and a
+// press on it may turn a preset to Custom, since the player then chooses the value by hand.
+#pragma once
+
+#include "app/ui/Options_ValueSlider.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Options_OptionSlider : public Options_ValueSlider
+{
+public:
+    enum PresetReset : int32_t
+    {
+        RESET_NONE = 0,
+        RESET_RULES = 1,
+        RESET_DIFFICULTY = 2,
+    };
+
+    Options_OptionSlider(bool intValue, int32_t minValue, int32_t maxValue, PresetReset reset)
+        : Options_ValueSlider(intValue, minValue, maxValue), mPresetReset(reset)
+    {
+    }
+
+    void Update() override;
+    int32_t PreClick() override;
+
+    PresetReset mPresetReset;
+};
+
+} // namespace qorv
