@@ -1,19 +1,16 @@
 #include "app/ui/pages/DifficultyWidgets.h"
 
-#include "app/core/DataNumber.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
-#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/pages/DifficultyFloors.h"
 #include "app/ui/pages/PresetResets.h"
-#include "engine/util/DataNode.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <new>
 
@@ -35,17 +32,6 @@ constexpr const char* kRealismTexts[kAIStepCount] = {"Custom", "Timid", "Clean",
 constexpr float kRealismSteps[kAIStepCount] = {1.0f, 0.7f, 0.85f, 1.0f, 1.3f, 2.0f};
 constexpr const char* kStrengthTexts[kAIStepCount] = {"Custom", "Easy", "Medium", "Hard", "Real", "Alien"};
 constexpr int32_t kStrengthSteps[kAIStepCount] = {100, 70, 85, 95, 100, 110};
-
-constexpr float kMinAIStrength = 70.0f;
-constexpr float kMaxAIStrength = 120.0f;
-
-float NodeNumber(const DataNode* node, float fallback)
-{
-    if (node == nullptr)
-        return fallback;
-    const NumberRead<float> read = ReadDataFloat(node->GetName(), node->GetValue());
-    return read.status == NumberStatus::NoNumber ? fallback : read.value;
-}
 
 // The next step's index of the AI boxes: 1 to 5.
 int32_t NextStep(int32_t index, bool increase)
@@ -177,9 +163,7 @@ void* Options_AIStrengthSlider::GetBoundValue()
 
 void Options_AIStrengthSlider::UpdateValueText()
 {
-    float floor = NodeNumber(gPlrFile.GetDifficultyValue("AIStrength"), static_cast<float>(mMinValue));
-    floor = std::max(floor, NodeNumber(gGameDatabase.Find("AIStrength"), kMinAIStrength));
-    SetMinValue(static_cast<int32_t>(std::clamp(floor, kMinAIStrength, kMaxAIStrength)));
+    SetMinValue(AIStrengthFloor(mMinValue));
     WritePercent(*this, gPlrFile.GAMEOPT_ai_driver_strength.Get());
 }
 
@@ -223,10 +207,8 @@ void Options_DamageSlider::OnPageEnter()
 
 void Options_DamageSlider::UpdateValueText()
 {
-    const PFDataInt& damage = gPlrFile.GAMEOPT_damage_multiplier;
-    const float own = NodeNumber(gPlrFile.GetDifficultyValue("Damage"), static_cast<float>(damage.mMin));
-    SetMinValue(static_cast<int32_t>(std::max(own, NodeNumber(gGameDatabase.Find("Damage"), 0.0f))));
-    WritePercent(*this, damage.Get());
+    SetMinValue(DamageFloor());
+    WritePercent(*this, gPlrFile.GAMEOPT_damage_multiplier.Get());
 }
 
 void Options_DamageSlider::UpdateLayout()
@@ -266,9 +248,7 @@ Options_Gizmo* Options_AIRealismSpinBox::Create(int32_t)
 void Options_AIRealismSpinBox::RefreshValue()
 {
     PFDataFloat& realism = gPlrFile.GAMEOPT_ai_realism;
-    float floor = NodeNumber(gPlrFile.GetDifficultyValue("AIAggression"), realism.mMin);
-    floor = std::max(floor, NodeNumber(gGameDatabase.Find("AIRealism"), realism.mMin));
-    realism.Set(std::min(std::max(realism.Get(), floor), realism.mMax));
+    realism.Set(std::min(std::max(realism.Get(), AIRealismFloor()), realism.mMax));
     SetTextIfChanged(gDictionary.Translate(kRealismTexts[AIRealismIndex(realism.Get())]));
 }
 

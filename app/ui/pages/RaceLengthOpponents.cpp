@@ -5,6 +5,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/ui/pages/DifficultyFloors.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "app/ui/pages/Options_FractionSpinBox.h"
 #include "app/ui/pages/PresetResets.h"
@@ -47,30 +48,10 @@ constexpr ModeCopies kOpponentCopies[] = {
 };
 
 constexpr int32_t kMaxAIStrength = 120;
-constexpr float kDefaultAIStrength = 70.0f;
-
-// A number of the game database or the difficulty entry; fallback when the node is absent or
-// holds no number.
-float NodeNumber(const DataNode* node, float fallback)
-{
-    if (node == nullptr)
-        return fallback;
-    const NumberRead<float> read = ReadDataFloat(node->GetName(), node->GetValue());
-    return read.status == NumberStatus::NoNumber ? fallback : read.value;
-}
 
 int32_t RoundedPercent(float share)
 {
     return Options_FractionSpinBox::Hundredths(share);
-}
-
-// The damage floor: the difficulty's "Damage" (the option's minimum without it), raised to
-// the database's (0 without it).
-int32_t DamageFloor()
-{
-    const PFDataInt& damage = gPlrFile.GAMEOPT_damage_multiplier;
-    const float own = NodeNumber(gPlrFile.GetDifficultyValue("Damage"), static_cast<float>(damage.mMin));
-    return static_cast<int32_t>(std::max(own, NodeNumber(gGameDatabase.Find("Damage"), 0.0f)));
 }
 
 void ShowText(Options_SpinBox& box, const char* text)
@@ -280,10 +261,7 @@ void Options_PercentSpinBox::RefreshChampLength()
 
 void Options_PercentSpinBox::RefreshAIStrength()
 {
-    // The difficulty's floor, raised to the database's, within the box's 70 to 120.
-    float floor = NodeNumber(gPlrFile.GetDifficultyValue("AIStrength"), static_cast<float>(mMin));
-    floor = std::max(floor, NodeNumber(gGameDatabase.Find("AIStrength"), kDefaultAIStrength));
-    mMin = static_cast<int32_t>(std::clamp(floor, kDefaultAIStrength, static_cast<float>(kMaxAIStrength)));
+    mMin = AIStrengthFloor(mMin);
     PFDataInt& strength = gPlrFile.GAMEOPT_ai_driver_strength;
     if (strength.Get() < mMin)
         strength.Set(mMin);
