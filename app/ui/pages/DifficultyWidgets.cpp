@@ -182,13 +182,6 @@ void Options_AIRealismSlider::UpdateValueText()
     WritePercent(*this, static_cast<int32_t>(gPlrFile.GAMEOPT_ai_realism.Get() * 100.0f + 0.5f));
 }
 
-void Options_AIRealismSlider::UpdateLayout()
-{
-    Options_OptionSlider::UpdateLayout();
-    // Its row in the difficulty summary box ("APP_Unique_ScrollBox_DifficultyGizmo") comes with
-    // the summary boxes.
-}
-
 Options_Gizmo* Options_DamageSlider::Create(int32_t)
 {
     return new (std::nothrow) Options_DamageSlider();
@@ -209,13 +202,6 @@ void Options_DamageSlider::UpdateValueText()
 {
     SetMinValue(DamageFloor());
     WritePercent(*this, gPlrFile.GAMEOPT_damage_multiplier.Get());
-}
-
-void Options_DamageSlider::UpdateLayout()
-{
-    Options_OptionSlider::UpdateLayout();
-    // Its rows in the difficulty summary boxes ("APP_Unique_ScrollBox_DifficultyGizmo",
-    // "APP_Unique_ScrollBox_MP_Difficulty") come with the summary boxes.
 }
 
 // ---- AI step boxes --------------------------------------------------------------------------

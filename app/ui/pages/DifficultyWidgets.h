@@ -84,7 +84,6 @@ public:
     Options_AIRealismSlider() : Options_OptionSlider(false, 0, 2, RESET_DIFFICULTY) {}
     void* GetBoundValue() override;
     void UpdateValueText() override;
-    void UpdateLayout() override;
 };
 
 // "APP_Slider_GameOpt_DamageMultiplier" (253): "Damage Multiplier" 20..200, its left end at the
@@ -97,7 +96,6 @@ public:
     void* GetBoundValue() override;
     void OnPageEnter() override;
     void UpdateValueText() override;
-    void UpdateLayout() override;
 };
 
 // The steps of the AI boxes: index 1 to 5 of their tables, 0 (Custom) for a value between them.

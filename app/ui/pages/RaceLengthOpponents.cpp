@@ -133,13 +133,6 @@ void Options_RaceLengthSlider::WriteShare(float share)
         Options_ShareSlider::WriteShare(share);
 }
 
-void Options_RaceLengthSlider::UpdateLayout()
-{
-    Options_ShareSlider::UpdateLayout();
-    // Its row in the rules summary box ("APP_Unique_ScrollBox_RulesGizmo") comes with the
-    // summary boxes.
-}
-
 Options_Gizmo* Options_ChampRaceLengthSlider::Create(int32_t kind)
 {
     return new (std::nothrow) Options_ChampRaceLengthSlider(kind);

@@ -61,7 +61,6 @@ public:
         : Options_ShareSlider(kind, kind == kEnduranceKind ? 0 : 3, kind == kEnduranceKind ? 100 : 15, RESET_RULES)
     {
     }
-    void UpdateLayout() override;
 
 protected:
     PFDataFloat& ShownShare() override;
