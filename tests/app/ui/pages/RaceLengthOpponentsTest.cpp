@@ -10,8 +10,10 @@
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
 #include "app/support/DataFolderFixture.h"
+#include "app/support/ProfileFixture.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,41 @@ TEST_F(RaceOptionsTest, APressOnARulesSliderMakesTheModesRulesPresetCustom)
             EXPECT_EQ(gPlrFile.GAMEOPT_championship_basic_rules.Get(), c.resets && championship ? 0 : 2) << mode;
         }
     }
+}
+
+// What the pages choose is saved with the profile, and reading the profile, as a session's
+// load does, makes the quick race's choices the set in force that race control reads.
+TEST_F(RaceOptionsTest, TheQuickRaceChoicesAreTheSetInForceOfTheNextSession)
+{
+    test::BoxProbe probe; // no difficulty database in the test's folders
+    test::TempDir dir;
+    PlayerFile player;
+    test::ProfileFixture profile(dir.Path(), player);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    gPlrFile.GAMEOPT_difficulty.Set(2);
+    Options_RaceLapsSpinBox laps(874);
+    laps.OnPageEnter();
+    for (int32_t step = 0; step < 4; ++step)
+        laps.Step(true);
+    Options_OpponentsSpinBox opponents(883);
+    for (int32_t step = 0; step < 3; ++step)
+        opponents.Step(false);
+    // The set in force as another mode left it, until the session loads.
+    gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Set(1);
+    gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Set(1);
+    // The menus' profile is the global one; the test's own profile takes its race options.
+    player.GAMEOPT_settings_type.Set(gPlrFile.GAMEOPT_settings_type.Get());
+    for (int32_t mode = 0; mode < SETTING_MAXIMUM; ++mode)
+    {
+        player.GAMEOPT_race_laps[mode].Set(gPlrFile.GAMEOPT_race_laps[mode].Get());
+        player.GAMEOPT_opponents[mode].Set(gPlrFile.GAMEOPT_opponents[mode].Get());
+    }
+    ASSERT_EQ(player.Save(), 0);
+
+    PlayerFile session;
+    ASSERT_EQ(session.Load("Tester"), 0);
+    EXPECT_EQ(session.GAMEOPT_race_laps[SETTING_CURRENT].Get(), 9);
+    EXPECT_EQ(session.GAMEOPT_opponents[SETTING_CURRENT].Get(), 4);
 }
 
 TEST_F(RaceOptionsTest, APercentageBoxOfAnotherKindIsReported)
