@@ -164,7 +164,10 @@ void* Options_AIStrengthSlider::GetBoundValue()
 void Options_AIStrengthSlider::UpdateValueText()
 {
     SetMinValue(AIStrengthFloor(mMinValue));
-    WritePercent(*this, gPlrFile.GAMEOPT_ai_driver_strength.Get());
+    PFDataInt& strength = gPlrFile.GAMEOPT_ai_driver_strength;
+    // A key or wheel step past an end of the knob's range is held to the option's limits.
+    strength.Set(strength.Get());
+    WritePercent(*this, strength.Get());
 }
 
 Options_Gizmo* Options_AIRealismSlider::Create(int32_t)
@@ -201,7 +204,10 @@ void Options_DamageSlider::OnPageEnter()
 void Options_DamageSlider::UpdateValueText()
 {
     SetMinValue(DamageFloor());
-    WritePercent(*this, gPlrFile.GAMEOPT_damage_multiplier.Get());
+    PFDataInt& damage = gPlrFile.GAMEOPT_damage_multiplier;
+    // A key or wheel step past an end of the knob's range is held to the option's limits.
+    damage.Set(damage.Get());
+    WritePercent(*this, damage.Get());
 }
 
 // ---- AI step boxes --------------------------------------------------------------------------

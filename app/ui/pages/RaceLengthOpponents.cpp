@@ -530,8 +530,11 @@ void* Options_StartPositionSlider::GetBoundValue()
 void Options_StartPositionSlider::UpdateValueText()
 {
     SetActive(gPlrFile.RACECOND_run_qualify.Get() == 0 && gPlrFile.RACECOND_run_qualify2.Get() == 0);
+    PFDataInt& position = gPlrFile.GAMEOPT_quick_race_starting_pos;
+    // A key or wheel step past an end of the knob's range is held to the option's limits.
+    position.Set(position.Get());
     char number[16];
-    mCaption2.SetText(StartPositionText(gPlrFile.GAMEOPT_quick_race_starting_pos.Get(), number, sizeof number));
+    mCaption2.SetText(StartPositionText(position.Get(), number, sizeof number));
 }
 
 Options_Gizmo* Options_StartPositionSpinBox::Create(int32_t)

@@ -154,6 +154,12 @@ TEST_F(DifficultyWidgetsTest, APressOnAnAISliderMakesTheLevelCustom)
     AddTypes("90", "95", "100");
     strength.Update();
     EXPECT_EQ(strength.mMinValue, 90) << "the slider starts at the difficulty's floor";
+    // A wheel step past the top is held to the option's limit on the next frame.
+    gPlrFile.GAMEOPT_ai_driver_strength.Set(120);
+    strength.OnWheelUp();
+    strength.Update();
+    EXPECT_EQ(gPlrFile.GAMEOPT_ai_driver_strength.Get(), 120);
+    EXPECT_STREQ(strength.mCaption2.c_str(), "120%");
 }
 
 TEST_F(DifficultyWidgetsTest, TheTypeBoxKeepsACustomLevelOnEntryAndAppliesAStep)

@@ -397,6 +397,23 @@ TEST_F(RaceOptionsTest, TheQuickRaceChoicesAreTheSetInForceOfTheNextSession)
     EXPECT_EQ(session.GAMEOPT_opponents[SETTING_CURRENT].Get(), 4);
 }
 
+TEST_F(RaceOptionsTest, AWheelStepPastTheStartSlidersEndIsHeldToTheOptionsLimits)
+{
+    gPlrFile.RACECOND_run_qualify.Set(0);
+    gPlrFile.GAMEOPT_quick_race_starting_pos.Set(0);
+    Options_StartPositionSlider slider;
+    slider.Update();
+    EXPECT_STREQ(slider.mCaption2.c_str(), "Random");
+    slider.OnWheelDown();
+    slider.Update();
+    EXPECT_EQ(gPlrFile.GAMEOPT_quick_race_starting_pos.Get(), 0);
+    // A qualifying session sets the grid: the slider takes no input.
+    gPlrFile.RACECOND_run_qualify.Set(1);
+    slider.Update();
+    EXPECT_EQ(slider.OnWheelUp(), -1);
+    EXPECT_EQ(gPlrFile.GAMEOPT_quick_race_starting_pos.Get(), 0);
+}
+
 TEST_F(RaceOptionsTest, APercentageBoxOfAnotherKindIsReported)
 {
     test::BoxProbe probe;
