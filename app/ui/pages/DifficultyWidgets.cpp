@@ -66,18 +66,17 @@ Options_DifficultyTypeSpinBox::Options_DifficultyTypeSpinBox() : Options_VarSpin
         AddValueText(gDictionary.Translate(text), 0);
 }
 
-void Options_DifficultyTypeSpinBox::ApplyType(bool keepCustom)
+void Options_DifficultyTypeSpinBox::ApplyType()
 {
     const int32_t type = gPlrFile.GAMEOPT_difficulty_type.Get();
     mCachedType = type;
     gPlrFile.SetDifficultyType(type);
-    if (!keepCustom)
-        gPlrFile.GAMEOPT_difficulty.Set(kTypeLevels[std::clamp(type, 0, 2)]);
+    gPlrFile.GAMEOPT_difficulty.Set(kTypeLevels[std::clamp(type, 0, 2)]);
     ShowValue();
     gHWInput.ApplyAxisSettings();
     gHWInput.LoadBindings();
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
-    if (!keepCustom && (mode == SETTING_QUICKRACE || mode == SETTING_CHAMPIONSHIP))
+    if (mode == SETTING_QUICKRACE || mode == SETTING_CHAMPIONSHIP)
     {
         gPlrFile.ApplyDifficultyAI(true);
         gPlrFile.ApplyDifficultyPreset();
@@ -91,8 +90,14 @@ void Options_DifficultyTypeSpinBox::ApplyType(bool keepCustom)
 void Options_DifficultyTypeSpinBox::UpdateLayout()
 {
     Options_VarSpinBox::UpdateLayout();
-    // A layout or a page entry over a Custom level keeps what the player chose.
-    ApplyType(gPlrFile.GAMEOPT_difficulty.Get() == 0);
+    // The menus lay every page out when they start: the first layout takes the type as it
+    // is, so the level and the AI values the player chose stand. A type changed since (the
+    // Arcade, Simulation and Pro buttons lead here) is applied.
+    if (mCachedType < 0)
+        mCachedType = gPlrFile.GAMEOPT_difficulty_type.Get();
+    else if (gPlrFile.GAMEOPT_difficulty_type.Get() != mCachedType)
+        ApplyType();
+    ShowValue();
 }
 
 void Options_DifficultyTypeSpinBox::OnPageEnter()
@@ -107,13 +112,13 @@ void Options_DifficultyTypeSpinBox::Step(bool increase)
     type.Set(std::clamp(type.Get() + (increase ? 1 : -1), 0, 2));
     gPlrFile.ApplyDifficultyAI(true);
     gPlrFile.ApplyAidRestrictions(true);
-    ApplyType(false);
+    ApplyType();
 }
 
 void Options_DifficultyTypeSpinBox::RefreshValue()
 {
     if (gPlrFile.GAMEOPT_difficulty_type.Get() != mCachedType)
-        ApplyType(false);
+        ApplyType();
     SetDisabled(gGameState.GetState() == GSTATE_DYN || gNetComm.mLobbyLoggedIn);
     ShowValue();
 }

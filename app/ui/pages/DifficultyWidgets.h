@@ -19,9 +19,10 @@ namespace qorv
 class Options_Gizmo;
 
 // "APP_SpinBox_GameOpt_Difficulty" (304): "Difficulty Type" 0..2 without wrap. A change of the
-// type sets the level of the type (2, 3 or 4), the aid restrictions, the input devices' axes and
-// bindings and the AI floors, and in a quick race or championship the race preset. Entering
-// the page over a Custom level keeps the player's AI and race values.
+// type (a step, or a type chosen elsewhere seen on a later frame or page entry) sets the level
+// of the type (2, 3 or 4), the aid restrictions, the input devices' axes and bindings and the AI
+// floors, and in a quick race or championship the race preset. A layout or page entry over an
+// unchanged type keeps the level and the AI and race values as the player left them.
 class Options_DifficultyTypeSpinBox : public Options_VarSpinBox
 {
 public:
@@ -36,8 +37,7 @@ public:
     int32_t mCachedType = -1;
 
 private:
-    // keepCustom leaves a Custom level and the AI values as they are.
-    void ApplyType(bool keepCustom);
+    void ApplyType();
 };
 
 // "App_Button_Arcade", "App_Button_Simulation", "App_Button_Pro" (622 to 624): a click sets the

@@ -162,17 +162,38 @@ TEST_F(DifficultyWidgetsTest, APressOnAnAISliderMakesTheLevelCustom)
     EXPECT_STREQ(strength.mCaption2.c_str(), "120%");
 }
 
-TEST_F(DifficultyWidgetsTest, TheTypeBoxKeepsACustomLevelOnEntryAndAppliesAStep)
+TEST_F(DifficultyWidgetsTest, TheTypeBoxKeepsTheLevelOnEntryAndAppliesAChangedType)
 {
     AddTypes("75", "90", "100");
-    gPlrFile.GAMEOPT_difficulty.Set(0);
-    gPlrFile.GAMEOPT_ai_driver_strength.Set(110);
-    Options_DifficultyTypeSpinBox box;
-    box.OnPageEnter();
-    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 0);
-    EXPECT_EQ(gPlrFile.GAMEOPT_ai_driver_strength.Get(), 110);
-    EXPECT_STREQ(box.GetText(), "NOVICE");
+    // The menus' start lays the page out, and the player enters it: a Custom level, or one
+    // chosen on the level buttons, and the AI values stand, in a quick race too.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    gPlrFile.GAMEOPT_opponents[SETTING_QUICKRACE].Set(11);
+    for (int32_t level : {0, 1})
+    {
+        gPlrFile.GAMEOPT_difficulty.Set(level);
+        gPlrFile.GAMEOPT_ai_driver_strength.Set(110);
+        Options_DifficultyTypeSpinBox box;
+        box.UpdateLayout();
+        box.OnPageEnter();
+        EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), level);
+        EXPECT_EQ(gPlrFile.GAMEOPT_ai_driver_strength.Get(), 110);
+        EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_QUICKRACE].Get(), 11);
+        EXPECT_STREQ(box.GetText(), "NOVICE");
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
 
+    // "Pro" chooses its type on another page and leads here: entering applies it.
+    Options_DifficultyTypeSpinBox box;
+    box.UpdateLayout();
+    Options_DifficultyModeButton pro(624);
+    pro.PreRelease();
+    box.OnPageEnter();
+    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 3);
+    EXPECT_EQ(gPlrFile.GAMEOPT_ai_driver_strength.Get(), 110) << "above the floor, kept";
+    EXPECT_STREQ(box.GetText(), "SEMI-PRO");
+
+    box.Step(false);
     box.Step(true);
     EXPECT_EQ(gPlrFile.GAMEOPT_difficulty_type.Get(), 1);
     EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 3) << "semi-pro's level";
