@@ -37,6 +37,8 @@
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"

@@ -3,6 +3,7 @@
 // file lists, ...) come with their pages; until then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/TrackChoice.h"
 
 #include <new>
 
@@ -12,6 +13,7 @@ namespace qorv
 namespace
 {
 
+constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
 
 } // namespace
@@ -20,6 +22,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
 {
     switch (index)
     {
+    case kTrackSelectSpinBox:
+        return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
     default:
