@@ -2,7 +2,10 @@
 // renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
 // sample menu art and font. Compared with their golden images; a picture that differs is kept
 // in the temporary folder for a look and the test names it.
+#include "app/core/Config.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
 #include "app/ui/Options_Canvas.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -24,16 +29,20 @@ namespace
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 
-void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept)
+// prepare runs in the copied folder before the menus are read.
+void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
+                     const std::vector<std::string>& content = {"UIData"}, const std::function<void()>& prepare = {})
 {
     test::EngineOnGl gl;
     std::string reason;
-    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, {"UIData"}, &reason))
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, content, &reason))
     {
         if (!reason.empty())
             GTEST_SKIP() << reason;
         return;
     }
+    if (prepare)
+        prepare();
     gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
     AddMenuFolders();
     gOptionsCanvas.Create();
@@ -84,6 +93,32 @@ TEST(RaceSettingsPagesOnGl, TheDrivingAidsPageMatchesItsGoldenImage)
                     "DrivingAids-drawn.png");
     gPlrFile.mMasterList.ResetAll();
     gPlrFile.ApplyAidRestrictions(false);
+}
+
+// The sample circuit chosen: its row and its button selected, its map with the marked corners.
+TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
+{
+    const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
+    std::string saved[std::size(folders)];
+    for (size_t f = 0; f < std::size(folders); ++f)
+        saved[f] = gConfig.GetFolder(folders[f]);
+    const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
+                    {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"},
+                    []
+                    {
+                        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+                        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+                        gGameDatabase.Clear();
+                        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+                        ASSERT_EQ(gSceneList.Build(), 1);
+                        gSceneList.StoreCurrentInPlayerFile(nullptr);
+                    });
+    gSceneList.Clear();
+    gGameDatabase.Clear();
+    gPlrFile.SCENE_file.Set(track.c_str());
+    for (size_t f = 0; f < std::size(folders); ++f)
+        gConfig.SetFolder(folders[f], saved[f].c_str());
 }
 
 } // namespace
