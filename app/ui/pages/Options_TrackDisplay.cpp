@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr size_t kExtensionLength = 4;
+constexpr int64_t kOffScreen = 1 << 16;
 
 } // namespace
 
@@ -124,8 +125,9 @@ int32_t Options_TrackDisplay::FindHotSpot(int32_t x, int32_t y) const
 {
     for (size_t i = 0; i < mHotSpots.size(); ++i)
     {
-        const int32_t dx = mLeft + mHotSpots[i].mX - x;
-        const int32_t dy = mTop + mHotSpots[i].mY - y;
+        // In 64 bits: a file's coordinates may lie anywhere in the integers.
+        const int64_t dx = int64_t{mLeft} + mHotSpots[i].mX - x;
+        const int64_t dy = int64_t{mTop} + mHotSpots[i].mY - y;
         if (dx > -kHotSpotReach && dx < kHotSpotReach && dy > -kHotSpotReach && dy < kHotSpotReach)
             return static_cast<int32_t>(i);
     }
@@ -146,8 +148,12 @@ int32_t Options_TrackDisplay::DrawContents(int32_t& top, int32_t& bottom, int32_
         const Options_PictureFrames* marker = GetFrameElement(element);
         if (marker == nullptr)
             continue;
-        DrawFrameElementAt(element, mLeft + mHotSpots[i].mX - marker->GetWidth() / 2,
-                           mTop + mHotSpots[i].mY - marker->GetHeight() / 2, 0, 0);
+        const int64_t x = int64_t{mLeft} + mHotSpots[i].mX - marker->GetWidth() / 2;
+        const int64_t y = int64_t{mTop} + mHotSpots[i].mY - marker->GetHeight() / 2;
+        // A point no screen reaches is not drawn.
+        if (x < -kOffScreen || x > kOffScreen || y < -kOffScreen || y > kOffScreen)
+            continue;
+        DrawFrameElementAt(element, static_cast<int32_t>(x), static_cast<int32_t>(y), 0, 0);
     }
     return 0;
 }
