@@ -55,14 +55,6 @@ protected:
         gMenuFlowState = MENU_STAY;
         DataFolderFixture::TearDown();
     }
-    void AddScene(const std::string& name, const std::string& body)
-    {
-        Write("Locations/" + name + "/" + name + ".gdb", name + "\n{\n" + body + "}\n");
-        const std::string path = Write("Locations/" + name + "/" + name + ".trk", "// scene\n");
-        std::vector<char> text(path.begin(), path.end());
-        text.push_back('\0');
-        gSceneList.AddScene(text.data());
-    }
     void SetSceneOrder(const std::string& names)
     {
         gGameDatabase.Clear();
