@@ -3,6 +3,8 @@
 // box, the circuit select and championship-unlock buttons, the duel button, and the track
 // map's files and hot spots.
 #include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 
@@ -15,9 +17,11 @@
 #include "app/support/LifeCycleTrace.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/StartMenus.h"
+#include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,7 +169,13 @@ TEST_F(TrackChoiceTest, AnEnduranceSceneOrderListsItsScenesAndSkipsNamesOfNoScen
 
 TEST_F(TrackChoiceTest, TheSpinBoxStoresAtOnceAndItsChangeTimeRestartsOnEveryChange)
 {
-    Options_TrackSelectSpinBox spin;
+    // The manager's single instance of its kind.
+    AppOptionsScreens menus;
+    std::unique_ptr<Options_Gizmo> made(CreateAppGizmo(menus, "APP_SpinBox_TrackSelect"));
+    auto* box = dynamic_cast<Options_TrackSelectSpinBox*>(made.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(menus.GetUniqueGizmo(5), box);
+    Options_TrackSelectSpinBox& spin = *box;
     spin.RefreshValue();
     EXPECT_EQ(spin.GetValueIndex(), 0);
     EXPECT_FLOAT_EQ(spin.GetChangeTime(), 0.0f);
@@ -225,6 +235,29 @@ TEST_F(TrackChoiceTest, TheCircuitSelectFollowsTheLockAndTheModeAndStartsTheChos
         EXPECT_EQ(gPlrFile.GAMEOPT_display_track_stats.Get(), 0);
         EXPECT_EQ(gMenuFlowState, mode == SETTING_MULTIPLAYER ? MENU_STAY : MENU_START_SESSION) << mode;
     }
+}
+
+// The driver page's way to the track page: the single races only; a mode without that page is
+// the menu file's fault.
+TEST_F(TrackChoiceTest, TheTeamDriverButtonLeadsToTheTrackPageInTheSingleRacesOnly)
+{
+    Options_TeamDriverButton button;
+    test::BoxProbe probe;
+    struct Case
+    {
+        int32_t mode;
+        int32_t answer;
+        size_t boxes;
+    };
+    for (const Case& c : {Case{SETTING_TESTDAY, -1, 0}, Case{SETTING_RACE, -1, 0}, Case{SETTING_CHAMPIONSHIP, -1, 0},
+                          Case{SETTING_MULTIPLAYER, -1, 0}, Case{SETTING_TIMETRIAL, 0, 1}})
+    {
+        probe.Clear();
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        EXPECT_EQ(button.PreRelease(), c.answer) << c.mode;
+        EXPECT_EQ(probe.Count(), c.boxes) << c.mode;
+    }
+    EXPECT_NE(probe.LastText().find("Unknown settings type in playerfile"), std::string::npos) << probe.LastText();
 }
 
 TEST_F(TrackChoiceTest, TheDuelButtonShowsTheResultOrThatTheDuelIsNotYetWon)
