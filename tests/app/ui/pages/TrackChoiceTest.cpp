@@ -150,7 +150,7 @@ TEST_F(TrackChoiceTest, AnEnduranceSceneOrderListsItsScenesAndSkipsNamesOfNoScen
     SetSceneOrder("Solo\nGhost\nOpen\n");
     // The option's limits are 0..0: an endurance event sets the value itself.
     gPlrFile.GAMEOPT_endurance_event.mValue = 1;
-    const bool tracing = test::TraceCapture::Start();
+    ASSERT_TRUE(test::TraceCapture::Start());
     test::TraceCapture::Take();
     Options_TrackSelectBox box;
     box.AttachFrame(&mFrame);
@@ -160,10 +160,7 @@ TEST_F(TrackChoiceTest, AnEnduranceSceneOrderListsItsScenesAndSkipsNamesOfNoScen
         // "Ghost" matches nothing: it is not listed as a second copy of "Solo".
         EXPECT_EQ(Rows(box), (std::vector<std::string>{"Mid Loop/OPEN FONT", "Zeta Park/OPEN FONT"}));
     }
-    if (tracing)
-    {
-        EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), "Ghost"), 1);
-    }
+    EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), "Ghost"), 1);
     box.AttachFrame(nullptr);
 }
 
