@@ -31,6 +31,8 @@ namespace
 constexpr const char* kDuelStatusKeys[] = {Options_SelectDuelButton::kNotYetWon, "DUEL WON IN NOVICE!",
                                            "DUEL WON IN SEMI-PRO!", "DUEL WON IN SIMULATION!"};
 
+constexpr float kMaxLapSeconds = 1.0e6f;
+
 int32_t TrackPageGameMode()
 {
     return gPlrFile.GAMEOPT_settings_type.Get();
@@ -50,9 +52,8 @@ const char* FrameFont(const Options_Gizmo& gizmo, int32_t index)
 std::string WithoutExtension(const char* name)
 {
     std::string cut = name;
-    const size_t dot = cut.rfind('.');
-    if (dot != std::string::npos)
-        cut.resize(dot);
+    StripExtension(cut.data());
+    cut.resize(std::strlen(cut.c_str()));
     return cut;
 }
 
@@ -60,11 +61,14 @@ std::string WithoutExtension(const char* name)
 
 String FormatDuelLapTime(float seconds)
 {
-    if (!(seconds > 0.0f))
+    // None, or nothing a lap could take (a damaged career file).
+    if (!(seconds > 0.0f) || !(seconds < kMaxLapSeconds))
         return String("--:--.---");
-    const int32_t minutes = static_cast<int32_t>(seconds / 60.0f);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%06.3f", minutes, static_cast<double>(seconds) - minutes * 60.0);
+    // Rounded to the millisecond first, so that 59.9996 s shows as a whole minute.
+    const long long milliseconds = std::llround(static_cast<double>(seconds) * 1000.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%06.3f", milliseconds / 60000,
+                  static_cast<double>(milliseconds % 60000) / 1000.0);
     return String(text);
 }
 

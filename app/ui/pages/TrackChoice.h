@@ -21,8 +21,8 @@ namespace qorv
 
 class Options_Gizmo;
 
-// The player's best duel lap and a record lap as "%02d:%06.3f" of minutes and seconds; seconds
-// of 0 or less (none) give "--:--.---".
+// The player's best duel lap and a record lap as "%02d:%06.3f" of minutes and seconds, rounded
+// to the millisecond; seconds of 0 or less (none), or more than any lap takes, give "--:--.---".
 String FormatDuelLapTime(float seconds);
 
 // "APP_Button_Select_Track": caption 3 names the scene file. Disabled when the scene list has

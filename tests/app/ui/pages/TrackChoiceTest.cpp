@@ -285,7 +285,7 @@ TEST_F(TrackChoiceTest, TheDuelButtonShowsTheResultOrThatTheDuelIsNotYetWon)
         float seconds;
         const char* text;
     };
-    for (const Case& c : {Case{0.0f, "--:--.---"}, Case{-3.0f, "--:--.---"}, Case{59.9995f, "00:60.000"},
+    for (const Case& c : {Case{0.0f, "--:--.---"}, Case{-3.0f, "--:--.---"}, Case{1.0e30f, "--:--.---"}, Case{59.9996f, "01:00.000"}, Case{59.9994f, "00:59.999"},
                           Case{605.25f, "10:05.250"}})
         EXPECT_STREQ(FormatDuelLapTime(c.seconds).c_str(), c.text) << c.seconds;
 }
