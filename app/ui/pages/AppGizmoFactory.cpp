@@ -36,6 +36,7 @@
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/ProfileButtons.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/TrackChoice.h"

@@ -3,6 +3,7 @@
 // file lists, ...) come with their pages; until then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -26,6 +27,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
+    case Options_PlayerList::kTypeIndex:
+        return new (std::nothrow) Options_PlayerList();
     default:
         return nullptr;
     }

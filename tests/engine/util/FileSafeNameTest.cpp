@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using test::AssertBoxText;
 using test::BoxProbe;
@@ -256,4 +257,50 @@ TEST(SanitizeFileName, YieldsOneComponentWhoseEscapesDoNotDecode)
         EXPECT_STREQ(text, decoded);
     }
     SanitizeFileName(nullptr);
+}
+
+// Decoding what was encoded gives back the name, for every byte string of up to two bytes and
+// for every string of up to four characters over an alphabet of the bytes that matter (the
+// escape's own characters, reserved-name letters, separators, unsafe and high bytes). A name
+// that already holds an escape keeps it, so there the round trip gives what the name itself
+// decodes to.
+TEST(FileSafeName, DecodingAnEncodedNameGivesTheNameBack)
+{
+    std::vector<std::string> names;
+    for (int a = 1; a < 256; ++a)
+    {
+        names.emplace_back(1, static_cast<char>(a));
+        for (int b = 1; b < 256; ++b)
+            names.push_back({static_cast<char>(a), static_cast<char>(b)});
+    }
+    const std::string alphabet = "+~4fgCOMNUL1$./\\:?* \x01\x7f\x80\xff";
+    const std::string shortAlphabet = "+~4fCON1/?\x80";
+    for (char a : alphabet)
+        for (char b : alphabet)
+            for (char c : alphabet)
+            {
+                names.push_back({a, b, c});
+                if (shortAlphabet.find(a) != std::string::npos && shortAlphabet.find(b) != std::string::npos &&
+                    shortAlphabet.find(c) != std::string::npos)
+                    for (char d : shortAlphabet)
+                        names.push_back({a, b, c, d});
+            }
+    int32_t failures = 0;
+    for (const std::string& name : names)
+    {
+        char encoded[64];
+        char decoded[64];
+        char direct[64];
+        ASSERT_TRUE(EncodeFileSafeName(name.c_str(), encoded, sizeof encoded)) << name;
+        ASSERT_TRUE(DecodeFileSafeName(encoded, decoded, sizeof decoded)) << encoded;
+        ASSERT_TRUE(DecodeFileSafeName(name.c_str(), direct, sizeof direct)) << name;
+        bool escaped = false;
+        for (size_t i = 0; i < name.size(); ++i)
+            escaped = escaped || IsEncodedSequence(name.c_str() + i);
+        const std::string expected = escaped ? std::string(direct) : name;
+        if (decoded != expected && ++failures <= 10)
+            ADD_FAILURE() << "\"" << name << "\" encodes to \"" << encoded << "\", which decodes to \"" << decoded
+                          << "\"";
+    }
+    EXPECT_EQ(failures, 0);
 }
