@@ -1,8 +1,9 @@
 // The single-instance kinds the manager makes. The classes of the other single-instance kinds
-// (the career and track statistics, the summary scroll boxes, the grids, the chat outputs, the
+// (the track statistics, the summary scroll boxes, the grids, the chat outputs, the
 // file lists, ...) come with their pages; until then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/TrackChoice.h"
 
@@ -14,6 +15,7 @@ namespace qorv
 namespace
 {
 
+constexpr int32_t kCareerStatsDisplay = 2;
 constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
 
@@ -23,6 +25,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
 {
     switch (index)
     {
+    case kCareerStatsDisplay:
+        return new (std::nothrow) Options_CareerStatsDisplay();
     case kTrackSelectSpinBox:
         return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:
