@@ -1,4 +1,4 @@
-// The shipped loading page and main menu on a real OpenGL driver (headless, Mesa's software
+// The shipped loading page, main menu, game-mode and profile pages on a real OpenGL driver (headless, Mesa's software
 // renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
 // sample menu art and font. Compared with their golden images; a picture that differs is kept
 // in the temporary folder for a look and the test names it.
@@ -13,7 +13,10 @@
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "engine/graphics/zelkEngine.h"
+#include "app/support/ProfileFixture.h"
+#include "app/support/SampleContent.h"
 #include "support/EngineOnGl.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,9 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
     gOptionsCanvas.Create();
     {
         AppOptionsScreens menus;
+        // The pages' gizmos reach their manager as the game's do.
+        OptionsScreens* const previous = gOptionsObjectPtr;
+        gOptionsObjectPtr = &menus;
         menus.SetMenuFile(menuFile);
         ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0), 0) << menuFile;
         menus.MarkLoaded();
@@ -61,6 +67,7 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         gZELK->mGDev->EndScene();
         test::ExpectMatchesGolden(gl.Shot(), golden, kept);
         menus.FreeAll();
+        gOptionsObjectPtr = previous;
     }
     gOptionsCanvas.Release();
 }
@@ -119,6 +126,24 @@ TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
     gPlrFile.SCENE_file.Set(track.c_str());
     for (size_t f = 0; f < std::size(folders); ++f)
         gConfig.SetFolder(folders[f], saved[f].c_str());
+}
+
+// Two profiles in a save folder of the test's own, the one in use ("Tester") named and selected,
+// with its career statistics.
+TEST(MainMenusOnGl, TheProfilePageMatchesItsGoldenImage)
+{
+    test::TempDir dir;
+    const std::string seasons = gConfig.GetFolder(CONFIG_SEASONDIR);
+    test::CopySampleDifficultyDatabase(dir / "GameData");
+    gConfig.SetFolder(CONFIG_SEASONDIR, (dir.Path() + "/GameData/").c_str());
+    {
+        test::ProfileFixture profile(dir.Path(), gPlrFile);
+        PlayerFile other;
+        ASSERT_EQ(other.Create("Ann"), 0);
+        DrawShippedPage("UIData\\MainMenus.mnu", "PROFILE_SELECT_SIMMAIN", "app/ui/pages/ProfileSelect.png",
+                        "ProfileSelect-drawn.png");
+    }
+    gConfig.SetFolder(CONFIG_SEASONDIR, seasons.c_str());
 }
 
 } // namespace
