@@ -1,20 +1,20 @@
-// The shipped loading page, main menu, game-mode and profile pages on a real OpenGL driver (headless, Mesa's software
-// renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
-// sample menu art and font. Compared with their golden images; a picture that differs is kept
-// in the temporary folder for a look and the test names it.
+// The shipped loading page, main menu, game-mode, race settings, track and profile pages on a
+// real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768, read from the sample
+// menu files by the game's manager with the sample menu art and font. Compared with their golden
+// images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/support/ProfileFixture.h"
+#include "app/support/SampleContent.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "engine/graphics/zelkEngine.h"
-#include "app/support/ProfileFixture.h"
-#include "app/support/SampleContent.h"
 #include "support/EngineOnGl.h"
 #include "support/TempDir.h"
 
