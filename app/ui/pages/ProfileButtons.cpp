@@ -127,9 +127,18 @@ int32_t Options_DeleteProfileButton::PreRelease()
             gOptions.RefreshGizmo();
             list->Rebuild();
             if (firstName != before)
+            {
+                // Asked from a popup, the popup goes first: the page is not shown under it.
+                if (gOptionsObjectPtr != nullptr)
+                    gOptionsObjectPtr->DropPopups();
                 SwitchToPage(kProfileSelectPage);
+            }
             return 0;
         }
+        // No profile is left: the placeholder stands in until the player makes one, so that
+        // no save brings the deleted profile back.
+        gPlrFile.LoadFirstProfile();
+        list->Rebuild();
     }
     SwitchToPage(kForcedProfilePage);
     return -1;

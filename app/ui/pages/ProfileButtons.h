@@ -26,7 +26,8 @@ public:
 
 // "APP_Button_DeleteProfile": a click deletes the selected profile's folder and loads the
 // newest profile left, going to "PROFILE_SELECT_SIMMAIN" when that is another one; without a
-// selection, or with no profile left, it opens "POPUP_ADDPROFILE_FORCED".
+// selection, or with no profile left (the placeholder is then made and loaded), it opens
+// "POPUP_ADDPROFILE_FORCED".
 class Options_DeleteProfileButton : public APP_Button_Multiline
 {
 public:

@@ -192,6 +192,14 @@ TEST_F(StartMenusContentTest, TheForcedPopupMakesTheFirstProfileAndTheProfilePag
                               "DELETE PROFILE", "OK"})
         EXPECT_NE(gOptionsObjectPtr->FindGizmo(gizmo), nullptr) << gizmo;
     EXPECT_NE(gOptionsObjectPtr->FindPage("PROFILE EXISTS PAGE"), nullptr);
+
+    // Deleting the last profile from the delete popup asks for a new one.
+    gOptionsObjectPtr->GoToPageByName("DELETE PROFILE PAGE", 0);
+    Options_Gizmo* remove = gOptionsObjectPtr->FindGizmo("DELETE PROFILE");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->PreRelease(), -1);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/Ann"));
+    EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "POPUP_ADDPROFILE_FORCED");
 }
 
 // The menus' first step, then a page of the test's own with the gizmos on it, the first one

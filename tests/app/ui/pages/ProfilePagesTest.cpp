@@ -225,6 +225,11 @@ TEST_F(ProfilePagesTest, DeletingLoadsTheFirstProfileLeftOrAsksForANewOne)
     EXPECT_EQ(Delete("Bob"), -1);
     EXPECT_FALSE(Exists("Bob"));
     EXPECT_EQ(Page(), "POPUP_ADDPROFILE_FORCED");
+    // The placeholder stands in, and a save does not bring the deleted profile back.
+    EXPECT_EQ(Current(), PlayerFile::kPlaceholderProfile);
+    EXPECT_TRUE(gPlrFile.mPlaceholderProfile);
+    EXPECT_EQ(gPlrFile.Save(), 0);
+    EXPECT_FALSE(Exists("Bob"));
 }
 
 TEST_F(ProfilePagesTest, AFolderWithAnEscapeIsLoadedSavedAndDeletedWhereItLies)
