@@ -5,6 +5,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/shell/Options.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "app/ui/pages/Options_PlayerList.h"
 
@@ -20,7 +21,6 @@ namespace
 {
 
 constexpr const char* kProfileExistsPage = "PROFILE EXISTS PAGE";
-constexpr const char* kForcedProfilePage = "POPUP_ADDPROFILE_FORCED";
 constexpr const char* kProfileSelectPage = "PROFILE_SELECT_SIMMAIN";
 constexpr const char* kMainMenuPage = "MAIN MENU";
 
