@@ -34,6 +34,25 @@ function(chicane_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   chicane_warnings(${name})
   chicane_unity(${name} ${CHICANE_UNITY_BATCH})
+  chicane_precompiled_headers(${name} chicane_library_headers ${CHICANE_LIBRARY_HEADERS})
+endfunction()
+
+# chicane_precompiled_headers(target key headers...): with CHICANE_PCH, the target's sources
+# (each batch of a unity build) start from the headers precompiled once for every target of the
+# same key: the first target of a key compiles them, the later ones reuse its file (their
+# compile options and definitions must match the first one's, or GCC parses the headers again;
+# -Winvalid-pch says so).
+function(chicane_precompiled_headers target key)
+  if(NOT CHICANE_PCH)
+    return()
+  endif()
+  get_property(first GLOBAL PROPERTY chicane_pch_${key})
+  if(first)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY chicane_pch_${key} ${target})
+  endif()
 endfunction()
 
 # chicane_unity(target batch): compile the target's sources in batches of `batch` files, each batch
