@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ void Options_VarSpinBox::RefreshValue()
 void Options_VarSpinBox::UpdateLayout()
 {
     Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, GetKind());
     if (mAppTypeIndex == 313 || mAppTypeIndex == 433 || mAppTypeIndex == 466)
         mDisableWhileDriving = 1;
 }

@@ -39,9 +39,8 @@ public:
     // Every frame: the display kinds' warning look, then the value shown again, so a change
     // made elsewhere shows within a frame.
     void RefreshValue() override;
-    // The alignment, then the kinds that must not change during a session disable themselves
-    // there. The summary scroll boxes of the difficulty and display pages list their boxes
-    // themselves once they are built.
+    // The alignment and the report to the summary boxes that list the kind; then the kinds that
+    // must not change during a session disable themselves there.
     void UpdateLayout() override;
     void OnPageEnter() override;
 
@@ -50,6 +49,8 @@ public:
     // The value font a display kind shows value in on a machine of those ratings: kWarningFont
     // beyond them, else 0.
     static int32_t ValueFontFor(int32_t kind, int32_t value, int32_t objDetail, int32_t texDetail);
+    // The kind the class gave, else the gizmo's type index.
+    int32_t GetKind() const { return mAppTypeIndex != 0 ? mAppTypeIndex : mTypeIndex; }
 
     int32_t* mBoundValue = nullptr;
     uint32_t mContext = 0;

@@ -1,10 +1,11 @@
 // The single-instance kinds the manager makes. The classes of the other single-instance kinds
-// (the track statistics, the summary scroll boxes, the grids, the chat outputs, the
+// (the track statistics, the grids, the chat outputs, the
 // file lists, ...) come with their pages; until then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/Options_PlayerList.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -18,11 +19,16 @@ namespace
 constexpr int32_t kCareerStatsDisplay = 2;
 constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
+// The display, joystick, difficulty and rules summaries and their multiplayer twins.
+constexpr int32_t kFirstSummaryBox = 7;
+constexpr int32_t kLastSummaryBox = 15;
 
 } // namespace
 
 Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
 {
+    if (index >= kFirstSummaryBox && index <= kLastSummaryBox)
+        return Options_SummaryScrollBox::Create(index);
     switch (index)
     {
     case kCareerStatsDisplay:

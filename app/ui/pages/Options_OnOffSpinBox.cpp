@@ -2,6 +2,7 @@
 
 #include "app/core/Dictionary.h"
 #include "framework/DialogAssert.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "framework/RepeatedFailure.h"
 
 namespace qorv
@@ -29,6 +30,12 @@ void Options_OnOffSpinBox::RefreshValue()
     DIALOG_ASSERT_EACH_STEP(target != 0);
     if (target != nullptr && (*target != 0 ? 1 : 0) != mShownState)
         ShowState(*target != 0);
+}
+
+void Options_OnOffSpinBox::UpdateLayout()
+{
+    Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, mTypeIndex);
 }
 
 void Options_OnOffSpinBox::OnPageEnter()

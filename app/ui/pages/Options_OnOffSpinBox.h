@@ -26,6 +26,8 @@ public:
     // The state shown again whenever the byte changed.
     void RefreshValue() override;
     void OnPageEnter() override;
+    // The alignment and the report to the summary boxes that list the gizmo's kind.
+    void UpdateLayout() override;
 
     // -1 before anything is shown, else the state shown.
     int32_t mShownState = -1;
