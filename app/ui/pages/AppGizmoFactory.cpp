@@ -28,6 +28,7 @@
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
+#include "app/ui/pages/Options_FieldSelectBox.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
