@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/pages/ModeCopies.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/util/StringUtil.h"
 
@@ -59,9 +60,15 @@ PFDataInt* Options_VarSpinBox::PresetOf(int32_t kind)
         return &gPlrFile.GAMEOPT_difficulty;
     if (kind == 298)
         return &gPlrFile.GAMEOPT_basic_audio;
-    if (kind == 300 || kind == 308)
+    // The plain fuel, tyre-wear and failure boxes: the rules preset of the mode.
+    if (kind == 300 || kind == 310 || kind == 446)
+        return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP ? &gPlrFile.GAMEOPT_championship_basic_rules
+                                                                            : &gPlrFile.GAMEOPT_basic_rules;
+    // The private test day and the plain flag rules: "Basic Rules" in every mode.
+    if (kind == 308 || kind == 451)
         return &gPlrFile.GAMEOPT_basic_rules;
-    if (IsDisplayKind(kind))
+    // The display kinds, and the unit and speed-unit boxes.
+    if (IsDisplayKind(kind) || kind == 313 || kind == 314)
         return &gPlrFile.GAMEOPT_basic_display;
     return nullptr;
 }
@@ -81,16 +88,43 @@ int32_t Options_VarSpinBox::ValueFontFor(int32_t kind, int32_t value, int32_t ob
     return value > rating ? kWarningFont : 0;
 }
 
+void Options_VarSpinBox::Bind(PFDataInt& option, int32_t min, int32_t max, std::initializer_list<const char*> texts,
+                              bool translate)
+{
+    mBoundOption = &option;
+    mBoundValue = &option.mValue;
+    mMin = min;
+    mMax = max;
+    mStepUp = 1;
+    mStepDown = 1;
+    mTranslateValues = translate ? 1 : 0;
+    for (const char* text : texts)
+        AddValueText(text, 0);
+}
+
+void Options_VarSpinBox::BindModeOption(PFDataInt (&entries)[SETTING_MAXIMUM], const ModeCopies& copies, int32_t min,
+                                        int32_t max, std::initializer_list<const char*> texts, bool translate)
+{
+    Bind(ShownEntry(entries, copies), min, max, texts, translate);
+    mModeEntries = &entries;
+    mModeCopies = &copies;
+}
+
 void Options_VarSpinBox::Step(bool increase)
 {
     if (mBoundValue == nullptr)
         return;
+    const int32_t low = std::max(mMin, mStepMin);
+    const int32_t high = std::min(mMax, mStepMax);
     int32_t value = increase ? *mBoundValue + mStepUp : *mBoundValue - mStepDown;
-    if (value < mMin)
-        value = mMin;
-    else if (value > mMax)
-        value = mMax;
-    *mBoundValue = value;
+    if (value < low)
+        value = low;
+    else if (value > high)
+        value = high;
+    if (mBoundOption != nullptr)
+        mBoundOption->Set(value);
+    else
+        *mBoundValue = value;
     OnValueChanged();
     ShowValue();
 }
@@ -106,7 +140,7 @@ void Options_VarSpinBox::ShowValue()
     const char* text = GetValueText(*mBoundValue);
     char shown[kMaxValueText + 1];
     CopyOut(shown, sizeof shown, text != nullptr ? text : "");
-    SetText(gDictionary.Translate(shown));
+    SetText(mTranslateValues != 0 ? gDictionary.Translate(shown) : shown);
 }
 
 void Options_VarSpinBox::OnValueChanged()
@@ -114,10 +148,19 @@ void Options_VarSpinBox::OnValueChanged()
     // The preset no longer describes the settings once one of them is chosen by hand.
     if (PFDataInt* preset = PresetOf(mAppTypeIndex))
         preset->Set(0);
+    if (mModeEntries != nullptr && mBoundValue != nullptr)
+        WriteModeCopies(*mModeEntries, *mModeCopies, *mBoundValue);
 }
 
 void Options_VarSpinBox::RefreshValue()
 {
+    if (mModeEntries != nullptr)
+    {
+        mBoundOption = &ShownEntry(*mModeEntries, *mModeCopies);
+        mBoundValue = &mBoundOption->mValue;
+        if (mModeCopies->disabledInChampionship)
+            SetDisabled(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP);
+    }
     if (mBoundValue != nullptr && IsDisplayKind(mAppTypeIndex))
         mValueFont = ValueFontFor(mAppTypeIndex, *mBoundValue, gConfig.mObjDetail, gConfig.mTexDetail);
     ShowValue();

@@ -6,14 +6,17 @@
 // while it asks more than the machine's detail ratings (Config.ini's OBJDETAIL, TEXDETAIL).
 #pragma once
 
+#include "app/player/SettingsMode.h"
 #include "app/ui/Options_SpinBox.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace qorv
 {
 
 class PFDataInt;
+struct ModeCopies;
 
 class Options_VarSpinBox : public Options_SpinBox
 {
@@ -28,16 +31,27 @@ public:
     {
     }
 
-    // The bound value plus mStepUp or less mStepDown, clamped (a step at an end still counts
-    // as a change), the kind's effects, then shown.
+    // Bound to the option: its value within min..max, steps of 1, the value texts (index = value)
+    // shown translated or as they stand.
+    void Bind(PFDataInt& option, int32_t min, int32_t max, std::initializer_list<const char*> texts,
+              bool translate = true);
+    // Bound as Bind to the entry of the per-mode option that copies shows; a change is written into
+    // the entries copies names.
+    void BindModeOption(PFDataInt (&entries)[SETTING_MAXIMUM], const ModeCopies& copies, int32_t min,
+                        int32_t max, std::initializer_list<const char*> texts, bool translate = true);
+
+    // The bound value plus mStepUp or less mStepDown, clamped to mMin..mMax and to the step
+    // range (a step at an end still counts as a change) and stored through the bound option's
+    // clamp, the kind's effects, then shown.
     void Step(bool increase) override;
     // The value clamped to mMin..mMax and its value text shown.
     void ShowValue();
     // The application's effects of a change, chosen by mAppTypeIndex: the kind's preset
     // option becomes Custom (0).
     virtual void OnValueChanged();
-    // Every frame: the display kinds' warning look, then the value shown again, so a change
-    // made elsewhere shows within a frame.
+    // Every frame: a per-mode box follows the entry of the mode in force (disabled in the
+    // championship when it edits no championship entry), the display kinds' warning look, then
+    // the value shown again, so a change made elsewhere shows within a frame.
     void RefreshValue() override;
     // The alignment and the report to the summary boxes that list the kind; then the kinds that
     // must not change during a session disable themselves there.
@@ -53,6 +67,16 @@ public:
     int32_t GetKind() const { return mAppTypeIndex != 0 ? mAppTypeIndex : mTypeIndex; }
 
     int32_t* mBoundValue = nullptr;
+    // The option of mBoundValue, whose clamp a step stores through; null for a game value.
+    PFDataInt* mBoundOption = nullptr;
+    // The per-mode option and its copy table; null for a single value.
+    PFDataInt (*mModeEntries)[SETTING_MAXIMUM] = nullptr;
+    const ModeCopies* mModeCopies = nullptr;
+    // A step stays within these too: values beyond them are shown when set elsewhere but the
+    // arrows do not reach them.
+    int32_t mStepMin = INT32_MIN;
+    int32_t mStepMax = INT32_MAX;
+    uint8_t mTranslateValues = 1;
     uint32_t mContext = 0;
     int32_t mMax = 0;
     int32_t mMin = 0;

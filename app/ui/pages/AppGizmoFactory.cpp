@@ -27,6 +27,7 @@
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FieldSelectBox.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"

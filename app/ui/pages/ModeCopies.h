@@ -1,7 +1,8 @@
 // Which of the ten per-mode entries of a race option a widget shows and writes, as data: one
 // table per widget family, a row per kind (the widget's type index). Entries are named by
 // their settings mode; kEntryInForce stands for the entry of the mode being edited ("Settings
-// Type"). Every write goes through the entry's clamped Set.
+// Type"). Every write goes through the entry's clamped Set; the plain rule widgets keep the
+// single-player modes in step by writing their value into the entries of those modes as well.
 #pragma once
 
 #include "app/player/PlayerFile.h"
@@ -28,6 +29,8 @@ struct ModeCopies
     int32_t shown;
     // EntryBit of every entry a change writes.
     uint16_t written;
+    // The widget edits no championship entry, so it is disabled in that mode.
+    bool disabledInChampionship = false;
 };
 
 // The row of kind; null when the table has none.

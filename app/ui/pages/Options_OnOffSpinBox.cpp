@@ -1,6 +1,8 @@
 #include "app/ui/pages/Options_OnOffSpinBox.h"
 
 #include "app/core/Dictionary.h"
+#include "app/player/PFData.h"
+#include "app/ui/Options_VarSpinBox.h"
 #include "framework/DialogAssert.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "framework/RepeatedFailure.h"
@@ -10,7 +12,8 @@ namespace qorv
 
 void Options_OnOffSpinBox::ShowState(bool on)
 {
-    SetText(gDictionary.Translate(on ? "ON" : "OFF"));
+    const char* text = GetValueCount() >= 2 ? GetValueText(on ? 1 : 0) : (on ? "ON" : "OFF");
+    SetText(gDictionary.Translate(text));
     mShownState = on ? 1 : 0;
 }
 
@@ -21,6 +24,8 @@ void Options_OnOffSpinBox::Step(bool)
     if (target == nullptr || mDisabled != 0)
         return;
     *target = *target == 0 ? 1 : 0;
+    if (PFDataInt* preset = Options_VarSpinBox::PresetOf(mTypeIndex))
+        preset->Set(0);
 }
 
 void Options_OnOffSpinBox::RefreshValue()
