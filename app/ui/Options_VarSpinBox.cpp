@@ -102,11 +102,10 @@ void Options_VarSpinBox::Bind(PFDataInt& option, int32_t min, int32_t max, std::
         AddValueText(text, 0);
 }
 
-void Options_VarSpinBox::BindModeOption(PFDataInt (&entries)[SETTING_MAXIMUM], const ModeCopies& copies, int32_t min,
-                                        int32_t max, std::initializer_list<const char*> texts, bool translate)
+void Options_VarSpinBox::BindModeEntries(const ModeCopies& copies, int32_t min, int32_t max,
+                                         std::initializer_list<const char*> texts, bool translate)
 {
-    Bind(ShownEntry(entries, copies), min, max, texts, translate);
-    mModeEntries = &entries;
+    Bind(*mModeEntries[ResolveEntry(copies.shown)], min, max, texts, translate);
     mModeCopies = &copies;
 }
 
@@ -148,18 +147,25 @@ void Options_VarSpinBox::OnValueChanged()
     // The preset no longer describes the settings once one of them is chosen by hand.
     if (PFDataInt* preset = PresetOf(mAppTypeIndex))
         preset->Set(0);
-    if (mModeEntries != nullptr && mBoundValue != nullptr)
-        WriteModeCopies(*mModeEntries, *mModeCopies, *mBoundValue);
+    if (mModeCopies != nullptr && mBoundValue != nullptr)
+    {
+        const int32_t value = *mBoundValue;
+        ForEachWrittenMode(*mModeCopies, [&](int32_t mode) { mModeEntries[mode]->Set(value); });
+    }
 }
 
 void Options_VarSpinBox::RefreshValue()
 {
-    if (mModeEntries != nullptr)
+    if (mModeCopies != nullptr)
     {
-        mBoundOption = &ShownEntry(*mModeEntries, *mModeCopies);
+        mBoundOption = mModeEntries[ResolveEntry(mModeCopies->shown)];
         mBoundValue = &mBoundOption->mValue;
         if (mModeCopies->disabledInChampionship)
-            SetDisabled(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP);
+        {
+            DisableWhileDriving();
+            if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
+                SetDisabled(true);
+        }
     }
     if (mBoundValue != nullptr && IsDisplayKind(mAppTypeIndex))
         mValueFont = ValueFontFor(mAppTypeIndex, *mBoundValue, gConfig.mObjDetail, gConfig.mTexDetail);

@@ -37,8 +37,14 @@ public:
               bool translate = true);
     // Bound as Bind to the entry of the per-mode option that copies shows; a change is written into
     // the entries copies names.
-    void BindModeOption(PFDataInt (&entries)[SETTING_MAXIMUM], const ModeCopies& copies, int32_t min,
-                        int32_t max, std::initializer_list<const char*> texts, bool translate = true);
+    template <class Entry>
+    void BindModeOption(Entry (&entries)[SETTING_MAXIMUM], const ModeCopies& copies, int32_t min, int32_t max,
+                        std::initializer_list<const char*> texts, bool translate = true)
+    {
+        for (int32_t mode = 0; mode < SETTING_MAXIMUM; ++mode)
+            mModeEntries[mode] = &entries[mode];
+        BindModeEntries(copies, min, max, texts, translate);
+    }
 
     // The bound value plus mStepUp or less mStepDown, clamped to mMin..mMax and to the step
     // range (a step at an end still counts as a change) and stored through the bound option's
@@ -69,8 +75,8 @@ public:
     int32_t* mBoundValue = nullptr;
     // The option of mBoundValue, whose clamp a step stores through; null for a game value.
     PFDataInt* mBoundOption = nullptr;
-    // The per-mode option and its copy table; null for a single value.
-    PFDataInt (*mModeEntries)[SETTING_MAXIMUM] = nullptr;
+    // The per-mode option's entries and its copy table; null for a single value.
+    PFDataInt* mModeEntries[SETTING_MAXIMUM] = {};
     const ModeCopies* mModeCopies = nullptr;
     // A step stays within these too: values beyond them are shown when set elsewhere but the
     // arrows do not reach them.
@@ -83,6 +89,10 @@ public:
     int32_t mStepUp = 0;
     int32_t mStepDown = 0;
     int32_t mAppTypeIndex;
+
+private:
+    void BindModeEntries(const ModeCopies& copies, int32_t min, int32_t max, std::initializer_list<const char*> texts,
+                         bool translate);
 };
 
 } // namespace qorv

@@ -42,6 +42,8 @@
 #include "app/ui/pages/ProfileButtons.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/RaceRuleWidgets.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"

@@ -44,14 +44,20 @@ template <class Field> Field& ShownEntry(Field (&option)[SETTING_MAXIMUM], const
     return option[ResolveEntry(row.shown)];
 }
 
-// value into every entry the row writes, each through its clamp.
-template <class Field, class T> void WriteModeCopies(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row, T value)
+// write(mode) for the settings mode of every entry the row writes.
+template <class Write> void ForEachWrittenMode(const ModeCopies& row, Write&& write)
 {
     for (int32_t entry = 0; entry <= kEntryInForce; ++entry)
     {
         if ((row.written & EntryBit(entry)) != 0)
-            option[ResolveEntry(entry)].Set(value);
+            write(ResolveEntry(entry));
     }
+}
+
+// value into every entry the row writes, each through its clamp.
+template <class Field, class T> void WriteModeCopies(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row, T value)
+{
+    ForEachWrittenMode(row, [&](int32_t mode) { option[mode].Set(value); });
 }
 
 } // namespace qorv

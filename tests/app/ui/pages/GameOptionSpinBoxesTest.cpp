@@ -2,10 +2,15 @@
 // weekend a frame later, the mode remembered across page visits; the units reaching the garage's
 // unit texts; the two-choice boxes by kind (a foreign kind reported); the presets never stepped to
 // Custom and applied when they change or their page is entered, not every frame; the boxes of one
-// option each with their preset resets; the multiplayer AI count within the circuit's grid.
+// option each with their preset resets; the multiplayer AI count within the circuit's grid. And
+// the factory's rows of these and the race rule widgets: each name makes its class at the index
+// its class takes for its kind.
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 
 #include "app/player/GameDatabase.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/RaceRuleWidgets.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/vehicle/VehicleSetup.h"
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace qorv
@@ -259,6 +265,50 @@ TEST_F(GameOptionSpinBoxesTest, TheMultiplayerAICountLeavesRoomForTheHostOnTheCi
     }
     box.Step(true);
     EXPECT_EQ(opponents.Get(), 32);
+}
+
+TEST(GameOptionFactoryRows, EachOptionWidgetIsMadeAtTheIndexOfItsKind)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t kind;
+    };
+    const Row rows[] = {
+        {"APP_SpinBox_GameOpt_BasicAudio", 294},   {"APP_SpinBox_GameOpt_BasicRules", 297},
+        {"APP_SpinBox_GameOpt_SpeechContent", 298}, {"APP_SpinBox_GameOpt_FuelUsage", 300},
+        {"APP_SpinBox_GameOpt_GameModeSelect", 301}, {"APP_SpinBox_GameOpt_CH_FuelUsage", 302},
+        {"APP_SpinBox_GameOpt_MP_FuelUsage", 303},  {"APP_SpinBox_GameOpt_PrivateTestDay", 308},
+        {"APP_SpinBox_GameOpt_TireWear", 310},      {"APP_SpinBox_GameOpt_CH_TireWear", 311},
+        {"APP_SpinBox_GameOpt_MP_TireWear", 312},   {"APP_SpinBox_GameOpt_Units", 313},
+        {"APP_SpinBox_GameOpt_KPH_or_MPH", 314},    {"APP_Spinbox_GameOpt_Race_Distance", 315},
+        {"APP_SpinBox_StartingDriver", 316},        {"APP_SpinBox_AIControlsDriver2", 317},
+        {"APP_SpinBox_MechFail_MechFailure", 446},  {"APP_SpinBox_CH_MechFail_MechFailure", 447},
+        {"APP_Spinbox_MP_MechFail_MechFailure", 448}, {"APP_SpinBox_MultPlay_ConnectionType", 449},
+        {"APP_SpinBox_RaceCond_FlagRules", 451},    {"APP_SpinBox_RaceCond_CH_FlagRules", 452},
+        {"APP_SpinBox_RaceCond_MP_FlagRules", 453}, {"APP_SpinBox_RaceCond_FormationLap", 454},
+        {"APP_SpinBox_MP_FormationLap", 455},       {"App_Checkbox_TimeScaledWeather", 773},
+        {"App_Checkbox_CH_TimeScaledWeather", 774}, {"App_Checkbox_MP_TimeScaledWeather", 775},
+        {"APP_SPINBOX_FULLCOURSEYELLOW", 888},      {"App_SPINBOX_REPLAY", 1000},
+        {"APP_SPINBOX_MULTI_ALLOW_INCARCHAT", 1004}, {"APP_SpinboxMPAi", 1016},
+    };
+    AppOptionsScreens menus;
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(FindAppGizmoType(row.name), row.kind) << row.name;
+        std::unique_ptr<Options_Gizmo> gizmo(CreateAppGizmo(menus, row.name));
+        ASSERT_NE(gizmo, nullptr) << row.name;
+        EXPECT_EQ(gizmo->mTypeIndex, row.kind) << row.name;
+        // A class that names its kind names this one (the multiplayer AI count names none).
+        if (auto* box = dynamic_cast<Options_VarSpinBox*>(gizmo.get()); box != nullptr && box->mAppTypeIndex != 0)
+        {
+            EXPECT_EQ(box->mAppTypeIndex, row.kind) << row.name;
+        }
+        if (auto* box = dynamic_cast<Options_TimeScaledWeatherCheckBox*>(gizmo.get()))
+        {
+            EXPECT_EQ(box->mVariant.kind, row.kind) << row.name;
+        }
+    }
 }
 
 } // namespace
