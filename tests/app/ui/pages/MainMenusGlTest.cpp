@@ -14,6 +14,7 @@
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/graphics/zelkEngine.h"
 #include "support/EngineOnGl.h"
 #include "support/TempDir.h"
@@ -32,9 +33,11 @@ namespace
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 
-// prepare runs in the copied folder before the menus are read.
+// prepare runs in the copied folder before the menus are read; check looks at the menus once
+// the page is shown, before it is drawn.
 void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
-                     const std::vector<std::string>& content = {"UIData"}, const std::function<void()>& prepare = {})
+                     const std::vector<std::string>& content = {"UIData"}, const std::function<void()>& prepare = {},
+                     const std::function<void(AppOptionsScreens&)>& check = {})
 {
     test::EngineOnGl gl;
     std::string reason;
@@ -61,6 +64,8 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         ASSERT_EQ(menus.GoToPageByName(page, 0), 1) << page;
         gMenuFlowState = MENU_STAY;
         menus.UpdatePages();
+        if (check)
+            check(menus);
         gl.mScene->Render(0);
         gZELK->mGDev->BeginScene();
         EXPECT_EQ(menus.Draw(), 0);
@@ -144,6 +149,39 @@ TEST(MainMenusOnGl, TheProfilePageMatchesItsGoldenImage)
                         "ProfileSelect-drawn.png");
     }
     gConfig.SetFolder(CONFIG_SEASONDIR, seasons.c_str());
+}
+
+// The race rules of a race weekend with the options' defaults: the summary's rows are the fuel,
+// private test day and flag rule boxes, which registered themselves as the menus were laid out.
+TEST(MainMenusOnGl, TheRaceRulesPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE RULES", "app/ui/pages/RaceRules.png", "RaceRules-drawn.png", {"UIData"},
+                    {}, [](AppOptionsScreens& menus)
+                    {
+                        auto* summary = dynamic_cast<Options_SummaryScrollBox*>(
+                            menus.GetUniqueGizmo(Options_SummaryScrollBox::kRules));
+                        ASSERT_NE(summary, nullptr);
+                        ASSERT_EQ(summary->GetElementCount(), 3);
+                        const char* const names[] = {"FUEL USAGE", "TEST DAY", "FLAG RULES"};
+                        for (int32_t row = 0; row < 3; ++row)
+                        {
+                            const auto* element = dynamic_cast<Options_GizmoElement*>(summary->GetElement(row));
+                            ASSERT_NE(element, nullptr);
+                            EXPECT_STREQ(element->GetGizmo()->GetName(), names[row]);
+                        }
+                    });
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// The game options of a race weekend with the options' defaults.
+TEST(MainMenusOnGl, TheGameOptionsPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    DrawShippedPage("UIData\\MainMenus.mnu", "GAME OPTIONS", "app/ui/pages/GameOptions.png", "GameOptions-drawn.png");
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
 } // namespace
