@@ -213,5 +213,34 @@ TEST_F(RaceRuleWidgetsTest, TheTimeScaledWeatherBoxShowsTheEntryOfTheModeInForce
     EXPECT_EQ(gPlrFile.RACECOND_timescaled_weather[SETTING_QUICKRACE].Get(), 1);
 }
 
+// What the rules page sets for a quick race is the set in force once the quick race's settings
+// are taken, as a profile loaded for the session takes them.
+TEST_F(RaceRuleWidgetsTest, TheQuickRaceRulesSetOnThePageAreInForceForTheQuickRace)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    Options_FuelUsageSpinBox fuel(300);
+    Options_TireWearSpinBox tyres(310);
+    Options_MechFailureSpinBox failures(446);
+    Options_FlagRulesSpinBox flags(451);
+    for (Options_VarSpinBox* box : {static_cast<Options_VarSpinBox*>(&fuel), static_cast<Options_VarSpinBox*>(&tyres),
+                                    static_cast<Options_VarSpinBox*>(&failures), static_cast<Options_VarSpinBox*>(&flags)})
+    {
+        box->RefreshValue();
+        box->Step(box != &flags);
+    }
+    ASSERT_TRUE(gPlrFile.SelectSettingsMode(SETTING_QUICKRACE));
+    EXPECT_EQ(gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(), 2);
+    EXPECT_EQ(gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), 2);
+    EXPECT_EQ(gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get(), 2);
+    EXPECT_EQ(gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Get(), 1);
+    // The choice took more than the rules into the set in force: it goes back to its defaults.
+    const auto reset = [](auto&... arrays) { (arrays[SETTING_CURRENT].Reset(), ...); };
+    reset(gPlrFile.RACECOND_reconnaissance, gPlrFile.RACECOND_walkthrough, gPlrFile.RACECOND_safetycar_thresh,
+          gPlrFile.RACECOND_weather, gPlrFile.GAMEOPT_qualify_laps, gPlrFile.GAMEOPT_race_laps,
+          gPlrFile.GAMEOPT_race_time, gPlrFile.GAMEOPT_race_length, gPlrFile.GAMEOPT_speed_comp,
+          gPlrFile.GAMEOPT_opponents);
+    gPlrFile.GAMEOPT_race_session.Reset();
+}
+
 } // namespace
 } // namespace qorv
