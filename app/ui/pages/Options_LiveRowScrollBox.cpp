@@ -31,6 +31,9 @@ int32_t Options_LiveRowScrollBox::RowUnderPointer() const
 Options_Gizmo* Options_LiveRowScrollBox::HostUnderPointer()
 {
     mPointerRow = RowUnderPointer();
+    // A disabled box passes nothing on.
+    if (IsDisabled())
+        return nullptr;
     const auto* row = dynamic_cast<const Options_GizmoElement*>(GetElement(mPointerRow));
     return row != nullptr ? row->GetGizmo() : nullptr;
 }

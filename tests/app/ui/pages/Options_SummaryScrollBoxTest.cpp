@@ -2,7 +2,7 @@
 // friend gizmo is the box's own (one row however often it reports, rows in report order), a
 // variable-bound spin box and an on/off box laid out on a page with their summary reporting
 // without code of their own, and the live rows: a press over a row goes to the widget it hosts
-// after the box's scroll arrows had it, a press outside the list area does not.
+// after the box's scroll arrows had it, a press outside the list area or on a disabled box does not.
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 
 #include "app/ui/Options_VarSpinBox.h"
@@ -168,6 +168,13 @@ TEST_F(OptionsSummaryScrollBoxTest, APressOverARowReachesTheWidgetItHosts)
         EXPECT_EQ(hosted.Calls(), expected) << c.x << "," << c.y;
         EXPECT_EQ(mRules->mPointerRow, c.reaches ? 0 : -1);
     }
+    // A disabled box passes nothing on.
+    test::MenuMouseAt(mMenus, 120, 110);
+    hosted.ClearCalls();
+    mRules->SetDisabled(true);
+    mRules->OnClick();
+    mRules->OnRelease();
+    EXPECT_TRUE(hosted.Calls().empty());
 }
 
 } // namespace
