@@ -1,11 +1,13 @@
 // The summary boxes: which box lists which kinds, a row per widget only for a widget whose
 // friend gizmo is the box's own (one row however often it reports, rows in report order), a
 // variable-bound spin box and an on/off box laid out on a page with their summary reporting
-// without code of their own, and the live rows: a press over a row goes to the widget it hosts
-// after the box's scroll arrows had it, a press outside the list area or on a disabled box does not.
+// without code of their own, the race settings widgets reaching the summaries of their kind,
+// and the live rows: a press over a row goes to the widget it hosts after the box's scroll
+// arrows had it, a press outside the list area or on a disabled box does not.
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 
 #include "app/ui/Options_VarSpinBox.h"
+#include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_OnOffSpinBox.h"
 #include "support/MenuMouse.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace qorv
@@ -59,14 +62,15 @@ public:
     uint8_t byte = 0;
 };
 
-// A manager with the rules and display summaries, each with the friend "RULES PAGE" and a list
-// area 100..300 x 100..200.
+// A manager with the rules, display and both difficulty summaries, each with the friend "RULES
+// PAGE" and a list area 100..300 x 100..200.
 class OptionsSummaryScrollBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (int32_t index : {Options_SummaryScrollBox::kRules, Options_SummaryScrollBox::kAdvDisplay})
+        for (int32_t index : {Options_SummaryScrollBox::kRules, Options_SummaryScrollBox::kAdvDisplay,
+                              Options_SummaryScrollBox::kDifficulty, Options_SummaryScrollBox::kMPDifficulty})
         {
             ASSERT_NE(mMenus.CreateUniqueGizmo(index), nullptr);
             auto* box = static_cast<Options_SummaryScrollBox*>(mMenus.GetUniqueGizmo(index));
@@ -138,6 +142,49 @@ TEST_F(OptionsSummaryScrollBoxTest, BoundSpinBoxesReportThemselvesWhenLaidOut)
         static_cast<Options_SummaryScrollBox*>(mMenus.GetUniqueGizmo(Options_SummaryScrollBox::kAdvDisplay));
     EXPECT_EQ(display->GetElementCount(), 1);
     EXPECT_EQ(display->FindRow(&speedUnits), 0);
+}
+
+// The race settings widgets made at their factory rows: the sliders through the value slider's
+// layout, the aid boxes and the laps box through their own; the opponents box and the AI
+// strength no summary lists.
+TEST_F(OptionsSummaryScrollBoxTest, TheRaceSettingsWidgetsReportThemselvesToTheSummariesOfTheirKind)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> boxes;
+    };
+    const Case cases[] = {
+        {"APP_Slider_GameOpt_RaceLength", {Options_SummaryScrollBox::kRules}},
+        {"APP_SPINBOX_RACELENGTH", {Options_SummaryScrollBox::kRules}},
+        {"APP_SPINBOX_OPPONENT_QR", {}},
+        {"APP_Slider_GameOpt_AIDriverStrength", {}},
+        {"APP_Slider_GameOpt_AIDriverAggression", {Options_SummaryScrollBox::kDifficulty}},
+        {"APP_Slider_GameOpt_DamageMultiplier",
+         {Options_SummaryScrollBox::kDifficulty, Options_SummaryScrollBox::kMPDifficulty}},
+        {"APP_SpinBox_DrivingAid_AntilockBrakes", {Options_SummaryScrollBox::kDifficulty}},
+        {"APP_SpinBox_DrivingAid_AutoClutch", {Options_SummaryScrollBox::kDifficulty}},
+    };
+    const int32_t summaries[] = {Options_SummaryScrollBox::kRules, Options_SummaryScrollBox::kDifficulty,
+                                 Options_SummaryScrollBox::kMPDifficulty};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Options_Gizmo> widget(CreateAppGizmo(mMenus, c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        widget->mParentOptionsScreens = &mMenus;
+        widget->AddFriendName("RULES PAGE");
+        widget->SetRect(0, 19, 0, 99);
+        widget->UpdateLayout();
+        std::vector<int32_t> listing;
+        for (int32_t index : summaries)
+        {
+            auto* box = static_cast<Options_SummaryScrollBox*>(mMenus.GetUniqueGizmo(index));
+            if (box->FindRow(widget.get()) >= 0)
+                listing.push_back(index);
+            box->ClearElements();
+        }
+        EXPECT_EQ(listing, c.boxes) << c.name;
+    }
 }
 
 TEST_F(OptionsSummaryScrollBoxTest, APressOverARowReachesTheWidgetItHosts)
