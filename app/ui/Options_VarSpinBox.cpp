@@ -5,6 +5,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/PresetResets.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -62,8 +63,7 @@ PFDataInt* Options_VarSpinBox::PresetOf(int32_t kind)
         return &gPlrFile.GAMEOPT_basic_audio;
     // The plain fuel, tyre-wear and failure boxes: the rules preset of the mode.
     if (kind == 300 || kind == 310 || kind == 446)
-        return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP ? &gPlrFile.GAMEOPT_championship_basic_rules
-                                                                            : &gPlrFile.GAMEOPT_basic_rules;
+        return &RulesPresetInForce();
     // The private test day and the plain flag rules: "Basic Rules" in every mode.
     if (kind == 308 || kind == 451)
         return &gPlrFile.GAMEOPT_basic_rules;
