@@ -25,6 +25,7 @@
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
@@ -67,6 +68,22 @@ constexpr int32_t kFirstRepairReportIndex = 951;
 Options_Gizmo* MakeButton(int32_t)
 {
     return new (std::nothrow) Options_Button(0);
+}
+
+Options_Gizmo* MakeControlConfigList(int32_t)
+{
+    return new (std::nothrow) Options_ControlConfigList();
+}
+
+Options_Gizmo* MakeControlQueryText(int32_t)
+{
+    return new (std::nothrow) Options_ControlQueryText();
+}
+
+// "App_ControlPage1_Button" .. "App_ControlPage4_Button": the digit is the group.
+Options_Gizmo* MakeControlPageButton(int32_t index)
+{
+    return new (std::nothrow) Options_ControlPageButton(kAppGizmoTypes[index].name[15] - '0');
 }
 
 Options_Gizmo* MakeGraphicsSpinBox(int32_t index)

@@ -4,6 +4,7 @@
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/TrackChoice.h"
@@ -37,6 +38,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
+    case Options_ControlConfigList::kUniqueTypeIndex:
+        return new (std::nothrow) Options_ControlConfigList();
     case Options_PlayerList::kTypeIndex:
         return new (std::nothrow) Options_PlayerList();
     default:
