@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int32_t kControlCount = CF_MAXIMUM;
+// The rows' columns: the function's name, and its binding's name from x 220 of the row.
+constexpr const char* kRowColumns = "0 220";
 // Controllers 1 and 2 may split an axis between two functions; controller 3's are left alone.
 constexpr int32_t kSplitAxisControllers = 2;
 
@@ -62,7 +64,7 @@ bool Options_ControlConfigList::BuildRowText(int32_t control, char* text, int32_
     const size_t used = std::strlen(text);
     std::snprintf(text + used, static_cast<size_t>(size) - used, "%s", binding != nullptr ? binding : "");
     if (add)
-        AddRow(text, nullptr, GetFontName(), nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
+        AddRow(text, kRowColumns, GetFontName(), nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
     return true;
 }
 

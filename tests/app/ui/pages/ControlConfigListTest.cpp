@@ -68,6 +68,9 @@ protected:
         mList->OnPageEnter();
 
         mDevices.mControllers.resize(1);
+        // The input layer's entry gives the functions their names.
+        gHWInput.Enter();
+        ASSERT_STREQ(gHWInput.GetControlName(0), "Accelerate");
         gHWInput.SetDevices(&mDevices);
         gHWInput.Setup();
         gHWInput.Init();
@@ -76,6 +79,7 @@ protected:
     void TearDown() override
     {
         gHWInput.Post();
+        gHWInput.ShowMouseCursor();
         gHWInput.SetDevices(nullptr);
         for (int32_t i = 0; i < CF_MAXIMUM; ++i)
             gPlrFile.CONTROL_binding[i].Reset();

@@ -4,6 +4,7 @@
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
+#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
@@ -182,6 +183,14 @@ TEST(MainMenusOnGl, TheGameOptionsPageMatchesItsGoldenImage)
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
     DrawShippedPage("UIData\\MainMenus.mnu", "GAME OPTIONS", "app/ui/pages/GameOptions.png", "GameOptions-drawn.png");
     gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// The controls page as entered: every control function with its default binding.
+TEST(MainMenusOnGl, TheControlsPageMatchesItsGoldenImage)
+{
+    gHWInput.Enter();
+    DrawShippedPage("UIData\\MainMenus.mnu", "CONTROLS", "app/ui/pages/Controls.png", "Controls-drawn.png");
+    gHWInput.ShowMouseCursor();
 }
 
 } // namespace
