@@ -33,6 +33,7 @@
 #include "app/ui/pages/Options_LoadingText.h"
 #include "app/ui/pages/Options_NavButtons.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
+#include "app/ui/pages/SessionNavigation.h"
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
