@@ -42,6 +42,7 @@
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
+#include "app/ui/pages/WeekendChoices.h"
 #include "platform/DataPath.h"
 
 #include <new>
