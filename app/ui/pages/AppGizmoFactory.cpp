@@ -26,6 +26,7 @@
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
