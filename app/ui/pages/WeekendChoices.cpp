@@ -204,9 +204,7 @@ std::string Options_SessionStartText::Caption(int32_t session)
 
 void Options_SessionStartText::OnPageEnter()
 {
-    const std::string caption = Caption(mSession);
-    if (caption != GetCaptionText())
-        mCaption1.SetText(caption.c_str());
+    SetCaptionIfChanged(Caption(mSession).c_str());
 }
 
 int32_t Options_QualifyingCameraCheckBox::PreClick()
