@@ -39,6 +39,7 @@
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SessionTexts.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
