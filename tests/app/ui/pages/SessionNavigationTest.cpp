@@ -9,6 +9,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppGizmoFactory.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <random>
 #include <string>
 
@@ -143,6 +145,26 @@ TEST_F(SessionNavigationTest, NextSessionSkipsWhatTheWeekendDoesNotRunAndNamesIt
         gGameState.mSession = c.session;
         EXPECT_STREQ(Options_NextSessionButton::CaptionKey(), c.caption) << c.mode << " " << c.session;
     }
+}
+
+TEST_F(SessionNavigationTest, ARunQualifyingIsCompletedBeforeTheNextSession)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    RunSwitches(false, false, true, true);
+    gGameState.mSession = GSESS_QUALIFY;
+    for (int32_t i = 0; i < 3; ++i)
+        test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
+    // A session of one second: the simulation has little to run.
+    gSteward.mPhaseStart = 0.0f;
+    gSteward.mPhaseEnd = 1.0f;
+    Options_NextSessionButton button;
+    EXPECT_EQ(button.Advance(), 0);
+    gSteward.mPhaseStart = FLT_MAX;
+    gSteward.mPhaseEnd = FLT_MAX;
+    // The second qualifying follows; the skipping loop passes it over on the page's next frame.
+    EXPECT_EQ(gGameState.mSession, GSESS_QUALIFY2);
+    EXPECT_EQ(gMenuFlowState, MENU_RESTART);
+    EXPECT_NE(test::RaceField::At(0).mFinishStatus, FINISH_RUNNING);
 }
 
 TEST_F(SessionNavigationTest, AServerAdvancesOnlyOnceItsGraceIsWhollyPast)
