@@ -19,6 +19,7 @@
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/WeekendChoices.h"
 
 #include <cmath>
 #include <cstring>
@@ -59,26 +60,6 @@ const char* NavSkipKey(int32_t session)
     }
 }
 
-// The profile's run switch of an optional session; null for others.
-PFDataBool* NavRunSwitch(int32_t session)
-{
-    switch (session)
-    {
-    case GSESS_PRACTICE1:
-        return &gPlrFile.RACECOND_run_practice1;
-    case GSESS_PRACTICE2:
-        return &gPlrFile.RACECOND_run_practice2;
-    case GSESS_QUALIFY:
-        return &gPlrFile.RACECOND_run_qualify;
-    case GSESS_QUALIFY2:
-        return &gPlrFile.RACECOND_run_qualify2;
-    case GSESS_WARMUP:
-        return &gPlrFile.RACECOND_run_warmup;
-    default:
-        return nullptr;
-    }
-}
-
 bool SkippedInChampionship(int32_t session)
 {
     const char* key = NavSkipKey(session);
@@ -88,7 +69,7 @@ bool SkippedInChampionship(int32_t session)
 // What the skipping loop asks: the session is optional and this weekend leaves it out.
 bool NavIsSkipped(int32_t session)
 {
-    const PFDataBool* run = NavRunSwitch(session);
+    const PFDataBool* run = RunSessionSwitch(session);
     if (run == nullptr)
         return false;
     if (NavMode() == SETTING_CHAMPIONSHIP)
@@ -138,7 +119,7 @@ void CompleteSessionBySimulation()
 
 bool WeekendListsSession(int32_t session)
 {
-    const PFDataBool* run = NavRunSwitch(session);
+    const PFDataBool* run = RunSessionSwitch(session);
     if (run == nullptr)
         return session >= GSESS_RACE1 && session <= GSESS_OVERALLRESULT;
     if (NavMode() == SETTING_CHAMPIONSHIP)
@@ -148,7 +129,7 @@ bool WeekendListsSession(int32_t session)
 
 bool WeekendRunsSession(int32_t session)
 {
-    const PFDataBool* run = NavRunSwitch(session);
+    const PFDataBool* run = RunSessionSwitch(session);
     if (run == nullptr)
         return session >= GSESS_RACE1 && session <= GSESS_OVERALLRESULT;
     if (NavMode() == SETTING_CHAMPIONSHIP)
