@@ -124,13 +124,13 @@ int32_t Options_EscapeMenuButton::OnUpdate()
     {
         if (gGameState.IsRaceSession())
         {
-            mCaption1.SetText(gDictionary.Translate(gGameState.GetPhase() == GPHASE_CHECKERED ? "CONTINUE TO RESULTS"
-                                                                                               : "ABANDON RACE"));
+            SetCaptionIfChanged(
+                gDictionary.Translate(gGameState.GetPhase() == GPHASE_CHECKERED ? "CONTINUE TO RESULTS" : "ABANDON RACE"));
             mCaption2.SetText(gDictionary.Translate("END RACE AND SHOW RESULTS"));
         }
         else
         {
-            mCaption1.SetText(gDictionary.Translate("RETURN TO GARAGE"));
+            SetCaptionIfChanged(gDictionary.Translate("RETURN TO GARAGE"));
             mCaption2.SetText(gDictionary.Translate("GO BACK TO YOUR GARAGE"));
         }
     }

@@ -377,7 +377,8 @@ int32_t Options_ToRealtimeButton::OnUpdate()
 int32_t Options_ToRealtimeButton::PreRelease()
 {
     gMenuFlowState = MENU_RESUME;
-    // The menus' named sounds stop with the menu music when driving resumes.
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->StopAllSounds();
     return -1;
 }
 
