@@ -9,7 +9,9 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/Score.h"
 #include "app/race/Steward.h"
+#include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppGizmoFactory.h"
@@ -219,6 +221,61 @@ TEST_F(SessionNavigationTest, PostRaceNavigationByRaceAndPlace)
     mMenus->GoToPageByName("START", 0);
     button.PreRelease();
     EXPECT_EQ(CurrentPage(), "START");
+}
+
+TEST_F(SessionNavigationTest, LeaveTrackNamesTheEventAndTheReturnPage)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char* caption;
+    };
+    const Case cases[] = {{SETTING_TESTDAY, "LEAVE TRACK"},       {SETTING_DRIVINGSCHOOL, "LEAVE TRACK"},
+                          {SETTING_CHAMPIONSHIP, "LEAVE CHAMPIONSHIP"}, {SETTING_RACE, "LEAVE EVENT"},
+                          {SETTING_TIMETRIAL, "AS IN THE FILE"}};
+    Options_LeaveTrackButton button;
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        button.SetCaption1("AS IN THE FILE");
+        button.OnPageEnter();
+        EXPECT_EQ(std::string(button.GetCaptionText()), c.caption) << c.mode;
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    button.SetCaption3("GAME MODE");
+    EXPECT_EQ(button.PreRelease(), 0);
+    EXPECT_EQ(gOptions.ReturnPageName(), "GAME MODE");
+    gOptions.SetReturnPage("");
+}
+
+TEST_F(SessionNavigationTest, BackToTheCarIsBarredWhereThePlayerCannotDrive)
+{
+    struct Case
+    {
+        int32_t session;
+        int32_t finish;
+        bool allFinished;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {GSESS_PRACTICE1, FINISH_RUNNING, false, false},
+        {GSESS_RACE1, FINISH_RUNNING, false, false},
+        {GSESS_PRACTICE1, FINISH_DQ, false, true},
+        {GSESS_RACE2, FINISH_RUNNING, true, true},
+        {GSESS_REPAIR, FINISH_RUNNING, false, true},
+        {GSESS_OVERALLRESULT, FINISH_RUNNING, false, true},
+    };
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    for (const Case& c : cases)
+    {
+        gGameState.mSession = c.session;
+        for (int32_t i = 0; i < 3; ++i)
+            test::RaceField::At(i).mFinishStatus = c.allFinished ? FINISH_FINISHED : FINISH_RUNNING;
+        test::RaceField::At(0).mFinishStatus = c.allFinished ? FINISH_FINISHED : c.finish;
+        EXPECT_EQ(Options_ToRealtimeButton::IsBlocked(), c.blocked) << c.session << " " << c.finish;
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
 }
 
 TEST_F(SessionNavigationTest, JustRaceSetsAShortWeekendAgainstADrawnField)
