@@ -37,9 +37,10 @@
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/ProfileButtons.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
-#include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
@@ -284,6 +285,14 @@ Options_Gizmo* MakeTextInput(int32_t index)
 {
     return new (std::nothrow) Options_TextInputBox(index);
 }
+
+// The car pages' showroom.
+template <class Gizmo> Options_Gizmo* MakeNew(int32_t)
+{
+    return new (std::nothrow) Gizmo();
+}
+constexpr auto MakeVehicleDisplay = MakeNew<Options_VehicleDisplay>;
+constexpr auto MakeMainPageVehicleDisplay = MakeNew<Options_MainPageVehicleDisplay>;
 
 } // namespace
 

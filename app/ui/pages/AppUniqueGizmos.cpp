@@ -5,6 +5,7 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/Options_PlayerList.h"
+#include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -18,6 +19,7 @@ namespace
 constexpr int32_t kCareerStatsDisplay = 2;
 constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
+constexpr int32_t kShowroomMask = 66;
 
 } // namespace
 
@@ -33,6 +35,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_Button(0);
     case Options_PlayerList::kTypeIndex:
         return new (std::nothrow) Options_PlayerList();
+    case kShowroomMask:
+        return new (std::nothrow) Options_ShowroomMask();
     default:
         return nullptr;
     }

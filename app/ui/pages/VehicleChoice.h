@@ -22,6 +22,9 @@ const VehData* ChosenVehicleOfPlayer();
 // car survives those); then the record becomes the current vehicle. False, changing nothing,
 // for a null record or one the list does not hold.
 bool ChoosePlayerVehicle(const VehData* record);
+// The same without "Profile Vehicle File": the car stays the one the profile chose last (the
+// main page's car display shows the player's car this way).
+bool ConfirmPlayerVehicle(const VehData* record);
 
 // The team button's match: caption equals "Driver" or "Driver" directly followed by "Model",
 // in any case. PlayerSelectable is the caller's question.
