@@ -219,6 +219,12 @@ void Options_VehicleDisplay::UpdateLayout()
     APP_ModelViewer::UpdateLayout();
 }
 
+void Options_VehicleDisplay::OnPageEnter()
+{
+    Options_VehicleViewer::OnPageEnter();
+    mVehicleShown = -1;
+}
+
 bool Options_VehicleDisplay::GiveWayToDriverStats()
 {
     if (gPlrFile.GAMEOPT_display_driver_stats.Get() == 0)

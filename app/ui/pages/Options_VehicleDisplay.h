@@ -69,6 +69,9 @@ class Options_VehicleDisplay : public Options_VehicleViewer
 {
 public:
     void UpdateLayout() override;
+    // Every page loads its own scene of the car (the pages share one menu scene, and the
+    // photo studio lights it another way): entering forgets the car shown.
+    void OnPageEnter() override;
     void UpdateState() override;
 
 protected:

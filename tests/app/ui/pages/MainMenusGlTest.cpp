@@ -1,20 +1,30 @@
-// The shipped loading page, main menu, game-mode, race settings, track and profile pages on a
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages on a
 // real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768, read from the sample
 // menu files by the game's manager with the sample menu art and font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
+#include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
+#include "app/ui/APP_ModelViewer.h"
+#include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
+#include "platform/DataPath.h"
 #include "support/EngineOnGl.h"
 #include "support/TempDir.h"
 
@@ -32,22 +42,33 @@ namespace
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 
-// prepare runs in the copied folder before the menus are read.
+// What a page needs besides the menus: the content folders copied, a step before the menus are
+// read, and frames run before the picture (a page that loads over time).
+struct PageSetting
+{
+    std::vector<std::string> content = {"UIData"};
+    std::function<void(const test::EngineOnGl&)> prepare;
+    // Checks of the page before the picture.
+    std::function<void(AppOptionsScreens&)> check;
+    int32_t frames = 0;
+    double frameSeconds = 0.05;
+};
+
 void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
-                     const std::vector<std::string>& content = {"UIData"}, const std::function<void()>& prepare = {})
+                     const PageSetting& setting = {})
 {
     test::EngineOnGl gl;
     std::string reason;
-    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, content, &reason))
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, setting.content, &reason))
     {
         if (!reason.empty())
             GTEST_SKIP() << reason;
         return;
     }
-    if (prepare)
-        prepare();
     gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
     AddMenuFolders();
+    if (setting.prepare)
+        setting.prepare(gl);
     gOptionsCanvas.Create();
     {
         AppOptionsScreens menus;
@@ -61,7 +82,18 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         ASSERT_EQ(menus.GoToPageByName(page, 0), 1) << page;
         gMenuFlowState = MENU_STAY;
         menus.UpdatePages();
+        for (int32_t frame = 0; frame < setting.frames; ++frame)
+        {
+            gVidMan.SetRealFrameTime(setting.frameSeconds);
+            menus.Update();
+            menus.UpdatePages();
+        }
+        gVidMan.SetRealFrameTime(0.0);
+        if (setting.check)
+            setting.check(menus);
         gl.mScene->Render(0);
+        // The menus' own 3D scene renders inside its gizmo alone.
+        gl.mScene->GetView(0, 0)->SetActive(0);
         gZELK->mGDev->BeginScene();
         EXPECT_EQ(menus.Draw(), 0);
         gZELK->mGDev->EndScene();
@@ -111,16 +143,16 @@ TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
         saved[f] = gConfig.GetFolder(folders[f]);
     const std::string track = gPlrFile.SCENE_file.Get().c_str();
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
-                    {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"},
-                    []
-                    {
+                    {.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"},
+                     .prepare = [](const test::EngineOnGl&)
+                     {
                         gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
                         gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
                         gGameDatabase.Clear();
                         ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
                         ASSERT_EQ(gSceneList.Build(), 1);
                         gSceneList.StoreCurrentInPlayerFile(nullptr);
-                    });
+                    }});
     gSceneList.Clear();
     gGameDatabase.Clear();
     gPlrFile.SCENE_file.Set(track.c_str());
@@ -144,6 +176,58 @@ TEST(MainMenusOnGl, TheProfilePageMatchesItsGoldenImage)
                         "ProfileSelect-drawn.png");
     }
     gConfig.SetFolder(CONFIG_SEASONDIR, seasons.c_str());
+}
+
+// The sample Dunmore car turning in the showroom under its manufacturer's banner, once the car
+// has loaded (after the display's delay) and the mask has cleared.
+TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
+{
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared"};
+    // The hold of 0.6 s, the first step's 0.1 s, then a step of the mask a frame.
+    setting.frames = 32;
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gFilteredVehList.SetFilter("");
+        const VehData* car = nullptr;
+        for (int32_t i = 0; i < gVehMan.NumVehicles() && car == nullptr; ++i)
+        {
+            if (platform::EqualsNoCase(gVehMan.GetVehicle(i)->mManufacturer, "Dunmore"))
+                car = gVehMan.GetVehicle(i);
+        }
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+        gVehMan.SelectByName(car->mFilePath.c_str());
+        gFilteredVehList.SelectByFile(car->mFilePath.c_str());
+        // The turntable from its start: the frames turn the car to show its front and side.
+        gViewerSpinAngle = 0.0f;
+        gViewerSpinSpeed = 1.0f;
+        gViewerReleaseTime = 0.0f;
+        gViewerCameraHeight = -1.0f;
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* display = dynamic_cast<Options_VehicleDisplay*>(menus.FindGizmo("SHOWROOM"));
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->mVehicleShown, gVehMan.GetCurrentIndex());
+        EXPECT_NE(gMenuScene, nullptr) << "the car's scene loaded";
+        EXPECT_NE(gViewerModel, nullptr);
+        auto* banner = dynamic_cast<Options_TeamThemeMainBackground*>(menus.FindGizmo("TEAM BANNER"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_NE(banner->GetPicture(), nullptr) << "the Dunmore banner";
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECT CAR PAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
+                    setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+    gMenuSceneFile = "";
+    gViewerModel = nullptr;
 }
 
 } // namespace
