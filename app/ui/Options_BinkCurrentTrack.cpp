@@ -23,6 +23,18 @@ const char* TrackFilePart(const char* path)
     return part;
 }
 
+std::string TrackFileStem(const char* filePart, size_t maxLength)
+{
+    const size_t length = std::strlen(filePart);
+    size_t kept = length >= 4 ? length - 4 : length;
+    if (length < 4)
+    {
+        if (const char* dot = std::strrchr(filePart, '.'))
+            kept = static_cast<size_t>(dot - filePart);
+    }
+    return std::string(filePart, std::min(kept, maxLength));
+}
+
 void Options_BinkCurrentTrack::UpdateLayout()
 {
     const char* path = gPlrFile.SCENE_file.Get().c_str();
@@ -32,11 +44,8 @@ void Options_BinkCurrentTrack::UpdateLayout()
         return;
     }
     const char* part = TrackFilePart(path);
-    const size_t length = std::strlen(part);
-    std::string stem;
-    if (length > 4)
-        stem.assign(part, std::min(length - 4, kMaxStem));
-    else
+    const std::string stem = TrackFileStem(part, kMaxStem);
+    if (stem.empty())
         TRACE_LINE(TRACE_ERROR, "The track file %s has no name before its extension", path);
     SetCaption1((stem + ".bik").c_str());
     mTrackFileName = part;

@@ -86,7 +86,7 @@ protected:
             mFolder.Write("Teams/Car" + std::to_string(i) + ".car",
                           "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n"
                           "Manufacturer=\"" +
-                              std::string(makers[i]) + "\"\nColor=(16,32," + std::to_string(48 + i) + ")\n");
+                              std::string(makers[i]) + "\"\nColor=(16,32," + std::to_string(48 + i) + ")\n" + (i == 0 ? "Team=\"Works\"\n" : ""));
         // Dunmore has its background, Corvid none; the fallback is shipped once.
         Write("Teams/DunmoreMainBK.DDS", ZelkWriteDDS(test::MakePlainImage(64, 32, 0xFFFF0000)));
         mFolder.Write("UIData/Movies/PreRace.bik",
@@ -156,6 +156,29 @@ TEST_F(SelectionPicturesTest, TheMainBackgroundFollowsTheCarAndItsDriverOnTheNex
     bare.UpdateLayout();
     EXPECT_EQ(bare.GetPicture(), nullptr);
     EXPECT_FALSE(bare.IsVisible());
+}
+
+// The team icon of the current car is named after its folder and team ("DFCarIcon.bmp" stands in
+// when it does not load); a change of driver names it again.
+TEST_F(SelectionPicturesTest, TheTeamIconFollowsTheCurrentCarsTeam)
+{
+    Options_TeamIconDisplay icon;
+    Place(icon, 0, 0, 100, 100);
+    struct Case
+    {
+        int32_t car;
+        const char* driver;
+        const char* path;
+    };
+    for (const Case c : {Case{0, "A", "Teams\\WorksIcon.tga"}, Case{1, "B", "Teams\\Icon.tga"},
+                         Case{0, "B", "Teams\\Icon.tga"}, Case{0, "C", "Teams\\WorksIcon.tga"}})
+    {
+        gVehMan.SelectByName(Car(c.car));
+        gPlrFile.DRIVER_name.Set(c.driver);
+        icon.Update();
+        EXPECT_EQ(icon.mPicturePath, c.path) << "car " << c.car << ", driver " << c.driver;
+    }
+    EXPECT_STREQ(Options_TeamIconDisplay::kFallback, "DFCarIcon.bmp");
 }
 
 TEST_F(SelectionPicturesTest, WithoutTheBackgroundAnimationTheTeamMovieIsAStillFrame)

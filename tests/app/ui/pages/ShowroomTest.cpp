@@ -4,6 +4,7 @@
 #include "app/core/Config.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
@@ -216,6 +217,49 @@ TEST_F(ShowroomTest, TheDriverStatisticsHideTheDisplayAndItReloadsWhenTheyGo)
     EXPECT_EQ(display.reloads, 1);
     Step(display, 0.25f);
     EXPECT_EQ(display.reloads, 2) << "the car of the list reloads after the delay";
+}
+
+// The main page shows the player's own car: "Vehicle File" made current in both lists, the
+// options written back from it ("Reserved Vehicle File" kept in the championship and the driving
+// school, "Profile Vehicle File" never touched), at the distance caption 1 gives.
+TEST_F(ShowroomTest, TheMainPageShowsThePlayersCarAtItsCaptionsDistance)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char* caption;
+        float distance;
+        bool reservedWritten;
+    };
+    const Case cases[] = {{SETTING_QUICKRACE, "7.5", 7.5f, true},
+                          {SETTING_CHAMPIONSHIP, "", 5.0f, false},
+                          {SETTING_DRIVINGSCHOOL, "0", 5.0f, false}};
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const std::string profile = gPlrFile.DRIVER_profile_vehicle_file.Get().c_str();
+    const std::string reserved = gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str();
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.DRIVER_profile_vehicle_file.Set("profile.car");
+        gPlrFile.DRIVER_reserved_vehicle_file.Set("reserved.car");
+        gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(1)->mFilePath.c_str());
+        gVehMan.SelectByName(gVehMan.GetVehicle(0)->mFilePath.c_str());
+        gFilteredVehList.SetPosition(0);
+        Options_MainPageVehicleDisplay display;
+        Place(display, 0, 0, 400, 300);
+        display.mCaption1.SetText(c.caption);
+        display.OnPageEnter();
+        EXPECT_FLOAT_EQ(display.mCameraDistance, c.distance) << c.mode;
+        EXPECT_EQ(gVehMan.GetCurrentIndex(), 1) << c.mode;
+        EXPECT_EQ(gFilteredVehList.GetCurrentIndex(), 1) << c.mode;
+        EXPECT_STREQ(gPlrFile.DRIVER_profile_vehicle_file.Get().c_str(), "profile.car") << c.mode;
+        EXPECT_STREQ(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str(),
+                     c.reservedWritten ? gVehMan.GetVehicle(1)->mFilePath.c_str() : "reserved.car")
+            << c.mode;
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.DRIVER_profile_vehicle_file.Set(profile.c_str());
+    gPlrFile.DRIVER_reserved_vehicle_file.Set(reserved.c_str());
 }
 
 TEST_F(ShowroomTest, TheSceneIsGeneratedWithThePagesSetIntoAFileThatIsGoneAfterTheLoad)
