@@ -18,9 +18,7 @@ void Options_DynamicPicture::SetCaption1(const char* text)
 
 void Options_DynamicPicture::LoadPicture(const char* name)
 {
-    ReleasePolygonTextures();
-    ClearPolygons();
-    mPicture.SetWholeSurface(nullptr);
+    ShowSurface(nullptr);
     mCurrentName = name;
     char built[kNameSize + 1];
     CopyOut(built, sizeof built, name);
@@ -41,8 +39,7 @@ void Options_DynamicPicture::LoadPicture(const char* name)
         SetVisualState(0);
         return;
     }
-    AddPolygonFromSurface(surface, true);
-    mPicture.SetWholeSurface(surface);
+    ShowSurface(surface);
     SetVisualState(1);
 }
 

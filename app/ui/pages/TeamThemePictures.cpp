@@ -70,15 +70,6 @@ Options_PictureFrames* Options_TeamThemeBackground::GetPicture()
     return shown ? &mPicture : nullptr;
 }
 
-void Options_TeamThemeBackground::ShowSurface(Options_SourceSurface* surface)
-{
-    ReleasePolygonTextures();
-    ClearPolygons();
-    mPicture.SetWholeSurface(surface);
-    if (surface != nullptr)
-        AddPolygonFromSurface(surface, true);
-}
-
 void Options_TeamThemeMainBackground::UpdateLayout()
 {
     Options_TeamThemeBackground::UpdateLayout();
@@ -105,11 +96,7 @@ Options_PictureFrames* Options_TeamIconDisplay::GetPicture()
         Options_SourceSurface* surface = LoadPicture(mParentOptionsScreens, mPicturePath);
         if (surface == nullptr)
             surface = LoadPicture(mParentOptionsScreens, kFallback);
-        ReleasePolygonTextures();
-        ClearPolygons();
-        mPicture.SetWholeSurface(surface);
-        if (surface != nullptr)
-            AddPolygonFromSurface(surface, true);
+        ShowSurface(surface);
     }
     return mPicture.mSurface != nullptr ? &mPicture : nullptr;
 }

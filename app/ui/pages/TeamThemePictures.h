@@ -13,8 +13,6 @@
 namespace qorv
 {
 
-struct Options_SourceSurface;
-
 // The folder of a vehicle file: everything up to and including its last "\" ("" without one).
 std::string VehicleFolder(const char* vehicleFile);
 // The main background's picture of the car of vehicleFile: the car's folder, its
@@ -37,10 +35,6 @@ public:
     String mGDB;
     String mVehicleFile;
     String mDriverName;
-
-protected:
-    // The picture of the surface (null: none), the one before dropped.
-    void ShowSurface(Options_SourceSurface* surface);
 };
 
 // "APP_Picture_TeamThemeMainBackground": the manufacturer's background of the player's car.
