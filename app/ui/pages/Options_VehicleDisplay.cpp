@@ -133,6 +133,7 @@ void Options_VehicleViewer::ReloadVehicle()
     if (!GenerateVehicleSceneFile(scene.GetPath(), mVehicleShown, 0, setFile.c_str()))
     {
         TRACE_LINE(TRACE_ERROR, "No showroom scene could be made for vehicle %d", mVehicleShown);
+        mFailedVehicle = mVehicleShown;
         mLoadDelay = -1.0f;
         SetViewerCursor(VIEWER_CURSOR_ARROW);
         return;
@@ -142,7 +143,7 @@ void Options_VehicleViewer::ReloadVehicle()
     // Files of the car's number are preferred while it loads.
     const std::string prefix = vd != nullptr ? std::string(vd->mNumber) + "_" : std::string();
     zelkFileLocator::SetNamePrefix(prefix.c_str());
-    LoadScene();
+    mFailedVehicle = LoadScene() == 0 ? -1 : mVehicleShown;
     zelkFileLocator::SetNamePrefix(nullptr);
     scene.Remove();
 }
@@ -275,7 +276,8 @@ void Options_MainPageVehicleDisplay::UpdateState()
     }
     gFilteredVehList.SelectByFile(gPlrFile.DRIVER_vehicle_file.Get().c_str());
     const int32_t current = gVehMan.GetCurrentIndex();
-    if (current != mVehicleShown || (gMenuScene == nullptr && !pending))
+    // Nothing loaded brings a reload, except of the car that has just failed to load.
+    if (current != mVehicleShown || (gMenuScene == nullptr && !pending && current != mFailedVehicle))
     {
         SetVisible(false);
         mVehicleShown = current;

@@ -55,6 +55,9 @@ public:
 
     // The vehicle list index of the car shown; -1 for none.
     int32_t mVehicleShown = -1;
+    // The car whose scene could not be made or loaded last (-1 none): it is not tried again
+    // until another car has been shown, so its report is made once.
+    int32_t mFailedVehicle = -1;
 
 protected:
     // The car page's cursor: busy while a car loads.

@@ -295,6 +295,37 @@ TEST_F(ShowroomTest, TheSceneIsGeneratedWithThePagesSetIntoAFileThatIsGoneAfterT
     EXPECT_EQ(gMenuScene, nullptr);
 }
 
+// A car whose scene does not load is not tried again every half second on the main page (each
+// try would report again); another car is.
+TEST_F(ShowroomTest, TheMainPageDoesNotRetryACarWhoseSceneDidNotLoad)
+{
+    mFolder.Write("Car.CAS", "INSTANCE=ARMS\n{\nMESHFILE=missing.hvx\n}\n");
+    struct MainDisplay : Options_MainPageVehicleDisplay
+    {
+        void ReloadVehicle() override
+        {
+            ++reloads;
+            Options_MainPageVehicleDisplay::ReloadVehicle();
+        }
+        int32_t reloads = 0;
+    } display;
+    Place(display, 0, 0, 400, 300);
+    gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(1)->mFilePath.c_str());
+    gVehMan.SelectByName(gVehMan.GetVehicle(1)->mFilePath.c_str());
+    display.UpdateLayout();
+    for (int32_t frame = 0; frame < 30; ++frame)
+        Step(display, 0.1f);
+    EXPECT_EQ(display.reloads, 1);
+    EXPECT_EQ(gMenuScene, nullptr);
+    EXPECT_EQ(display.mFailedVehicle, 1);
+    // The other car is tried.
+    gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(0)->mFilePath.c_str());
+    gVehMan.SelectByName(gVehMan.GetVehicle(0)->mFilePath.c_str());
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Step(display, 0.1f);
+    EXPECT_EQ(display.reloads, 2);
+}
+
 TEST_F(ShowroomTest, TwoWheelsOrMoreCentreTheCarBetweenThem)
 {
     struct Wheel
