@@ -142,17 +142,19 @@ TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
     for (size_t f = 0; f < std::size(folders); ++f)
         saved[f] = gConfig.GetFolder(folders[f]);
     const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        gSceneList.StoreCurrentInPlayerFile(nullptr);
+    };
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
-                    {.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"},
-                     .prepare = [](const test::EngineOnGl&)
-                     {
-                        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
-                        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
-                        gGameDatabase.Clear();
-                        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
-                        ASSERT_EQ(gSceneList.Build(), 1);
-                        gSceneList.StoreCurrentInPlayerFile(nullptr);
-                    }});
+                    setting);
     gSceneList.Clear();
     gGameDatabase.Clear();
     gPlrFile.SCENE_file.Set(track.c_str());
@@ -220,7 +222,7 @@ TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
         ASSERT_NE(banner, nullptr);
         EXPECT_NE(banner->GetPicture(), nullptr) << "the Dunmore banner";
     };
-    DrawShippedPage("UIData\\MainMenus.mnu", "SELECT CAR PAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCARPAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
                     setting);
     gFilteredVehList.Clear();
     gVehMan.LoadVehicles(nullptr, 0);

@@ -163,6 +163,11 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ClickGizmo("CAR BRENNA CLASSIC");
     EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Brenna T3 Classic");
     const std::string car = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    ClickGizmo("PHOTO STUDIO");
+    ASSERT_EQ(PageName(), "PHOTO STUDIO");
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "SELECTCARPAGE");
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str()) << "the studio keeps the car";
     PressKey(kEscapeKey);
     ASSERT_EQ(PageName(), "SELECTCIRCUITPAGE");
 
