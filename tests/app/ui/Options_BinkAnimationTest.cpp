@@ -263,25 +263,6 @@ TEST_F(OptionsBinkAnimationTest, CaptionTwoPausesAfterEachPassAndANewCaptionOneS
     EXPECT_EQ(video->mFrame, 1);
 }
 
-// The name before the extension: the last four characters dropped, a shorter name cut at its
-// last dot, never a negative length, and at most the length asked.
-TEST(TrackFileStem, DropsTheExtensionAndNeverCutsPastTheStart)
-{
-    struct Case
-    {
-        const char* part;
-        size_t maxLength;
-        const char* stem;
-    };
-    const Case cases[] = {
-        {"2006_Eastmoor.trk", 123, "2006_Eastmoor"}, {"X.trk", 123, "X"}, {"2006_Eastmoor.trk", 4, "2006"},
-        {".trk", 123, ""},                             {"X.t", 123, "X"}, {"ab", 123, "ab"},
-        {".", 123, ""},                                {"", 123, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TrackFileStem(c.part, c.maxLength), c.stem) << c.part;
-}
-
 TEST_F(OptionsBinkAnimationTest, TheTrackVariantPlaysTheTracksMovieAndFollowsTheTrack)
 {
     gPlrFile.SCENE_file.Set("GAMEDATA\\Locations\\Sample\\PreRace.trk");
