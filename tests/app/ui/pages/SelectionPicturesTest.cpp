@@ -158,10 +158,14 @@ TEST_F(SelectionPicturesTest, TheMainBackgroundFollowsTheCarAndItsDriverOnTheNex
     EXPECT_FALSE(bare.IsVisible());
 }
 
-// The team icon of the current car is named after its folder and team ("DFCarIcon.bmp" stands in
-// when it does not load); a change of driver names it again.
+// The team icon of the current car is named after its folder and team and loaded ("DFCarIcon.bmp"
+// stands in when it does not load); a change of driver names it again. Both names end in a
+// reserved device name's letters ("...con") and are found as they are.
 TEST_F(SelectionPicturesTest, TheTeamIconFollowsTheCurrentCarsTeam)
 {
+    Write("Teams/WorksIcon.DDS", ZelkWriteDDS(test::MakePlainImage(16, 16, 0xFF0000FF)));
+    Write("UIData/DFCarIcon.DDS", ZelkWriteDDS(test::MakePlainImage(16, 16, 0xFFFFFF00)));
+    Rescan();
     Options_TeamIconDisplay icon;
     Place(icon, 0, 0, 100, 100);
     struct Case
@@ -169,14 +173,16 @@ TEST_F(SelectionPicturesTest, TheTeamIconFollowsTheCurrentCarsTeam)
         int32_t car;
         const char* driver;
         const char* path;
+        const char* shown;
     };
-    for (const Case c : {Case{0, "A", "Teams\\WorksIcon.tga"}, Case{1, "B", "Teams\\Icon.tga"},
-                         Case{0, "B", "Teams\\Icon.tga"}, Case{0, "C", "Teams\\WorksIcon.tga"}})
+    for (const Case c : {Case{0, "A", "Teams\\WorksIcon.tga", "WorksIcon"}, Case{1, "B", "Teams\\Icon.tga", "DFCarIcon"},
+                         Case{0, "B", "Teams\\Icon.tga", "DFCarIcon"}, Case{0, "C", "Teams\\WorksIcon.tga", "WorksIcon"}})
     {
         gVehMan.SelectByName(Car(c.car));
         gPlrFile.DRIVER_name.Set(c.driver);
         icon.Update();
         EXPECT_EQ(icon.mPicturePath, c.path) << "car " << c.car << ", driver " << c.driver;
+        EXPECT_NE(Shown(icon).find(c.shown), std::string::npos) << Shown(icon) << " for " << c.path;
     }
     EXPECT_STREQ(Options_TeamIconDisplay::kFallback, "DFCarIcon.bmp");
 }
