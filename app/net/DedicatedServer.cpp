@@ -190,6 +190,11 @@ bool DedicatedServer::Step()
         break;
     case DEDICATED_STOPPING:
         mWorld.PostGame();
+        if (mBroadcasting)
+        {
+            mWorld.LobbyWithdraw();
+            mBroadcasting = false;
+        }
         return false;
     default:
         break;
@@ -218,8 +223,39 @@ bool DedicatedServer::StartSequence()
         else
             mWorld.Trace("The live-updates reporter could not be started");
     }
-    // Announcing the server in the online lobby comes with the lobby client.
+    if (mBroadcasting)
+    {
+        // The first event of the list is the one the server starts with.
+        mCurrentEvent = mTrackList.front();
+        mWorld.LobbyAnnounce(Announcement(mSettings, mCurrentEvent));
+    }
     return true;
+}
+
+LobbyAnnouncement DedicatedServer::Announcement(const DedicatedServerSettings& settings, const std::string& track)
+{
+    LobbyAnnouncement a;
+    a.hostKind = 1;
+    a.raceName = settings.mRaceName.empty() ? "Unnamed server" : settings.mRaceName;
+    a.trackName = track;
+    a.raceMinutes = settings.mSessionRaceMins;
+    a.raceLaps = settings.mSessionRaceLaps;
+    a.collisions = settings.mEnableCollisions;
+    a.damageMultiplier = settings.mDamageMultiplier;
+    a.maxPlayers = settings.mMaxPlayers;
+    a.password = !settings.mPassword.empty();
+    a.connectionType = settings.mConnectionType;
+    a.weather = settings.mWeather;
+    a.tyreWear = settings.mTireUsage;
+    a.fuelUse = settings.mFuelUsage;
+    a.flagRules = settings.mFlagRules;
+    a.mechanicalFailures = settings.mMechFailures != 0;
+    a.unused = 1;
+    a.difficulty = settings.mDifficultyMode;
+    a.qualifying = settings.mSessionQualify1;
+    a.practice2 = settings.mSessionPractice2;
+    a.cockpitForced = settings.mForceCockpit;
+    return a;
 }
 
 bool DedicatedServer::LoadEvent(bool advance)
@@ -238,6 +274,8 @@ bool DedicatedServer::LoadEvent(bool advance)
     UpdateStatus();
     if (!mWorld.LoadEvent(event))
     {
+        if (mWorld.TakeInterrupt())
+            return false;
         const std::string line = "The dedicated server could not load the event \"" + event + "\" named in \"" +
                                  mSettingsPath + "\"";
         std::fprintf(stderr, "%s\n", line.c_str());

@@ -3,6 +3,7 @@
 // on a clock they step.
 #pragma once
 
+#include "app/lobby/LobbyService.h"
 #include "app/net/NetPlayer.h"
 #include "engine/network/NodeId.h"
 
@@ -74,8 +75,13 @@ public:
     // Logs in to the online lobby as a server of that name: 0 logged in, 1 could not connect,
     // 7 refused.
     virtual int32_t LobbyLogin(const std::string& serverName) = 0;
-    // Tells the lobby the event the server loads.
+    // Tells the lobby the event the server loads (its session type then "loading").
     virtual void SetLobbyTrack(const std::string& event) = 0;
+    // Announces the server in the lobby; the port it hosts on and the vehicle class are added
+    // here.
+    virtual void LobbyAnnounce(const LobbyAnnouncement& announcement) = 0;
+    // Withdraws the announcement and leaves the lobby.
+    virtual void LobbyWithdraw() = 0;
 
     // The system.
     // True once for every Ctrl+C or termination request since the last call.

@@ -167,7 +167,8 @@ void NetComm::Init()
     if (server)
         PublishServerAnswer();
     impl.mLanHost.Init(server, mLobbyAnnounced);
-    // The lobby's session type comes with the lobby.
+    if (server && mLobbyLoggedIn)
+        mLobby->SetSessionType(gGameState.mSession);
     impl.mPendingClockCorrection = 0.0;
     impl.mClockTolerance = 0.01f;
     if (!server)

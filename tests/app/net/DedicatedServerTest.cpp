@@ -228,6 +228,16 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         EXPECT_TRUE(f.world.notices.empty()) << "a refused login says nothing";
         EXPECT_EQ(f.server->IsBroadcasting(), login == 0);
         EXPECT_EQ(f.world.lobbyTracks.size(), login == 0 ? 1u : 0u);
+        // Announced with its first event only when logged in, and withdrawn on stop.
+        ASSERT_EQ(f.world.announced.size(), login == 0 ? 1u : 0u);
+        f.server->Controls().RequestStop(DEDICATED_STOP_SIGNAL);
+        EXPECT_FALSE(f.server->Pass());
+        EXPECT_EQ(f.world.withdrawals, login == 0 ? 1 : 0);
+        if (login == 0)
+        {
+            EXPECT_EQ(f.world.announced[0].raceName, "Night Cup");
+            EXPECT_EQ(f.world.announced[0].trackName, "2006_Eastmoor");
+        }
     }
     {
         ServerFixture f("LobbyBroadcast=0\n");
@@ -260,6 +270,16 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     broken.server->Controls().AddCommand(DEDICATED_START);
     broken.Passes(2);
     EXPECT_EQ(broken.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_NE(broken.world.traces.back().find("could not load the event \"Broken\""), std::string::npos);
+
+    // A Ctrl+C that ended the load stops the server without blaming the event.
+    ServerFixture stopped;
+    stopped.world.interruptWhileLoading = true;
+    stopped.server->Controls().AddCommand(DEDICATED_START);
+    stopped.Passes(2);
+    EXPECT_EQ(stopped.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_TRUE(stopped.world.traces.empty());
+    EXPECT_FALSE(stopped.world.interrupted) << "the request was taken";
 }
 
 TEST(DedicatedServer, CommandsChatAndBoots)
