@@ -159,8 +159,9 @@ void NetCommImpl::RefreshPlayers(bool clearRest)
             present = mPlayerNodeInfo[i].mNodeID == node;
         if (present)
             continue;
-        TRACE_LINE(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
-                   slot, node, gVidMan.GetRealTime());
+        if (gGameState.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
+                       slot, node, gVidMan.GetRealTime());
         mSlotsUsed[slot] = NODEID_UNKNOWN;
     }
 }

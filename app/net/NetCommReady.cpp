@@ -128,8 +128,10 @@ bool NetCommImpl::HandlePlayerReady(NODEID from)
     Event answer;
     MakePlayerVerify(answer, verify, NetCommImpl::NetClock());
     mParent->SendEvent(answer, NET_RELIABILITY_AT_ONCE, from, 0xFFFF);
-    TRACE_LINE(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
-               slot >= 0 ? "Yes" : "No", slot, gVidMan.GetGameTime());
+    // A ready request arrives while the server's session runs, where no trace is written.
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
+                   slot >= 0 ? "Yes" : "No", slot, gVidMan.GetGameTime());
     mResponse.WriteToLog("Responding to ETYPE_PLAYER_READY event, from owner %d, assigning slot %d", from, slot);
     Event seeds;
     MakeChecksumSeeds(seeds, mChecksums.mFirstSeed, mChecksums.mSecondSeed, NetCommImpl::NetClock());
@@ -200,7 +202,8 @@ bool NetCommImpl::SendPenalties()
             highest = std::max(highest, car.ID());
         });
     penalties.mHighestSlot = static_cast<uint8_t>(highest);
-    TRACE_LINE(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
     Event event;
     MakePenaltySync(event, penalties, NetCommImpl::NetClock());
     return mParent->SendEvent(event, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, -1);

@@ -1,0 +1,215 @@
+// The built program as scripts/serve starts it (bound to 127.0.0.1, practice only, live results
+// every 5 s), found by a search of 127.0.0.1 and joined by two clients of our own code in this
+// process: the transport and the message codecs, no game loaded. Each publishes its player
+// record with a sample car, asks to be ready and takes the verify with its slot; one leaves the
+// session, the other closes its sockets; the server serves on and Ctrl+C ends it with 0.
+#include "app/net/NetCommMessages.h"
+#include "app/net/NetPlayer.h"
+#include "app/net/ServerQuery.h"
+#include "app/net/ServerQueryFields.h"
+#include "app/shell/ResourceFactories.h"
+#include "app/slots/Event.h"
+#include "app/support/GameProgram.h"
+#include "engine/network/Connection.h"
+#include "engine/network/SendList.h"
+#include "platform/ChildProcess.h"
+#include "support/RecordingResponse.h"
+#include "support/SocketSession.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace qorv;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the program's standard output holds text: whether it did within the seconds.
+bool Printed(const test::TempDir& dir, const std::string& text, double seconds)
+{
+    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
+    while (test::TempDir::Read(dir / "stdout.txt").find(text) == std::string::npos)
+    {
+        if (Clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// One client: the transport joined to the server, its record published, its messages read.
+class Client
+{
+public:
+    explicit Client(const std::string& name, const std::string& car) : mName(name), mCar(car)
+    {
+        Connection::Create(test::SocketDescription(mResponse), mConnection);
+    }
+    ~Client() { Close(); }
+
+    bool Join(int32_t port) { return mConnection != nullptr && test::JoinOnLoopback(*mConnection, port, "", 20.0); }
+
+    bool Publish(int32_t slot, bool ready)
+    {
+        NetPlayer record;
+        record.SetPlayerType(NETCOMM_PLAYER_PARTICIPANT);
+        record.SetPlayerStatus(NETPLAYER_STATUS_IN_CONTROL);
+        record.SetText(NetPlayer::kName, mName.c_str());
+        record.SetText(NetPlayer::kVehicleFileName, mCar.c_str());
+        record.SetText(NetPlayer::kIdentity, mName.substr(0, 7).c_str());
+        record.SetSlot(slot);
+        if (ready)
+            record.SetFlags(NetPlayer::kFlagReady);
+        return mConnection->SetMyNodeInfo(record.Bytes(), static_cast<int32_t>(NetPlayer::kSize)) == 0;
+    }
+
+    // A layer message of the client's to the server.
+    bool Send(const Event& event)
+    {
+        uint8_t body[Event::kHeaderSize + Event::kMaxPayload];
+        const size_t size = WriteMessageBody(event, body);
+        SendList* list = mConnection->CheckOutSendList();
+        if (list == nullptr)
+            return false;
+        list->SetToAll(true);
+        const int32_t result = mConnection->Send(body, static_cast<int32_t>(size), list, true, 2, 0xFFFF, true);
+        mConnection->CheckInSendList(list);
+        return result == 0;
+    }
+
+    // Asks to be ready every half second until the verify came: its slot, or -1.
+    int32_t Ready(double seconds)
+    {
+        const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
+        auto asked = Clock::now() - std::chrono::seconds(1);
+        while (Clock::now() < limit)
+        {
+            if (Clock::now() - asked > std::chrono::milliseconds(500))
+            {
+                Event request;
+                SetSysMessage(request, ETYPE_PLAYER_READY, 0, 0.0f);
+                Send(request);
+                asked = Clock::now();
+            }
+            uint8_t buffer[2048];
+            int32_t size = sizeof buffer;
+            NODEID sender = NODEID_UNKNOWN;
+            while (mConnection->Receive(buffer, size, sender) == Connection::kReceived)
+            {
+                Event event;
+                PlayerVerify verify;
+                if (ReadMessageBody(buffer, static_cast<size_t>(size), sender, event) == NetBodyResult::Accepted &&
+                    event.GetClass() == ECLASS_SYS && event.GetType() == ETYPE_PLAYER_VERIFY &&
+                    ReadPlayerVerify(event, verify))
+                    return verify.mSlot;
+                size = sizeof buffer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
+    // Leaves the session as a player does.
+    void Leave()
+    {
+        if (mConnection != nullptr)
+            mConnection->CloseSession();
+    }
+    // The transport and its sockets gone, without a word to the server.
+    void Close() { Connection::Destroy(mConnection); }
+
+private:
+    std::string mName;
+    std::string mCar;
+    test::RecordingResponse mResponse;
+    Connection* mConnection = nullptr;
+};
+
+} // namespace
+
+TEST(DedicatedEndToEnd, TwoClientsFindJoinTakeSlotsAndLeaveWhileTheServerServesOn)
+{
+    const std::string program = test::GameProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
+    test::TempDir dir;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
+                          std::filesystem::copy_options::recursive);
+    // As scripts/serve writes them: the profile's ports, the settings file, the bind address.
+    const int32_t port = test::FreeLoopbackPort(false);
+    const int32_t search = test::FreeLoopbackPort(false);
+    std::filesystem::create_directories(dir / "UserData/Server");
+    dir.Write("UserData/Server/Server.PLR",
+              "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+              "Host Port Start=\"" + std::to_string(port) + "\"\nHost Port End=\"" + std::to_string(port + 16) +
+                  "\"\nLAN Search Port Start=\"" + std::to_string(search) + "\"\nLAN Search Port End=\"" +
+                  std::to_string(search + 1) + "\"\n");
+    dir.Write("DedicatedServer.ini", "[SETTINGS]\nRaceName=\"Chicane end to end\"\nLobbyBroadcast=0\nMaxPlayers=8\n"
+                                     "LiveReporting=1\nLivePeriod=\"5\"\nSessionPractice1=1\nSessionSecondRace=0\n"
+                                     "\n[TRACKS]\nEastmoor 300\n");
+    std::filesystem::create_directories(dir / "config/chicane");
+    dir.Write("config/chicane/settings", "BindAddress=127.0.0.1\n");
+    platform::ChildProcess child;
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + dir.Path() + "/config"};
+    options.errorFile = dir / "stderr.txt";
+    options.outputFile = dir / "stdout.txt";
+    ASSERT_TRUE(child.Start(program, {"+dedicated", "telemetry=/qvf2-end-to-end-test"}, dir.Path(), options));
+    ASSERT_TRUE(Printed(dir, "| Practice 1 |", 60.0)) << test::TempDir::Read(dir / "stdout.txt");
+
+    // A search of 127.0.0.1 finds it.
+    RegisterResourceFactories();
+    ServerQuerySettings settings;
+    settings.bindAddress[0] = 127;
+    settings.bindAddress[3] = 1;
+    settings.searchPort = static_cast<uint16_t>(test::FreeLoopbackPort(false));
+    const auto found = [&settings, search]
+    {
+        settings.searchPort = static_cast<uint16_t>(test::FreeLoopbackPort(false));
+        ServerQuery query([](ServerQuery&) {}, [](ServerQuery&, int32_t, int32_t) {}, settings);
+        query.StartSearch("127.0.0.1", search, search + 2);
+        const bool answered = test::WaitUntil([&] { return query.GetResultCount() > 0; }, 10.0);
+        // Key 1 is the game name.
+        char name[kServerValueSize] = {};
+        return answered && std::string(query.GetTextField(0, 1, "", name)) == "Chicane end to end";
+    };
+    EXPECT_TRUE(found());
+
+    // Two clients join and take their slots.
+    Client ann("Ann", "DM_9.car");
+    Client bo("Bo", "DM_19.car");
+    for (Client* client : {&ann, &bo})
+    {
+        ASSERT_TRUE(client->Join(port));
+        ASSERT_TRUE(client->Publish(NetPlayer::kNoSlot, false));
+    }
+    const int32_t annSlot = ann.Ready(20.0);
+    const int32_t boSlot = bo.Ready(20.0);
+    ASSERT_GE(annSlot, 0);
+    ASSERT_GE(boSlot, 0);
+    EXPECT_NE(annSlot, boSlot);
+    ann.Publish(annSlot, true);
+    bo.Publish(boSlot, true);
+    EXPECT_TRUE(Printed(dir, "Player: Ann (id: " + std::to_string(annSlot) + ")", 10.0));
+    EXPECT_TRUE(Printed(dir, "Player: Bo (id: " + std::to_string(boSlot) + ")", 10.0));
+
+    // One leaves, the other's sockets close: the status drops both, and the server serves on.
+    ann.Leave();
+    bo.Close();
+    EXPECT_TRUE(Printed(dir, "Player left: Ann (id: " + std::to_string(annSlot) + ")", 20.0));
+    EXPECT_TRUE(Printed(dir, "Player left: Bo (id: " + std::to_string(boSlot) + ")", 40.0));
+    EXPECT_TRUE(found()) << "still serving\n" << test::TempDir::Read(dir / "stdout.txt");
+
+    child.Interrupt();
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string said = test::TempDir::Read(dir / "stderr.txt");
+    EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
+}
