@@ -8,10 +8,14 @@
 #include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryFields.h"
 #include "app/shell/ResourceFactories.h"
+#include "app/race/Steward.h"
 #include "app/slots/Event.h"
+#include "app/slots/ZipLoc.h"
 #include "app/support/GameProgram.h"
 #include "engine/network/Connection.h"
 #include "engine/network/SendList.h"
+#include "engine/util/LittleEndian.h"
+#include "engine/util/Vector3.h"
 #include "platform/ChildProcess.h"
 #include "support/RecordingResponse.h"
 #include "support/SocketSession.h"
@@ -20,11 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace qorv;
 
@@ -44,6 +52,33 @@ bool Printed(const test::TempDir& dir, const std::string& text, double seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// The sample circuit's AI line: the main path's waypoints round the lap, from the line.
+std::vector<Vector3> SampleAiLine(const std::string& content)
+{
+    std::ifstream in(content + "/GameData/Locations/Eastmoor/2006_Eastmoor.AIW");
+    std::vector<Vector3> line;
+    std::string text;
+    Vector3 position;
+    bool pending = false;
+    while (std::getline(in, text))
+    {
+        if (text.rfind("wp_pos=(", 0) == 0)
+        {
+            std::istringstream values(text.substr(8));
+            char comma = 0;
+            values >> position.x >> comma >> position.y >> comma >> position.z;
+            pending = true;
+        }
+        else if (pending && text.rfind("wp_branchID=", 0) == 0)
+        {
+            if (text == "wp_branchID=0")
+                line.push_back(position);
+            pending = false;
+        }
+    }
+    return line;
 }
 
 // One client: the transport joined to the server, its record published, its messages read.
@@ -73,7 +108,7 @@ public:
     }
 
     // A layer message of the client's to the server.
-    bool Send(const Event& event)
+    bool Send(const Event& event, bool guaranteed = true)
     {
         uint8_t body[Event::kHeaderSize + Event::kMaxPayload];
         const size_t size = WriteMessageBody(event, body);
@@ -81,7 +116,8 @@ public:
         if (list == nullptr)
             return false;
         list->SetToAll(true);
-        const int32_t result = mConnection->Send(body, static_cast<int32_t>(size), list, true, 2, 0xFFFF, true);
+        const int32_t result = mConnection->Send(body, static_cast<int32_t>(size), list, guaranteed,
+                                                guaranteed ? 2u : 0u, 0xFFFF, guaranteed);
         mConnection->CheckInSendList(list);
         return result == 0;
     }
@@ -116,6 +152,69 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return -1;
+    }
+
+    // Drives the slot on a compressed clock: from the pit exit (just past the line) round to
+    // the line, then one lap, 20 locations a second of the car's clock at 50 m/s, with the
+    // crossings the car's machine reports (sector lines at a third and two thirds of the lap;
+    // the out-lap's crossings carry no time). The lap takes `lap` seconds of the car's clock.
+    void Drive(int32_t slot, const std::vector<Vector3>& line, float start, float& lap)
+    {
+        const size_t n = line.size();
+        const size_t pitExit = 3;
+        const float step = 0.05f;
+        float time = start;
+        float lapStart = -1.0f;
+        int32_t laps = 0;
+        const auto cross = [&](int32_t checkpoint)
+        {
+            Event crossing;
+            crossing.Set(ECLASS_SYS, ETYPE_CHECKPOINT, 8, slot, time, ESEND_GUARANTEED);
+            PutFloat(crossing.mPayload, 0, lapStart < 0.0f ? -1.0f : time - lapStart);
+            PutU16(crossing.mPayload, 4, static_cast<uint16_t>(checkpoint));
+            PutU16(crossing.mPayload, 6, static_cast<uint16_t>(laps));
+            Send(crossing);
+            if (checkpoint == XID_FINISH)
+            {
+                if (lapStart >= 0.0f)
+                    lap = time - lapStart;
+                lapStart = time;
+                ++laps;
+            }
+        };
+        for (size_t i = pitExit; i <= 2 * n; ++i)
+        {
+            const Vector3& from = line[i % n];
+            const Vector3& to = line[(i + 1) % n];
+            const Vector3 along{to.x - from.x, to.y - from.y, to.z - from.z};
+            const float length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+            const Vector3 velocity{along.x * 50.0f / length, along.y * 50.0f / length, along.z * 50.0f / length};
+            if (i % n == 0)
+                cross(XID_FINISH);
+            else if (i % n == n / 3)
+                cross(XID_SECTOR1);
+            else if (i % n == 2 * n / 3)
+                cross(XID_SECTOR2);
+            if (i == 2 * n)
+                break;
+            for (float covered = 0.0f; covered < length; covered += 50.0f * step, time += step)
+            {
+                Event location;
+                location.Set(ECLASS_LOC, ETYPE_ZIPLOC, Event::kExpandedZipLocSize, slot, time, ESEND_NORMAL);
+                ZipLoc loc(location);
+                const float share = covered / length;
+                loc.SetExpandedPose({from.x + along.x * share, from.y + along.y * share, from.z + along.z * share},
+                                    {0.0f, std::atan2(along.x, along.z), 0.0f});
+                loc.SetVelocityAndRotation(velocity, {});
+                loc.SetGear(4);
+                loc.SetThrottle(1.0f);
+                loc.SetFlagsB(1u << 3); // a driver in the car
+                location.CompressZipLoc();
+                Send(location, false);
+            }
+            // The compressed clock: a lap's 1,100 locations in about a second.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
     }
 
     // Leaves the session as a player does.
@@ -200,6 +299,41 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinTakeSlotsAndLeaveWhileTheServerServesO
     bo.Publish(boSlot, true);
     EXPECT_TRUE(Printed(dir, "Player: Ann (id: " + std::to_string(annSlot) + ")", 10.0));
     EXPECT_TRUE(Printed(dir, "Player: Bo (id: " + std::to_string(boSlot) + ")", 10.0));
+
+    // Both drive from the pit exit over the line and one lap; the live results (every 5 s)
+    // list both with their lap times.
+    const std::vector<Vector3> line = SampleAiLine(dir.Path());
+    ASSERT_GT(line.size(), 100u);
+    float annLap = 0.0f;
+    float boLap = 0.0f;
+    std::thread annDrives([&] { ann.Drive(annSlot, line, 10.0f, annLap); });
+    bo.Drive(boSlot, line, 10.5f, boLap);
+    annDrives.join();
+    ASSERT_GT(annLap, 0.0f);
+    const auto lapLine = [](float seconds)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "BestLap=%d:%06.3f", static_cast<int>(seconds / 60.0f),
+                      static_cast<double>(seconds - 60.0f * static_cast<int>(seconds / 60.0f)));
+        return std::string(text);
+    };
+    std::string live;
+    const bool listed = test::WaitUntil(
+        [&]
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(dir / "UserData/Log/Results"))
+            {
+                if (entry.path().filename().string().find("_Live_") == std::string::npos)
+                    continue;
+                live = test::TempDir::Read(entry.path().string());
+                return live.find("Driver=Ann") != std::string::npos && live.find("Driver=Bo") != std::string::npos &&
+                       live.find(lapLine(annLap)) != std::string::npos &&
+                       live.find(lapLine(boLap)) != std::string::npos;
+            }
+            return false;
+        },
+        15.0);
+    EXPECT_TRUE(listed) << lapLine(annLap) << " " << lapLine(boLap) << "\n" << live;
 
     // One leaves, the other's sockets close: the status drops both, and the server serves on.
     ann.Leave();
