@@ -3,7 +3,8 @@
 // end (5 % of datagrams lost each way, 5 % reordered), lapping, chatting every 10 s, one leaving
 // and rejoining each minute. Nothing guaranteed may go missing or come twice, and the server's
 // VmRSS, sampled each minute after a minute's warm-up, stays within 2 % of the first sample.
-// The program is the one built beside this benchmark's build (build/bench/chicane).
+// CHICANE_SOAK_CLIENTS sets another number of clients. The program is the one built beside
+// this benchmark's build (build/bench/chicane).
 #include "app/support/DedicatedSoak.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@ void BM_ServerSoak(benchmark::State& state)
     test::SoakSetup setup;
     if (const char* text = std::getenv("CHICANE_SOAK_SECONDS"); text != nullptr && std::atof(text) > 0.0)
         setup.seconds = std::atof(text);
+    if (const char* text = std::getenv("CHICANE_SOAK_CLIENTS"); text != nullptr && std::atoi(text) > 0)
+        setup.clients = std::atoi(text);
     // A short run samples more often, so that a few samples still follow the warm-up.
     if (setup.seconds < 300.0)
     {

@@ -110,15 +110,21 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
                 const bool rejoiner = i == 0 && setup.clients > 1;
                 const auto join = [&]
                 {
-                    if (!me.client->Join(server.port) || !me.client->Publish(qorv::NetPlayer::kNoSlot, false))
-                        return false;
+                    if (!me.client->Join(server.port))
+                        return std::string(" could not join");
+                    if (!me.client->Publish(qorv::NetPlayer::kNoSlot, false))
+                        return std::string(" could not publish its record");
                     ++me.readies;
                     me.slot = me.client->Ready(30.0);
-                    return me.slot >= 0 && me.client->Publish(me.slot, true);
+                    if (me.slot < 0 || !me.client->Publish(me.slot, true))
+                        return std::string(" had no verify with a slot");
+                    return std::string();
                 };
-                if (!join())
+                // The joins come a fifth of a second apart, as players' do.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000 * static_cast<int>(i)));
+                if (const std::string failed = join(); !failed.empty())
                 {
-                    me.failure = me.name + " could not join";
+                    me.failure = me.name + failed;
                     ++joined;
                     return;
                 }
@@ -147,9 +153,9 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
                         WaitUntil([] { return false; }, 1.0, [&] { me.client->Pump(); });
                         me.client->Leave();
                         std::this_thread::sleep_for(std::chrono::seconds(1));
-                        if (!join())
+                        if (const std::string failed = join(); !failed.empty())
                         {
-                            me.failure = me.name + " could not join again";
+                            me.failure = me.name + " on its return" + failed;
                             return;
                         }
                         ++rejoins;
@@ -174,7 +180,11 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
     {
         Runner& r = runners[i];
         if (!r.failure.empty() && result.failure.empty())
-            result.failure = r.failure;
+        {
+            const std::string output = server.Output();
+            result.failure = r.failure + "; the server's last lines:\n" +
+                             output.substr(output.size() > 1500 ? output.size() - 1500 : 0);
+        }
         result.readies += r.readies;
         result.verifies += r.client->verifies;
         result.penaltiesMissing += std::max(0, r.readies - r.client->penaltyTables);

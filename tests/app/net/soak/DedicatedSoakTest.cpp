@@ -1,5 +1,5 @@
-// The server's soak in brief: 4 clients for 25 s over their fault layers (5 % of datagrams lost
-// each way, 5 % reordered), chatting every 3 s, one leaving and rejoining every 8 s. Nothing
+// The server's soak in brief: 4 clients for 30 s over their fault layers (5 % of datagrams lost
+// each way, 5 % reordered), chatting every 3 s, one leaving and rejoining every 6 s. Nothing
 // guaranteed is lost or comes twice. BM_ServerSoak runs it with 20 clients for 10 minutes and
 // holds the server's memory to its first sample.
 #include "app/support/DedicatedSoak.h"
@@ -10,9 +10,9 @@ TEST(DedicatedSoak, FourClientsOverLossAndReorderingLoseNothingGuaranteed)
 {
     test::SoakSetup setup;
     setup.clients = 4;
-    setup.seconds = 25.0;
+    setup.seconds = 30.0;
     setup.chatEvery = 3.0;
-    setup.rejoinEvery = 8.0;
+    setup.rejoinEvery = 6.0;
     setup.warmUp = 5.0;
     setup.sampleEvery = 5.0;
     const test::SoakResult result = test::RunServerSoak(setup);
