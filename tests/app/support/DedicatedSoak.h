@@ -120,7 +120,9 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
                         return std::string(" had no verify with a slot");
                     return std::string();
                 };
-                // The joins come a fifth of a second apart, as players' do.
+                // The joins come a second apart: joiners of one process that start together can
+                // take the same local port, and the server then drops the older connection from
+                // that address and port as a duplicate, as it should.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000 * static_cast<int>(i)));
                 if (const std::string failed = join(); !failed.empty())
                 {
