@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -43,6 +44,15 @@ void BM_ServerSoak(benchmark::State& state)
         state.counters["rss_first_kb"] = result.residentKb.empty() ? 0.0 : static_cast<double>(result.residentKb.front());
         state.counters["rss_last_kb"] = result.residentKb.empty() ? 0.0 : static_cast<double>(result.residentKb.back());
         state.counters["rss_drift_percent"] = result.ResidentGrowthPercent();
+        // An error hides the counters: they are printed first.
+        std::fprintf(stderr,
+                     "chat lines %d (missing %d, twice %d), readies %d, verifies %d, penalty tables missing %d, "
+                     "laps %d (missing %d), rejoins %d, VmRSS drift %.2f %% over %zu samples\n",
+                     result.chatLines, result.chatsMissing, result.chatsTwice, result.readies, result.verifies,
+                     result.penaltiesMissing, result.laps, result.lapsMissing, result.rejoins,
+                     result.ResidentGrowthPercent(), result.residentKb.size());
+        for (size_t i = 0; i < result.chatFaults.size() && i < 10; ++i)
+            std::fprintf(stderr, "  %s\n", result.chatFaults[i].c_str());
         if (!result.failure.empty())
             state.SkipWithError(result.failure.c_str());
         else if (result.chatsMissing + result.chatsTwice + result.penaltiesMissing + result.lapsMissing != 0 ||

@@ -160,6 +160,17 @@ std::vector<std::string> DedicatedGameWorld::SceneDescriptions()
     return descriptions;
 }
 
+bool DedicatedGameWorld::IsEvent(const std::string& event)
+{
+    if (gSceneList.NumScenes() == 0)
+        return false;
+    // The lookup by description makes a scene it finds current: the current one stays.
+    const int32_t current = gSceneList.GetCurrentIndex();
+    const bool found = FindEventScene(event) >= 0;
+    gSceneList.SetCurrent(current);
+    return found;
+}
+
 bool DedicatedGameWorld::LoadEvent(const std::string& event)
 {
     const int32_t scene = FindEventScene(event);

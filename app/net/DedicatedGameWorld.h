@@ -21,6 +21,7 @@ public:
     bool IsGameRunning() override;
     void PostGame() override;
     std::vector<std::string> SceneDescriptions() override;
+    bool IsEvent(const std::string& event) override;
     bool LoadEvent(const std::string& event) override;
     void NextSession(int32_t next, bool keepOrder) override;
     std::string TrackName() override;

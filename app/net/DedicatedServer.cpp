@@ -82,6 +82,7 @@ void DedicatedServer::ReadSettings()
         mTrackList = mWorld.SceneDescriptions();
     mTrackCursor = 0;
     mLastLoaded = 0;
+    mConsole.ShowEvents(mTrackList);
     if (mTrackList.empty() && !mEmptyListReported)
     {
         // Nothing to load: the server stays up and idle (it does not start), and says why once.
@@ -91,6 +92,35 @@ void DedicatedServer::ReadSettings()
         std::fprintf(stderr, "%s\n", line.c_str());
         mWorld.Trace(line);
     }
+}
+
+void DedicatedServer::TakeForms()
+{
+    for (const std::string& line : mControls.TakeSettingLines())
+    {
+        std::vector<std::string> none;
+        ParseDedicatedSettings(line, mSettings, none);
+    }
+    std::vector<std::string> events;
+    if (!mControls.TakeEvents(events))
+        return;
+    std::vector<std::string> known;
+    for (const std::string& event : events)
+    {
+        if (mWorld.IsEvent(event))
+            known.push_back(event);
+        else
+            mConsole.ShowNotice("No such event, left out: " + event);
+    }
+    if (known.empty())
+        mConsole.ShowNotice("The events stay as they were: none of those chosen exists.");
+    else
+    {
+        mTrackList = known;
+        mTrackCursor = 0;
+        mLastLoaded = 0;
+    }
+    mConsole.ShowEvents(mTrackList);
 }
 
 void DedicatedServer::WriteSettings()
@@ -117,6 +147,7 @@ void DedicatedServer::ProcessCommands()
             SendServerChat(kStartClients, NODEID_UNKNOWN);
             break;
         case DEDICATED_START:
+            TakeForms();
             if (mState == DEDICATED_IDLE)
                 mState = DEDICATED_STARTING;
             else

@@ -112,6 +112,8 @@ public:
 
 private:
     bool StartSequence();
+    // The console's set-up forms into the settings and the track list.
+    void TakeForms();
     void ShowTrack(DedicatedStatus& status);
     std::string SessionText();
 

@@ -39,6 +39,8 @@ public:
     virtual void PostGame() = 0;
     // The descriptions of every scene the game filter allows, in list order.
     virtual std::vector<std::string> SceneDescriptions() = 0;
+    // Whether a scene has that description or event name.
+    virtual bool IsEvent(const std::string& event) = 0;
     // Loads the event of that description or event name: the scene selected, the clients
     // told, the session set up and started. False when there is no such scene.
     virtual bool LoadEvent(const std::string& event) = 0;

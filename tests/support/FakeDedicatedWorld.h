@@ -41,6 +41,7 @@ public:
     bool IsGameRunning() override { return loaded; }
     void PostGame() override { ++posts; }
     std::vector<std::string> SceneDescriptions() override { return scenes; }
+    bool IsEvent(const std::string& event) override { return event != "Unknown"; }
     bool LoadEvent(const std::string& event) override
     {
         loads.push_back(event);

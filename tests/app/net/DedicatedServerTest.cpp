@@ -378,3 +378,34 @@ TEST(DedicatedServer, TheReporterGetsItsWordsApart)
     settings.mLiveReporting = false;
     EXPECT_EQ(DedicatedServer::LiveResultsInterval(settings), 0);
 }
+
+// The console's set-up forms reach the settings and the events with the next start: an event
+// no scene has is left out and said; a running server then loads the next event and writes
+// the file.
+TEST(DedicatedServer, SetUpFormsChangeTheSettingsAndTheEvents)
+{
+    ServerFixture f("[TRACKS]\nEastmoor 300\n");
+    EXPECT_EQ(f.console.events, std::vector<std::string>{"Eastmoor 300"});
+    f.Start();
+    f.server->Controls().AddSettingLine("MaxPlayers=8");
+    f.server->Controls().AddSettingLine("racename=\"Night Cup\"");
+    f.server->Controls().SetEvents({"Unknown", "Coast 100", "Eastmoor 300"});
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.Passes(1);
+    EXPECT_EQ(f.server->Settings().mMaxPlayers, 8);
+    EXPECT_EQ(f.server->Settings().mRaceName, "Night Cup");
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Coast 100", "Eastmoor 300"}));
+    EXPECT_EQ(f.console.events, f.server->Tracks());
+    EXPECT_EQ(f.console.notices, std::vector<std::string>{"No such event, left out: Unknown"});
+    f.Passes(1);
+    EXPECT_EQ(f.world.loads.back(), "Coast 100");
+    const std::string written = test::TempDir::Read(f.path);
+    EXPECT_NE(written.find("MaxPlayers=8\n"), std::string::npos);
+    EXPECT_NE(written.find("[TRACKS]\nCoast 100\nEastmoor 300\n"), std::string::npos);
+
+    // None of those chosen exists: the events stay.
+    f.server->Controls().SetEvents({"Unknown"});
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.Passes(1);
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Coast 100", "Eastmoor 300"}));
+}
