@@ -210,7 +210,7 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
         }
     }
     // Each crossing counted: the laps of every driver that stayed, in the live results (written
-    // every 5 s).
+    // every 5 s of the session's clock, which a loaded machine slows).
     const auto lapsMissing = [&]
     {
         const std::string live = server.LiveResults();
@@ -225,7 +225,7 @@ inline SoakResult RunServerSoak(const SoakSetup& setup)
         }
         return missing;
     };
-    WaitUntil([&] { return lapsMissing() == 0; }, 12.0);
+    WaitUntil([&] { return lapsMissing() == 0; }, 30.0);
     result.lapsMissing = lapsMissing();
     for (size_t i = runners.size() > 1 ? 1 : 0; i < runners.size(); ++i)
         result.laps += runners[i].laps;

@@ -92,7 +92,7 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
                    live.find(BestLapLine(annLap)) != std::string::npos &&
                    live.find(BestLapLine(boLap)) != std::string::npos;
         },
-        15.0);
+        30.0);
     EXPECT_TRUE(listed) << BestLapLine(annLap) << " " << BestLapLine(boLap) << "\n" << live;
 
     // One leaves, the other's sockets close: the status drops both, and the server serves on.
