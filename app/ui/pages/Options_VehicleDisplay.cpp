@@ -261,7 +261,7 @@ void Options_MainPageVehicleDisplay::OnPageEnter()
     gVehMan.SelectByName(gPlrFile.DRIVER_vehicle_file.Get().c_str());
     if (const VehData* current = gVehMan.GetCurrentVehicle())
         gFilteredVehList.SelectByFile(current->mFilePath.c_str());
-    ConfirmPlayerVehicle(gFilteredVehList.GetVehicle(gFilteredVehList.GetPosition()));
+    ChoosePlayerVehicle(gFilteredVehList.GetVehicle(gFilteredVehList.GetPosition()), true);
 }
 
 void Options_MainPageVehicleDisplay::UpdateState()

@@ -68,7 +68,7 @@ const VehData* ChosenVehicleOfPlayer()
     return gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
 }
 
-bool ConfirmPlayerVehicle(const VehData* record)
+bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar)
 {
     if (record == nullptr)
         return false;
@@ -77,18 +77,12 @@ bool ConfirmPlayerVehicle(const VehData* record)
         return false;
     const char* file = record->mFilePath.c_str();
     gPlrFile.DRIVER_vehicle_file.Set(file);
+    if (!keepProfileCar)
+        gPlrFile.DRIVER_profile_vehicle_file.Set(file);
     gPlrFile.DRIVER_name.Set(record->mDrivers[0]);
     if (!ChoiceKeepsReservedVehicle())
         gPlrFile.DRIVER_reserved_vehicle_file.Set(file);
     gVehMan.SelectByName(file);
-    return true;
-}
-
-bool ChoosePlayerVehicle(const VehData* record)
-{
-    if (!ConfirmPlayerVehicle(record))
-        return false;
-    gPlrFile.DRIVER_profile_vehicle_file.Set(record->mFilePath.c_str());
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
@@ -230,6 +231,40 @@ TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
     gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
     gMenuSceneFile = "";
     gViewerModel = nullptr;
+}
+
+// The race rules of a race weekend with the options' defaults: the summary's rows are the fuel,
+// private test day and flag rule boxes, which registered themselves as the menus were laid out.
+TEST(MainMenusOnGl, TheRaceRulesPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* summary =
+            dynamic_cast<Options_SummaryScrollBox*>(menus.GetUniqueGizmo(Options_SummaryScrollBox::kRules));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->GetElementCount(), 3);
+        const char* const names[] = {"FUEL USAGE", "TEST DAY", "FLAG RULES"};
+        for (int32_t row = 0; row < 3; ++row)
+        {
+            const auto* element = dynamic_cast<Options_GizmoElement*>(summary->GetElement(row));
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->GetGizmo()->GetName(), names[row]);
+        }
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE RULES", "app/ui/pages/RaceRules.png", "RaceRules-drawn.png", setting);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// The game options of a race weekend with the options' defaults.
+TEST(MainMenusOnGl, TheGameOptionsPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    DrawShippedPage("UIData\\MainMenus.mnu", "GAME OPTIONS", "app/ui/pages/GameOptions.png", "GameOptions-drawn.png");
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
 } // namespace
