@@ -4,12 +4,13 @@ function(chicane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# chicane_library(name folder [DEPENDS libs...] [ONLY patterns...] [EXCLUDE patterns...])
+# chicane_library(name folder [DEPENDS libs...] [ONLY patterns...] [EXCLUDE patterns...]
+#   [OPTIONS options...])
 # Sources are every .cpp under the folder, so adding a file needs no edit here; ONLY keeps the
 # files matching its patterns and EXCLUDE leaves its matches out (patterns are globs relative to
-# the folder).
+# the folder). OPTIONS are compile options of this library's own sources.
 function(chicane_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;ONLY;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;ONLY;EXCLUDE;OPTIONS" ${ARGN})
   if(ARG_ONLY)
     list(TRANSFORM ARG_ONLY PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_ONLY})
@@ -33,7 +34,29 @@ function(chicane_library name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   chicane_warnings(${name})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
   chicane_unity(${name} ${CHICANE_UNITY_BATCH})
+  # Headers precompiled with other options (an -O level) are not used: such a library has its own.
+  string(MAKE_C_IDENTIFIER "chicane_library_headers${ARG_OPTIONS}" headers)
+  chicane_precompiled_headers(${name} ${headers} ${CHICANE_LIBRARY_HEADERS})
+endfunction()
+
+# chicane_precompiled_headers(target key headers...): with CHICANE_PCH, the target's sources
+# (each batch of a unity build) start from the headers precompiled once for every target of the
+# same key: the first target of a key compiles them, the later ones reuse its file (their
+# compile options and definitions must match the first one's, or GCC parses the headers again;
+# -Winvalid-pch says so).
+function(chicane_precompiled_headers target key)
+  if(NOT CHICANE_PCH)
+    return()
+  endif()
+  get_property(first GLOBAL PROPERTY chicane_pch_${key})
+  if(first)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY chicane_pch_${key} ${target})
+  endif()
 endfunction()
 
 # chicane_unity(target batch): compile the target's sources in batches of `batch` files, each batch

@@ -245,6 +245,16 @@ int32_t PlayerFile::LoadFirstProfile()
             TRACE_LINE(TRACE_ERROR, "Profile %s unreadable; new profile %s made", newest.c_str(), kPlaceholderProfile);
     }
 
+    // A placeholder left from before is taken again rather than made anew.
+    const std::string placeholder = MakeProfilePath(kPlaceholderProfile);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(platform::ResolveDataPath(Encoded(placeholder)), error) &&
+        Load(placeholder.c_str()) == 0)
+    {
+        mAskForProfile = true;
+        mPlaceholderProfile = true;
+        return 0;
+    }
     const int32_t created = Create(kPlaceholderProfile);
     if (created != 0)
         return created;
@@ -367,9 +377,9 @@ void PlayerFile::ReportProfileFolders()
 
 void PlayerFile::TakeFileName(const std::string& safe)
 {
-    char decoded[SmartFile::kEncodedNameSize];
-    if (DecodeFileSafeName(safe.c_str(), decoded, sizeof(decoded)))
-        mFileName = decoded;
+    // Kept as the disk has it: a name whose folder holds an escape ("X+~2bY") decodes to a
+    // text ("X+Y") that encodes to another folder, where a save would make a second profile.
+    mFileName = safe;
 }
 
 void PlayerFile::ApplyLoadedOptions()
@@ -573,8 +583,21 @@ int32_t PlayerFile::Create(const char* text)
     if (!MakeProfileName(text, name))
         return -1;
     const std::string path = MakeProfilePath(name);
-    if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
+    const std::string safe = Encoded(path);
+    if (safe.empty() || safe.size() > kMaxFileName)
         return -1;
+    // A profile of that name (its folder, or a link in its place, in any letter case) is never
+    // written over: its player would lose it. Anything else there fails as the save does.
+    std::error_code error;
+    const std::string folder = safe.substr(0, FileNameStart(safe) - 1);
+    const std::filesystem::file_status there = std::filesystem::symlink_status(platform::ResolveDataPath(folder), error);
+    if (std::filesystem::is_directory(there) || std::filesystem::is_symlink(there))
+    {
+        std::fprintf(stderr, "The profile \"%s\" is not made: \"%s\" exists already.\n", name.c_str(),
+                     folder.c_str());
+        TRACE_LINE(TRACE_ERROR, "Profile %s not made: %s exists", name.c_str(), folder.c_str());
+        return -1;
+    }
 
     mFileName = path;
     if (!MakeDirectoryPath(SafeFolderName().c_str()))
@@ -647,6 +670,9 @@ int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
     std::string name = mFileName.substr(FileNameStart(mFileName));
     if (const char* extension = StrIStr(name.c_str(), ".PLR"))
         name.resize(static_cast<size_t>(extension - name.c_str()));
+    char decoded[SmartFile::kEncodedNameSize];
+    if (DecodeFileSafeName(name.c_str(), decoded, sizeof(decoded)))
+        name = decoded;
     name = WithoutControls(name);
     CopyOut(buffer, size, name.c_str());
     return 0;

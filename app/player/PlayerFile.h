@@ -55,8 +55,8 @@ public:
     void Post();
 
     // Loads the newest profile under the save folder; with none, or when the newest cannot be
-    // read (it is left as it is), creates and loads the placeholder and sets both placeholder
-    // flags. 0, or the failure of the creation; -1 when the newest is the placeholder's own
+    // read (it is left as it is), loads the placeholder (made first when it does not exist)
+    // and sets both placeholder flags. 0, or the failure of the creation; -1 when the newest is the placeholder's own
     // file and cannot be read.
     int32_t LoadFirstProfile();
     // text is a profile path under the save folder or a profile name; unused is passed on by
@@ -73,7 +73,8 @@ public:
     // career and the results. 0, or -1 (reported) with the old profile left as it was.
     int32_t Save();
     // Makes the profile's folder and a new profile in it from the current options. 0, or
-    // -1 for an absent or unusable name or when the folder or the file cannot be written.
+    // -1 for an absent or unusable name, when the profile's folder exists already (in any
+    // letter case; nothing is written over), or when the folder or the file cannot be written.
     int32_t Create(const char* name);
 
     const char* GetFileName() const { return mFileName.c_str(); }
@@ -81,7 +82,7 @@ public:
     // size - 1 characters. 0, or -1 for no buffer or a size of 0.
     int32_t GetProfileFolderName(char* buffer, size_t size) const;
     // The multiplayer name given on the command line, else the profile's name: the file
-    // name without folder and ".PLR". At most size - 1 characters; -1 for no buffer.
+    // name without folder and ".PLR", decoded from its file-safe form. At most size - 1 characters; -1 for no buffer.
     int32_t GetProfileName(char* buffer, size_t size) const;
     // The option "Vehicle File" without its folders, at most size - 1 characters.
     void GetVehicleFileName(char* wBuffer, size_t size) const;
@@ -158,7 +159,8 @@ public:
     // The race distance of the set in force from the current scene's season-race entry;
     // fraction 0 or less takes the option's race length.
     void ApplySceneRaceDistance(float fraction);
-    // "Settings.DDB" from the season folder into the game database; whether it was read.
+    // "Settings.DDB" from the season folder into the game database; whether it was read. A
+    // missing one is said once on the error output and in the trace, until it is read again.
     bool LoadDifficultyDatabase();
     // Switches the game database to name, a file name in the season folder; true when a new
     // database was loaded. The old one stays in force when the new one cannot be loaded.
@@ -203,7 +205,7 @@ private:
     static void ReportUnreadableProfile(const std::string& path, int32_t error);
     // Says the same of every folder under the save folder that is named like a profile file.
     static void ReportProfileFolders();
-    // mFileName from the file-safe name of the profile read.
+    // mFileName := the file-safe name of the profile read, as it stands on disk.
     void TakeFileName(const std::string& safe);
     // What a loaded profile's options set up: the scene, the session's vehicles, the
     // difficulty database, the career and results, the settings mode and the garage's setups.
@@ -259,6 +261,8 @@ private:
 
     std::string mFileName;
     StoredProfile mStored;
+    // Set while the difficulty database is missing and that has been said.
+    bool mMissingDifficultySaid = false;
 };
 
 extern PlayerFile gPlrFile;

@@ -138,7 +138,16 @@ bool PlayerFile::LoadDifficultyDatabase()
     SeasonPath(kDifficultyDatabase, path);
     gGameDatabase.UnloadFile(path.c_str());
     const bool ret = gGameDatabase.Load(path.c_str(), nullptr);
-    DIALOG_ASSERT(ret && "Could not find Difficulty Database!");
+    // A missing database is a data error: said once until it loads again, and the game goes on
+    // without the difficulty's limits.
+    if (!ret && !mMissingDifficultySaid)
+    {
+        std::fprintf(stderr,
+                     "Could not find the difficulty database \"%s\": the difficulty sets no limits.\n",
+                     path.c_str());
+        TRACE_LINE(TRACE_ERROR, "Could not find the difficulty database %s", path.c_str());
+    }
+    mMissingDifficultySaid = !ret;
     ApplyAidRestrictions(false);
     ApplyDifficultyAI(false);
     return ret;

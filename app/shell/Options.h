@@ -166,7 +166,8 @@ public:
     void ClearLobbyServers();
     void ShowServerListPopulating();
     void ClearServerListHeader();
-    // Nothing on a dedicated server; otherwise the text is kept for the menus.
+    // Nothing on a dedicated server; otherwise the text is kept for the menus, a running
+    // session is left and the menus go back to their first page.
     void LobbyDisconnected(const char* text);
     const std::map<int32_t, std::string>& LobbyUsers() const { return mLobbyUsers; }
     const LobbyPage& GetLobbyPage() const { return mLobbyPage; }

@@ -15,14 +15,19 @@ int32_t APP_Button_AdvanceToRealTime::PreRelease()
         GoToPage(kChampionshipPage);
         return 0;
     }
+    return StartChosenTrack(*this);
+}
+
+int32_t APP_Button_AdvanceToRealTime::StartChosenTrack(Options_Gizmo& button)
+{
     gPlrFile.GAMEOPT_display_track_stats.Set(gPlrFile.GAMEOPT_display_track_stats.mMin);
-    if (mode == SETTING_MULTIPLAYER)
+    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_MULTIPLAYER)
     {
-        GoToPage(kOnlinePage);
+        button.GoToPage(kOnlinePage);
         return -1;
     }
     gMenuFlowState = MENU_START_SESSION;
-    GoToPage(kLoadingPage);
+    button.GoToPage(kLoadingPage);
     return -1;
 }
 

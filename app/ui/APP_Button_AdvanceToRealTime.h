@@ -19,6 +19,10 @@ public:
     static Options_Gizmo* Create() { return new APP_Button_AdvanceToRealTime(); }
     // 0 in a championship; -1 otherwise (the button switched the page itself).
     int32_t PreRelease() override;
+    // The leave for the track outside the championship, shared with the track page's start
+    // button: the track statistics off, then the multiplayer rules online, else the session
+    // started and the loading page shown. -1.
+    static int32_t StartChosenTrack(Options_Gizmo& button);
 };
 
 } // namespace qorv

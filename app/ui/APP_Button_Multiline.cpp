@@ -14,47 +14,11 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kFrameFontCount = 4;
-
 // Whether a point's coordinate places the caption: present and not before the reference edge.
 bool Places(int32_t coordinate, int32_t reference)
 {
     return coordinate != -1 && coordinate >= reference;
 }
-
-// The disabled look: each distinct font of the frame dimmed to a third of its alpha for the
-// drawing, its colour given back afterwards. A font that several of the frame's names share is
-// dimmed once, so it neither fades further nor comes back dimmed.
-class DimmedFonts
-{
-public:
-    DimmedFonts(const OptionsScreens& menus, const Options_Frame& frame)
-    {
-        for (int32_t i = 0; i < kFrameFontCount; ++i)
-        {
-            Options_Font* font = menus.FindFont(frame.GetFont(i));
-            if (font == nullptr || std::find(mFonts, mFonts + mCount, font) != mFonts + mCount)
-                continue;
-            mFonts[mCount] = font;
-            mKept[mCount] = font->mColour;
-            const uint32_t alpha = (font->mColour >> 24) / 3;
-            font->mColour = (alpha << 24) | (font->mColour & 0x00FFFFFFu);
-            ++mCount;
-        }
-    }
-    ~DimmedFonts()
-    {
-        for (int32_t i = 0; i < mCount; ++i)
-            mFonts[i]->mColour = mKept[i];
-    }
-    DimmedFonts(const DimmedFonts&) = delete;
-    DimmedFonts& operator=(const DimmedFonts&) = delete;
-
-private:
-    Options_Font* mFonts[kFrameFontCount] = {};
-    uint32_t mKept[kFrameFontCount] = {};
-    int32_t mCount = 0;
-};
 
 // A frame font name that names something; null for none.
 const char* FontOrNull(const Options_Frame* frame, int32_t index)
@@ -66,6 +30,27 @@ const char* FontOrNull(const Options_Frame* frame, int32_t index)
 }
 
 } // namespace
+
+APP_Button_Multiline::DimmedFonts::DimmedFonts(const OptionsScreens& menus, const Options_Frame& frame)
+{
+    for (int32_t i = 0; i < kFrameFontCount; ++i)
+    {
+        Options_Font* font = menus.FindFont(frame.GetFont(i));
+        if (font == nullptr || std::find(mFonts, mFonts + mCount, font) != mFonts + mCount)
+            continue;
+        mFonts[mCount] = font;
+        mKept[mCount] = font->mColour;
+        const uint32_t alpha = (font->mColour >> 24) / 3;
+        font->mColour = (alpha << 24) | (font->mColour & 0x00FFFFFFu);
+        ++mCount;
+    }
+}
+
+APP_Button_Multiline::DimmedFonts::~DimmedFonts()
+{
+    for (int32_t i = 0; i < mCount; ++i)
+        mFonts[i]->mColour = mKept[i];
+}
 
 int32_t APP_Button_Multiline::GetReferenceLeft() const
 {

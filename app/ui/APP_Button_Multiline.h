@@ -12,11 +12,33 @@
 namespace qorv
 {
 
+class Options_Font;
+class Options_Frame;
 class Options_Gizmo;
+class OptionsScreens;
 
 class APP_Button_Multiline : public Options_Button
 {
 public:
+    // The disabled look: each distinct font of the frame dimmed to a third of its alpha while
+    // this lives, its colour given back afterwards. A font that several of the frame's names
+    // share is dimmed once, so it neither fades further nor comes back dimmed.
+    class DimmedFonts
+    {
+    public:
+        static constexpr int32_t kFrameFontCount = 4;
+
+        DimmedFonts(const OptionsScreens& menus, const Options_Frame& frame);
+        ~DimmedFonts();
+        DimmedFonts(const DimmedFonts&) = delete;
+        DimmedFonts& operator=(const DimmedFonts&) = delete;
+
+    private:
+        Options_Font* mFonts[kFrameFontCount] = {};
+        uint32_t mKept[kFrameFontCount] = {};
+        int32_t mCount = 0;
+    };
+
     // The argument 1 makes the page switches of the RELEASE actions fade.
     APP_Button_Multiline() : Options_Button(1) {}
     static Options_Gizmo* Create() { return new APP_Button_Multiline(); }

@@ -33,6 +33,8 @@ public:
     void AddElement(Options_ScrollBoxElement* element, bool atFront);
     int32_t GetElementCount() const { return static_cast<int32_t>(mElements.size()); }
     Options_ScrollBoxElement* GetElement(int32_t index) const;
+    // Every element deleted; the box is laid out when the caller has refilled it.
+    void ClearElements() { mElements.clear(); }
     // Element mSelectedIndex, null when out of range.
     Options_ScrollBoxElement* GetSelectedElement() const { return GetElement(mSelectedIndex); }
 

@@ -1,5 +1,6 @@
 #include "app/ui/Options_ValueSlider.h"
 
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
@@ -25,6 +26,12 @@ void Options_ValueSlider::WriteValue(float value)
         *static_cast<int32_t*>(bound) = static_cast<int32_t>(value + 0.5f);
     else
         *static_cast<float*>(bound) = value;
+}
+
+void Options_ValueSlider::UpdateLayout()
+{
+    Options_SliderBar::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, mTypeIndex);
 }
 
 void Options_ValueSlider::Update()

@@ -34,6 +34,8 @@ public:
     int32_t OnWheelDown() override;
     void Update() override;
     void OnPosChanged() override;
+    // The slider's own layout and the report to the summary boxes that list the gizmo's kind.
+    void UpdateLayout() override;
 
     // The value texts of the application's sliders: "%d%%" of a float 0..1, or of the value's
     // share of the range (0 for an empty range).

@@ -3,6 +3,9 @@
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/pages/ModeCopies.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/PresetResets.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -58,9 +61,14 @@ PFDataInt* Options_VarSpinBox::PresetOf(int32_t kind)
         return &gPlrFile.GAMEOPT_difficulty;
     if (kind == 298)
         return &gPlrFile.GAMEOPT_basic_audio;
-    if (kind == 300 || kind == 308)
+    // The plain fuel, tyre-wear and failure boxes: the rules preset of the mode.
+    if (kind == 300 || kind == 310 || kind == 446)
+        return &RulesPresetInForce();
+    // The private test day and the plain flag rules: "Basic Rules" in every mode.
+    if (kind == 308 || kind == 451)
         return &gPlrFile.GAMEOPT_basic_rules;
-    if (IsDisplayKind(kind))
+    // The display kinds, and the unit and speed-unit boxes.
+    if (IsDisplayKind(kind) || kind == 313 || kind == 314)
         return &gPlrFile.GAMEOPT_basic_display;
     return nullptr;
 }
@@ -80,16 +88,42 @@ int32_t Options_VarSpinBox::ValueFontFor(int32_t kind, int32_t value, int32_t ob
     return value > rating ? kWarningFont : 0;
 }
 
+void Options_VarSpinBox::Bind(PFDataInt& option, int32_t min, int32_t max, std::initializer_list<const char*> texts,
+                              bool translate)
+{
+    mBoundOption = &option;
+    mBoundValue = &option.mValue;
+    mMin = min;
+    mMax = max;
+    mStepUp = 1;
+    mStepDown = 1;
+    mTranslateValues = translate ? 1 : 0;
+    for (const char* text : texts)
+        AddValueText(text, 0);
+}
+
+void Options_VarSpinBox::BindModeEntries(const ModeCopies& copies, int32_t min, int32_t max,
+                                         std::initializer_list<const char*> texts, bool translate)
+{
+    Bind(*mModeEntries[ResolveEntry(copies.shown)], min, max, texts, translate);
+    mModeCopies = &copies;
+}
+
 void Options_VarSpinBox::Step(bool increase)
 {
     if (mBoundValue == nullptr)
         return;
+    const int32_t low = std::max(mMin, mStepMin);
+    const int32_t high = std::min(mMax, mStepMax);
     int32_t value = increase ? *mBoundValue + mStepUp : *mBoundValue - mStepDown;
-    if (value < mMin)
-        value = mMin;
-    else if (value > mMax)
-        value = mMax;
-    *mBoundValue = value;
+    if (value < low)
+        value = low;
+    else if (value > high)
+        value = high;
+    if (mBoundOption != nullptr)
+        mBoundOption->Set(value);
+    else
+        *mBoundValue = value;
     OnValueChanged();
     ShowValue();
 }
@@ -105,7 +139,7 @@ void Options_VarSpinBox::ShowValue()
     const char* text = GetValueText(*mBoundValue);
     char shown[kMaxValueText + 1];
     CopyOut(shown, sizeof shown, text != nullptr ? text : "");
-    SetText(gDictionary.Translate(shown));
+    SetText(mTranslateValues != 0 ? gDictionary.Translate(shown) : shown);
 }
 
 void Options_VarSpinBox::OnValueChanged()
@@ -113,10 +147,26 @@ void Options_VarSpinBox::OnValueChanged()
     // The preset no longer describes the settings once one of them is chosen by hand.
     if (PFDataInt* preset = PresetOf(mAppTypeIndex))
         preset->Set(0);
+    if (mModeCopies != nullptr && mBoundValue != nullptr)
+    {
+        const int32_t value = *mBoundValue;
+        ForEachWrittenMode(*mModeCopies, [&](int32_t mode) { mModeEntries[mode]->Set(value); });
+    }
 }
 
 void Options_VarSpinBox::RefreshValue()
 {
+    if (mModeCopies != nullptr)
+    {
+        mBoundOption = mModeEntries[ResolveEntry(mModeCopies->shown)];
+        mBoundValue = &mBoundOption->mValue;
+        if (mModeCopies->disabledInChampionship)
+        {
+            DisableWhileDriving();
+            if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
+                SetDisabled(true);
+        }
+    }
     if (mBoundValue != nullptr && IsDisplayKind(mAppTypeIndex))
         mValueFont = ValueFontFor(mAppTypeIndex, *mBoundValue, gConfig.mObjDetail, gConfig.mTexDetail);
     ShowValue();
@@ -125,6 +175,7 @@ void Options_VarSpinBox::RefreshValue()
 void Options_VarSpinBox::UpdateLayout()
 {
     Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, GetKind());
     if (mAppTypeIndex == 313 || mAppTypeIndex == 433 || mAppTypeIndex == 466)
         mDisableWhileDriving = 1;
 }

@@ -79,7 +79,6 @@ constexpr const char* kLoadingMenuFile = "UIData\\PreMenu.mnu";
 constexpr const char* kIntroMovies[] = {"UIData\\Movies\\Intro1.bik", "UIData\\Movies\\Intro2.bik"};
 constexpr const char* kLoadingPage = "LOAD MENU";
 constexpr const char* kMainMenuFiles[] = {"UIData\\MainMenus.mnu", "UIData\\TimeAttack.mnu"};
-constexpr const char* kForcedProfilePage = "POPUP_ADDPROFILE_FORCED";
 constexpr const char* kForcedProfileGizmo = "ADD PROFILE FORCED";
 // The replay manager's mode while it plays a replay back.
 constexpr int32_t kReplayPlayingBack = 2;

@@ -23,6 +23,10 @@ enum MenuResult : int32_t
 // What the menus decided on the last frame; pages also set it.
 extern int32_t gMenuFlowState;
 
+// The popup that asks for a profile: forced when the start had to make one, and opened when the
+// last profile is deleted.
+inline constexpr const char* kForcedProfilePage = "POPUP_ADDPROFILE_FORCED";
+
 // What the menus' first build asks of the file locator, the menu reader, the movie player and the
 // screen, one call a step; the game's own unless a test hands in a recorder of its own.
 class MenuBuildSteps

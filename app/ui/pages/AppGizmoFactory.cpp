@@ -24,10 +24,13 @@
 #include "app/ui/Options_HeaderText.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/EscapeMenu.h"
+#include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
+#include "app/ui/pages/Options_FieldSelectBox.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
@@ -38,9 +41,19 @@
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/ProfileButtons.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/RaceRuleWidgets.h"
 #include "app/ui/pages/SavedGameTexts.h"
+#include "app/ui/pages/SelectionPictures.h"
 #include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/TeamMovies.h"
+#include "app/ui/pages/TeamThemePictures.h"
+#include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
@@ -285,6 +298,26 @@ Options_Gizmo* MakeTextInput(int32_t index)
 {
     return new (std::nothrow) Options_TextInputBox(index);
 }
+
+// The car pages' showroom and the pictures and movies that follow the choice.
+template <class Gizmo> Options_Gizmo* MakeNew(int32_t)
+{
+    return new (std::nothrow) Gizmo();
+}
+constexpr auto MakeVehicleDisplay = MakeNew<Options_VehicleDisplay>;
+constexpr auto MakeMainPageVehicleDisplay = MakeNew<Options_MainPageVehicleDisplay>;
+constexpr auto MakeTeamThemeBackground = MakeNew<Options_TeamThemeBackground>;
+constexpr auto MakeTeamThemeMainBackground = MakeNew<Options_TeamThemeMainBackground>;
+constexpr auto MakeTeamIcon = MakeNew<Options_TeamIconDisplay>;
+constexpr auto MakeGameIcon = MakeNew<Options_GameIconDisplay>;
+constexpr auto MakeTeamThemedDisplay = MakeNew<Options_TeamThemedDisplay>;
+constexpr auto MakeTeamParentFolderPicture = MakeNew<Options_TeamParentFolderPicture>;
+constexpr auto MakeTrackDependentPicture = MakeNew<Options_TrackDependentPicture>;
+constexpr auto MakeTrackParentFolderPicture = MakeNew<Options_TrackParentFolderPicture>;
+constexpr auto MakeTrackSelectIcon = MakeNew<Options_TrackSelectIconDisplay>;
+constexpr auto MakeFieldIcon = MakeNew<Options_FieldIcon>;
+constexpr auto MakeTeamColoredMovie = MakeNew<Options_TeamColoredMovie>;
+constexpr auto MakeTeamThemeMainMovie = MakeNew<Options_TeamThemeMainMovie>;
 
 } // namespace
 

@@ -1,8 +1,13 @@
 // The single-instance kinds the manager makes. The classes of the other single-instance kinds
-// (the career and track statistics, the summary scroll boxes, the grids, the chat outputs, the
+// (the track statistics, the grids, the chat outputs, the
 // file lists, ...) come with their pages; until then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/Options_PlayerList.h"
+#include "app/ui/pages/Options_ShowroomMask.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/TrackChoice.h"
 
 #include <new>
 
@@ -12,16 +17,32 @@ namespace qorv
 namespace
 {
 
+constexpr int32_t kCareerStatsDisplay = 2;
+constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
+constexpr int32_t kShowroomMask = 66;
+// The display, joystick, difficulty and rules summaries and their multiplayer twins.
+constexpr int32_t kFirstSummaryBox = 7;
+constexpr int32_t kLastSummaryBox = 15;
 
 } // namespace
 
 Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
 {
+    if (index >= kFirstSummaryBox && index <= kLastSummaryBox)
+        return Options_SummaryScrollBox::Create(index);
     switch (index)
     {
+    case kCareerStatsDisplay:
+        return new (std::nothrow) Options_CareerStatsDisplay();
+    case kTrackSelectSpinBox:
+        return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
+    case Options_PlayerList::kTypeIndex:
+        return new (std::nothrow) Options_PlayerList();
+    case kShowroomMask:
+        return new (std::nothrow) Options_ShowroomMask();
     default:
         return nullptr;
     }

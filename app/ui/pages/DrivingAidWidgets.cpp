@@ -2,6 +2,7 @@
 
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "framework/DialogAssert.h"
 #include "framework/RepeatedFailure.h"
 
@@ -119,6 +120,12 @@ void Options_AidSwitchSpinBox::RefreshValue()
 {
     SetDisabled(mAid != kNoAid && !gPlrFile.IsAidOn(mAid));
     Show();
+}
+
+void Options_AidSwitchSpinBox::UpdateLayout()
+{
+    Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, mKind);
 }
 
 void Options_AidSwitchSpinBox::Step(bool)

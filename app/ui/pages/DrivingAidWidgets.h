@@ -41,6 +41,8 @@ public:
 
     void Step(bool increase) override;
     void RefreshValue() override;
+    // The layout, then the report to the difficulty summary, which lists the aids page's boxes.
+    void UpdateLayout() override;
 
     int32_t mKind;
     PFDataInt* mGameVarPtr = nullptr;

@@ -1,7 +1,8 @@
 // Which of the ten per-mode entries of a race option a widget shows and writes, as data: one
 // table per widget family, a row per kind (the widget's type index). Entries are named by
 // their settings mode; kEntryInForce stands for the entry of the mode being edited ("Settings
-// Type"). Every write goes through the entry's clamped Set.
+// Type"). Every write goes through the entry's clamped Set; the plain rule widgets keep the
+// single-player modes in step by writing their value into the entries of those modes as well.
 #pragma once
 
 #include "app/player/PlayerFile.h"
@@ -28,6 +29,8 @@ struct ModeCopies
     int32_t shown;
     // EntryBit of every entry a change writes.
     uint16_t written;
+    // The widget edits no championship entry, so it is disabled in that mode.
+    bool disabledInChampionship = false;
 };
 
 // The row of kind; null when the table has none.
@@ -41,14 +44,20 @@ template <class Field> Field& ShownEntry(Field (&option)[SETTING_MAXIMUM], const
     return option[ResolveEntry(row.shown)];
 }
 
-// value into every entry the row writes, each through its clamp.
-template <class Field, class T> void WriteModeCopies(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row, T value)
+// write(mode) for the settings mode of every entry the row writes.
+template <class Write> void ForEachWrittenMode(const ModeCopies& row, Write&& write)
 {
     for (int32_t entry = 0; entry <= kEntryInForce; ++entry)
     {
         if ((row.written & EntryBit(entry)) != 0)
-            option[ResolveEntry(entry)].Set(value);
+            write(ResolveEntry(entry));
     }
+}
+
+// value into every entry the row writes, each through its clamp.
+template <class Field, class T> void WriteModeCopies(Field (&option)[SETTING_MAXIMUM], const ModeCopies& row, T value)
+{
+    ForEachWrittenMode(row, [&](int32_t mode) { option[mode].Set(value); });
 }
 
 } // namespace qorv

@@ -1,5 +1,6 @@
 #include "app/ui/pages/Options_FractionSpinBox.h"
 
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -26,6 +27,12 @@ void Options_FractionSpinBox::Step(bool increase)
     const int32_t step = Hundredths(*target) + (increase ? 1 : -1);
     const int32_t limited = increase ? std::min(step, Hundredths(mMaximum)) : std::max(step, Hundredths(mMinimum));
     *target = static_cast<float>(limited) / 100.0f;
+}
+
+void Options_FractionSpinBox::UpdateLayout()
+{
+    Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, mTypeIndex);
 }
 
 void Options_FractionSpinBox::RefreshValue()

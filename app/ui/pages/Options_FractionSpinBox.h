@@ -26,6 +26,8 @@ public:
     void Step(bool increase) override;
     // The percentage shown again whenever it changed.
     void RefreshValue() override;
+    // The alignment and the report to the summary boxes that list the gizmo's kind.
+    void UpdateLayout() override;
 
     // The fraction in whole hundredths, rounded to the nearest.
     static int32_t Hundredths(float fraction);

@@ -1,7 +1,10 @@
 #include "app/ui/pages/Options_OnOffSpinBox.h"
 
 #include "app/core/Dictionary.h"
+#include "app/player/PFData.h"
+#include "app/ui/Options_VarSpinBox.h"
 #include "framework/DialogAssert.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "framework/RepeatedFailure.h"
 
 namespace qorv
@@ -9,7 +12,8 @@ namespace qorv
 
 void Options_OnOffSpinBox::ShowState(bool on)
 {
-    SetText(gDictionary.Translate(on ? "ON" : "OFF"));
+    const char* text = GetValueCount() >= 2 ? GetValueText(on ? 1 : 0) : (on ? "ON" : "OFF");
+    SetText(gDictionary.Translate(text));
     mShownState = on ? 1 : 0;
 }
 
@@ -20,6 +24,8 @@ void Options_OnOffSpinBox::Step(bool)
     if (target == nullptr || mDisabled != 0)
         return;
     *target = *target == 0 ? 1 : 0;
+    if (PFDataInt* preset = Options_VarSpinBox::PresetOf(mTypeIndex))
+        preset->Set(0);
 }
 
 void Options_OnOffSpinBox::RefreshValue()
@@ -29,6 +35,12 @@ void Options_OnOffSpinBox::RefreshValue()
     DIALOG_ASSERT_EACH_STEP(target != 0);
     if (target != nullptr && (*target != 0 ? 1 : 0) != mShownState)
         ShowState(*target != 0);
+}
+
+void Options_OnOffSpinBox::UpdateLayout()
+{
+    Options_SpinBox::UpdateLayout();
+    Options_SummaryScrollBox::ReportWidget(*this, mTypeIndex);
 }
 
 void Options_OnOffSpinBox::OnPageEnter()

@@ -5,12 +5,15 @@
 namespace qorv
 {
 
+PFDataInt& RulesPresetInForce()
+{
+    return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP ? gPlrFile.GAMEOPT_championship_basic_rules
+                                                                        : gPlrFile.GAMEOPT_basic_rules;
+}
+
 void ResetRulesPreset()
 {
-    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
-        gPlrFile.GAMEOPT_championship_basic_rules.Set(0);
-    else
-        gPlrFile.GAMEOPT_basic_rules.Set(0);
+    RulesPresetInForce().Set(0);
 }
 
 void ResetDifficultyPreset()

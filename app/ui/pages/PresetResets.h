@@ -5,7 +5,11 @@
 namespace qorv
 {
 
-// "Championship Basic Rules" in the championship, else "Basic Rules".
+class PFDataInt;
+
+// The rules preset of the mode edited: "Championship Basic Rules" in the championship, else
+// "Basic Rules".
+PFDataInt& RulesPresetInForce();
 void ResetRulesPreset();
 void ResetDifficultyPreset();
 

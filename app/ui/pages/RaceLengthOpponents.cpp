@@ -8,6 +8,7 @@
 #include "app/ui/pages/DifficultyFloors.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "app/ui/pages/Options_FractionSpinBox.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/PresetResets.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/StringUtil.h"
@@ -150,10 +151,13 @@ Options_Gizmo* Options_RaceLapsSpinBox::Create(int32_t kind)
     return new (std::nothrow) Options_RaceLapsSpinBox(kind);
 }
 
-Options_RaceLapsSpinBox::Options_RaceLapsSpinBox(int32_t kind) : Options_SpinBox(0, false), mKind(kind)
+Options_RaceLapsSpinBox::Options_RaceLapsSpinBox(int32_t kind) : Options_SpinBox(0, false), mKind(kind) {}
+
+void Options_RaceLapsSpinBox::UpdateLayout()
 {
-    // Its row in the rules summary box ("APP_Unique_ScrollBox_RulesGizmo") comes with the
-    // summary boxes.
+    Options_SpinBox::UpdateLayout();
+    // Its row in the rules summary box ("APP_Unique_ScrollBox_RulesGizmo").
+    Options_SummaryScrollBox::ReportWidget(*this, mKind);
 }
 
 void Options_RaceLapsSpinBox::WriteLaps(int32_t laps)

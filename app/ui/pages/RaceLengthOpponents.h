@@ -94,6 +94,8 @@ public:
     explicit Options_RaceLapsSpinBox(int32_t kind);
 
     void OnPageEnter() override;
+    // The layout, then the report to the rules summary.
+    void UpdateLayout() override;
     void Step(bool increase) override;
     void RefreshValue() override;
 

@@ -3,21 +3,32 @@
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/player/SettingsMode.h"
 
 #include <new>
 
 namespace qorv
 {
 
-namespace
-{
-
-bool CurrentTrackLocked()
+bool IsCurrentTrackLocked()
 {
     return gSceneList.IsLocked(nullptr, nullptr, nullptr, nullptr);
 }
 
-} // namespace
+Options_TrackLockedButton::Options_TrackLockedButton() : Options_GameModeSelectButton(SETTING_CHAMPIONSHIP) {}
+
+Options_Gizmo* Options_TrackLockedButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_TrackLockedButton();
+}
+
+int32_t Options_TrackLockedButton::OnUpdate()
+{
+    const bool locked = IsCurrentTrackLocked();
+    if (locked == IsDisabled())
+        SetDisabled(!locked);
+    return 0;
+}
 
 Options_Gizmo* Options_MPTrackLockedButton::Create(int32_t)
 {
@@ -26,7 +37,7 @@ Options_Gizmo* Options_MPTrackLockedButton::Create(int32_t)
 
 int32_t Options_MPTrackLockedButton::OnUpdate()
 {
-    const bool locked = CurrentTrackLocked();
+    const bool locked = IsCurrentTrackLocked();
     if (locked != IsDisabled())
         SetDisabled(locked);
     return 0;
@@ -44,7 +55,7 @@ void Options_ToUnlockTrackText::Update()
         return;
     mShownScene = scene;
     RemoveAllItems();
-    if (CurrentTrackLocked())
+    if (IsCurrentTrackLocked())
         AddItem(gDictionary.Translate("LOCKED"));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ui/APP_Button_Multiline.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/Options_SelectBox.h"
 
 #include <cstddef>
@@ -13,6 +14,19 @@ namespace qorv
 {
 
 class Options_Gizmo;
+
+// The lock rule for the scene list's current scene and the player's career totals.
+bool IsCurrentTrackLocked();
+
+// "App_TrackLockedButton": the championship's game-mode button, enabled only while the current
+// track is locked (the championship is where the results that open tracks are earned).
+class Options_TrackLockedButton : public Options_GameModeSelectButton
+{
+public:
+    Options_TrackLockedButton();
+    static Options_Gizmo* Create(int32_t);
+    int32_t OnUpdate() override;
+};
 
 // "App_MP_TrackLockedButton".
 class Options_MPTrackLockedButton : public APP_Button_Multiline

@@ -68,7 +68,7 @@ const VehData* ChosenVehicleOfPlayer()
     return gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
 }
 
-bool ChoosePlayerVehicle(const VehData* record)
+bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar)
 {
     if (record == nullptr)
         return false;
@@ -77,7 +77,8 @@ bool ChoosePlayerVehicle(const VehData* record)
         return false;
     const char* file = record->mFilePath.c_str();
     gPlrFile.DRIVER_vehicle_file.Set(file);
-    gPlrFile.DRIVER_profile_vehicle_file.Set(file);
+    if (!keepProfileCar)
+        gPlrFile.DRIVER_profile_vehicle_file.Set(file);
     gPlrFile.DRIVER_name.Set(record->mDrivers[0]);
     if (!ChoiceKeepsReservedVehicle())
         gPlrFile.DRIVER_reserved_vehicle_file.Set(file);

@@ -17,11 +17,12 @@ class VehData;
 // The player's car by "Vehicle File" (made current), null when the vehicle list has none.
 const VehData* ChosenVehicleOfPlayer();
 
-// "Vehicle File", "Profile Vehicle File" and "Driver Name" from the record; "Reserved Vehicle
+// "Vehicle File", "Profile Vehicle File" (unless keepProfileCar: a car kept through a class
+// change is not the player's choice of car) and "Driver Name" from the record; "Reserved Vehicle
 // File" too unless the game mode is the championship or the driving school (the player's own
 // car survives those); then the record becomes the current vehicle. False, changing nothing,
 // for a null record or one the list does not hold.
-bool ChoosePlayerVehicle(const VehData* record);
+bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar = false);
 
 // The team button's match: caption equals "Driver" or "Driver" directly followed by "Model",
 // in any case. PlayerSelectable is the caller's question.

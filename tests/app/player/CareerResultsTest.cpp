@@ -112,12 +112,6 @@ protected:
         DataFolderFixture::TearDown();
     }
 
-    void AddScene(const std::string& name, const std::string& body)
-    {
-        Write("Locations/" + name + "/" + name + ".gdb", name + "\n{\n" + body + "}\n");
-        std::string path = Write("Locations/" + name + "/" + name + ".trk", "");
-        gSceneList.AddScene(path.data());
-    }
     void LoadDatabase(const std::string& text)
     {
         Write("Game.gdb", text);

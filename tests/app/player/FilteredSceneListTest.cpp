@@ -28,12 +28,6 @@ protected:
         gSceneList.Clear();
         DataFolderFixture::TearDown();
     }
-    void AddScene(const std::string& name, const std::string& body)
-    {
-        Write("Locations/" + name + "/" + name + ".gdb", name + "\n{\n" + body + "}\n");
-        std::string path = Write("Locations/" + name + "/" + name + ".trk", "");
-        gSceneList.AddScene(path.data());
-    }
     static std::vector<std::string> Descriptions(FilteredSceneList& list)
     {
         std::vector<std::string> names;

@@ -262,13 +262,24 @@ TEST_F(DifficultyTest, ChampionshipPresetsAndTheLevelsItRefuses)
     }
 }
 
-TEST_F(DifficultyTest, MissingDatabaseIsReported)
+TEST_F(DifficultyTest, AMissingDatabaseIsSaidOnceWithoutABox)
 {
     test::BoxProbe probe;
     qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (mDir.Path() + "/").c_str());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(mPlayer->LoadDifficultyDatabase());
-    EXPECT_EQ(probe.LastText(), test::AssertBoxText("ret && \"Could not find Difficulty Database!\""));
+    EXPECT_FALSE(mPlayer->LoadDifficultyDatabase());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(probe.Count(), 0u);
+    EXPECT_NE(said.find("Could not find the difficulty database"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Could not find", said.find("Could not find") + 1), std::string::npos) << said;
     EXPECT_EQ(qorv::gGameDatabase.Find("Difficulty"), nullptr);
+    // Found again, and lost again: said again.
+    EXPECT_TRUE(LoadSample());
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (mDir.Path() + "/").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mPlayer->LoadDifficultyDatabase());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not find"), std::string::npos);
 }
 
 } // namespace

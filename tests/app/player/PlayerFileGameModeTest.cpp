@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ protected:
         qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (mDir.Path() + "/season/").c_str());
         // The career files live in the profile's folder, both this player's and the global one's.
         mProfile = std::make_unique<test::ProfileFixture>(mDir.Path(), qorv::gPlrFile);
+        // This player's profile takes the place of the global one's (a profile is never made
+        // over another).
+        std::filesystem::remove_all(mDir.Path() + "/UserData/Tester");
         ASSERT_EQ(0, mPlayer->Create("Tester"));
     }
     void TearDown() override

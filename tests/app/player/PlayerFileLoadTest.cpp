@@ -164,10 +164,9 @@ TEST_F(PlayerFileLoadTest, AMissingDifficultyDatabaseIsReportedAndTheProfileStil
     PlayerFile file;
     ASSERT_EQ(0, file.Create("Tester"));
     std::filesystem::remove(mDir / "GameData/Settings.DDB");
-    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    test::BoxProbe probe;
     EXPECT_EQ(0, file.LoadCurrent());
-    ASSERT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("ret && \"Could not find Difficulty Database!\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count()) << "a data error, not an assertion";
     EXPECT_EQ(nullptr, file.GetDifficultyValue("AIStrength"));
 }
 
@@ -290,6 +289,7 @@ TEST_F(PlayerFileLoadTest, AProfileWhoseCarIsNotInstalledTakesTheCurrentCar)
     for (const std::string& named : {missing, std::string()})
     {
         {
+            std::filesystem::remove_all(mDir / "UserData/Tester");
             PlayerFile maker;
             ASSERT_EQ(0, maker.Create("Tester"));
             maker.DRIVER_vehicle_file.Set(named.c_str());

@@ -96,6 +96,22 @@ TEST_F(PlayerFileTest, AnEmptySaveFolderGetsThePlaceholderProfile)
     EXPECT_EQ(again.mMasterList.Text(nullptr), file->mMasterList.Text(nullptr));
 }
 
+TEST_F(PlayerFileTest, AProfileIsNeverMadeOverAnotherOfTheSameFolder)
+{
+    PlayerFile first;
+    first.RACECOND_race_timer.Set(17);
+    ASSERT_EQ(0, first.Create("Anna"));
+    const std::string kept = Deciphered(Profile("Anna"));
+    mDir.Write("UserData/Emil/notes.txt", "a folder without a profile");
+    for (const char* name : {"Anna", "ANNA", " anna ", "Emil"})
+    {
+        PlayerFile second;
+        EXPECT_EQ(-1, second.Create(name)) << name;
+    }
+    EXPECT_EQ(kept, Deciphered(Profile("Anna")));
+    EXPECT_FALSE(std::filesystem::exists(Profile("Emil")));
+}
+
 TEST_F(PlayerFileTest, AnUnwritableSaveFolderFailsOnceInsteadOfLooping)
 {
     mDir.Write("UserData", "a file where the folder should be");
@@ -374,6 +390,7 @@ TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
                                " bytes of them)"}};
     for (const Case& c : cases)
     {
+        std::filesystem::remove_all(mDir / "UserData/Broken");
         PlayerFile maker;
         ASSERT_EQ(0, maker.Create("Broken"));
         const std::string path = mDir.Write("UserData/Broken/Broken.PLR", c.bytes);

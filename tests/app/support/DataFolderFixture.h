@@ -4,6 +4,7 @@
 
 #include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
+#include "app/player/SceneList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,14 @@ protected:
         return Season() + backslashed;
     }
     std::string Season() const { return qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR); }
+    // A scene of the scene list: Locations/name/name.trk with its season-race file, whose
+    // entry holds body's lines.
+    void AddScene(const std::string& name, const std::string& body) const
+    {
+        Write("Locations/" + name + "/" + name + ".gdb", name + "\n{\n" + body + "}\n");
+        std::string path = Write("Locations/" + name + "/" + name + ".trk", "// scene\n");
+        qorv::gSceneList.AddScene(path.data());
+    }
 
     static constexpr qorv::ConfigFolder kFolders[3] = {qorv::CONFIG_SEASONDIR, qorv::CONFIG_TRACKSDIR,
                                                        qorv::CONFIG_VEHICLESDIR};

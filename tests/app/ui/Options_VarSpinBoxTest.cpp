@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -72,6 +73,9 @@ TEST_F(OptionsVarSpinBoxTest, AStepTurnsTheKindsPresetToCustomAndNoOther)
         {283, &gPlrFile.GAMEOPT_difficulty},    {284, nullptr},
         {298, &gPlrFile.GAMEOPT_basic_audio},   {299, nullptr},
         {300, &gPlrFile.GAMEOPT_basic_rules},   {308, &gPlrFile.GAMEOPT_basic_rules},
+        {310, &gPlrFile.GAMEOPT_basic_rules},   {446, &gPlrFile.GAMEOPT_basic_rules},
+        {451, &gPlrFile.GAMEOPT_basic_rules},   {452, nullptr},
+        {313, &gPlrFile.GAMEOPT_basic_display}, {314, &gPlrFile.GAMEOPT_basic_display},
         {305, nullptr},                          {306, &gPlrFile.GAMEOPT_basic_display},
         {424, &gPlrFile.GAMEOPT_basic_display}, {425, nullptr},
         {432, nullptr},                          {433, &gPlrFile.GAMEOPT_basic_display},
@@ -92,6 +96,21 @@ TEST_F(OptionsVarSpinBoxTest, AStepTurnsTheKindsPresetToCustomAndNoOther)
         for (PFDataInt* preset : Presets())
             EXPECT_EQ(preset->Get(), preset == c.preset ? 0 : 2) << c.kind << " " << preset->GetName();
     }
+}
+
+// In the championship the plain fuel, tyre-wear and failure kinds turn the championship's rules
+// preset to Custom; the private test day and the flag rules keep to "Basic Rules".
+TEST_F(OptionsVarSpinBoxTest, TheRulesKindsTurnTheRulesPresetOfTheModeToCustom)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(4);
+    for (const auto& [kind, preset] : {std::pair{300, &gPlrFile.GAMEOPT_championship_basic_rules},
+                                       {310, &gPlrFile.GAMEOPT_championship_basic_rules},
+                                       {446, &gPlrFile.GAMEOPT_championship_basic_rules},
+                                       {308, &gPlrFile.GAMEOPT_basic_rules},
+                                       {451, &gPlrFile.GAMEOPT_basic_rules}})
+        EXPECT_EQ(Options_VarSpinBox::PresetOf(kind), preset) << kind;
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
 TEST_F(OptionsVarSpinBoxTest, AStepStoppedByTheRangeStillCountsAsAChoice)

@@ -26,6 +26,8 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/MenuTextBuffers.h"
+#include "app/ui/pages/Options_PlayerList.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -158,6 +161,45 @@ TEST_F(StartMenusContentTest, AProfileMadeAtTheStartForcesTheProfilePopupOnce)
     EXPECT_EQ(StartMenus(2, true), MENU_QUIT);
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
     EXPECT_TRUE(std::filesystem::exists(mDir / "UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
+}
+
+TEST_F(StartMenusContentTest, TheForcedPopupMakesTheFirstProfileAndTheProfilePageListsIt)
+{
+    ASSERT_EQ(gPlrFile.LoadFirstProfile(), 0);
+    EXPECT_EQ(StartMenus(0, false), MENU_STAY);
+    ASSERT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "POPUP_ADDPROFILE_FORCED");
+    Options_Gizmo* make = gOptionsObjectPtr->FindGizmo("MAKE PROFILE");
+    ASSERT_NE(make, nullptr);
+    std::strcpy(gNewProfileName, "Ann  ");
+    make->Update();
+    EXPECT_EQ(make->OnClick(), 0);
+    gNewProfileName[0] = '\0';
+    EXPECT_TRUE(std::filesystem::is_regular_file(mDir / "UserData/Ann/Ann.PLR"));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/PlayerNameNeverUsed"));
+    EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU") << "the popup is dropped";
+
+    // The profile page lists the profiles with the one in use selected, and names it.
+    gOptionsObjectPtr->GoToPageByName("PROFILE_SELECT_SIMMAIN", 0);
+    auto* list = dynamic_cast<Options_PlayerList*>(gOptionsObjectPtr->FindGizmo("PROFILE LIST"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_STREQ(list->GetSelectedText(), "Ann");
+    Options_Gizmo* name = gOptionsObjectPtr->FindGizmo("PROFILE NAME");
+    ASSERT_NE(name, nullptr);
+    name->Update();
+    EXPECT_STREQ(name->GetCaptionText(), "Ann");
+    for (const char* gizmo : {"LOAD PROFILE", "NEW PROFILE", "TO DELETE PROFILE", "ADD PROFILE", "NEW PROFILE NAME",
+                              "DELETE PROFILE", "OK"})
+        EXPECT_NE(gOptionsObjectPtr->FindGizmo(gizmo), nullptr) << gizmo;
+    EXPECT_NE(gOptionsObjectPtr->FindPage("PROFILE EXISTS PAGE"), nullptr);
+
+    // Deleting the last profile from the delete popup asks for a new one.
+    gOptionsObjectPtr->GoToPageByName("DELETE PROFILE PAGE", 0);
+    Options_Gizmo* remove = gOptionsObjectPtr->FindGizmo("DELETE PROFILE");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->PreRelease(), -1);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/Ann"));
+    EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "POPUP_ADDPROFILE_FORCED");
 }
 
 // The menus' first step, then a page of the test's own with the gizmos on it, the first one

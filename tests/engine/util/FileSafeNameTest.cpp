@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using test::AssertBoxText;
 using test::BoxProbe;
@@ -52,10 +53,20 @@ TEST(FileSafeName, EncodingTable)
         {"console.txt", "console.txt", "console.txt"},
         {"nul", "+~6eul", "nul"},
         {"saves/lpt1", "saves/+~6cpt1", "saves/lpt1"},
-        {"FALCON.txt", "FAL+~43ON.txt", "FALCON.txt"}, // a reserved name ending a component
         {"Clock$:x", "+~43lock$:x", "Clock$:x"},
-        {"COM1COM1", "COM1+~43OM1", "COM1COM1"},                               // only where the run ends
-        {"a.b/nul:CON\\aux", "a.b/+~6eul:+~43ON\\+~61ux", "a.b/nul:CON\\aux"}, // each run
+        {"con.tar.gz", "+~63on.tar.gz", "con.tar.gz"},                          // the text before the first dot
+        {"a.b/nul:CON\\aux", "a.b/+~6eul:+~43ON\\+~61ux", "a.b/nul:CON\\aux"}, // each component
+        // A reserved name inside a longer one is no device: the team and game icons keep their names.
+        {"FALCON.txt", "FALCON.txt", "FALCON.txt"},
+        {"WorksIcon.tga", "WorksIcon.tga", "WorksIcon.tga"},
+        {"GameData\\DFCarIcon.bmp", "GameData\\DFCarIcon.bmp", "GameData\\DFCarIcon.bmp"},
+        {"COM1COM1", "COM1COM1", "COM1COM1"},
+        {"Teams/xnul.lpt1", "Teams/xnul.lpt1", "Teams/xnul.lpt1"},
+        {"CONSOLE/aux1", "CONSOLE/aux1", "CONSOLE/aux1"},
+        // A name encoded before, with a reserved name's letter escaped inside a longer name, stays
+        // as it is stored and decodes to the same name.
+        {"WorksI+~63on.tga", "WorksI+~63on.tga", "WorksIcon.tga"},
+        {"Saves/Fal+~63on/Fal+~63on.PLR", "Saves/Fal+~63on/Fal+~63on.PLR", "Saves/Falcon/Falcon.PLR"},
         {"C:\\Data/My Car.veh", "C:\\Data/My Car.veh", "C:\\Data/My Car.veh"},
         {std::string("tab\there\x01\x7f"), "tab+~09here+~01+~7f", std::string("tab\there\x01\x7f")},
         {"a\"b*c<d>e", "a+~22b+~2ac+~3cd+~3ee", "a\"b*c<d>e"},
@@ -203,16 +214,16 @@ TEST(FileSafeName, SystemFoldersKeepTheirNames)
     const Case cases[] = {
         {home, home},
         {home + "/QVF/Save/CON.txt", home + "/QVF/Save/+~43ON.txt"},
-        {home + "/FALCON.dat", home + "/FAL+~43ON.dat"},
+        {home + "/FALCON.dat", home + "/FALCON.dat"},
         {home + "\\nul", home + "\\+~6eul"},
         {data + "/chicane/a?b", data + "/chicane/a+~3fb"},
         {documents + "/QVF/com1.ini", documents + "/QVF/+~63om1.ini"},
         {current + "/Aux", current + "/+~41ux"},
         // Only a whole folder is the system's: a longer name or a sibling is the game's.
-        {home + ".old/x", dir / "fal+~63on.old/x"},
-        {dir / "deacon/x", dir / "dea+~63on/x"},
+        {home + ".old/con", dir / "falcon.old/+~63on"},
+        {dir / "deacon/x", dir / "deacon/x"},
         // Relative names are the game's from their first letter, as ever.
-        {"falcon/con", "fal+~63on/+~63on"},
+        {"falcon/con", "falcon/+~63on"},
         {"lpt1/x", "+~6cpt1/x"},
     };
     for (const Case& c : cases)
@@ -256,4 +267,50 @@ TEST(SanitizeFileName, YieldsOneComponentWhoseEscapesDoNotDecode)
         EXPECT_STREQ(text, decoded);
     }
     SanitizeFileName(nullptr);
+}
+
+// Decoding what was encoded gives back the name, for every byte string of up to two bytes and
+// for every string of up to four characters over an alphabet of the bytes that matter (the
+// escape's own characters, reserved-name letters, separators, unsafe and high bytes). A name
+// that already holds an escape keeps it, so there the round trip gives what the name itself
+// decodes to.
+TEST(FileSafeName, DecodingAnEncodedNameGivesTheNameBack)
+{
+    std::vector<std::string> names;
+    for (int a = 1; a < 256; ++a)
+    {
+        names.emplace_back(1, static_cast<char>(a));
+        for (int b = 1; b < 256; ++b)
+            names.push_back({static_cast<char>(a), static_cast<char>(b)});
+    }
+    const std::string alphabet = "+~4fgCOMNUL1$./\\:?* \x01\x7f\x80\xff";
+    const std::string shortAlphabet = "+~4fCON1/?\x80";
+    for (char a : alphabet)
+        for (char b : alphabet)
+            for (char c : alphabet)
+            {
+                names.push_back({a, b, c});
+                if (shortAlphabet.find(a) != std::string::npos && shortAlphabet.find(b) != std::string::npos &&
+                    shortAlphabet.find(c) != std::string::npos)
+                    for (char d : shortAlphabet)
+                        names.push_back({a, b, c, d});
+            }
+    int32_t failures = 0;
+    for (const std::string& name : names)
+    {
+        char encoded[64];
+        char decoded[64];
+        char direct[64];
+        ASSERT_TRUE(EncodeFileSafeName(name.c_str(), encoded, sizeof encoded)) << name;
+        ASSERT_TRUE(DecodeFileSafeName(encoded, decoded, sizeof decoded)) << encoded;
+        ASSERT_TRUE(DecodeFileSafeName(name.c_str(), direct, sizeof direct)) << name;
+        bool escaped = false;
+        for (size_t i = 0; i < name.size(); ++i)
+            escaped = escaped || IsEncodedSequence(name.c_str() + i);
+        const std::string expected = escaped ? std::string(direct) : name;
+        if (decoded != expected && ++failures <= 10)
+            ADD_FAILURE() << "\"" << name << "\" encodes to \"" << encoded << "\", which decodes to \"" << decoded
+                          << "\"";
+    }
+    EXPECT_EQ(failures, 0);
 }

@@ -1,20 +1,39 @@
-// The shipped loading page and main menu on a real OpenGL driver (headless, Mesa's software
-// renderer) at 1024 x 768, read from the sample menu files by the game's manager with the
-// sample menu art and font. Compared with their golden images; a picture that differs is kept
-// in the temporary folder for a look and the test names it.
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages on a
+// real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768, read from the sample
+// menu files by the game's manager with the sample menu art and font. Compared with their golden
+// images; a picture that differs is kept in the temporary folder for a look and the test names it.
+#include "app/core/Config.h"
+#include "app/player/FilteredVehicleList.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
+#include "app/support/ProfileFixture.h"
+#include "app/support/SampleContent.h"
+#include "app/ui/APP_ModelViewer.h"
+#include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
+#include "platform/DataPath.h"
 #include "support/EngineOnGl.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -24,11 +43,24 @@ namespace
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 
-void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept)
+// What a page needs besides the menus: the content folders copied, a step before the menus are
+// read, and frames run before the picture (a page that loads over time).
+struct PageSetting
+{
+    std::vector<std::string> content = {"UIData"};
+    std::function<void(const test::EngineOnGl&)> prepare;
+    // Checks of the page before the picture.
+    std::function<void(AppOptionsScreens&)> check;
+    int32_t frames = 0;
+    double frameSeconds = 0.05;
+};
+
+void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
+                     const PageSetting& setting = {})
 {
     test::EngineOnGl gl;
     std::string reason;
-    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, {"UIData"}, &reason))
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, setting.content, &reason))
     {
         if (!reason.empty())
             GTEST_SKIP() << reason;
@@ -36,9 +68,14 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
     }
     gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
     AddMenuFolders();
+    if (setting.prepare)
+        setting.prepare(gl);
     gOptionsCanvas.Create();
     {
         AppOptionsScreens menus;
+        // The pages' gizmos reach their manager as the game's do.
+        OptionsScreens* const previous = gOptionsObjectPtr;
+        gOptionsObjectPtr = &menus;
         menus.SetMenuFile(menuFile);
         ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 0), 0) << menuFile;
         menus.MarkLoaded();
@@ -46,12 +83,24 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         ASSERT_EQ(menus.GoToPageByName(page, 0), 1) << page;
         gMenuFlowState = MENU_STAY;
         menus.UpdatePages();
+        for (int32_t frame = 0; frame < setting.frames; ++frame)
+        {
+            gVidMan.SetRealFrameTime(setting.frameSeconds);
+            menus.Update();
+            menus.UpdatePages();
+        }
+        gVidMan.SetRealFrameTime(0.0);
+        if (setting.check)
+            setting.check(menus);
         gl.mScene->Render(0);
+        // The menus' own 3D scene renders inside its gizmo alone.
+        gl.mScene->GetView(0, 0)->SetActive(0);
         gZELK->mGDev->BeginScene();
         EXPECT_EQ(menus.Draw(), 0);
         gZELK->mGDev->EndScene();
         test::ExpectMatchesGolden(gl.Shot(), golden, kept);
         menus.FreeAll();
+        gOptionsObjectPtr = previous;
     }
     gOptionsCanvas.Release();
 }
@@ -84,6 +133,138 @@ TEST(RaceSettingsPagesOnGl, TheDrivingAidsPageMatchesItsGoldenImage)
                     "DrivingAids-drawn.png");
     gPlrFile.mMasterList.ResetAll();
     gPlrFile.ApplyAidRestrictions(false);
+}
+
+// The sample circuit chosen: its row and its button selected, its map with the marked corners.
+TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
+{
+    const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
+    std::string saved[std::size(folders)];
+    for (size_t f = 0; f < std::size(folders); ++f)
+        saved[f] = gConfig.GetFolder(folders[f]);
+    const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        gSceneList.StoreCurrentInPlayerFile(nullptr);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
+                    setting);
+    gSceneList.Clear();
+    gGameDatabase.Clear();
+    gPlrFile.SCENE_file.Set(track.c_str());
+    for (size_t f = 0; f < std::size(folders); ++f)
+        gConfig.SetFolder(folders[f], saved[f].c_str());
+}
+
+// Two profiles in a save folder of the test's own, the one in use ("Tester") named and selected,
+// with its career statistics.
+TEST(MainMenusOnGl, TheProfilePageMatchesItsGoldenImage)
+{
+    test::TempDir dir;
+    const std::string seasons = gConfig.GetFolder(CONFIG_SEASONDIR);
+    test::CopySampleDifficultyDatabase(dir / "GameData");
+    gConfig.SetFolder(CONFIG_SEASONDIR, (dir.Path() + "/GameData/").c_str());
+    {
+        test::ProfileFixture profile(dir.Path(), gPlrFile);
+        PlayerFile other;
+        ASSERT_EQ(other.Create("Ann"), 0);
+        DrawShippedPage("UIData\\MainMenus.mnu", "PROFILE_SELECT_SIMMAIN", "app/ui/pages/ProfileSelect.png",
+                        "ProfileSelect-drawn.png");
+    }
+    gConfig.SetFolder(CONFIG_SEASONDIR, seasons.c_str());
+}
+
+// The sample Dunmore car turning in the showroom under its manufacturer's banner, once the car
+// has loaded (after the display's delay) and the mask has cleared.
+TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
+{
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared"};
+    // The hold of 0.6 s, the first step's 0.1 s, then a step of the mask a frame.
+    setting.frames = 32;
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gFilteredVehList.SetFilter("");
+        const VehData* car = nullptr;
+        for (int32_t i = 0; i < gVehMan.NumVehicles() && car == nullptr; ++i)
+        {
+            if (platform::EqualsNoCase(gVehMan.GetVehicle(i)->mManufacturer, "Dunmore"))
+                car = gVehMan.GetVehicle(i);
+        }
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+        gVehMan.SelectByName(car->mFilePath.c_str());
+        gFilteredVehList.SelectByFile(car->mFilePath.c_str());
+        // The turntable from its start: the frames turn the car to show its front and side.
+        gViewerSpinAngle = 0.0f;
+        gViewerSpinSpeed = 1.0f;
+        gViewerReleaseTime = 0.0f;
+        gViewerCameraHeight = -1.0f;
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* display = dynamic_cast<Options_VehicleDisplay*>(menus.FindGizmo("SHOWROOM"));
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->mVehicleShown, gVehMan.GetCurrentIndex());
+        EXPECT_NE(gMenuScene, nullptr) << "the car's scene loaded";
+        EXPECT_NE(gViewerModel, nullptr);
+        auto* banner = dynamic_cast<Options_TeamThemeMainBackground*>(menus.FindGizmo("TEAM BANNER"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_NE(banner->GetPicture(), nullptr) << "the Dunmore banner";
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCARPAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
+                    setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+    gMenuSceneFile = "";
+    gViewerModel = nullptr;
+}
+
+// The race rules of a race weekend with the options' defaults: the summary's rows are the fuel,
+// private test day and flag rule boxes, which registered themselves as the menus were laid out.
+TEST(MainMenusOnGl, TheRaceRulesPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* summary =
+            dynamic_cast<Options_SummaryScrollBox*>(menus.GetUniqueGizmo(Options_SummaryScrollBox::kRules));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->GetElementCount(), 3);
+        const char* const names[] = {"FUEL USAGE", "TEST DAY", "FLAG RULES"};
+        for (int32_t row = 0; row < 3; ++row)
+        {
+            const auto* element = dynamic_cast<Options_GizmoElement*>(summary->GetElement(row));
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->GetGizmo()->GetName(), names[row]);
+        }
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE RULES", "app/ui/pages/RaceRules.png", "RaceRules-drawn.png", setting);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// The game options of a race weekend with the options' defaults.
+TEST(MainMenusOnGl, TheGameOptionsPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    DrawShippedPage("UIData\\MainMenus.mnu", "GAME OPTIONS", "app/ui/pages/GameOptions.png", "GameOptions-drawn.png");
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
 } // namespace

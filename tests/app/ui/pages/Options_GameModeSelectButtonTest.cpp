@@ -54,8 +54,7 @@ protected:
     void StartFrom(int32_t mode, bool endurance)
     {
         gPlrFile.GAMEOPT_settings_type.Set(mode);
-        // The option's limits are 0..0: an endurance event sets the value itself.
-        gPlrFile.GAMEOPT_endurance_event.mValue = endurance ? 1 : 0;
+        gPlrFile.GAMEOPT_endurance_event.Set(endurance ? 1 : 0);
         gPlrFile.GAMEOPT_nonchampgdb.Set("Single.gdb");
         gPlrFile.GAMEOPT_champgdb.Set("Champ.gdb");
         gPlrFile.GAMEOPT_class_filter_index.Set(6);

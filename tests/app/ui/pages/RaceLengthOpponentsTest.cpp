@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
+#include "app/support/ChangedModes.h"
 #include "app/support/DataFolderFixture.h"
 #include "app/support/ProfileFixture.h"
 #include "app/ui/pages/ModeCopies.h"
@@ -80,18 +81,6 @@ protected:
     }
 };
 
-// The entries that differ from before, as a list of modes.
-template <class Field, class T> std::vector<int32_t> Changed(Field (&option)[SETTING_MAXIMUM], T before)
-{
-    std::vector<int32_t> modes;
-    for (int32_t m = 0; m < SETTING_MAXIMUM; ++m)
-    {
-        if (option[m].Get() != before)
-            modes.push_back(m);
-    }
-    return modes;
-}
-
 TEST_F(RaceOptionsTest, EachKindWritesTheEntriesOfItsCopyRow)
 {
     struct Case
@@ -129,14 +118,14 @@ TEST_F(RaceOptionsTest, EachKindWritesTheEntriesOfItsCopyRow)
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
         gPlrFile.GAMEOPT_race_time[SETTING_MULTIPLAYER].Set(60);
         c.act();
-        EXPECT_EQ(Changed(gPlrFile.GAMEOPT_race_length, 0.05f), c.written) << c.kind;
+        EXPECT_EQ(test::ChangedModes(gPlrFile.GAMEOPT_race_length, 0.05f), c.written) << c.kind;
     }
 
     gPlrFile.mMasterList.ResetAll();
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     Options_RaceLapsSpinBox laps(874);
     laps.Step(true);
-    EXPECT_EQ(Changed(gPlrFile.GAMEOPT_race_laps, 5), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(test::ChangedModes(gPlrFile.GAMEOPT_race_laps, 5), (std::vector<int32_t>{0, 2}));
 
     const std::vector<Case> opponentCases = {
         {883, [&] { static_cast<Options_SpinBox*>(make(Options_OpponentsSpinBox::Create, 883))->Step(true); }, {2}},
@@ -159,7 +148,7 @@ TEST_F(RaceOptionsTest, EachKindWritesTheEntriesOfItsCopyRow)
         for (PFDataInt& entry : gPlrFile.GAMEOPT_opponents)
             entry.Set(8);
         c.act();
-        EXPECT_EQ(Changed(gPlrFile.GAMEOPT_opponents, 8), c.written) << c.kind;
+        EXPECT_EQ(test::ChangedModes(gPlrFile.GAMEOPT_opponents, 8), c.written) << c.kind;
     }
     // Every kind the factory gives these classes has its row.
     for (int32_t kind : {258, 259, 260, 875, 876})

@@ -38,14 +38,6 @@ protected:
         gSceneList.Clear();
         DataFolderFixture::TearDown();
     }
-    void AddScene(const std::string& name, const std::string& body)
-    {
-        Write("Locations/" + name + "/" + name + ".gdb", name + "\n{\n" + body + "}\n");
-        const std::string path = Write("Locations/" + name + "/" + name + ".trk", "// scene\n");
-        std::vector<char> text(path.begin(), path.end());
-        text.push_back('\0');
-        gSceneList.AddScene(text.data());
-    }
 
     float mCredits = 0.0f;
 };

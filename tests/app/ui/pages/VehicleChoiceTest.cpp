@@ -4,8 +4,9 @@
 // button's "Driver" or "Driver"+"Model" match, the page-by-model button, the last selected car
 // and the make text. Then the class choice: one class made the only one, the filter's first car
 // taken when the car is no longer admitted, the database's "Game Filter" following, a class
-// without cars refused, the driver duel's button making class 0 the only one, and the
-// page-by-class button's names.
+// without cars refused, the driver duel's button making class 0 the only one, the
+// page-by-class button's names, and the class check list (a toggle that would leave no car
+// refused, the car kept while admitted, an endurance grid following).
 #include "app/ui/pages/VehicleChoice.h"
 
 #include "app/core/Config.h"
@@ -16,6 +17,7 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/Options_FieldSelectBox.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/VehicleClassChoice.h"
@@ -422,6 +424,85 @@ TEST_F(VehicleClassChoiceTest, TheAdmittedCarsStandTwoToARowAndScrollAPageEveryT
     // Half a second a frame (the rebuild's frame counted): a page every fourth frame, down to
     // row 4 and back.
     EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0}));
+}
+
+// The class check list over Works (0), Touring (1) and Rally (2, no car), Touring allowed and car
+// 4 driven: the check column (100..140) toggles, elsewhere a press toggles nothing; the other
+// button makes a class the only one. The database in force is applied again after each, so the
+// filtered list takes the database's "Game Filter" as the database keeps it.
+TEST_F(VehicleClassChoiceTest, TheClassCheckListTogglesClassesKeepingTheCarTheClassesStillAdmit)
+{
+    Drive(4);
+    gPlrFile.DRIVER_profile_vehicle_file.Set("profile.car");
+    Options_FieldSelectBox box;
+    Place(box, 100, 100, 400, 300);
+    for (const auto& [x, y] : {std::pair{40, 0}, {60, 20}, {40, 180}, {60, 200}, {0, 0}, {300, 200}})
+        box.AddPoint(x, y);
+    box.UpdateLayout();
+    box.OnPageEnter();
+    ASSERT_EQ(box.GetElementCount(), 3);
+    const auto checked = [&box]
+    {
+        std::string marks;
+        for (int32_t i = 0; i < box.GetElementCount(); ++i)
+            marks += static_cast<Options_ClassRow*>(box.GetElement(i))->mChecked != 0 ? '1' : '0';
+        return marks;
+    };
+    EXPECT_EQ(checked(), "010");
+    EXPECT_STREQ(static_cast<Options_ClassRow*>(box.GetElement(2))->mClassName.c_str(), "Rally cars");
+
+    struct Case
+    {
+        const char* what;
+        int32_t x;
+        int32_t row;
+        bool changes;
+        const char* marks;
+        const char* filter;
+        int32_t car;
+    };
+    const Case cases[] = {
+        {"Works on, the Touring car stays", 120, 0, true, "110", "OR: Works OR: Touring", 4},
+        {"outside the check column", 200, 1, false, "110", "OR: Works OR: Touring", 4},
+        {"Touring off takes the first Works car", 120, 1, true, "100", "OR: Works", 0},
+        {"the last class stays on", 120, 0, false, "100", "OR: Works", 0},
+        {"Rally on", 120, 2, true, "101", "OR: Works OR: Rally", 0},
+        {"Works off would leave no car", 120, 0, false, "101", "OR: Works OR: Rally", 0},
+    };
+    for (const Case& c : cases)
+    {
+        MouseAt(c.x, 105 + 10 * c.row);
+        const uint32_t before = gVehPreFilter.GetMask();
+        box.OnClick();
+        EXPECT_EQ(gVehPreFilter.GetMask() != before, c.changes) << c.what;
+        EXPECT_EQ(checked(), c.marks) << c.what;
+        EXPECT_STREQ(gFilteredVehList.GetFilterText(), c.filter) << c.what;
+        EXPECT_EQ(VehicleFile(), mPaths[c.car]) << c.what;
+        EXPECT_EQ(gVehMan.GetCurrentIndex(), c.car) << c.what;
+    }
+    EXPECT_STREQ(gPlrFile.DRIVER_profile_vehicle_file.Get().c_str(), "profile.car")
+        << "a car kept through a class change is not the player's own choice";
+
+    // The other button: Touring alone, its first car taken; the rows follow.
+    MouseAt(200, 115);
+    box.OnRightClick();
+    EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), 2u);
+    EXPECT_EQ(checked(), "010");
+    EXPECT_STREQ(gFilteredVehList.GetFilterText(), "OR: Touring");
+    EXPECT_EQ(VehicleFile(), mPaths[1]);
+
+    // An endurance event's race-weekend grid follows the cars the classes leave the AI: with
+    // Works switched on, four cars besides the player's (the flag can be stored now; it was held
+    // at 0 before).
+    const int32_t opponents = gPlrFile.GAMEOPT_opponents[SETTING_RACE].Get();
+    gPlrFile.GAMEOPT_endurance_event.Set(1);
+    ASSERT_EQ(gPlrFile.GAMEOPT_endurance_event.Get(), 1);
+    MouseAt(120, 105);
+    box.OnClick();
+    EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_RACE].Get(), gPlrFile.GetMaxAIOpponents());
+    EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_RACE].Get(), 4);
+    gPlrFile.GAMEOPT_endurance_event.Set(0);
+    gPlrFile.GAMEOPT_opponents[SETTING_RACE].Set(opponents);
 }
 
 } // namespace

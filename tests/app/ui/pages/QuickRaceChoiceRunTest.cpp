@@ -1,0 +1,196 @@
+// A player's way through the shipped menus, driven through the scripted input devices and the
+// mouse's window messages a frame at a time: the main menu's RACE, the quick race, the car page,
+// a make, a car of another model, Escape back to the track page, the sample circuit, Escape to
+// the game modes, and a quit; the profile on disk then holds the mode, the car and the track.
+// Menus only: no session is loaded.
+#include "app/core/Config.h"
+#include "app/input/HWInput.h"
+#include "app/player/FilteredVehicleList.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/VehMan.h"
+#include "app/support/ProfileFixture.h"
+#include "app/support/ReleasedInput.h"
+#include "app/support/SampleContent.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
+#include "app/ui/pages/VehicleChoice.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "platform/ScriptedInputDevices.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr ConfigFolder kFolders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR, CONFIG_VEHICLESDIR};
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int32_t kEscapeKey = 1;
+
+class QuickRaceChoiceRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content/";
+        fs::copy(content + "UIData", mDir / "UIData", fs::copy_options::recursive);
+        fs::create_directories(mDir / "GameData/Locations/Eastmoor");
+        fs::copy(content + "GameData/Teams", mDir / "GameData/Teams", fs::copy_options::recursive);
+        fs::create_directories(mDir / "GameData/shared");
+        fs::copy_file(content + "GameData/shared/Standard.HED", mDir / "GameData/shared/Standard.HED");
+        for (const char* file : {"2006_Eastmoor.trk", "2006_Eastmoor.gdb"})
+            fs::copy_file(content + "GameData/Locations/Eastmoor/" + file, mDir.Path() + "/GameData/Locations/Eastmoor/" + file);
+        fs::copy_file(content + "GameData/SIM_OFFICIAL.gdb", mDir / "GameData/SIM_OFFICIAL.gdb");
+        test::CopySampleDifficultyDatabase(mDir / "GameData");
+        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+        for (size_t f = 0; f < std::size(kFolders); ++f)
+            mSaved[f] = gConfig.GetFolder(kFolders[f]);
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GAMEDATA\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "LOCATIONS\\");
+        gConfig.SetFolder(CONFIG_VEHICLESDIR, "TEAMS\\");
+        mProfile = std::make_unique<test::ProfileFixture>(mDir.Path(), gPlrFile);
+
+        // What the game's start has done before the menus: the game database, the scene and
+        // vehicle lists, and a valid car of the player's.
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GAMEDATA\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gFilteredVehList.SetFilter(gGameDatabase.GetValue("Game Filter"));
+        const VehData* first = test::SampleCar("34");
+        ASSERT_NE(first, nullptr);
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+        ASSERT_TRUE(ChoosePlayerVehicle(first));
+        gPlrFile.SCENE_file.Set("");
+        gPlrFile.mAskForProfile = false;
+
+        // The input: the scripted keyboard under the game's keyboard, the mouse over a
+        // 1024 x 768 window.
+        gHWInput.SetDevices(&mDevices);
+        ASSERT_EQ(gHWInput.mKeyboard.Setup(mDevices, 2), 0);
+        gHWInput.mMouse.SetBounds(0, 0, 1023, 767);
+        gMenuFlowState = MENU_STAY;
+    }
+    void TearDown() override
+    {
+        if (gOptionsObjectPtr != nullptr)
+            StartMenus(mFrame, true);
+        gMenuFlowState = MENU_STAY;
+        gHWInput.mKeyboard.mPressedKeys.clear();
+        for (int32_t button = 0; button < 3; ++button)
+            gHWInput.mMouse.OnMouseMessage(0, 0, button, 0);
+        test::ReleaseInput();
+        gHWInput.SetDevices(nullptr);
+        gFilteredVehList.Clear();
+        gVehMan.LoadVehicles(nullptr, 0);
+        gSceneList.Clear();
+        gGameDatabase.Clear();
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+        mProfile.reset();
+        for (size_t f = 0; f < std::size(kFolders); ++f)
+            gConfig.SetFolder(kFolders[f], mSaved[f].c_str());
+        zelkFileLocator::Reset();
+        mCurrent.reset();
+    }
+
+    // One frame of the front end: the keyboard polled, then the menu step.
+    void Frame()
+    {
+        gHWInput.mKeyboard.Poll(kFrameSeconds, true);
+        StartMenus(mFrame++, false);
+    }
+    // The pointer to (x, y) in menu units, a left press and its release, a frame each.
+    void Click(int32_t x, int32_t y)
+    {
+        gHWInput.mMouse.OnMouseMessage(x, y, -1, 0);
+        Frame();
+        gHWInput.mMouse.OnMouseMessage(0, 0, 0, 1);
+        Frame();
+        gHWInput.mMouse.OnMouseMessage(0, 0, 0, 0);
+        Frame();
+    }
+    // The gizmo's middle clicked.
+    void ClickGizmo(const char* name)
+    {
+        const Options_Gizmo* gizmo = gOptionsObjectPtr->FindGizmo(name);
+        ASSERT_NE(gizmo, nullptr) << name;
+        Click((gizmo->mLeft + gizmo->mRight) / 2, (gizmo->mTop + gizmo->mBottom) / 2);
+    }
+    void PressKey(int32_t code)
+    {
+        mDevices.SetKey(code, true);
+        Frame();
+        mDevices.SetKey(code, false);
+        Frame();
+    }
+    static std::string PageName() { return gOptionsObjectPtr->GetCurrentPageName(); }
+
+    test::TempDir mDir;
+    std::unique_ptr<test::CurrentFolder> mCurrent;
+    std::unique_ptr<test::ProfileFixture> mProfile;
+    std::string mSaved[std::size(kFolders)];
+    ScriptedInputDevices mDevices;
+    int32_t mFrame = 0;
+};
+
+TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfileOnDiskKeeps)
+{
+    Frame();
+    ASSERT_NE(gOptionsObjectPtr, nullptr);
+    ASSERT_EQ(PageName(), "MAIN MENU");
+    ClickGizmo("RACE");
+    ASSERT_EQ(PageName(), "GAME MODE");
+    ClickGizmo("QUICKRACE");
+    ASSERT_EQ(PageName(), "SELECTCIRCUITPAGE");
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+
+    ClickGizmo("CHOOSE CAR");
+    ASSERT_EQ(PageName(), "SELECTCARPAGE");
+    ClickGizmo("MAKE CORVID");
+    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mMake, "Corvid");
+    ClickGizmo("CAR BRENNA CLASSIC");
+    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Brenna T3 Classic");
+    const std::string car = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    ClickGizmo("PHOTO STUDIO");
+    ASSERT_EQ(PageName(), "PHOTO STUDIO");
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "SELECTCARPAGE");
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str()) << "the studio keeps the car";
+    PressKey(kEscapeKey);
+    ASSERT_EQ(PageName(), "SELECTCIRCUITPAGE");
+
+    ClickGizmo("EASTMOOR");
+    EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
+    PressKey(kEscapeKey);
+    ASSERT_EQ(PageName(), "GAME MODE");
+    EXPECT_EQ(gMenuFlowState, MENU_STAY) << "no session was started";
+
+    // The quit frees the menus and saves the profile.
+    EXPECT_EQ(StartMenus(mFrame++, true), MENU_QUIT);
+    // Read back from the file into options set to something else.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+    gPlrFile.DRIVER_vehicle_file.Set("");
+    gPlrFile.SCENE_file.Set("");
+    gPlrFile.SCENE_desc.Set("");
+    ASSERT_EQ(gPlrFile.LoadCurrent(), 0);
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str());
+    EXPECT_NE(car.find("BR_21.car"), std::string::npos) << car;
+    EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
+    EXPECT_NE(std::string(gPlrFile.SCENE_file.Get().c_str()).find("2006_Eastmoor"), std::string::npos);
+}
+
+} // namespace
+} // namespace qorv
