@@ -36,6 +36,7 @@
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
+#include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
@@ -74,6 +75,36 @@ Options_Gizmo* MakeGarageSlider(int32_t index)
 Options_Gizmo* MakeRaceResultsPicture(int32_t)
 {
     return new (std::nothrow) APP_PictureRaceResults();
+}
+
+Options_Gizmo* MakeRaceGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_RACE, false);
+}
+
+Options_Gizmo* MakeMiniGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_MINI, false);
+}
+
+Options_Gizmo* MakeEnduranceGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_ENDURANCE, false);
+}
+
+Options_Gizmo* MakeSectorGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_SECTOR, false);
+}
+
+Options_Gizmo* MakeWeekendDetailsGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_WEEKEND_DETAILS, false);
+}
+
+Options_Gizmo* MakePostRaceResultsGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_POST_RACE, false);
 }
 
 Options_Gizmo* MakeMakePicture(int32_t)
