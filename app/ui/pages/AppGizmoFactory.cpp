@@ -38,6 +38,7 @@
 #include "app/ui/pages/Options_TextList.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
+#include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
@@ -105,6 +106,16 @@ Options_Gizmo* MakeWeekendDetailsGrid(int32_t)
 Options_Gizmo* MakePostRaceResultsGrid(int32_t)
 {
     return Options_RaceGridList::Create(GRID_POST_RACE, false);
+}
+
+Options_Gizmo* MakeRaceResultsList(int32_t)
+{
+    return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+}
+
+Options_Gizmo* MakeWeekendResultsList(int32_t)
+{
+    return Options_ResultsList::Create(GRID_EVENT_RESULTS);
 }
 
 Options_Gizmo* MakeMakePicture(int32_t)

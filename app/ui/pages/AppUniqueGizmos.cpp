@@ -4,6 +4,7 @@
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/ResultsLists.h"
 
 #include <new>
 
@@ -14,6 +15,7 @@ namespace
 {
 
 constexpr int32_t kTeamSelectNavButton = 64;
+constexpr int32_t kRaceResultsList = 934;
 
 } // namespace
 
@@ -31,6 +33,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_RaceGridList::Create(GRID_RACE, true);
     case UNIQUE_POST_ENDURANCE_GRID:
         return Options_RaceGridList::Create(GRID_ENDURANCE, false);
+    case kRaceResultsList:
+        return Options_ResultsList::Create(GRID_RACE1_RESULTS);
     case UNIQUE_PENALTY_BOX:
         return new (std::nothrow) Options_WeightPenaltySpinBox();
     default:

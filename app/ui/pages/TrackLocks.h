@@ -6,6 +6,7 @@
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/Options_SelectBox.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorv
