@@ -26,6 +26,7 @@
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
@@ -116,6 +117,16 @@ Options_Gizmo* MakeRaceResultsList(int32_t)
 Options_Gizmo* MakeWeekendResultsList(int32_t)
 {
     return Options_ResultsList::Create(GRID_EVENT_RESULTS);
+}
+
+Options_Gizmo* MakeEnduranceEventButton(int32_t index)
+{
+    return Options_EnduranceEventButton::Create(index);
+}
+
+Options_Gizmo* MakeEnduranceLengthSpinBox(int32_t index)
+{
+    return Options_EnduranceLengthSpinBox::Create(index);
 }
 
 Options_Gizmo* MakeMakePicture(int32_t)

@@ -303,8 +303,8 @@ TEST_F(PlayerOptionTableTest, WriteThenReadRestoresEveryValue)
         EXPECT_EQ(ValueOf(expected), ValueOf(field)) << field->GetName();
         changed += ValueOf(fresh->mMasterList.GetField(i)) != ValueOf(field) ? 1 : 0;
     }
-    // All but the separators, the password and the nine options whose limits allow one value.
-    EXPECT_EQ(837 - 12 - 1 - 9, changed);
+    // All but the separators, the password and the eight options whose limits allow one value.
+    EXPECT_EQ(837 - 12 - 1 - 8, changed);
 }
 
 TEST_F(PlayerOptionTableTest, PasswordNeverReachesTheProfile)
