@@ -24,6 +24,7 @@
 #include "app/ui/Options_HeaderText.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/ChampionshipPages.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/EnduranceEvents.h"
@@ -127,6 +128,31 @@ Options_Gizmo* MakeEnduranceEventButton(int32_t index)
 Options_Gizmo* MakeEnduranceLengthSpinBox(int32_t index)
 {
     return Options_EnduranceLengthSpinBox::Create(index);
+}
+
+Options_Gizmo* MakePlayerSeasonSummary(int32_t index)
+{
+    return Options_PlayerSeasonSummaryList::Create(index);
+}
+
+Options_Gizmo* MakeChampNameText(int32_t index)
+{
+    return Options_ChampNameText::Create(index);
+}
+
+Options_Gizmo* MakeUnlockedChampionships(int32_t index)
+{
+    return Options_UnlockedChampionshipsList::Create(index);
+}
+
+Options_Gizmo* MakeChampLockedButton(int32_t index)
+{
+    return Options_ChampLockedButton::Create(index);
+}
+
+Options_Gizmo* MakeEventStatsText(int32_t index)
+{
+    return Options_EventStatsText::Create(index);
 }
 
 Options_Gizmo* MakeMakePicture(int32_t)
