@@ -155,6 +155,16 @@ Options_Gizmo* MakeEventStatsText(int32_t index)
     return Options_EventStatsText::Create(index);
 }
 
+Options_Gizmo* MakeCategoryListButton(int32_t index)
+{
+    return Options_CategoryListButton::Create(index);
+}
+
+Options_Gizmo* MakeTeamCarCheckBox(int32_t index)
+{
+    return Options_TeamCarCheckBox::Create(index);
+}
+
 Options_Gizmo* MakeMakePicture(int32_t)
 {
     return new (std::nothrow) APP_VehiclePicture(VEHICLE_PICTURE_MAKE);

@@ -1,12 +1,18 @@
 #include "app/ui/pages/EnduranceEvents.h"
 
 #include "app/core/Dictionary.h"
+#include "app/core/DataNumber.h"
 #include "app/core/GameState.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/RaceGrids.h"
+#include "engine/util/DataTree.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace qorv
@@ -17,6 +23,12 @@ namespace
 
 constexpr float kLengths[] = {1.0f / 60.0f, 1.0f / 24.0f, 0.125f, 0.25f, 0.5f, 1.0f};
 constexpr int32_t kRollingStart = 2;
+
+bool RaceGridExists(OptionsScreens* menus)
+{
+    OptionsScreens* owner = menus != nullptr ? menus : gOptionsObjectPtr;
+    return owner != nullptr && owner->GetUniqueGizmo(UNIQUE_RACE_GRID) != nullptr;
+}
 
 } // namespace
 
@@ -102,6 +114,84 @@ void Options_EnduranceLengthSpinBox::Update()
 {
     Options_SpinBox::Update();
     ShowValue();
+}
+
+Options_Gizmo* Options_CategoryListButton::Create(int32_t kind)
+{
+    return new (std::nothrow) Options_CategoryListButton(kind);
+}
+
+void Options_CategoryListButton::ShowCurrent()
+{
+    const DataNode* list = gGameDatabase.Find("CATEGORY");
+    const DataNode* category = list != nullptr && mCurrent > 0 ? list->GetChild(mCurrent - 1) : nullptr;
+    const char* text = category != nullptr ? category->GetValue() : gDictionary.Translate("ALL");
+    if (std::strcmp(mCaption1.c_str(), text) != 0)
+        mCaption1.SetText(text);
+}
+
+void Options_CategoryListButton::OnPageEnter()
+{
+    APP_Button_Multiline::OnPageEnter();
+    if (mKind == kStandingsKind)
+        return;
+    const DataNode* list = gGameDatabase.Find("CATEGORY");
+    mCount = list != nullptr ? list->CountChildren() : 0;
+    if (const char* lists = gGameDatabase.GetValue("CategoryLists"))
+    {
+        const int32_t shown = ReadDataInteger("CategoryLists", lists).value;
+        if (shown >= 1 && shown <= mCount - 1)
+            mCount = shown;
+    }
+    if (mCurrent > mCount)
+        mCurrent = 0;
+    if (mKind == kCyclingKind && RaceGridExists(mParentOptionsScreens))
+    {
+        // One click from the filter's predecessor brings the button back to the filter.
+        mCurrent = gGridCategoryFilter - 1;
+        PreRelease();
+        return;
+    }
+    ShowCurrent();
+}
+
+int32_t Options_CategoryListButton::PreRelease()
+{
+    if (mKind == kCyclingKind)
+    {
+        mCurrent = mCurrent + 1 > mCount ? 0 : mCurrent + 1;
+        if (RaceGridExists(mParentOptionsScreens))
+            gGridCategoryFilter = mCurrent;
+        ShowCurrent();
+    }
+    return 0;
+}
+
+Options_Gizmo* Options_TeamCarCheckBox::Create(int32_t kind)
+{
+    return new (std::nothrow) Options_TeamCarCheckBox(kind);
+}
+
+int32_t* Options_TeamCarCheckBox::Target() const
+{
+    return mKind == kGridKind && RaceGridExists(mParentOptionsScreens) ? &gGridShowVehicleNames : nullptr;
+}
+
+void Options_TeamCarCheckBox::OnPageEnter()
+{
+    Options_CheckBox::OnPageEnter();
+    if (const int32_t* target = Target())
+        SetVisualState(*target != 0 ? 0 : 1);
+}
+
+int32_t Options_TeamCarCheckBox::PreClick()
+{
+    if (int32_t* target = Target())
+    {
+        *target = *target != 0 ? 0 : 1;
+        SetVisualState(*target != 0 ? 0 : 1);
+    }
+    return 0;
 }
 
 } // namespace qorv

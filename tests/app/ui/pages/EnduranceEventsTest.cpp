@@ -2,10 +2,15 @@
 // such a value, and the event button keeping the weekend's class filter only the first time.
 #include "app/ui/pages/EnduranceEvents.h"
 
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "engine/util/DataTree.h"
 #include "app/player/SettingsMode.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -19,6 +24,7 @@ protected:
     {
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
             gPlrFile.mMasterList.GetField(index)->Reset();
+        gGameDatabase.Clear();
     }
 };
 
@@ -76,6 +82,38 @@ TEST_F(EnduranceEventsTest, TheEventButtonKeepsTheWeekendsFilterOnlyTheFirstTime
     EXPECT_EQ(gPlrFile.GAMEOPT_endurance_event.Get(), 1);
     button.PreRelease();
     EXPECT_EQ(gPlrFile.GAMEOPT_non_champ_index.Get(), 3u) << "the saved filter is not overwritten";
+}
+
+TEST_F(EnduranceEventsTest, TheCategoryButtonCyclesAllAndTheShownCategories)
+{
+    struct Case
+    {
+        const char* lists;
+        std::vector<std::string> cycle;
+    };
+    const Case cases[] = {
+        {nullptr, {"ALL", "GT1", "GT2", "GT3", "GT4", "GT5", "ALL"}},
+        {"2", {"ALL", "GT1", "GT2", "ALL"}},
+        {"5", {"ALL", "GT1", "GT2", "GT3", "GT4", "GT5", "ALL"}},
+    };
+    for (const Case& c : cases)
+    {
+        gGameDatabase.Clear();
+        DataNode* list = gGameDatabase.AddNode("CATEGORY", nullptr, "test.gdb", nullptr);
+        for (const char* name : {"GT1", "GT2", "GT3", "GT4", "GT5"})
+            gGameDatabase.AddNode("Category", name, nullptr, list);
+        if (c.lists != nullptr)
+            gGameDatabase.AddNode("CategoryLists", c.lists, "test.gdb", nullptr);
+        Options_CategoryListButton button(Options_CategoryListButton::kCyclingKind);
+        button.OnPageEnter();
+        std::vector<std::string> shown{button.mCaption1.c_str()};
+        for (size_t step = 1; step < c.cycle.size(); ++step)
+        {
+            button.PreRelease();
+            shown.emplace_back(button.mCaption1.c_str());
+        }
+        EXPECT_EQ(shown, c.cycle) << (c.lists != nullptr ? c.lists : "no CategoryLists");
+    }
 }
 
 } // namespace
