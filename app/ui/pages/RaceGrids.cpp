@@ -472,6 +472,8 @@ void Options_RaceGridList::Update()
         Refill(false);
         if (mResultsMode != 0)
             SortItems(SORT_TEXT_UP, gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? 7 : 6);
+        if (mGridType == GRID_SECTOR)
+            FollowPenaltyBox();
     }
     else
     {
@@ -496,6 +498,42 @@ int32_t Options_RaceGridList::SlotUnderPointer(int32_t* outRow) const
     return *end == '\0' && id >= 0 && id < kGridCars ? static_cast<int32_t>(id) : -1;
 }
 
+void Options_RaceGridList::PlacePenaltyBox(Options_WeightPenaltySpinBox& box, int32_t row)
+{
+    // Beside its row as the list shows it; hidden while the row is scrolled out of sight.
+    if (row < mFirstRow || row >= mFirstRow + mVisibleRows)
+    {
+        box.SetVisible(false);
+        return;
+    }
+    const int32_t rowTop = mTop + mRowsTop + (row - mFirstRow) * GetPitch();
+    if (rowTop != box.mTop)
+        box.MoveBy(0, rowTop - box.mTop);
+    box.ShowValue();
+    if (!gGameState.IsRaceSession())
+        box.SetVisible(true);
+}
+
+void Options_RaceGridList::FollowPenaltyBox()
+{
+    auto* box = mParentOptionsScreens != nullptr
+                    ? dynamic_cast<Options_WeightPenaltySpinBox*>(mParentOptionsScreens->GetUniqueGizmo(UNIQUE_PENALTY_BOX))
+                    : nullptr;
+    if (box == nullptr || mPenaltySlot < 0 || box->mSlotID != mPenaltySlot)
+        return;
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", mPenaltySlot);
+    for (int32_t row = 0; row < GetCount(); ++row)
+    {
+        if (std::strcmp(GetItem(row)->GetKey(), key) == 0)
+        {
+            PlacePenaltyBox(*box, row);
+            return;
+        }
+    }
+    box->SetVisible(false);
+}
+
 int32_t Options_RaceGridList::OnClick()
 {
     int32_t row = -1;
@@ -510,13 +548,13 @@ int32_t Options_RaceGridList::OnClick()
         {
             if (id >= 0 && mDisplaySlotLapTimes < 0)
             {
-                // Beside the clicked row as it is shown, whatever the list's scrolling.
-                const int32_t rowTop = mTop + mRowsTop + (row - mFirstRow) * GetPitch();
-                box->MoveBy(0, rowTop - box->mTop);
                 box->SetSlot(id);
+                mPenaltySlot = id;
+                PlacePenaltyBox(*box, row);
             }
             else
             {
+                mPenaltySlot = -1;
                 box->SetVisible(false);
             }
         }

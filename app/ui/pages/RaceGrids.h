@@ -15,6 +15,7 @@ namespace qorv
 {
 
 class Options_Gizmo;
+class Options_WeightPenaltySpinBox;
 
 enum RaceGridType : int32_t
 {
@@ -93,11 +94,17 @@ public:
     int32_t mDisplaySlotLapTimes = -1;
     int32_t mCompletionCountdown = 0;
     int32_t mHighlightedRow = -1;
+    // The car whose row the penalty box was put beside; -1 none.
+    int32_t mPenaltySlot = -1;
 
 protected:
     const char* FontName(int32_t fontClass) const;
     // The slot ID of the row under the pointer, -1 when none.
     int32_t SlotUnderPointer(int32_t* outRow) const;
+    // The penalty box beside row as shown, or hidden while the row is scrolled away; and so
+    // for the row of the box's car after the list changed or scrolled.
+    void PlacePenaltyBox(Options_WeightPenaltySpinBox& box, int32_t row);
+    void FollowPenaltyBox();
     // Rows wanted now, built once a frame by the comparison and reused by the rebuild.
     int32_t CollectRows();
 

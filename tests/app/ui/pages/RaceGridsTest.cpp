@@ -271,5 +271,58 @@ TEST_F(RaceGridsTest, WeightPenaltyStepsFiveKilogramsWithinItsRange)
     EXPECT_FALSE(box.IsVisible());
 }
 
+// A manager whose single-instance penalty box is the test's.
+class PenaltyBoxMenus : public OptionsScreens
+{
+public:
+    Options_Gizmo* GetUniqueGizmo(int32_t index) override
+    {
+        return index == UNIQUE_PENALTY_BOX ? mBox : nullptr;
+    }
+    Options_Gizmo* mBox = nullptr;
+};
+
+TEST_F(RaceGridsTest, ThePenaltyBoxSitsBesideItsRowAsShownAndHidesWhenScrolledAway)
+{
+    test::RaceField field(4);
+    mMenus.reset();
+    auto menus = std::make_unique<PenaltyBoxMenus>();
+    PenaltyBoxMenus& own = *menus;
+    mMenus = std::move(menus);
+    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
+    mMenus->SetFont("FTSAMPLE");
+    mFrame = new Options_Frame(mMenus.get());
+    mFrame->SetName("SET");
+    mFrame->SetFont1("FTSAMPLE");
+    mMenus->GetFrames().Append(mFrame);
+    Options_WeightPenaltySpinBox box;
+    Place(box, 520, 100, 600, 110);
+    own.mBox = &box;
+
+    Options_RaceGridList& grid = Grid(GRID_SECTOR);
+    grid.Update();
+    ASSERT_EQ(grid.GetCount(), 4);
+    // Scrolled by one row: the first row shown is row 1, the car in place 2.
+    grid.mFirstRow = 1;
+    MouseAt(200, 115);
+    grid.OnClick();
+    EXPECT_EQ(box.mSlotID, 2);
+    EXPECT_TRUE(box.IsVisible());
+    EXPECT_EQ(box.mTop, 110) << "beside the second row shown, not the third row's place";
+    grid.mFirstRow = 3;
+    grid.Update();
+    EXPECT_FALSE(box.IsVisible()) << "its row is scrolled away";
+    grid.mFirstRow = 0;
+    grid.Update();
+    EXPECT_TRUE(box.IsVisible()) << "scrolled back into sight";
+    EXPECT_EQ(box.mTop, 120);
+    // A click on no row (the list's bottom edge) puts it away.
+    MouseAt(200, 300);
+    grid.OnClick();
+    EXPECT_FALSE(box.IsVisible());
+    grid.Update();
+    EXPECT_FALSE(box.IsVisible());
+}
+
 } // namespace
 } // namespace qorv
