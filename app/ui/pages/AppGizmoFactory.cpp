@@ -165,6 +165,31 @@ Options_Gizmo* MakeTeamCarCheckBox(int32_t index)
     return Options_TeamCarCheckBox::Create(index);
 }
 
+Options_Gizmo* MakeChampNavButton(int32_t index)
+{
+    return Options_ChampNavButton::Create(index);
+}
+
+Options_Gizmo* MakeChampOptionsNavButton(int32_t index)
+{
+    return Options_ChampOptionsNavButton::Create(index);
+}
+
+Options_Gizmo* MakeChampOverHiddenButton(int32_t index)
+{
+    return Options_ChampOverHiddenButton::Create(index);
+}
+
+Options_Gizmo* MakeCustomChampStartButton(int32_t index)
+{
+    return Options_CustomChampStartButton::Create(index);
+}
+
+Options_Gizmo* MakeCustomChampOnlyButton(int32_t index)
+{
+    return Options_CustomChampOnlyButton::Create(index);
+}
+
 Options_Gizmo* MakeMakePicture(int32_t)
 {
     return new (std::nothrow) APP_VehiclePicture(VEHICLE_PICTURE_MAKE);

@@ -4,6 +4,8 @@
 #include "app/core/DataNumber.h"
 #include "app/core/Dictionary.h"
 #include "app/player/GameDatabase.h"
+#include "app/player/SettingsMode.h"
+#include "app/slots/Slot.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
@@ -13,6 +15,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -39,6 +42,91 @@ Season* RunningSeason()
 }
 
 } // namespace
+
+bool IsChampionshipSeasonOver()
+{
+    const Season* season = gPlrFile.mCareer.GetCurrentSeason();
+    return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP && season != nullptr &&
+           season->SeasonStatus == Season::kStatusOver;
+}
+
+Options_Gizmo* Options_ChampNavButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampNavButton();
+}
+
+int32_t Options_ChampNavButton::PreRelease()
+{
+    char page[64] = "";
+    if (gPlrFile.mCareerResults.GetAwardPage(page, sizeof page) && page[0] != '\0')
+        GoToPage(page);
+    return -1;
+}
+
+Options_Gizmo* Options_ChampOptionsNavButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampOptionsNavButton();
+}
+
+void Options_ChampOptionsNavButton::OnPageEnter()
+{
+    Options_ChampNavButton::OnPageEnter();
+    mCaption1.SetKey(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP ? "LEAVE CHAMPIONSHIP" : "BACK");
+}
+
+int32_t Options_ChampOptionsNavButton::PreClick()
+{
+    // The championship's field is chosen again when it is next entered.
+    for (int32_t id = 0; id < kSlotCount - 1; ++id)
+    {
+        gSlots[id].Clear();
+        gSlots[id].mVehicle.SetControl(CONTROL_NONE, false);
+    }
+    return Options_ChampNavButton::PreClick();
+}
+
+void Options_ChampOptionsNavButton::Update()
+{
+    SetVisible(!IsChampionshipSeasonOver());
+    Options_ChampNavButton::Update();
+}
+
+Options_Gizmo* Options_ChampOverHiddenButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampOverHiddenButton();
+}
+
+void Options_ChampOverHiddenButton::OnPageEnter()
+{
+    APP_Button_Multiline::OnPageEnter();
+    SetVisible(!IsChampionshipSeasonOver());
+}
+
+Options_Gizmo* Options_CustomChampStartButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_CustomChampStartButton();
+}
+
+int32_t Options_CustomChampStartButton::PreRelease()
+{
+    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") == nullptr)
+        return 0;
+    gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
+    gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
+    GoToPage(kTeamPage);
+    return -1;
+}
+
+Options_Gizmo* Options_CustomChampOnlyButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_CustomChampOnlyButton();
+}
+
+void Options_CustomChampOnlyButton::Update()
+{
+    SetVisible(std::strstr(gPlrFile.GAMEOPT_gdb.Get().c_str(), "Custom") != nullptr);
+    APP_Button_Multiline::Update();
+}
 
 bool IsCurrentChampionshipLocked(int32_t golds, int32_t passes)
 {

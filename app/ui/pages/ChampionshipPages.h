@@ -5,6 +5,7 @@
 
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_Text.h"
+#include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
 
 #include <cstddef>
@@ -21,6 +22,55 @@ class Options_Gizmo;
 bool IsCurrentChampionshipLocked(int32_t golds, int32_t passes);
 // "<CHAMPIONSHIP EVENT> e/n": the event of the race index (two races an event) of n events.
 void FormatEventStats(int32_t raceIndex, int32_t events, char* out, size_t size);
+
+// Whether the championship's leave buttons hide: in the championship while its season is over.
+bool IsChampionshipSeasonOver();
+
+// "App_ChampNavButton": to the page the career results name next (the award, unlock and
+// championship pages).
+class Options_ChampNavButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    int32_t PreRelease() override;
+};
+
+// "App_ChampOptionsNavButton": "LEAVE CHAMPIONSHIP" (or "BACK" outside the championship); a
+// press empties the championship's field, a click goes on as the navigation button; hidden once
+// the season is over.
+class Options_ChampOptionsNavButton : public Options_ChampNavButton
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void OnPageEnter() override;
+    int32_t PreClick() override;
+    void Update() override;
+};
+
+// "App_ChampOverDisabledButton": hidden, when its page opens, once the season is over.
+class Options_ChampOverHiddenButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void OnPageEnter() override;
+};
+
+// "App_CH_CustomStart": a custom championship starts at full length on its team page.
+class Options_CustomChampStartButton : public APP_Button_Multiline
+{
+public:
+    static constexpr const char* kTeamPage = "TEAM_SELECT_CUSTOMCHAMP";
+    static Options_Gizmo* Create(int32_t);
+    int32_t PreRelease() override;
+};
+
+// "App_CH_CustomInvisible": shown only while a custom game database is in use.
+class Options_CustomChampOnlyButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void Update() override;
+};
 
 // "App_ChampLockedButton": enabled exactly while the current championship is locked; a click
 // is the driving school's game-mode button.

@@ -6,6 +6,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/Season.h"
+#include "app/player/SettingsMode.h"
 #include "engine/util/DataTree.h"
 #include "support/GizmoFixture.h"
 
@@ -26,6 +27,9 @@ protected:
         gGameDatabase.Clear();
         gPlrFile.mCareerResults.mUnlockedChampionships.Clear();
         gPlrFile.mCareer.mSeasons.Clear();
+        gPlrFile.GAMEOPT_settings_type.Reset();
+        gPlrFile.GAMEOPT_gdb.Reset();
+        gPlrFile.GAMEOPT_champgdb.Reset();
         GizmoFixture::TearDown();
     }
 };
@@ -103,6 +107,62 @@ TEST_F(ChampionshipPagesTest, WithoutARunningSeasonTheSummaryShowsDashes)
         EXPECT_STREQ(list.GetItemText(1), "\tTeam Position:\t-");
         EXPECT_STREQ(list.GetItemText(5), "");
         EXPECT_STREQ(list.GetItemText(6), "Next Race:\t-");
+    }
+}
+
+TEST_F(ChampionshipPagesTest, TheLeaveButtonsHideOnlyOnceTheChampionshipsSeasonIsOver)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t seasonStatus; // -1 no season
+        bool hidden;
+    };
+    const Case cases[] = {
+        {SETTING_CHAMPIONSHIP, Season::kStatusOver, true},
+        {SETTING_CHAMPIONSHIP, 0, false},
+        {SETTING_CHAMPIONSHIP, -1, false},
+        {SETTING_RACE, Season::kStatusOver, false},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.mCareer.mSeasons.Clear();
+        if (c.seasonStatus >= 0)
+        {
+            auto* season = new Season();
+            season->SeasonStatus = c.seasonStatus;
+            gPlrFile.mCareer.mSeasons.Append(season, true);
+        }
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        Options_ChampOptionsNavButton leave;
+        Options_ChampOverHiddenButton over;
+        Place(leave, 0, 0, 100, 20);
+        Place(over, 0, 30, 100, 50);
+        leave.OnPageEnter();
+        leave.Update();
+        over.OnPageEnter();
+        EXPECT_EQ(leave.IsVisible(), !c.hidden) << "mode " << c.mode << " status " << c.seasonStatus;
+        EXPECT_EQ(over.IsVisible(), !c.hidden) << "mode " << c.mode << " status " << c.seasonStatus;
+        EXPECT_STREQ(leave.mCaption1.GetText(), c.mode == SETTING_CHAMPIONSHIP ? "LEAVE CHAMPIONSHIP" : "BACK");
+    }
+}
+
+TEST_F(ChampionshipPagesTest, CustomChampionshipButtonsFollowTheDatabaseNames)
+{
+    Options_CustomChampStartButton start;
+    Options_CustomChampOnlyButton only;
+    Place(start, 0, 0, 100, 20);
+    Place(only, 0, 30, 100, 50);
+    gPlrFile.GAMEOPT_champgdb.Set("SIM_OFFICIAL.gdb");
+    EXPECT_EQ(start.PreRelease(), 0) << "an official championship lets the menu file's actions run";
+    gPlrFile.GAMEOPT_champgdb.Set("Championships\\Custom\\Mine.gdb");
+    EXPECT_EQ(start.PreRelease(), -1);
+    EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_endurance_race_length.Get(), 1.0f);
+    for (const bool custom : {false, true})
+    {
+        gPlrFile.GAMEOPT_gdb.Set(custom ? "Custom\\Mine.gdb" : "SIM_OFFICIAL.gdb");
+        only.Update();
+        EXPECT_EQ(only.IsVisible(), custom);
     }
 }
 
