@@ -190,6 +190,16 @@ Options_Gizmo* MakeCustomChampOnlyButton(int32_t index)
     return Options_CustomChampOnlyButton::Create(index);
 }
 
+Options_Gizmo* MakeSeasonPreviewButton(int32_t index)
+{
+    return Options_SeasonPreviewButton::Create(index);
+}
+
+Options_Gizmo* MakeChampIconPicture(int32_t index)
+{
+    return Options_ChampIconPicture::Create(index);
+}
+
 Options_Gizmo* MakeMakePicture(int32_t)
 {
     return new (std::nothrow) APP_VehiclePicture(VEHICLE_PICTURE_MAKE);

@@ -5,6 +5,7 @@
 #include "app/core/Dictionary.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SettingsMode.h"
+#include "app/render/VidMan.h"
 #include "app/slots/Slot.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
@@ -126,6 +127,41 @@ void Options_CustomChampOnlyButton::Update()
 {
     SetVisible(std::strstr(gPlrFile.GAMEOPT_gdb.Get().c_str(), "Custom") != nullptr);
     APP_Button_Multiline::Update();
+}
+
+Options_Gizmo* Options_SeasonPreviewButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_SeasonPreviewButton();
+}
+
+void Options_SeasonPreviewButton::UpdateLayout()
+{
+    APP_Button_Multiline::UpdateLayout();
+    if (std::strcmp(gDictionary.Translate("__OSC_LOCALE_STRING"), "American") != 0)
+    {
+        SetDisabled(true);
+        SetVisible(false);
+    }
+}
+
+int32_t Options_SeasonPreviewButton::PreClick()
+{
+    const std::string movie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + mCaption2.c_str();
+    gVidMan.PlayMovie(movie.c_str(), true);
+    return APP_Button_Multiline::PreClick();
+}
+
+Options_Gizmo* Options_ChampIconPicture::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampIconPicture();
+}
+
+void Options_ChampIconPicture::GetPictureFileName(char* buffer, size_t size)
+{
+    const char* name = gPlrFile.GAMEOPT_gdb.Get().c_str();
+    while (*name == ' ')
+        ++name;
+    FormatOut(buffer, size, "%s%s", gConfig.GetFolder(CONFIG_SEASONDIR), name);
 }
 
 bool IsCurrentChampionshipLocked(int32_t golds, int32_t passes)

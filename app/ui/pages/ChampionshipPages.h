@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ui/Options_SelectBox.h"
+#include "app/ui/pages/Options_DynamicPicture.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
@@ -70,6 +71,24 @@ class Options_CustomChampOnlyButton : public APP_Button_Multiline
 public:
     static Options_Gizmo* Create(int32_t);
     void Update() override;
+};
+
+// "APP_Button_SeasonPreview": plays the movie caption 2 names from the movie folder; disabled
+// and hidden outside the American localisation.
+class Options_SeasonPreviewButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void UpdateLayout() override;
+    int32_t PreClick() override;
+};
+
+// "App_ChampIcon": the picture of the game database in use, from the game-data folder.
+class Options_ChampIconPicture : public Options_DynamicPicture
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void GetPictureFileName(char* buffer, size_t size) override;
 };
 
 // "App_ChampLockedButton": enabled exactly while the current championship is locked; a click

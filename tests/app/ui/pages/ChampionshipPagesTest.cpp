@@ -3,6 +3,7 @@
 // without a running season.
 #include "app/ui/pages/ChampionshipPages.h"
 
+#include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/Season.h"
@@ -164,6 +165,12 @@ TEST_F(ChampionshipPagesTest, CustomChampionshipButtonsFollowTheDatabaseNames)
         only.Update();
         EXPECT_EQ(only.IsVisible(), custom);
     }
+    // The icon is the database's picture from the game-data folder, its leading blanks dropped.
+    gPlrFile.GAMEOPT_gdb.Set("  SIM_OFFICIAL.gdb");
+    Options_ChampIconPicture icon;
+    char name[128];
+    icon.GetPictureFileName(name, sizeof name);
+    EXPECT_EQ(std::string(name), std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + "SIM_OFFICIAL.gdb");
 }
 
 } // namespace
