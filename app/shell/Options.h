@@ -85,7 +85,7 @@ public:
     void LeaveRace(bool showResults);
     // The rest of a session the player left, run by the session simulator until every car
     // is finished or retired.
-    void FinishSessionBySimulation();
+    void FinishSessionBySimulation(bool redraw = false);
     // LeaveRace unless the menus already show.
     void LeaveRaceIfDriving(bool showResults);
     // Back to the menus after a session: the page of ReturnPageName. 0.
