@@ -382,6 +382,11 @@ int32_t Options::PrepareSession()
     else if (mode >= SETTING_TESTDAY && mode <= SETTING_DRIVINGSCHOOL)
     {
         SetMenuMode(true);
+        // The pages edit the entries of the mode; race control reads the set in force, so the
+        // mode's entries become that set now. The network fills the multiplayer set and the
+        // career's session set-up the championship's.
+        if (mode != SETTING_MULTIPLAYER && mode != SETTING_CHAMPIONSHIP)
+            gPlrFile.SelectSettingsMode(mode);
         gHWInput.ApplyAxisSettings();
         gHWInput.LoadBindings();
         gPlrFile.ApplyAidRestrictions(false);
