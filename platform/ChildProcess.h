@@ -47,6 +47,8 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& folder, const ChildOptions& options = {});
     bool IsRunning() const { return mPid > 0; }
+    // The child's process id; 0 while none runs.
+    int Pid() const { return mPid; }
 
     // Sends the interrupt that Ctrl+C sends; false when no child runs.
     bool Interrupt();

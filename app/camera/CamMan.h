@@ -138,6 +138,9 @@ public:
     OnboardCameraManager* GetPitstop() const { return mPitstop.get(); }
     zelkView* GetMainView() const { return mMainView; }
 
+    // The menus' qualifying-camera switch (0 or 1), which no camera reads yet.
+    int32_t mQualifyingCamera = 0;
+
 private:
     void LoadTracksideCameras();
     void LinkTracksideManagers();

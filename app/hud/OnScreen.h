@@ -46,6 +46,8 @@ public:
     int32_t GetGridGuideState() const { return mGridGuideState; }
     // The escape menu's item, set with mode 5.
     int32_t mEscapeMenuItem = 0;
+    // The type index of the escape-menu button last pressed; 0 before any.
+    int32_t mEscapeMenuChoice = 0;
     bool mNameTagsOn = false;
     // The finish page of a race: 1 while it shows the result and waits for the session to
     // end, 4 once the end was asked for.

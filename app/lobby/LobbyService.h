@@ -10,6 +10,9 @@
 namespace qorv
 {
 
+// The session type an announced server reports while it loads a track (254 on the wire).
+inline constexpr int32_t kLobbySessionLoading = -2;
+
 // A server's race settings as the dedicated server announces them.
 struct LobbyAnnouncement
 {

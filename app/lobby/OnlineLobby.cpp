@@ -85,6 +85,7 @@ int32_t OnlineLobby::Logout()
 {
     if (m_client)
         m_client->Logout();
+    gNetComm.mLobbyAnnounced = false;
     return 0;
 }
 
@@ -93,6 +94,7 @@ int32_t OnlineLobby::Disconnect()
     if (m_client)
         m_client->Disconnect();
     gNetComm.mLobbyLoggedIn = false;
+    gNetComm.mLobbyAnnounced = false;
     return 0;
 }
 
@@ -202,6 +204,7 @@ int32_t OnlineLobby::AnnounceServer(const LobbyAnnouncement& settings)
 {
     if (m_client)
         m_client->Announce(BuildServerRecord(settings));
+    gNetComm.mLobbyAnnounced = m_client != nullptr;
     return 0;
 }
 

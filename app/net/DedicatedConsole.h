@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -56,6 +57,10 @@ public:
     // The line of a race slot changed: "" takes it off the list.
     virtual void ShowClient(int32_t slot, const std::string& line) = 0;
     virtual void ShowButtons(const DedicatedButtons& buttons) = 0;
+    // The events the server runs, in order (the set-up form's list starts from them).
+    virtual void ShowEvents(const std::vector<std::string>& events) = 0;
+    // A line for the operator (a set-up choice refused).
+    virtual void ShowNotice(const std::string& text) = 0;
 
     void AddChatLine(const std::string& line);
     const std::deque<std::string>& ChatLines() const { return mChat; }

@@ -53,4 +53,33 @@ std::vector<int32_t> DedicatedControls::TakeBoots()
     return std::exchange(mBoots, {});
 }
 
+void DedicatedControls::AddSettingLine(const std::string& line)
+{
+    std::lock_guard lock(mFormLock);
+    mSettingLines.push_back(line);
+}
+
+std::vector<std::string> DedicatedControls::TakeSettingLines()
+{
+    std::lock_guard lock(mFormLock);
+    return std::exchange(mSettingLines, {});
+}
+
+void DedicatedControls::SetEvents(const std::vector<std::string>& events)
+{
+    std::lock_guard lock(mFormLock);
+    mEvents = events;
+    mEventsChosen = true;
+}
+
+bool DedicatedControls::TakeEvents(std::vector<std::string>& events)
+{
+    std::lock_guard lock(mFormLock);
+    if (!mEventsChosen)
+        return false;
+    events = std::exchange(mEvents, {});
+    mEventsChosen = false;
+    return true;
+}
+
 } // namespace qorv

@@ -43,6 +43,13 @@ public:
     // The race slot of a player to boot.
     void AddBoot(int32_t slot);
     std::vector<int32_t> TakeBoots();
+    // The set-up forms, taken with the next start command: settings lines as the settings file
+    // writes them ("MaxPlayers=8"), and the events to run when the operator chose them.
+    void AddSettingLine(const std::string& line);
+    std::vector<std::string> TakeSettingLines();
+    void SetEvents(const std::vector<std::string>& events);
+    // False when no events were chosen since the last call.
+    bool TakeEvents(std::vector<std::string>& events);
 
 private:
     std::mutex mStopLock;
@@ -52,6 +59,10 @@ private:
     std::vector<int32_t> mBoots;
     std::mutex mChatLock;
     std::string mChat;
+    std::mutex mFormLock;
+    std::vector<std::string> mSettingLines;
+    std::vector<std::string> mEvents;
+    bool mEventsChosen = false;
 };
 
 } // namespace qorv

@@ -48,9 +48,9 @@ std::string ProgramFolder()
 // The scene of a description, or of an event name: -1 when none has it.
 int32_t FindEventScene(const std::string& event)
 {
-    const int32_t index = gSceneList.FindByDescription(event.c_str());
-    if (index >= 0)
-        return index;
+    // The lookup by description answers 0 when found (the scene then current), else the count.
+    if (gSceneList.NumScenes() > 0 && gSceneList.FindByDescription(event.c_str()) == 0)
+        return gSceneList.GetCurrentIndex();
     for (int32_t i = 0; i < gSceneList.NumScenes(); ++i)
     {
         const SceneEntry* entry = gSceneList.GetEntry(i);
@@ -160,6 +160,17 @@ std::vector<std::string> DedicatedGameWorld::SceneDescriptions()
     return descriptions;
 }
 
+bool DedicatedGameWorld::IsEvent(const std::string& event)
+{
+    if (gSceneList.NumScenes() == 0)
+        return false;
+    // The lookup by description makes a scene it finds current: the current one stays.
+    const int32_t current = gSceneList.GetCurrentIndex();
+    const bool found = FindEventScene(event) >= 0;
+    gSceneList.SetCurrent(current);
+    return found;
+}
+
 bool DedicatedGameWorld::LoadEvent(const std::string& event)
 {
     const int32_t scene = FindEventScene(event);
@@ -179,7 +190,10 @@ bool DedicatedGameWorld::LoadEvent(const std::string& event)
     }
     if (gGame.Setup() != 0)
         return false;
-    gGame.StartInit(false);
+    // A stop asked for during the load ends it early, as no fault of the event's; the loop
+    // takes the request next.
+    if (gGame.StartInit(false) != 0)
+        return false;
     gGame.Restart(1, false);
     gOptions.SetMenuMode(true);
     return true;
@@ -231,10 +245,13 @@ bool DedicatedGameWorld::Host(const DedicatedServerSettings& settings)
     NetSessionInfo info;
     info.FillFromPlayerFile();
     DescribeSession(info, settings);
-    int32_t port = 0;
-    if (!gNetComm.HostSession(info, settings.mPassword.c_str(), port))
+    if (!gNetComm.HostSession(info, settings.mPassword.c_str(), mHostedPort))
     {
-        std::fprintf(stderr, "The dedicated server could not host its session.\n");
+        std::fprintf(stderr,
+                     "The dedicated server could not host its session on ports %d to %d: another program may "
+                     "hold them, or the bind address is not this machine's. It stops.\n",
+                     gPlrFile.MULTI_host_port_start.Get(), gPlrFile.MULTI_host_port_end.Get());
+        gGame.SetExitStatus(1);
         return false;
     }
     gDynMan.SetNumVehicles(20);
@@ -343,6 +360,9 @@ int32_t DedicatedGameWorld::LobbyLogin(const std::string& serverName)
     OnlineLobby* lobby = gNetComm.GetLobby();
     if (lobby == nullptr)
         return kLobbyLoginNoConnection;
+    // No menus to report to; a lost lobby leaves the server serving.
+    lobby->ClearCallbacks();
+    lobby->SetDisconnectCallback([](const char*) {});
     lobby->SetLoginTimeout(gPlrFile.MULTI_lobby_login_timeout.Get());
     return lobby->Login(serverName.c_str(), true, false, false);
 }
@@ -355,7 +375,30 @@ bool DedicatedGameWorld::TakeInterrupt()
 void DedicatedGameWorld::SetLobbyTrack(const std::string& event)
 {
     if (OnlineLobby* lobby = gNetComm.GetLobby())
+    {
         lobby->SetTrackName(event.c_str());
+        lobby->SetSessionType(kLobbySessionLoading);
+    }
+}
+
+void DedicatedGameWorld::LobbyAnnounce(const LobbyAnnouncement& announcement)
+{
+    OnlineLobby* lobby = gNetComm.GetLobby();
+    if (lobby == nullptr)
+        return;
+    LobbyAnnouncement settings = announcement;
+    settings.gamePort = mHostedPort;
+    settings.vehicleClass = gPlrFile.MULTI_class_filter_index.Get();
+    lobby->AnnounceServer(settings);
+}
+
+void DedicatedGameWorld::LobbyWithdraw()
+{
+    if (OnlineLobby* lobby = gNetComm.GetLobby())
+    {
+        lobby->Logout();
+        lobby->Disconnect();
+    }
 }
 
 void DedicatedGameWorld::Sleep(double seconds)

@@ -21,6 +21,7 @@ public:
     bool IsGameRunning() override;
     void PostGame() override;
     std::vector<std::string> SceneDescriptions() override;
+    bool IsEvent(const std::string& event) override;
     bool LoadEvent(const std::string& event) override;
     void NextSession(int32_t next, bool keepOrder) override;
     std::string TrackName() override;
@@ -43,12 +44,18 @@ public:
     int64_t LayerDrops() override;
     int32_t LobbyLogin(const std::string& serverName) override;
     void SetLobbyTrack(const std::string& event) override;
+    void LobbyAnnounce(const LobbyAnnouncement& announcement) override;
+    void LobbyWithdraw() override;
     bool TakeInterrupt() override;
     void Sleep(double seconds) override;
     bool StartReporter(const std::vector<std::string>& arguments) override;
     std::string DictionaryFolder() override;
     void ShowNotice(const std::string& text) override;
     void Trace(const std::string& line) override;
+
+private:
+    // The port the session was hosted on.
+    int32_t mHostedPort = 0;
 };
 
 } // namespace qorv

@@ -82,6 +82,7 @@ void DedicatedServer::ReadSettings()
         mTrackList = mWorld.SceneDescriptions();
     mTrackCursor = 0;
     mLastLoaded = 0;
+    mConsole.ShowEvents(mTrackList);
     if (mTrackList.empty() && !mEmptyListReported)
     {
         // Nothing to load: the server stays up and idle (it does not start), and says why once.
@@ -91,6 +92,35 @@ void DedicatedServer::ReadSettings()
         std::fprintf(stderr, "%s\n", line.c_str());
         mWorld.Trace(line);
     }
+}
+
+void DedicatedServer::TakeForms()
+{
+    for (const std::string& line : mControls.TakeSettingLines())
+    {
+        std::vector<std::string> none;
+        ParseDedicatedSettings(line, mSettings, none);
+    }
+    std::vector<std::string> events;
+    if (!mControls.TakeEvents(events))
+        return;
+    std::vector<std::string> known;
+    for (const std::string& event : events)
+    {
+        if (mWorld.IsEvent(event))
+            known.push_back(event);
+        else
+            mConsole.ShowNotice("No such event, left out: " + event);
+    }
+    if (known.empty())
+        mConsole.ShowNotice("The events stay as they were: none of those chosen exists.");
+    else
+    {
+        mTrackList = known;
+        mTrackCursor = 0;
+        mLastLoaded = 0;
+    }
+    mConsole.ShowEvents(mTrackList);
 }
 
 void DedicatedServer::WriteSettings()
@@ -117,6 +147,7 @@ void DedicatedServer::ProcessCommands()
             SendServerChat(kStartClients, NODEID_UNKNOWN);
             break;
         case DEDICATED_START:
+            TakeForms();
             if (mState == DEDICATED_IDLE)
                 mState = DEDICATED_STARTING;
             else
@@ -190,6 +221,11 @@ bool DedicatedServer::Step()
         break;
     case DEDICATED_STOPPING:
         mWorld.PostGame();
+        if (mBroadcasting)
+        {
+            mWorld.LobbyWithdraw();
+            mBroadcasting = false;
+        }
         return false;
     default:
         break;
@@ -218,8 +254,39 @@ bool DedicatedServer::StartSequence()
         else
             mWorld.Trace("The live-updates reporter could not be started");
     }
-    // Announcing the server in the online lobby comes with the lobby client.
+    if (mBroadcasting)
+    {
+        // The first event of the list is the one the server starts with.
+        mCurrentEvent = mTrackList.front();
+        mWorld.LobbyAnnounce(Announcement(mSettings, mCurrentEvent));
+    }
     return true;
+}
+
+LobbyAnnouncement DedicatedServer::Announcement(const DedicatedServerSettings& settings, const std::string& track)
+{
+    LobbyAnnouncement a;
+    a.hostKind = 1;
+    a.raceName = settings.mRaceName.empty() ? "Unnamed server" : settings.mRaceName;
+    a.trackName = track;
+    a.raceMinutes = settings.mSessionRaceMins;
+    a.raceLaps = settings.mSessionRaceLaps;
+    a.collisions = settings.mEnableCollisions;
+    a.damageMultiplier = settings.mDamageMultiplier;
+    a.maxPlayers = settings.mMaxPlayers;
+    a.password = !settings.mPassword.empty();
+    a.connectionType = settings.mConnectionType;
+    a.weather = settings.mWeather;
+    a.tyreWear = settings.mTireUsage;
+    a.fuelUse = settings.mFuelUsage;
+    a.flagRules = settings.mFlagRules;
+    a.mechanicalFailures = settings.mMechFailures != 0;
+    a.unused = 1;
+    a.difficulty = settings.mDifficultyMode;
+    a.qualifying = settings.mSessionQualify1;
+    a.practice2 = settings.mSessionPractice2;
+    a.cockpitForced = settings.mForceCockpit;
+    return a;
 }
 
 bool DedicatedServer::LoadEvent(bool advance)
@@ -238,6 +305,8 @@ bool DedicatedServer::LoadEvent(bool advance)
     UpdateStatus();
     if (!mWorld.LoadEvent(event))
     {
+        if (mWorld.TakeInterrupt())
+            return false;
         const std::string line = "The dedicated server could not load the event \"" + event + "\" named in \"" +
                                  mSettingsPath + "\"";
         std::fprintf(stderr, "%s\n", line.c_str());

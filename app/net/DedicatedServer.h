@@ -6,6 +6,7 @@
 // times a second; between passes the loop sleeps.
 #pragma once
 
+#include "app/lobby/LobbyService.h"
 #include "app/net/DedicatedConsole.h"
 #include "app/net/DedicatedControls.h"
 #include "app/net/DedicatedServerSettings.h"
@@ -83,6 +84,9 @@ public:
     // The reporter's arguments: the period, the session name and the dictionary's folder.
     static std::vector<std::string> ReporterArguments(const DedicatedServerSettings& settings,
                                                       const std::string& sessionName, const std::string& folder);
+    // What the server announces in the lobby, from its settings and the event it starts with
+    // (the world adds the port and the vehicle class).
+    static LobbyAnnouncement Announcement(const DedicatedServerSettings& settings, const std::string& track);
     // The live results' period in seconds: LivePeriod while live reporting is on, else 0.
     static int32_t LiveResultsInterval(const DedicatedServerSettings& settings);
 
@@ -108,6 +112,8 @@ public:
 
 private:
     bool StartSequence();
+    // The console's set-up forms into the settings and the track list.
+    void TakeForms();
     void ShowTrack(DedicatedStatus& status);
     std::string SessionText();
 

@@ -3,6 +3,7 @@
 #include "app/net/DedicatedControls.h"
 #include "platform/AsciiCase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace
 {
 
 constexpr const char* kHelp = "Commands: start, stop, next session, next event, start clients, boot <slot>, "
-                              "chat <text>, profiler reset, profiler log";
+                              "chat <text>, profiler reset, profiler log; set <Key>=<value>, events, "
+                              "event add <name>, event remove <name>, apply";
 
 std::string_view Trim(std::string_view text)
 {
@@ -113,8 +115,50 @@ void DedicatedTextConsole::Command(const std::string& typed, DedicatedControls& 
     }
     else if (Takes(line, "chat", argument))
         controls.SetChat(std::string(argument));
+    else if (Takes(line, "set", argument))
+    {
+        if (argument.find('=') == std::string_view::npos)
+            Print("set takes Key=value, as in DedicatedServer.ini");
+        else
+            controls.AddSettingLine(std::string(argument));
+    }
+    else if (Is(line, "events"))
+    {
+        for (size_t i = 0; i < mEvents.size(); ++i)
+            Print("Event " + std::to_string(i + 1) + ": " + mEvents[i]);
+    }
+    else if (Takes(line, "event add", argument))
+    {
+        mEvents.emplace_back(argument);
+        mEventsChanged = true;
+    }
+    else if (Takes(line, "event remove", argument))
+    {
+        const auto found = std::find_if(mEvents.begin(), mEvents.end(),
+                                        [argument](const std::string& event) { return Is(event, argument); });
+        if (found == mEvents.end())
+            Print("No such event chosen: " + std::string(argument));
+        else
+        {
+            mEvents.erase(found);
+            mEventsChanged = true;
+        }
+    }
+    else if (Is(line, "apply"))
+    {
+        if (mEventsChanged)
+            controls.SetEvents(mEvents);
+        mEventsChanged = false;
+        controls.AddCommand(DEDICATED_START);
+    }
     else
         Print(kHelp);
+}
+
+void DedicatedTextConsole::ShowEvents(const std::vector<std::string>& events)
+{
+    mEvents = events;
+    mEventsChanged = false;
 }
 
 void DedicatedTextConsole::ShowStatus(const DedicatedStatus& status)

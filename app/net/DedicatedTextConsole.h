@@ -1,7 +1,10 @@
 // The dedicated server's console on a terminal: the status, the players and the chat printed
 // as lines, the buttons typed as words, one command a line:
 //   start, stop, next session, next event, start clients, boot <slot>, chat <text>,
-//   profiler reset, profiler log, help.
+//   profiler reset, profiler log, help;
+// and the set-up forms: "set <Key>=<value>" in the settings file's own form, "events" to list
+// the events chosen, "event add <name>" and "event remove <name>", then "apply" (as "start"
+// once running) hands them to the server, which loads the next event with them.
 // A word whose button is disabled now is refused with a line that says so. The console
 // issues "start" itself when it begins, so a server without an operator runs its events.
 #pragma once
@@ -12,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -27,6 +31,8 @@ public:
     void ShowStatus(const DedicatedStatus& status) override;
     void ShowClient(int32_t slot, const std::string& line) override;
     void ShowButtons(const DedicatedButtons& buttons) override { mButtons = buttons; }
+    void ShowEvents(const std::vector<std::string>& events) override;
+    void ShowNotice(const std::string& text) override { Print(text); }
     // One typed line carried out.
     void Command(const std::string& line, DedicatedControls& controls);
 
@@ -46,6 +52,9 @@ private:
     std::string mLastStatus;
     int mRefreshes = 0;
     std::string mClients[kMaxRaceVehicles];
+    // The set-up form's events, and whether the operator changed them since the last apply.
+    std::vector<std::string> mEvents;
+    bool mEventsChanged = false;
 };
 
 } // namespace qorv

@@ -3,6 +3,7 @@
 // on a clock they step.
 #pragma once
 
+#include "app/lobby/LobbyService.h"
 #include "app/net/NetPlayer.h"
 #include "engine/network/NodeId.h"
 
@@ -38,6 +39,8 @@ public:
     virtual void PostGame() = 0;
     // The descriptions of every scene the game filter allows, in list order.
     virtual std::vector<std::string> SceneDescriptions() = 0;
+    // Whether a scene has that description or event name.
+    virtual bool IsEvent(const std::string& event) = 0;
     // Loads the event of that description or event name: the scene selected, the clients
     // told, the session set up and started. False when there is no such scene.
     virtual bool LoadEvent(const std::string& event) = 0;
@@ -74,8 +77,13 @@ public:
     // Logs in to the online lobby as a server of that name: 0 logged in, 1 could not connect,
     // 7 refused.
     virtual int32_t LobbyLogin(const std::string& serverName) = 0;
-    // Tells the lobby the event the server loads.
+    // Tells the lobby the event the server loads (its session type then "loading").
     virtual void SetLobbyTrack(const std::string& event) = 0;
+    // Announces the server in the lobby; the port it hosts on and the vehicle class are added
+    // here.
+    virtual void LobbyAnnounce(const LobbyAnnouncement& announcement) = 0;
+    // Withdraws the announcement and leaves the lobby.
+    virtual void LobbyWithdraw() = 0;
 
     // The system.
     // True once for every Ctrl+C or termination request since the last call.

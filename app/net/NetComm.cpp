@@ -10,6 +10,7 @@
 #include "app/lobby/LobbyExchangeService.h"
 #include "app/lobby/LobbyMenuHandlers.h"
 #include "app/lobby/OnlineLobby.h"
+#include "app/net/DedicatedServer.h"
 #include "app/net/EventScheduler.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
@@ -97,12 +98,17 @@ void NetComm::Enter()
     impl.mLanHost.Enter();
 }
 
+bool NetComm::KeepsSessionAcrossSessions() const
+{
+    return gOptions.SkipsMenus() || gDedicatedServer != nullptr;
+}
+
 void NetComm::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Setup()");
     if (!mImpl->mConnectionCreated)
         mMode = NETCOMM_MODE_NONE;
-    if (gOptions.SkipsMenus())
+    if (KeepsSessionAcrossSessions())
         return;
     if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_MULTIPLAYER)
         mMode = NETCOMM_MODE_NONE;
@@ -137,7 +143,7 @@ void NetComm::Init()
     }
     const bool server = IsServer();
     gGameState.mMode = server ? 3 : 2;
-    if (!gOptions.SkipsMenus())
+    if (!KeepsSessionAcrossSessions())
     {
         NetPlayer record;
         impl.FillMyPlayerInfo(record);
@@ -167,7 +173,8 @@ void NetComm::Init()
     if (server)
         PublishServerAnswer();
     impl.mLanHost.Init(server, mLobbyAnnounced);
-    // The lobby's session type comes with the lobby.
+    if (server && mLobbyLoggedIn)
+        mLobby->SetSessionType(gGameState.mSession);
     impl.mPendingClockCorrection = 0.0;
     impl.mClockTolerance = 0.01f;
     if (!server)
@@ -187,7 +194,7 @@ void NetComm::Post()
     NetCommImpl& impl = *mImpl;
     if (impl.mChatTyping)
         impl.StopChatTyping();
-    if (gOptions.SkipsMenus())
+    if (KeepsSessionAcrossSessions())
         return;
     gPlrFile.RestorePreviousGDB();
     if (mMode != NETCOMM_MODE_NONE)

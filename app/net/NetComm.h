@@ -295,6 +295,10 @@ public:
     const NetCommImpl& Impl() const { return *mImpl; }
 
 private:
+    // The network session outlives the game's sessions (Setup, Init and Post leave it alone):
+    // one launched without menus, and a dedicated server's, which moves from event to event
+    // itself and serves on.
+    bool KeepsSessionAcrossSessions() const;
     // A join under way becomes a client once the transport reported this node joined.
     void Promote() const
     {

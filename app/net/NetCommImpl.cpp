@@ -100,7 +100,8 @@ void NetCommImpl::TagSlot(int32_t slot, NODEID node)
     if (slot < 0 || slot >= kMaxRaceVehicles || node == NODEID_UNKNOWN)
         return;
     mSlotsUsed[slot] = node;
-    TRACE_LINE(TRACE_PROGRESS, "TagSlot(): slot %d marked as used by NODEID %d", slot, node);
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "TagSlot(): slot %d marked as used by NODEID %d", slot, node);
 }
 
 int32_t NetCommImpl::GetSlotForNode(NODEID node) const
@@ -158,8 +159,9 @@ void NetCommImpl::RefreshPlayers(bool clearRest)
             present = mPlayerNodeInfo[i].mNodeID == node;
         if (present)
             continue;
-        TRACE_LINE(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
-                   slot, node, gVidMan.GetRealTime());
+        if (gGameState.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
+                       slot, node, gVidMan.GetRealTime());
         mSlotsUsed[slot] = NODEID_UNKNOWN;
     }
 }
@@ -213,7 +215,8 @@ void NetCommImpl::FillMyPlayerInfo(NetPlayer& record) const
 {
     record.Clear();
     const NetComm& net = *mParent;
-    if (net.mSpectate)
+    // A dedicated server drives no car: its own record takes no slot.
+    if (net.mSpectate || net.IsDedicated())
     {
         record.SetPlayerType(NETCOMM_PLAYER_NONE);
     }

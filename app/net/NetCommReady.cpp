@@ -128,8 +128,10 @@ bool NetCommImpl::HandlePlayerReady(NODEID from)
     Event answer;
     MakePlayerVerify(answer, verify, NetCommImpl::NetClock());
     mParent->SendEvent(answer, NET_RELIABILITY_AT_ONCE, from, 0xFFFF);
-    TRACE_LINE(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
-               slot >= 0 ? "Yes" : "No", slot, gVidMan.GetGameTime());
+    // A ready request arrives while the server's session runs, where no trace is written.
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
+                   slot >= 0 ? "Yes" : "No", slot, gVidMan.GetGameTime());
     mResponse.WriteToLog("Responding to ETYPE_PLAYER_READY event, from owner %d, assigning slot %d", from, slot);
     Event seeds;
     MakeChecksumSeeds(seeds, mChecksums.mFirstSeed, mChecksums.mSecondSeed, NetCommImpl::NetClock());
@@ -200,7 +202,8 @@ bool NetCommImpl::SendPenalties()
             highest = std::max(highest, car.ID());
         });
     penalties.mHighestSlot = static_cast<uint8_t>(highest);
-    TRACE_LINE(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
     Event event;
     MakePenaltySync(event, penalties, NetCommImpl::NetClock());
     return mParent->SendEvent(event, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, -1);
@@ -237,7 +240,10 @@ bool NetComm::SetSelfAsReady(int32_t slot)
     }
     record.SetFlags(static_cast<uint8_t>((record.GetFlags() | NetPlayer::kFlagReady) & ~NetPlayer::kFlagResync));
     record.SetConnectionType(gPlrFile.MULTI_net_connection_type.Get());
-    TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as ready");
+    // A server readies itself from its frame step; the trace is not written while a session runs.
+    const bool trace = gGameState.GetState() != GSTATE_DYN;
+    if (trace)
+        TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as ready");
     const uint32_t type = record.GetPlayerType();
     if (type == NETCOMM_PLAYER_PASSENGER)
     {
@@ -259,7 +265,8 @@ bool NetComm::SetSelfAsReady(int32_t slot)
                 {
                     impl.TagSlot(free, impl.GetMyNodeID());
                     record.SetSlot(free);
-                    TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as slot %d", free);
+                    if (trace)
+                        TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as slot %d", free);
                 }
             }
         }
@@ -267,9 +274,10 @@ bool NetComm::SetSelfAsReady(int32_t slot)
         {
             impl.UnloadSlot(slot);
             record.SetSlot(slot);
-            TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as slot %d", slot);
+            if (trace)
+                TRACE_LINE(TRACE_PROGRESS, "NetComm::SetSelfAsReady(): Setting self as slot %d", slot);
         }
-        else
+        else if (trace)
         {
             TRACE_LINE(TRACE_PROGRESS,
                        "NetComm::SetSelfAsReady(): UNKNOWN NODE ID passed back from server.  No need to set slot");
@@ -278,7 +286,8 @@ bool NetComm::SetSelfAsReady(int32_t slot)
     if (IsServer())
     {
         record.SetFlags(static_cast<uint8_t>(record.GetFlags() | NetPlayer::kFlagServer));
-        TRACE_LINE(TRACE_PROGRESS, type == NETCOMM_PLAYER_PARTICIPANT
+        if (trace)
+            TRACE_LINE(TRACE_PROGRESS, type == NETCOMM_PLAYER_PARTICIPANT
                                        ? "NetComm::SetSelfAsReady(): Setting self as server node"
                                        : "NetComm::SetSelfAsReady(): Setting self as non-participant server node");
     }
@@ -455,7 +464,8 @@ void NetComm::SynchronizeWithServer()
         std::min(gPlrFile.MULTI_net_data_rate_max.Get(), std::max(gPlrFile.MULTI_net_data_rate.Get(), 4));
     const int32_t updates = rate == 8 ? 8 : rate == 12 || rate == 14 ? 10 : rate == 32 ? 20 : 6;
     impl.SetMaxUpdates(static_cast<float>(updates));
-    TRACE_LINE(TRACE_PROGRESS, "Set Data Rate: %d (plrfile=%d, servermax=%d)", updates,
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Set Data Rate: %d (plrfile=%d, servermax=%d)", updates,
                gPlrFile.MULTI_net_data_rate.Get(), gPlrFile.MULTI_net_data_rate_max.Get());
     impl.mSinceLastMessage = 0.0f;
     impl.mSessionChangeCountdown = 0.0f;

@@ -68,14 +68,16 @@ void NetCommImpl::SendTrackOpen()
 {
     SendTrackNotice(ETYPE_TRACK_OPEN);
     mTrackOpen = 1;
-    TRACE_LINE(1, "*** Opening %s", gPlrFile.SCENE_file.Get().c_str());
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(1, "*** Opening %s", gPlrFile.SCENE_file.Get().c_str());
 }
 
 void NetCommImpl::SendTrackClose()
 {
     SendTrackNotice(ETYPE_TRACK_CLOSE);
     mTrackOpen = 0;
-    TRACE_LINE(1, "*** Closing track");
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(1, "*** Closing track");
 }
 
 void NetCommImpl::SendTrackNotice(int32_t type)

@@ -43,6 +43,8 @@ public:
     // profile that cannot be saved, no window) or the session it was launched into could not
     // load; what failed has been reported then.
     int32_t GetExitStatus() const { return mExitStatus; }
+    // A run that failed in its own way (a dedicated server that could not host) and said why.
+    void SetExitStatus(int32_t status) { mExitStatus = status; }
 
 private:
     // The parts of one running frame: simulation and network, the view, then sound, video

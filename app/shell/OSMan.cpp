@@ -199,8 +199,9 @@ void OSMan::UpdateWindowRect()
 int32_t OSMan::PumpMessages()
 {
     platform::WindowSystem& windows = platform::Windows();
-    // Ctrl+C and termination requests arrive as the desktop's close of the main window.
-    if (platform::TakeInterruptRequest())
+    // Ctrl+C and termination requests arrive as the desktop's close of the main window; a
+    // dedicated server has no window and takes them in its own loop, also while it loads.
+    if (!gNetComm.IsDedicated() && platform::TakeInterruptRequest())
         windows.PostMessage({platform::WINDOW_MSG_CLOSE, mFrameWindow, 0, 0, 0});
 
     platform::WindowMessage message;

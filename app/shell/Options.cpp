@@ -42,6 +42,7 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/RaceGrids.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -381,6 +382,11 @@ int32_t Options::PrepareSession()
     else if (mode >= SETTING_TESTDAY && mode <= SETTING_DRIVINGSCHOOL)
     {
         SetMenuMode(true);
+        // The pages edit the entries of the mode; race control reads the set in force, so the
+        // mode's entries become that set now. The network fills the multiplayer set and the
+        // career's session set-up the championship's.
+        if (mode != SETTING_MULTIPLAYER && mode != SETTING_CHAMPIONSHIP)
+            gPlrFile.SelectSettingsMode(mode);
         gHWInput.ApplyAxisSettings();
         gHWInput.LoadBindings();
         gPlrFile.ApplyAidRestrictions(false);
@@ -551,7 +557,7 @@ void Options::LeaveRace(bool showResults)
         }
         if (mode != SETTING_MULTIPLAYER)
         {
-            // The post-race grid widget is refilled here once the menus exist.
+            RefillUniqueGrid(UNIQUE_POST_RACE_GRID);
             if (player != nullptr)
                 player->mVehicle.ResetMotionState();
         }
@@ -560,7 +566,10 @@ void Options::LeaveRace(bool showResults)
         // The monitor page finishes the race of the others; a network race is run by its
         // server.
         if (mode != SETTING_MULTIPLAYER)
+        {
             FinishSessionBySimulation();
+            RefillUniqueGrid(UNIQUE_POST_RACE_GRID);
+        }
     }
     SetMenuMode(true);
     if (player != nullptr)
@@ -605,7 +614,7 @@ void Options::LeaveRace(bool showResults)
     }
 }
 
-void Options::FinishSessionBySimulation()
+void Options::FinishSessionBySimulation(bool redraw)
 {
     gSound.StopAll();
     // The frame's events, the player's retirement among them, apply before the simulation
@@ -622,6 +631,13 @@ void Options::FinishSessionBySimulation()
     while (simulator.Step(done, timeLimit) == 1)
     {
         gOSMan.PumpMessages();
+        // The monitor's grid shows the field running on while the others finish.
+        if (redraw && gOptionsObjectPtr != nullptr)
+        {
+            gOptionsObjectPtr->UpdatePages();
+            gOptionsObjectPtr->SetStartedFlag(1);
+            gOptionsObjectPtr->Draw();
+        }
         // A session with neither a lap limit nor an end would run for ever: it ends after
         // kMaxSimulationSteps steps of simulated time.
         if (++steps >= kMaxSimulationSteps)
@@ -631,6 +647,8 @@ void Options::FinishSessionBySimulation()
             break;
         }
     }
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->SetStartedFlag(1);
     if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Options::FinishSessionBySimulation(): not every car has finished");
 }

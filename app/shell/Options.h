@@ -85,7 +85,7 @@ public:
     void LeaveRace(bool showResults);
     // The rest of a session the player left, run by the session simulator until every car
     // is finished or retired.
-    void FinishSessionBySimulation();
+    void FinishSessionBySimulation(bool redraw = false);
     // LeaveRace unless the menus already show.
     void LeaveRaceIfDriving(bool showResults);
     // Back to the menus after a session: the page of ReturnPageName. 0.
@@ -166,7 +166,8 @@ public:
     void ClearLobbyServers();
     void ShowServerListPopulating();
     void ClearServerListHeader();
-    // Nothing on a dedicated server; otherwise the text is kept for the menus.
+    // Nothing on a dedicated server; otherwise the text is kept for the menus, a running
+    // session is left and the menus go back to their first page.
     void LobbyDisconnected(const char* text);
     const std::map<int32_t, std::string>& LobbyUsers() const { return mLobbyUsers; }
     const LobbyPage& GetLobbyPage() const { return mLobbyPage; }

@@ -1,8 +1,10 @@
 // The application flow object's side of the online lobby: what the lobby callbacks hand it,
 // kept as the lobby pages list it.
 #include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
 #include "app/net/NetComm.h"
 #include "app/shell/Options.h"
+#include "app/ui/StartMenus.h"
 
 namespace qorv
 {
@@ -77,6 +79,11 @@ void Options::LobbyDisconnected(const char* text)
         return;
     mLobbyPage.disconnectText = text != nullptr ? text : "";
     ++mLobbyPage.disconnects;
+    // A running session is left, and the menus start over from their first page.
+    if (gGameState.GetState() == GSTATE_DYN)
+        gGameState.SetState(GSTATE_POST);
+    GoToPage("MAIN MENU");
+    gMenuFlowState = MENU_LEAVE_SESSION;
 }
 
 } // namespace qorv

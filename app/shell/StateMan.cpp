@@ -327,6 +327,11 @@ const char* StateMan::GetVehicleFile() const
     return GetText(kSettings + kVehicleFile);
 }
 
+const char* StateMan::GetTrackFile() const
+{
+    return GetText(kSettings + kTrackFile);
+}
+
 const char* StateMan::GetGameDatabaseName() const
 {
     return GetText(kSettings + kGameDatabase);

@@ -129,6 +129,7 @@ public:
     int32_t GetRaceSession() const;
     float GetSessionTimeLeft() const;
     const char* GetVehicleFile() const;
+    const char* GetTrackFile() const;
     const char* GetGameDatabaseName() const;
     const uint8_t* GetSettings() const { return Snapshot().data() + kSettings; }
     float GetSessionTime() const;

@@ -69,7 +69,13 @@ void APP_PictureRaceResults::LoadResultPictures(const char* trackFile)
         return;
     }
     const size_t length = std::strlen(trackFile);
-    const std::string stem(trackFile, length > 4 ? std::min<size_t>(length - 4, kMaxStem) : 0);
+    // The name without its four-character extension; a name shorter than that is cut at its
+    // last ".", and one without a "." is taken whole.
+    size_t stemLength = length >= 4 ? length - 4 : length;
+    if (length < 4)
+        if (const char* dot = std::strrchr(trackFile, '.'))
+            stemLength = static_cast<size_t>(dot - trackFile);
+    const std::string stem(trackFile, std::min<size_t>(stemLength, kMaxStem));
     if (platform::EqualsNoCase(trackFile, mLoadedTrackFile.c_str()))
         return;
     frame->ClearSurfaceFrames();

@@ -163,6 +163,9 @@ void OptionsScreens::DispatchMouse(int32_t code, const Options_Gizmo* old)
             PlayGizmoSound(gizmo->GetReleaseSoundName(), false);
         DropDragged();
         return;
+    case MOUSE_MIDDLE_DOWN:
+        gizmo->OnMiddleDown();
+        return;
     case MOUSE_WHEEL_FORWARD:
         gizmo->OnWheelUp();
         return;

@@ -2,26 +2,15 @@
 
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
+#include "app/ui/TrackFileName.h"
 #include "engine/graphics/zelkVideo.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <string>
 
 namespace qorv
 {
-
-const char* TrackFilePart(const char* path)
-{
-    const char* part = path;
-    for (const char* at = path; *at != '\0'; ++at)
-    {
-        if (*at == '\\' || *at == '/')
-            part = at + 1;
-    }
-    return part;
-}
 
 void Options_BinkCurrentTrack::UpdateLayout()
 {
@@ -32,11 +21,8 @@ void Options_BinkCurrentTrack::UpdateLayout()
         return;
     }
     const char* part = TrackFilePart(path);
-    const size_t length = std::strlen(part);
-    std::string stem;
-    if (length > 4)
-        stem.assign(part, std::min(length - 4, kMaxStem));
-    else
+    const std::string stem = TrackFileStem(part, kMaxStem);
+    if (stem.empty())
         TRACE_LINE(TRACE_ERROR, "The track file %s has no name before its extension", path);
     SetCaption1((stem + ".bik").c_str());
     mTrackFileName = part;

@@ -9,12 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
-
-// The file part of a track path: the text after its last '\' or '/' (all of it without one).
-const char* TrackFilePart(const char* path);
 
 class Options_BinkCurrentTrack : public Options_BinkAnimation
 {

@@ -188,6 +188,11 @@ int32_t Options_Gizmo::OnRightClick()
     return 1;
 }
 
+int32_t Options_Gizmo::OnMiddleDown()
+{
+    return 1;
+}
+
 int32_t Options_Gizmo::OnRightRelease()
 {
     return 1;

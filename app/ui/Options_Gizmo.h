@@ -88,6 +88,8 @@ public:
     virtual int32_t OnDoubleClick();
     virtual int32_t OnRightClick();
     virtual int32_t OnRightRelease();
+    // A middle-button press over the gizmo; 1 (nothing) here.
+    virtual int32_t OnMiddleDown();
     // 24: a query nothing asks; 0.
     virtual int32_t ReservedQuery();
     // 25: the menus let go of their 3D content; true.

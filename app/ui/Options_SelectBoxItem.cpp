@@ -49,6 +49,21 @@ int32_t ReadLayout(const char* text, ColumnLayout (&columns)[Options_SelectBoxIt
 
 } // namespace
 
+void SelectBoxColumnSpan(const char* layout, int32_t column, int32_t rowLeft, int32_t rowRight, int32_t& left,
+                         int32_t& right, int32_t& alignment)
+{
+    ColumnLayout tokens[Options_SelectBoxItem::kMaxColumns];
+    const int32_t count = ReadLayout(layout != nullptr ? layout : "", tokens);
+    const ColumnLayout own = column >= 0 && column < count ? tokens[column] : ColumnLayout{};
+    left = rowLeft + own.offset;
+    right = rowRight;
+    // The last column, or one whose next starts at the row's edge, reaches the row's right edge:
+    // its inset only parts it from a next column.
+    if (column + 1 < count && tokens[column + 1].offset > 0)
+        right = std::max(left, rowLeft + tokens[column + 1].offset - own.gap);
+    alignment = own.alignment;
+}
+
 bool SelectBoxColumn(const char* text, int32_t column, char* out, int32_t size)
 {
     if (text == nullptr || column < 0 || size < 1)
@@ -110,8 +125,6 @@ int32_t Options_SelectBoxItem::DrawContents(int32_t& top, int32_t& bottom, int32
     OptionsScreens* menus = mParentOptionsScreens;
     if (menus == nullptr)
         return 0;
-    ColumnLayout layout[kMaxColumns];
-    const int32_t tokens = ReadLayout(mCaption2.c_str(), layout);
     char text[kTextSize];
     CopyOut(text, sizeof text, GetCaptionText());
     char* columns[kMaxColumns];
@@ -125,19 +138,26 @@ int32_t Options_SelectBoxItem::DrawContents(int32_t& top, int32_t& bottom, int32
         *end = '\0';
         cursor = end + 1;
     }
+    DrawColumnTexts(columns, count, top, bottom, left, right);
+    return 0;
+}
+
+void Options_SelectBoxItem::DrawColumnTexts(char* const* columns, int32_t count, int32_t& top, int32_t& bottom,
+                                            int32_t& left, int32_t& right)
+{
+    OptionsScreens* menus = mParentOptionsScreens;
     for (int32_t i = 0; i < count; ++i)
     {
         if (columns[i][0] == '\0')
             continue;
-        const ColumnLayout column = i < tokens ? layout[i] : ColumnLayout{};
-        const int32_t columnLeft = mLeft + column.offset;
-        int32_t columnRight = mRight;
-        if (i + 1 < tokens && layout[i + 1].offset > 0)
-            columnRight = std::max(columnLeft, mLeft + layout[i + 1].offset - column.gap);
+        int32_t columnLeft = 0;
+        int32_t columnRight = 0;
+        int32_t alignment = 1;
+        SelectBoxColumnSpan(mCaption2.c_str(), i, mLeft, mRight, columnLeft, columnRight, alignment);
         const int8_t font = GetFontIndex(i);
         if (font >= 0 && font < kFontNames)
             menus->SetFont(mFontNames[font].c_str());
-        Options_Text piece(column.alignment, columnRight - columnLeft);
+        Options_Text piece(alignment, columnRight - columnLeft);
         piece.mParentOptionsScreens = menus;
         piece.mPage = mPage;
         piece.mLayer = mLayer;
@@ -150,7 +170,6 @@ int32_t Options_SelectBoxItem::DrawContents(int32_t& top, int32_t& bottom, int32
         piece.DrawContents(t, b, l, r);
         WidenBounds(top, bottom, left, right, t, b, l, r);
     }
-    return 0;
 }
 
 } // namespace qorv

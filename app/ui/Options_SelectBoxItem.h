@@ -49,6 +49,11 @@ public:
     // text row.
     int32_t mLogoPlace = -1;
 
+protected:
+    // Each non-empty text i in column i of the layout, in the row's font for the column.
+    void DrawColumnTexts(char* const* columns, int32_t count, int32_t& top, int32_t& bottom, int32_t& left,
+                         int32_t& right);
+
 private:
     String mFontNames[kFontNames];
     String mKey;
@@ -58,5 +63,10 @@ private:
 // Column column (0-based) of a row's text split at tabs, empty columns skipped, into
 // out (cut to size - 1); false when the text has no such column.
 bool SelectBoxColumn(const char* text, int32_t column, char* out, int32_t size);
+// Where column lies in a row from rowLeft to rowRight by the layout ("<offset>[C|R<inset>]"
+// tokens): from the row's left + offset to the next column's start less the inset, or to the
+// row's right edge for the last column; alignment as Options_Text's (1 left, 2 centre, 3 right).
+void SelectBoxColumnSpan(const char* layout, int32_t column, int32_t rowLeft, int32_t rowRight, int32_t& left,
+                         int32_t& right, int32_t& alignment);
 
 } // namespace qorv

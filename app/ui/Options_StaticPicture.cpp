@@ -16,6 +16,15 @@ Options_PictureFrames* Options_StaticPicture::GetPicture()
     return GetFrameElement(0);
 }
 
+void Options_StaticPicture::ShowSurface(Options_SourceSurface* surface)
+{
+    ReleasePolygonTextures();
+    ClearPolygons();
+    mPicture.SetWholeSurface(surface);
+    if (surface != nullptr)
+        AddPolygonFromSurface(surface, true);
+}
+
 void Options_StaticPicture::Update()
 {
     mNoPicture = GetPicture() == nullptr ? 1 : 0;

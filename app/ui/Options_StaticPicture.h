@@ -13,6 +13,8 @@
 namespace qorv
 {
 
+struct Options_SourceSurface;
+
 class Options_StaticPicture : public Options_Gizmo
 {
 public:
@@ -39,6 +41,8 @@ public:
     virtual int32_t UpdatePicture() { return 0; }
 
     bool HasNoPicture() const { return mNoPicture != 0; }
+    // The whole surface becomes the picture (null: none), the polygons of the one before gone.
+    void ShowSurface(Options_SourceSurface* surface);
 
     // Filled and shown by subclasses through GetPicture.
     Options_PictureFrames mPicture;

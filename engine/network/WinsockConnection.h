@@ -223,6 +223,10 @@ private:
     Tables HoldTables(uint32_t waitMs);
     void ReleaseTables(const Tables& tables);
 
+    // The record of the stream a message came on, found by the stream's far end first: on one
+    // host (loopback) another peer's datagram port may have the same number. Else the first
+    // record whose datagram or stream address it is; null for none. The list is held.
+    static WSConnectionInfo* FindStreamRecord(PtrList<WSConnectionInfo>& connections, const WSAddress& from);
     // Deletes every node of the table.
     void DeleteAllNodes();
     WSNode* FindLocked(PtrList<WSNode>& nodes, NODEID node);

@@ -23,9 +23,11 @@ bool WinsockConnection::AddConnection(WSConnectionInfo* record)
     if (connections == nullptr)
         return false;
     // A peer that connects again from the same address and port replaces its old connection.
+    // Only a stream's own end counts: on one host (loopback), another peer's datagram port may
+    // have the same number as this stream's, and that peer stays.
     const WSAddress& tcp = record->tcpAddress;
-    while (WSConnectionInfo* older =
-               connections->Find([&tcp](const WSConnectionInfo& entry) { return entry.Matches(tcp); }))
+    while (WSConnectionInfo* older = connections->Find([&tcp](const WSConnectionInfo& entry)
+                                                       { return entry.tcpAddress.SameEndpoint(tcp); }))
     {
         const WSAddress& gone = older->tcpAddress;
         LogLine(0, "Found duplicate of connection being added!  Dropping -> (%d.%d.%d.%d:%d)", gone.address[0],
@@ -112,12 +114,20 @@ bool WinsockConnection::DropConnectionByAddress(const WSAddress& address, const 
     return DropConnection(record, reason);
 }
 
+WSConnectionInfo* WinsockConnection::FindStreamRecord(PtrList<WSConnectionInfo>& connections, const WSAddress& from)
+{
+    if (WSConnectionInfo* record =
+            connections.Find([&from](const WSConnectionInfo& entry) { return entry.tcpAddress.SameEndpoint(from); }))
+        return record;
+    return connections.Find([&from](const WSConnectionInfo& entry) { return entry.Matches(from); });
+}
+
 bool WinsockConnection::AssociateNode(const WSAddress& address, WSNode* node)
 {
     WSConnectionInfo* record = nullptr;
     if (PtrList<WSConnectionInfo>* connections = mConnections.CheckOut())
     {
-        record = connections->Find([&address](const WSConnectionInfo& entry) { return entry.Matches(address); });
+        record = FindStreamRecord(*connections, address);
         if (record != nullptr && node != nullptr)
         {
             record->node = node;

@@ -283,8 +283,14 @@ void WinsockConnection::Deliver(Message* message, const WSAddress& from, bool st
     }
     if (tables.nodes != nullptr)
     {
-        if (const WSNode* node = tables.nodes->Find([&from](const WSNode& entry)
-                                                    { return entry.mpAddress != nullptr && entry.mpAddress->Matches(from); }))
+        // A stream's packets are its own peer's, never those of another peer on the same host
+        // whose datagram port has the stream's number.
+        if (const WSNode* node = tables.nodes->Find(
+                [&from, stream](const WSNode& entry)
+                {
+                    return entry.mpAddress != nullptr &&
+                           (stream ? entry.mpAddress->tcpAddress.SameEndpoint(from) : entry.mpAddress->Matches(from));
+                }))
             sender = node->GetNodeID();
     }
     ReleaseTables(tables);

@@ -265,8 +265,7 @@ bool WinsockConnection::ProcessImplMessage(Message* message)
         PtrList<WSConnectionInfo>* connections = mConnections.CheckOut();
         if (connections == nullptr)
             return true;
-        WSConnectionInfo* record =
-            connections->Find([&from](const WSConnectionInfo& entry) { return entry.Matches(from); });
+        WSConnectionInfo* record = FindStreamRecord(*connections, from);
         // A peer names only a datagram address of its own host: no other may be sent to on its word.
         const bool ownHost =
             record != nullptr && std::memcmp(record->tcpAddress.address, udp.address, sizeof udp.address) == 0;

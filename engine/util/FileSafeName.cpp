@@ -165,19 +165,15 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
         out[0] = '\0';
         return false;
     }
-    // The end of the run the current character is in: a reserved name can start at a
-    // character only as long as the rest of its run, so the names are compared only there.
-    const char* runEnd = name + rootLength;
+    // A reserved device name is one only as a whole component (its text before the first dot):
+    // "CON.txt" and "Data\\con" hold one, "WorksIcon.tga" does not.
+    bool componentStart = true;
     for (const char* p = name + rootLength; *p != '\0'; ++p)
     {
-        if (runEnd <= p)
-            for (runEnd = p; !EndsDeviceProbe(*runEnd);)
-                ++runEnd;
         const unsigned char byte = static_cast<unsigned char>(*p);
-        const size_t rest = static_cast<size_t>(runEnd - p);
-        // Only a run's last characters may start a reserved name, and only one of its lengths.
-        const bool mayBeReserved = rest <= kLongestReservedName && (kReservedLengths >> rest & 1u) != 0;
-        if (IsFileSafeChar(*p) && *p != '+' && !mayBeReserved)
+        const bool reserved = componentStart && IsReservedDeviceName(p);
+        componentStart = *p == '/' || *p == '\\' || *p == ':';
+        if (IsFileSafeChar(*p) && *p != '+' && !reserved)
         {
             // Most characters stand as they are.
             if (length + 1 >= outSize)
@@ -191,7 +187,7 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
         char piece[5];
         size_t pieceLength = 1;
         piece[0] = *p;
-        if ((mayBeReserved && IsReservedDeviceName(p)) || (!IsFileSafeChar(*p) && *p != '+'))
+        if (reserved || (!IsFileSafeChar(*p) && *p != '+'))
         {
             std::snprintf(piece, sizeof(piece), "%c%c%x%x", '+', '~', byte >> 4, byte & 0xF);
             pieceLength = 4;

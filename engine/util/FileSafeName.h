@@ -1,6 +1,7 @@
 // File-safe names: every character a Windows file name cannot hold, and the first letter of
-// every reserved device name, becomes an escape "+~" plus two lower-case hex digits. Names
-// already encoded encode to themselves. Every name a smart file opens passes through here.
+// every component that is a reserved device name (its text before the first dot, "CON.txt"),
+// becomes an escape "+~" plus two lower-case hex digits. Names already encoded encode to
+// themselves. Every name a smart file opens passes through here.
 #pragma once
 
 #include <cstddef>

@@ -41,10 +41,13 @@ public:
     bool IsGameRunning() override { return loaded; }
     void PostGame() override { ++posts; }
     std::vector<std::string> SceneDescriptions() override { return scenes; }
+    bool IsEvent(const std::string& event) override { return event != "Unknown"; }
     bool LoadEvent(const std::string& event) override
     {
         loads.push_back(event);
-        if (event == "Broken")
+        // A Ctrl+C while loading ends the load early.
+        interrupted = interrupted || interruptWhileLoading;
+        if (event == "Broken" || interruptWhileLoading)
             return false;
         loaded = true;
         session = 1;
@@ -95,6 +98,8 @@ public:
         return lobbyResult;
     }
     void SetLobbyTrack(const std::string& event) override { lobbyTracks.push_back(event); }
+    void LobbyAnnounce(const qorv::LobbyAnnouncement& announcement) override { announced.push_back(announcement); }
+    void LobbyWithdraw() override { ++withdrawals; }
     bool TakeInterrupt() override { return std::exchange(interrupted, false); }
     void Sleep(double seconds) override
     {
@@ -130,9 +135,12 @@ public:
     bool loaded = false;
     bool hostWorks = true;
     bool interrupted = false;
+    bool interruptWhileLoading = false;
     int32_t lobbyResult = 1;
     std::vector<std::string> lobbyLogins;
     std::vector<std::string> lobbyTracks;
+    std::vector<qorv::LobbyAnnouncement> announced;
+    int withdrawals = 0;
     int frames = 0;
     int posts = 0;
     int hosted = 0;

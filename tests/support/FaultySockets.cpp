@@ -368,7 +368,15 @@ int64_t FaultySockets::ReceiveFrom(SocketHandle socket, void* destination, size_
             return static_cast<int64_t>(datagram.bytes.size());
         }
     }
-    return mSystem.ReceiveFrom(socket, destination, size, from);
+    const int64_t got = mSystem.ReceiveFrom(socket, destination, size, from);
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (got >= 0 && Chance(mFaults.receiveLoss))
+    {
+        // Read and gone, as if lost on the way in.
+        platform::SetLastNetworkError(platform::NET_WOULD_BLOCK);
+        return -1;
+    }
+    return got;
 }
 
 int FaultySockets::PollReadable(const SocketHandle* sockets, size_t count, bool* readable)

@@ -42,6 +42,8 @@ struct SocketFaults
     double loss = 0.0;
     double reorder = 0.0;
     double duplicate = 0.0;
+    // Share of the datagrams that arrive which are read and dropped, as if lost on the way in.
+    double receiveLoss = 0.0;
     // Shares of the stream sends and reads cut short at a random byte, and answered "would block".
     double cutSends = 0.0;
     double cutReads = 0.0;

@@ -41,6 +41,8 @@ public:
         clientChanges.push_back(line.empty() ? "-" + std::to_string(slot) : line);
     }
     void ShowButtons(const qorv::DedicatedButtons& shown) override { buttons = shown; }
+    void ShowEvents(const std::vector<std::string>& shown) override { events = shown; }
+    void ShowNotice(const std::string& text) override { notices.push_back(text); }
 
     bool startAtBegin = true;
     std::function<void(qorv::DedicatedControls&)> onPoll;
@@ -51,6 +53,8 @@ public:
     std::map<int32_t, std::string> clients;
     std::vector<std::string> clientChanges;
     std::vector<std::string> chatShown;
+    std::vector<std::string> events;
+    std::vector<std::string> notices;
 
 protected:
     void ShowChatLine(const std::string& line) override { chatShown.push_back(line); }

@@ -267,13 +267,17 @@ std::string SampleGzipBytes(const std::string& text)
 }
 
 // A showroom set file: the lines that come before the car's own.
-std::string SampleSetText(const char* use)
+// The set's view is the showroom's camera, its backdrop the colour it clears to.
+std::string SampleSetText(const char* use, const char* backdrop)
 {
     return std::string("// The showroom's ") + use +
            " set, written by chicane_trackgen: do not edit.\n"
            "AMBIENTCOLOR=(150,150,160)\n"
            "\n"
-           "LIGHT=Key\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.3,-0.7,0.6)\n  COLOR=(255,250,240)\n}\n";
+           "LIGHT=Key\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.3,-0.7,0.6)\n  COLOR=(255,250,240)\n}\n"
+           "\n"
+           "VIEW=SHOWROOM\n{\n  FOV=(0,60)\n  CLIPPLANES=(0.2,200)\n  COLOR=" +
+           backdrop + "\n  CLEAR=TRUE\n}\n";
 }
 
 } // namespace
@@ -355,8 +359,8 @@ std::vector<SampleFile> MakeSampleCarFiles()
             files.push_back({folder + number + "_TEX.QVF", livery.Bytes()});
         }
     }
-    files.push_back({std::string(kSampleVehiclesFolder) + "spin.set", SampleSetText("spin")});
-    files.push_back({std::string(kSampleVehiclesFolder) + "expo.set", SampleGzipBytes(SampleSetText("exposition"))});
+    files.push_back({std::string(kSampleVehiclesFolder) + "spin.set", SampleSetText("spin", "(34,40,54)")});
+    files.push_back({std::string(kSampleVehiclesFolder) + "expo.set", SampleGzipBytes(SampleSetText("exposition", "(196,198,204)"))});
     return files;
 }
 

@@ -25,9 +25,12 @@
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/ChampionshipPages.h"
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/EnduranceEvents.h"
+#include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FieldSelectBox.h"
@@ -37,19 +40,28 @@
 #include "app/ui/pages/Options_LoadingText.h"
 #include "app/ui/pages/Options_NavButtons.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
+#include "app/ui/pages/SessionNavigation.h"
 #include "app/ui/pages/Options_SplashButtons.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
-#include "app/ui/pages/ProfileButtons.h"
-#include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/ProfileButtons.h"
+#include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/RaceRuleWidgets.h"
+#include "app/ui/pages/ResultsLists.h"
+#include "app/ui/pages/SavedGameTexts.h"
+#include "app/ui/pages/SelectionPictures.h"
+#include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/TeamMovies.h"
+#include "app/ui/pages/TeamThemePictures.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
+#include "app/ui/pages/WeekendChoices.h"
 #include "platform/DataPath.h"
 
 #include <new>
@@ -99,6 +111,126 @@ Options_Gizmo* MakeGarageSlider(int32_t index)
 Options_Gizmo* MakeRaceResultsPicture(int32_t)
 {
     return new (std::nothrow) APP_PictureRaceResults();
+}
+
+Options_Gizmo* MakeRaceGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_RACE, false);
+}
+
+Options_Gizmo* MakeMiniGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_MINI, false);
+}
+
+Options_Gizmo* MakeEnduranceGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_ENDURANCE, false);
+}
+
+Options_Gizmo* MakeSectorGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_SECTOR, false);
+}
+
+Options_Gizmo* MakeWeekendDetailsGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_WEEKEND_DETAILS, false);
+}
+
+Options_Gizmo* MakePostRaceResultsGrid(int32_t)
+{
+    return Options_RaceGridList::Create(GRID_POST_RACE, false);
+}
+
+Options_Gizmo* MakeRaceResultsList(int32_t)
+{
+    return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+}
+
+Options_Gizmo* MakeWeekendResultsList(int32_t)
+{
+    return Options_ResultsList::Create(GRID_EVENT_RESULTS);
+}
+
+Options_Gizmo* MakeEnduranceEventButton(int32_t index)
+{
+    return Options_EnduranceEventButton::Create(index);
+}
+
+Options_Gizmo* MakeEnduranceLengthSpinBox(int32_t index)
+{
+    return Options_EnduranceLengthSpinBox::Create(index);
+}
+
+Options_Gizmo* MakePlayerSeasonSummary(int32_t index)
+{
+    return Options_PlayerSeasonSummaryList::Create(index);
+}
+
+Options_Gizmo* MakeChampNameText(int32_t index)
+{
+    return Options_ChampNameText::Create(index);
+}
+
+Options_Gizmo* MakeUnlockedChampionships(int32_t index)
+{
+    return Options_UnlockedChampionshipsList::Create(index);
+}
+
+Options_Gizmo* MakeChampLockedButton(int32_t index)
+{
+    return Options_ChampLockedButton::Create(index);
+}
+
+Options_Gizmo* MakeEventStatsText(int32_t index)
+{
+    return Options_EventStatsText::Create(index);
+}
+
+Options_Gizmo* MakeCategoryListButton(int32_t index)
+{
+    return Options_CategoryListButton::Create(index);
+}
+
+Options_Gizmo* MakeTeamCarCheckBox(int32_t index)
+{
+    return Options_TeamCarCheckBox::Create(index);
+}
+
+Options_Gizmo* MakeChampNavButton(int32_t index)
+{
+    return Options_ChampNavButton::Create(index);
+}
+
+Options_Gizmo* MakeChampOptionsNavButton(int32_t index)
+{
+    return Options_ChampOptionsNavButton::Create(index);
+}
+
+Options_Gizmo* MakeChampOverHiddenButton(int32_t index)
+{
+    return Options_ChampOverHiddenButton::Create(index);
+}
+
+Options_Gizmo* MakeCustomChampStartButton(int32_t index)
+{
+    return Options_CustomChampStartButton::Create(index);
+}
+
+Options_Gizmo* MakeCustomChampOnlyButton(int32_t index)
+{
+    return Options_CustomChampOnlyButton::Create(index);
+}
+
+Options_Gizmo* MakeSeasonPreviewButton(int32_t index)
+{
+    return Options_SeasonPreviewButton::Create(index);
+}
+
+Options_Gizmo* MakeChampIconPicture(int32_t index)
+{
+    return Options_ChampIconPicture::Create(index);
 }
 
 Options_Gizmo* MakeMakePicture(int32_t)
@@ -305,6 +437,26 @@ Options_Gizmo* MakeTextInput(int32_t index)
 {
     return new (std::nothrow) Options_TextInputBox(index);
 }
+
+// The car pages' showroom and the pictures and movies that follow the choice.
+template <class Gizmo> Options_Gizmo* MakeNew(int32_t)
+{
+    return new (std::nothrow) Gizmo();
+}
+constexpr auto MakeVehicleDisplay = MakeNew<Options_VehicleDisplay>;
+constexpr auto MakeMainPageVehicleDisplay = MakeNew<Options_MainPageVehicleDisplay>;
+constexpr auto MakeTeamThemeBackground = MakeNew<Options_TeamThemeBackground>;
+constexpr auto MakeTeamThemeMainBackground = MakeNew<Options_TeamThemeMainBackground>;
+constexpr auto MakeTeamIcon = MakeNew<Options_TeamIconDisplay>;
+constexpr auto MakeGameIcon = MakeNew<Options_GameIconDisplay>;
+constexpr auto MakeTeamThemedDisplay = MakeNew<Options_TeamThemedDisplay>;
+constexpr auto MakeTeamParentFolderPicture = MakeNew<Options_TeamParentFolderPicture>;
+constexpr auto MakeTrackDependentPicture = MakeNew<Options_TrackDependentPicture>;
+constexpr auto MakeTrackParentFolderPicture = MakeNew<Options_TrackParentFolderPicture>;
+constexpr auto MakeTrackSelectIcon = MakeNew<Options_TrackSelectIconDisplay>;
+constexpr auto MakeFieldIcon = MakeNew<Options_FieldIcon>;
+constexpr auto MakeTeamColoredMovie = MakeNew<Options_TeamColoredMovie>;
+constexpr auto MakeTeamThemeMainMovie = MakeNew<Options_TeamThemeMainMovie>;
 
 } // namespace
 

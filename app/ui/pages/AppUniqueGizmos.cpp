@@ -1,12 +1,15 @@
 // The single-instance kinds the manager makes. The classes of the other single-instance kinds
-// (the track statistics, the grids, the chat outputs, the
-// file lists, ...) come with their pages; until then those kinds make nothing.
+// (the track statistics, the chat outputs, the file lists, ...) come with their pages; until
+// then those kinds make nothing.
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/Options_PlayerList.h"
+#include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -20,9 +23,11 @@ namespace
 constexpr int32_t kCareerStatsDisplay = 2;
 constexpr int32_t kTrackSelectSpinBox = 5;
 constexpr int32_t kTeamSelectNavButton = 64;
+constexpr int32_t kShowroomMask = 66;
 // The display, joystick, difficulty and rules summaries and their multiplayer twins.
 constexpr int32_t kFirstSummaryBox = 7;
 constexpr int32_t kLastSummaryBox = 15;
+constexpr int32_t kRaceResultsList = 934;
 
 } // namespace
 
@@ -42,6 +47,20 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_ControlConfigList();
     case Options_PlayerList::kTypeIndex:
         return new (std::nothrow) Options_PlayerList();
+    case kShowroomMask:
+        return new (std::nothrow) Options_ShowroomMask();
+    case UNIQUE_RACE_GRID:
+    case UNIQUE_CLIENT_RACE_GRID:
+    case UNIQUE_POST_RACE_GRID:
+        return Options_RaceGridList::Create(GRID_RACE, false);
+    case UNIQUE_HOST_RACE_GRID:
+        return Options_RaceGridList::Create(GRID_RACE, true);
+    case UNIQUE_POST_ENDURANCE_GRID:
+        return Options_RaceGridList::Create(GRID_ENDURANCE, false);
+    case kRaceResultsList:
+        return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+    case UNIQUE_PENALTY_BOX:
+        return new (std::nothrow) Options_WeightPenaltySpinBox();
     default:
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qorv
@@ -17,13 +18,13 @@ void Options_DynamicPicture::SetCaption1(const char* text)
 
 void Options_DynamicPicture::LoadPicture(const char* name)
 {
-    ReleasePolygonTextures();
-    ClearPolygons();
-    mPicture.SetWholeSurface(nullptr);
+    ShowSurface(nullptr);
     mCurrentName = name;
     char built[kNameSize + 1];
     CopyOut(built, sizeof built, name);
-    if (char* dot = std::strrchr(built, '.'))
+    // Only the file name's own dot: a folder may hold one too.
+    char* file = std::max(std::strrchr(built, '\\'), std::strrchr(built, '/'));
+    if (char* dot = std::strrchr(file != nullptr ? file : built, '.'))
         *dot = '\0';
     const size_t used = std::strlen(built);
     CopyOut(built + used, sizeof built - used, mCaption1.c_str());
@@ -38,8 +39,7 @@ void Options_DynamicPicture::LoadPicture(const char* name)
         SetVisualState(0);
         return;
     }
-    AddPolygonFromSurface(surface, true);
-    mPicture.SetWholeSurface(surface);
+    ShowSurface(surface);
     SetVisualState(1);
 }
 

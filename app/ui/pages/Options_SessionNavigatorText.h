@@ -1,10 +1,13 @@
-// The session navigator ("APP_TEXTVALUE_SESSIONNAVIGATOR"): a text list that lays itself out
-// again whenever the current session changes.
+// The session navigator ("APP_TEXTVALUE_SESSIONNAVIGATOR"): the weekend's sessions in order,
+// "Practice 1 > Practice 2 > |2|Qualify|1| > Warmup > ...|2", the current one in font 1 and the
+// rest in font 2; laid out again whenever the current session changes. Practice, the time
+// trial and the driver duel show none.
 #pragma once
 
 #include "app/ui/pages/Options_TextList.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -16,8 +19,9 @@ public:
     static constexpr int32_t kNoSessionShown = 10;
 
     static Options_Gizmo* Create() { return new Options_SessionNavigatorText(); }
-    // Splits caption 1 as every text list does and keeps the current session as the one shown;
-    // the navigator's own caption is not built yet.
+    // The caption of the weekend's sessions with current marked.
+    static std::string BuildCaption(int32_t current);
+    // Caption 1 for the current session, split as every text list does.
     void UpdateLayout() override;
     // Lays the gizmo out when the current session is not the one shown.
     void Update() override;

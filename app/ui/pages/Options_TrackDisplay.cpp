@@ -4,6 +4,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_PictureFrames.h"
+#include "app/ui/TrackFileName.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "platform/DataPath.h"
@@ -17,7 +18,6 @@ namespace qorv
 namespace
 {
 
-constexpr size_t kExtensionLength = 4;
 constexpr int64_t kOffScreen = 1 << 16;
 
 } // namespace
@@ -25,15 +25,8 @@ constexpr int64_t kOffScreen = 1 << 16;
 TrackMapFiles TrackMapFilesOf(const char* trackFile)
 {
     const std::string path = trackFile != nullptr ? trackFile : "";
-    const size_t slash = path.find_last_of("\\/");
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = path.substr(nameStart);
-    if (name.size() >= kExtensionLength)
-        name.resize(name.size() - kExtensionLength);
-    else if (const size_t dot = name.rfind('.'); dot != std::string::npos)
-        name.resize(dot);
-    if (name.size() > TrackMapFiles::kMaxName)
-        name.resize(TrackMapFiles::kMaxName);
+    const size_t nameStart = static_cast<size_t>(TrackFilePart(path.c_str()) - path.c_str());
+    const std::string name = TrackFileStem(path.c_str() + nameStart, TrackMapFiles::kMaxName);
     const std::string stem = path.substr(0, nameStart) + name;
     return TrackMapFiles{stem + "_thmb.tga", stem + "hs.txt"};
 }

@@ -3,6 +3,8 @@
 #include "app/lobby/OnlineLobby.h"
 #include "app/net/NetComm.h"
 #include "app/shell/Options.h"
+#include "app/ui/StartMenus.h"
+#include "app/core/GameState.h"
 
 #include "support/LobbyRecording.h"
 #include "support/ScopedEnv.h"
@@ -166,15 +168,25 @@ TEST(LobbyMenuHandlers, EachSlotReachesTheFlowObject)
     EXPECT_EQ(nullptr, menus.m_reserved1);
     EXPECT_EQ(nullptr, menus.m_reserved5);
 
-    // A disconnection notice on a dedicated server changes nothing.
+    // A disconnection notice on a dedicated server changes nothing; elsewhere the running
+    // session is left and the menus start over.
     const int32_t before = gOptions.GetLobbyPage().disconnects;
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
     gNetComm.SetDedicated(true);
     menus.m_onDisconnected("gone");
     gNetComm.SetDedicated(false);
     EXPECT_EQ(before, gOptions.GetLobbyPage().disconnects);
+    EXPECT_EQ(GSTATE_DYN, gGameState.GetState());
+    EXPECT_NE(MENU_LEAVE_SESSION, gMenuFlowState);
     menus.m_onDisconnected("gone");
     EXPECT_EQ(before + 1, gOptions.GetLobbyPage().disconnects);
     EXPECT_EQ("gone", gOptions.GetLobbyPage().disconnectText);
+    EXPECT_EQ(GSTATE_POST, gGameState.GetState());
+    EXPECT_EQ("MAIN MENU", gOptions.GetRequestedPage());
+    EXPECT_EQ(MENU_LEAVE_SESSION, gMenuFlowState);
+    gGameState.SetState(state);
+    gMenuFlowState = MENU_STAY;
 
     // The lock is the menu step's: a handler called while it is held on this thread runs.
     {

@@ -2,6 +2,8 @@
 #include "app/net/DedicatedGameWorld.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommMessages.h"
+#include "app/net/DedicatedServerSettings.h"
+#include "app/shell/Game.h"
 #include "engine/network/Message.h"
 #include "engine/network/SendList.h"
 #include "support/LoopbackConnection.h"
@@ -58,5 +60,22 @@ TEST(DedicatedGameWorld, TheServersChatLinesLeaveWholeFromNoSlot)
         EXPECT_EQ(sent.GetSendMode(), ESEND_GUARANTEED);
         EXPECT_TRUE(c.node == NODEID_UNKNOWN || toNode) << "an answer goes to its node";
     }
+    gNetComm.Exit();
+}
+
+// Hosting that fails stops the server: the program then ends with status 1 and says why.
+TEST(DedicatedGameWorld, HostingThatFailsEndsTheRunWithStatusOne)
+{
+    gNetComm.SetConnectionMaker(test::LoopbackConnection::Make);
+    gNetComm.Enter();
+    ASSERT_NE(gNetComm.GetConnection(), nullptr);
+    test::LoopbackConnection::Of(gNetComm.GetConnection()->GetImpl()).SetHostResult(-1);
+    DedicatedGameWorld world;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(world.Host(DedicatedServerSettings()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not host its session on ports"), std::string::npos) << said;
+    EXPECT_EQ(1, gGame.GetExitStatus());
+    gGame.SetExitStatus(0);
     gNetComm.Exit();
 }

@@ -37,8 +37,12 @@ TEST(DedicatedProgram, RunsTheServerInPlaceOfTheMenusAndWritesItsSettingsBack)
     const std::string printed = test::TempDir::Read(dir / "stdout.txt");
     EXPECT_NE(printed.find("Status: Night // Cup | Eastmoor Park | Eastmoor 300 | Practice 1 |"), std::string::npos)
         << printed;
+    // The server's own record drives no car, and nothing of the run is an assertion.
+    EXPECT_EQ(printed.find("Player:"), std::string::npos) << printed;
     child.Interrupt();
     EXPECT_EQ(child.Wait(), 0);
+    const std::string said = test::TempDir::Read(dir / "stderr.txt");
+    EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
     const std::string written = test::TempDir::Read(settings);
     EXPECT_NE(written.find("RaceName=\"Night // Cup\"\n"), std::string::npos) << written;
     EXPECT_NE(written.find("SessionRepairMins=4\n"), std::string::npos);

@@ -228,6 +228,16 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         EXPECT_TRUE(f.world.notices.empty()) << "a refused login says nothing";
         EXPECT_EQ(f.server->IsBroadcasting(), login == 0);
         EXPECT_EQ(f.world.lobbyTracks.size(), login == 0 ? 1u : 0u);
+        // Announced with its first event only when logged in, and withdrawn on stop.
+        ASSERT_EQ(f.world.announced.size(), login == 0 ? 1u : 0u);
+        f.server->Controls().RequestStop(DEDICATED_STOP_SIGNAL);
+        EXPECT_FALSE(f.server->Pass());
+        EXPECT_EQ(f.world.withdrawals, login == 0 ? 1 : 0);
+        if (login == 0)
+        {
+            EXPECT_EQ(f.world.announced[0].raceName, "Night Cup");
+            EXPECT_EQ(f.world.announced[0].trackName, "2006_Eastmoor");
+        }
     }
     {
         ServerFixture f("LobbyBroadcast=0\n");
@@ -260,6 +270,16 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     broken.server->Controls().AddCommand(DEDICATED_START);
     broken.Passes(2);
     EXPECT_EQ(broken.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_NE(broken.world.traces.back().find("could not load the event \"Broken\""), std::string::npos);
+
+    // A Ctrl+C that ended the load stops the server without blaming the event.
+    ServerFixture stopped;
+    stopped.world.interruptWhileLoading = true;
+    stopped.server->Controls().AddCommand(DEDICATED_START);
+    stopped.Passes(2);
+    EXPECT_EQ(stopped.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_TRUE(stopped.world.traces.empty());
+    EXPECT_FALSE(stopped.world.interrupted) << "the request was taken";
 }
 
 TEST(DedicatedServer, CommandsChatAndBoots)
@@ -357,4 +377,35 @@ TEST(DedicatedServer, TheReporterGetsItsWordsApart)
     EXPECT_EQ(DedicatedServer::LiveResultsInterval(settings), 5);
     settings.mLiveReporting = false;
     EXPECT_EQ(DedicatedServer::LiveResultsInterval(settings), 0);
+}
+
+// The console's set-up forms reach the settings and the events with the next start: an event
+// no scene has is left out and said; a running server then loads the next event and writes
+// the file.
+TEST(DedicatedServer, SetUpFormsChangeTheSettingsAndTheEvents)
+{
+    ServerFixture f("[TRACKS]\nEastmoor 300\n");
+    EXPECT_EQ(f.console.events, std::vector<std::string>{"Eastmoor 300"});
+    f.Start();
+    f.server->Controls().AddSettingLine("MaxPlayers=8");
+    f.server->Controls().AddSettingLine("racename=\"Night Cup\"");
+    f.server->Controls().SetEvents({"Unknown", "Coast 100", "Eastmoor 300"});
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.Passes(1);
+    EXPECT_EQ(f.server->Settings().mMaxPlayers, 8);
+    EXPECT_EQ(f.server->Settings().mRaceName, "Night Cup");
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Coast 100", "Eastmoor 300"}));
+    EXPECT_EQ(f.console.events, f.server->Tracks());
+    EXPECT_EQ(f.console.notices, std::vector<std::string>{"No such event, left out: Unknown"});
+    f.Passes(1);
+    EXPECT_EQ(f.world.loads.back(), "Coast 100");
+    const std::string written = test::TempDir::Read(f.path);
+    EXPECT_NE(written.find("MaxPlayers=8\n"), std::string::npos);
+    EXPECT_NE(written.find("[TRACKS]\nCoast 100\nEastmoor 300\n"), std::string::npos);
+
+    // None of those chosen exists: the events stay.
+    f.server->Controls().SetEvents({"Unknown"});
+    f.server->Controls().AddCommand(DEDICATED_START);
+    f.Passes(1);
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Coast 100", "Eastmoor 300"}));
 }

@@ -105,3 +105,27 @@ TEST(DedicatedTextConsole, PrintsStatusWhenItChangesAndKeepsTheNewestChatLines)
     f.console.ShowClient(5, "");
     EXPECT_NE(f.Printed().find("Player left: Bo (id: 5)"), std::string::npos);
 }
+
+// The set-up forms: settings lines and the chosen events go to the server with "apply" (and
+// only events the operator changed).
+TEST(DedicatedTextConsole, SetUpFormsGoWithApply)
+{
+    ConsoleFixture f;
+    f.console.ShowEvents({"Eastmoor 300", "Ridgeway 200"});
+    for (const char* line : {"set MaxPlayers=8", "set RaceName=\"Night Cup\"", "set nothing", "events",
+                             "event remove ridgeway 200", "event remove Nowhere", "event add Coast 100", "apply"})
+        f.console.Command(line, f.controls);
+    EXPECT_EQ(f.controls.TakeSettingLines(), (std::vector<std::string>{"MaxPlayers=8", "RaceName=\"Night Cup\""}));
+    std::vector<std::string> events;
+    ASSERT_TRUE(f.controls.TakeEvents(events));
+    EXPECT_EQ(events, (std::vector<std::string>{"Eastmoor 300", "Coast 100"}));
+    EXPECT_EQ(f.controls.TakeCommands(), std::vector<int32_t>{DEDICATED_START});
+    const std::string printed = f.Printed();
+    EXPECT_NE(printed.find("Event 2: Ridgeway 200"), std::string::npos);
+    EXPECT_NE(printed.find("No such event chosen: Nowhere"), std::string::npos);
+    EXPECT_NE(printed.find("set takes Key=value"), std::string::npos);
+
+    // A second apply without changes leaves the events alone.
+    f.console.Command("apply", f.controls);
+    EXPECT_FALSE(f.controls.TakeEvents(events));
+}

@@ -306,6 +306,34 @@ TEST_F(NetCommReadyTest, HostingMakesAServerWithFreshSeedsAndAnEmptySlotTable)
     mNet.SetMode(NETCOMM_MODE_NONE);
 }
 
+// A dedicated server drives no car: its own record is no participant and takes no slot, so an
+// empty server counts no car; it readies itself from the running frame, where no trace is
+// written (a trace there is an assertion box).
+TEST_F(NetCommReadyTest, ADedicatedServerReadiesItselfWithoutASlot)
+{
+    mNet.SetDedicated(true);
+    Be(kServerNode, NETCOMM_MODE_DEDICATED);
+    NetPlayer own;
+    Impl().FillMyPlayerInfo(own);
+    EXPECT_EQ(NETCOMM_PLAYER_NONE, own.GetPlayerType());
+    Node(kServerNode, own);
+    Impl().ClearSlotsUsed();
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    EXPECT_TRUE(mNet.SetSelfAsReady(-1));
+    gGameState.SetState(state);
+    NetPlayer ready;
+    ASSERT_TRUE(mNet.GetMyPlayerInfo(ready));
+    EXPECT_TRUE(ready.TestFlags(NetPlayer::kFlagReady));
+    EXPECT_TRUE(ready.TestFlags(NetPlayer::kFlagServer));
+    EXPECT_FALSE(ready.DrivesSlot());
+    EXPECT_EQ(Impl().mSlotsUsed + kMaxRaceVehicles,
+              std::find_if(Impl().mSlotsUsed, Impl().mSlotsUsed + kMaxRaceVehicles,
+                           [](NODEID node) { return node != NODEID_UNKNOWN; }));
+    mNet.SetMode(NETCOMM_MODE_NONE);
+    mNet.SetDedicated(false);
+}
+
 TEST_F(NetCommReadyTest, PenaltiesAreWholeKilogramsHeldToAByte)
 {
     Be(kServerNode, NETCOMM_MODE_SERVER);

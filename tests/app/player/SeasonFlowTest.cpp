@@ -15,6 +15,8 @@
 #include "app/support/RaceField.h"
 #include "app/support/VehicleFixture.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/SessionNavigation.h"
+#include "support/MenusInCode.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,58 @@ TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProf
     EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), "Other.car");
     gGameState.SetState(GSTATE_SETUP);
     gVehMan.LoadVehicles(nullptr, 0);
+}
+
+TEST_F(SeasonFlowTest, TheLastEventsNextSessionButtonLandsOnThePageOfTheFinalPlace)
+{
+    gGameState.SetState(GSTATE_SETUP);
+    test::ProfileFixture profile(mDir.Path(), gPlrFile);
+    StartSeason();
+    gGameState.SetState(GSTATE_DYN);
+    gPlrFile.GAMEOPT_play_movies.Set(0);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    OptionsScreens menus;
+    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+    Options_Page* start = test::AddMenuPage(*layer, "START");
+    for (const char* name : {"DRIVERRESULTS_CHAMP", "CHAMP_WIN", "CHAMP_PODIUM_2ND", "CHAMP_PODIUM_3RD",
+                             "DRIVERSTANDING_CHAMP"})
+        test::AddMenuPage(*layer, name);
+    OptionsScreens* const oldManager = gOptionsObjectPtr;
+    gOptionsObjectPtr = &menus;
+    struct Case
+    {
+        int32_t currentRace;
+        int32_t finalPlace; // 0-based
+        const char* page;
+    };
+    const Case cases[] = {
+        {3, 0, "CHAMP_WIN"},
+        {3, 1, "CHAMP_PODIUM_2ND"},
+        {3, 2, "CHAMP_PODIUM_3RD"},
+        {3, 3, "DRIVERRESULTS_CHAMP"},
+        // An event that is not the season's last: the standings.
+        {1, 0, "DRIVERSTANDING_CHAMP"},
+    };
+    Options_NextSessionButton button;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        mSeason->SeasonStatus = 2;
+        mSeason->CurrentRace = c.currentRace;
+        mSeason->RaceSession = GSESS_RACE2;
+        mSeason->RaceOver = true;
+        mSeason->LoadState = true;
+        Me().PointsPosition = c.finalPlace;
+        gGameState.mSession = GSESS_OVERALLRESULT;
+        menus.GoToPage(start, false, false);
+        EXPECT_EQ(button.Advance(), 0);
+        const char* page = menus.GetCurrentPageName();
+        EXPECT_STREQ(page != nullptr ? page : "", c.page);
+        EXPECT_FALSE(mSeason->LoadState);
+    }
+    gOptionsObjectPtr = oldManager;
+    menus.FreeAll();
+    gGameState.SetState(GSTATE_SETUP);
 }
 
 TEST_F(SeasonFlowTest, TheSeasonTrackMovieIsTheCurrentEventsScene)

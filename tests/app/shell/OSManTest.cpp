@@ -305,6 +305,21 @@ TEST_F(OSManTest, ClosingTheWindowOrCtrlCAsksTheGameToQuit)
     qorv::gMenuFlowState = qorv::MENU_STAY;
 }
 
+// A dedicated server has no window: a Ctrl+C while it loads (and pumps) stays noted for its
+// own loop to take, in place of becoming a close of a window that is not there.
+TEST_F(OSManTest, ADedicatedServersPumpLeavesCtrlCToItsLoop)
+{
+    qorv::gNetComm.SetDedicated(true);
+    platform::InstallInterruptHandler();
+    std::raise(SIGINT);
+    EXPECT_EQ(0, mOS.PumpMessages());
+    EXPECT_EQ(0u, mDesktop.Waiting());
+    EXPECT_TRUE(platform::TakeInterruptRequest());
+    qorv::gNetComm.SetDedicated(false);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST_F(OSManTest, OnlyAPlayerMachineSleepsWhileInactive)
 {
     qorv::PlayerFile player;

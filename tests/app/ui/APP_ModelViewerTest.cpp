@@ -31,6 +31,8 @@ protected:
         mViewer->SetRect(100, 400, 100, 500);
         mMenus->AddGizmoToPage(mViewer, mLayer, mPage);
         gViewerModel = &mModel;
+        // The camera's height as the game starts: the showroom's pages move it.
+        gViewerCameraHeight = -1.0f;
     }
     void TearDown() override
     {

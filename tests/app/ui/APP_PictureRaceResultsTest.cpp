@@ -52,6 +52,7 @@ protected:
         for (const char* ending : {"_1stplace", "_2ndplace", "_3rdplace", "_lastplace", "_topten"})
             Write(std::string("Tracks/Oval") + ending + ".tga",
                   ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFF00FF00), false));
+        Write("T_1stplace.tga", ZelkWriteTGA(test::MakePlainImage(8, 8, 0xFF00FF00), false));
         Write("Tracks/Short_1stplace.tga", ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFF00FF00), false));
         Write("Tracks/Short_2ndplace.tga", ZelkWriteTGA(test::MakePlainImage(32, 16, 0xFF00FF00), false));
         Scan();
@@ -152,10 +153,15 @@ TEST_F(AppPictureRaceResultsTest, AMissingImageIsSaidAndTheRestAreNotLoaded)
     mGizmo->Update();
     EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), "No results image found!"), 0);
 
-    // A track file with no name before its extension has no pictures.
+    // A track file with no name before its extension has no pictures; one shorter than an
+    // extension is cut at its last ".".
     gPlrFile.SCENE_file.Set(".trk");
     mGizmo->Update();
     EXPECT_EQ(mFrame->GetElementCount(), 0);
+    gPlrFile.SCENE_file.Set("T.x");
+    mGizmo->Update();
+    ASSERT_GE(mFrame->GetElementCount(), 1);
+    EXPECT_TRUE(mFrame->GetElement(0)->mSurface->HasName("T_1stplace.tga"));
 }
 
 } // namespace

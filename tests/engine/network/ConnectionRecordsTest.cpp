@@ -62,6 +62,45 @@ TEST_F(ConnectionRecords, ANewConnectionFromTheSameAddressReplacesTheOldOneAndIt
     EXPECT_EQ(newer->node, nullptr);
 }
 
+// Peers on one host (loopback) number their datagram and stream ports apart: one peer's
+// datagram port may be another's stream port. The second peer's stream must neither replace the
+// first peer's connection nor be taken for it when its node is linked and its packets come.
+TEST_F(ConnectionRecords, AStreamFromAnotherPeersDatagramPortIsItsOwnPeersOnly)
+{
+    const WSAddress firstStream(127, 0, 0, 1, 27393);
+    const WSAddress shared(127, 0, 0, 1, 27394);
+    WSConnectionInfo* first = Add(firstStream, shared);
+    const NODEID firstNode = impl.AdmitByHand(firstStream);
+
+    WSConnectionInfo* second = Add(shared);
+    EXPECT_EQ(impl.GetConnectionCount(), 2);
+    EXPECT_TRUE(response.Closed().empty());
+    const NODEID secondNode = impl.AdmitByHand(shared);
+    ASSERT_EQ(impl.GetNodeCount(), 2);
+    EXPECT_EQ(first->node, impl.FindNodeByID(firstNode));
+    EXPECT_EQ(second->node, impl.FindNodeByID(secondNode));
+
+    // A stream packet is its stream's peer's; a datagram from that port is the first peer's.
+    struct Case
+    {
+        bool stream;
+        NODEID sender;
+    };
+    for (const Case& c : {Case{true, secondNode}, Case{false, firstNode}})
+    {
+        Message* message = impl.CheckOutMessage();
+        ASSERT_NE(message, nullptr);
+        message->SetHeader(MSG_CLASS_APPLICATION, 1, c.stream, 0, 0);
+        impl.Deliver(message, shared, c.stream, 4);
+        uint8_t body[8];
+        int32_t size = 0;
+        NODEID sender = NODEID_UNKNOWN;
+        int32_t result = 0;
+        ASSERT_TRUE(impl.TakeReceivedBody(body, sizeof body, size, sender, result)) << c.stream;
+        EXPECT_EQ(sender, c.sender) << c.stream;
+    }
+}
+
 TEST_F(ConnectionRecords, ASilentPeerIsPingedAfterHalfTheTimeOutAndDroppedAfterAll)
 {
     const WSAddress udp(127, 0, 0, 1, 27393);

@@ -23,6 +23,21 @@ size_t FirstLineWith(const std::vector<std::string>& lines, const std::string& t
     return static_cast<size_t>(found - lines.begin());
 }
 
+// A host and its joiners, destroyed joiners first on every way out of a test: a failed check
+// leaves no worker writing into the responses after they are gone.
+struct Session
+{
+    ~Session()
+    {
+        for (Connection*& joiner : joiners)
+            Connection::Destroy(joiner);
+        Connection::Destroy(host);
+    }
+
+    Connection* host = nullptr;
+    Connection* joiners[3] = {};
+};
+
 } // namespace
 
 TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
@@ -31,11 +46,12 @@ TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
     test::RecordingResponse responses[3];
     ConnectionDescription hosting = test::SocketDescription(hostResponse);
     test::UseFreeHostPorts(hosting);
-    Connection* host = nullptr;
+    Session session;
+    Connection*& host = session.host;
     ASSERT_TRUE(Connection::Create(hosting, host));
     const int32_t port = test::HostOnLoopback(*host, nullptr);
     ASSERT_GT(port, 0);
-    Connection* joiners[3] = {};
+    Connection* (&joiners)[3] = session.joiners;
     for (int32_t i = 0; i < 3; ++i)
     {
         ASSERT_TRUE(Connection::Create(test::SocketDescription(responses[i]), joiners[i]));
@@ -78,9 +94,6 @@ TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
             << i;
         EXPECT_EQ(joiners[i]->GetConnectionStatus(), CON_STATUS_CLIENT);
     }
-    for (Connection*& joiner : joiners)
-        Connection::Destroy(joiner);
-    Connection::Destroy(host);
 }
 
 TEST(Leaving, AClientWhoseHostGoesClosesItsSession)

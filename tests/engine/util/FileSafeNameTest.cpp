@@ -53,10 +53,20 @@ TEST(FileSafeName, EncodingTable)
         {"console.txt", "console.txt", "console.txt"},
         {"nul", "+~6eul", "nul"},
         {"saves/lpt1", "saves/+~6cpt1", "saves/lpt1"},
-        {"FALCON.txt", "FAL+~43ON.txt", "FALCON.txt"}, // a reserved name ending a component
         {"Clock$:x", "+~43lock$:x", "Clock$:x"},
-        {"COM1COM1", "COM1+~43OM1", "COM1COM1"},                               // only where the run ends
-        {"a.b/nul:CON\\aux", "a.b/+~6eul:+~43ON\\+~61ux", "a.b/nul:CON\\aux"}, // each run
+        {"con.tar.gz", "+~63on.tar.gz", "con.tar.gz"},                          // the text before the first dot
+        {"a.b/nul:CON\\aux", "a.b/+~6eul:+~43ON\\+~61ux", "a.b/nul:CON\\aux"}, // each component
+        // A reserved name inside a longer one is no device: the team and game icons keep their names.
+        {"FALCON.txt", "FALCON.txt", "FALCON.txt"},
+        {"WorksIcon.tga", "WorksIcon.tga", "WorksIcon.tga"},
+        {"GameData\\DFCarIcon.bmp", "GameData\\DFCarIcon.bmp", "GameData\\DFCarIcon.bmp"},
+        {"COM1COM1", "COM1COM1", "COM1COM1"},
+        {"Teams/xnul.lpt1", "Teams/xnul.lpt1", "Teams/xnul.lpt1"},
+        {"CONSOLE/aux1", "CONSOLE/aux1", "CONSOLE/aux1"},
+        // A name encoded before, with a reserved name's letter escaped inside a longer name, stays
+        // as it is stored and decodes to the same name.
+        {"WorksI+~63on.tga", "WorksI+~63on.tga", "WorksIcon.tga"},
+        {"Saves/Fal+~63on/Fal+~63on.PLR", "Saves/Fal+~63on/Fal+~63on.PLR", "Saves/Falcon/Falcon.PLR"},
         {"C:\\Data/My Car.veh", "C:\\Data/My Car.veh", "C:\\Data/My Car.veh"},
         {std::string("tab\there\x01\x7f"), "tab+~09here+~01+~7f", std::string("tab\there\x01\x7f")},
         {"a\"b*c<d>e", "a+~22b+~2ac+~3cd+~3ee", "a\"b*c<d>e"},
@@ -204,16 +214,16 @@ TEST(FileSafeName, SystemFoldersKeepTheirNames)
     const Case cases[] = {
         {home, home},
         {home + "/QVF/Save/CON.txt", home + "/QVF/Save/+~43ON.txt"},
-        {home + "/FALCON.dat", home + "/FAL+~43ON.dat"},
+        {home + "/FALCON.dat", home + "/FALCON.dat"},
         {home + "\\nul", home + "\\+~6eul"},
         {data + "/chicane/a?b", data + "/chicane/a+~3fb"},
         {documents + "/QVF/com1.ini", documents + "/QVF/+~63om1.ini"},
         {current + "/Aux", current + "/+~41ux"},
         // Only a whole folder is the system's: a longer name or a sibling is the game's.
-        {home + ".old/x", dir / "fal+~63on.old/x"},
-        {dir / "deacon/x", dir / "dea+~63on/x"},
+        {home + ".old/con", dir / "falcon.old/+~63on"},
+        {dir / "deacon/x", dir / "deacon/x"},
         // Relative names are the game's from their first letter, as ever.
-        {"falcon/con", "fal+~63on/+~63on"},
+        {"falcon/con", "falcon/+~63on"},
         {"lpt1/x", "+~6cpt1/x"},
     };
     for (const Case& c : cases)

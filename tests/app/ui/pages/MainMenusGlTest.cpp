@@ -1,22 +1,32 @@
-// The shipped loading page, main menu, game-mode, race settings, track and profile pages on a
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages on a
 // real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768, read from the sample
 // menu files by the game's manager with the sample menu art and font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
+#include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
+#include "app/ui/APP_ModelViewer.h"
+#include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
+#include "platform/DataPath.h"
 #include "support/EngineOnGl.h"
 #include "support/TempDir.h"
 
@@ -34,24 +44,33 @@ namespace
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 
-// prepare runs in the copied folder before the menus are read; check looks at the menus once
-// the page is shown, before it is drawn.
+// What a page needs besides the menus: the content folders copied, a step before the menus are
+// read, and frames run before the picture (a page that loads over time).
+struct PageSetting
+{
+    std::vector<std::string> content = {"UIData"};
+    std::function<void(const test::EngineOnGl&)> prepare;
+    // Checks of the page before the picture.
+    std::function<void(AppOptionsScreens&)> check;
+    int32_t frames = 0;
+    double frameSeconds = 0.05;
+};
+
 void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
-                     const std::vector<std::string>& content = {"UIData"}, const std::function<void()>& prepare = {},
-                     const std::function<void(AppOptionsScreens&)>& check = {})
+                     const PageSetting& setting = {})
 {
     test::EngineOnGl gl;
     std::string reason;
-    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, content, &reason))
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, setting.content, &reason))
     {
         if (!reason.empty())
             GTEST_SKIP() << reason;
         return;
     }
-    if (prepare)
-        prepare();
     gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
     AddMenuFolders();
+    if (setting.prepare)
+        setting.prepare(gl);
     gOptionsCanvas.Create();
     {
         AppOptionsScreens menus;
@@ -65,9 +84,18 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         ASSERT_EQ(menus.GoToPageByName(page, 0), 1) << page;
         gMenuFlowState = MENU_STAY;
         menus.UpdatePages();
-        if (check)
-            check(menus);
+        for (int32_t frame = 0; frame < setting.frames; ++frame)
+        {
+            gVidMan.SetRealFrameTime(setting.frameSeconds);
+            menus.Update();
+            menus.UpdatePages();
+        }
+        gVidMan.SetRealFrameTime(0.0);
+        if (setting.check)
+            setting.check(menus);
         gl.mScene->Render(0);
+        // The menus' own 3D scene renders inside its gizmo alone.
+        gl.mScene->GetView(0, 0)->SetActive(0);
         gZELK->mGDev->BeginScene();
         EXPECT_EQ(menus.Draw(), 0);
         gZELK->mGDev->EndScene();
@@ -116,17 +144,19 @@ TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
     for (size_t f = 0; f < std::size(folders); ++f)
         saved[f] = gConfig.GetFolder(folders[f]);
     const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        gSceneList.StoreCurrentInPlayerFile(nullptr);
+    };
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
-                    {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"},
-                    []
-                    {
-                        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
-                        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
-                        gGameDatabase.Clear();
-                        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
-                        ASSERT_EQ(gSceneList.Build(), 1);
-                        gSceneList.StoreCurrentInPlayerFile(nullptr);
-                    });
+                    setting);
     gSceneList.Clear();
     gGameDatabase.Clear();
     gPlrFile.SCENE_file.Set(track.c_str());
@@ -152,27 +182,80 @@ TEST(MainMenusOnGl, TheProfilePageMatchesItsGoldenImage)
     gConfig.SetFolder(CONFIG_SEASONDIR, seasons.c_str());
 }
 
+// The sample Dunmore car turning in the showroom under its manufacturer's banner, once the car
+// has loaded (after the display's delay) and the mask has cleared.
+TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
+{
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared"};
+    // The hold of 0.6 s, the first step's 0.1 s, then a step of the mask a frame.
+    setting.frames = 32;
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gFilteredVehList.SetFilter("");
+        const VehData* car = nullptr;
+        for (int32_t i = 0; i < gVehMan.NumVehicles() && car == nullptr; ++i)
+        {
+            if (platform::EqualsNoCase(gVehMan.GetVehicle(i)->mManufacturer, "Dunmore"))
+                car = gVehMan.GetVehicle(i);
+        }
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+        gVehMan.SelectByName(car->mFilePath.c_str());
+        gFilteredVehList.SelectByFile(car->mFilePath.c_str());
+        // The turntable from its start: the frames turn the car to show its front and side.
+        gViewerSpinAngle = 0.0f;
+        gViewerSpinSpeed = 1.0f;
+        gViewerReleaseTime = 0.0f;
+        gViewerCameraHeight = -1.0f;
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* display = dynamic_cast<Options_VehicleDisplay*>(menus.FindGizmo("SHOWROOM"));
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->mVehicleShown, gVehMan.GetCurrentIndex());
+        EXPECT_NE(gMenuScene, nullptr) << "the car's scene loaded";
+        EXPECT_NE(gViewerModel, nullptr);
+        auto* banner = dynamic_cast<Options_TeamThemeMainBackground*>(menus.FindGizmo("TEAM BANNER"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_NE(banner->GetPicture(), nullptr) << "the Dunmore banner";
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCARPAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
+                    setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+    gMenuSceneFile = "";
+    gViewerModel = nullptr;
+}
+
 // The race rules of a race weekend with the options' defaults: the summary's rows are the fuel,
 // private test day and flag rule boxes, which registered themselves as the menus were laid out.
 TEST(MainMenusOnGl, TheRaceRulesPageMatchesItsGoldenImage)
 {
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
-    DrawShippedPage("UIData\\MainMenus.mnu", "RACE RULES", "app/ui/pages/RaceRules.png", "RaceRules-drawn.png", {"UIData"},
-                    {}, [](AppOptionsScreens& menus)
-                    {
-                        auto* summary = dynamic_cast<Options_SummaryScrollBox*>(
-                            menus.GetUniqueGizmo(Options_SummaryScrollBox::kRules));
-                        ASSERT_NE(summary, nullptr);
-                        ASSERT_EQ(summary->GetElementCount(), 3);
-                        const char* const names[] = {"FUEL USAGE", "TEST DAY", "FLAG RULES"};
-                        for (int32_t row = 0; row < 3; ++row)
-                        {
-                            const auto* element = dynamic_cast<Options_GizmoElement*>(summary->GetElement(row));
-                            ASSERT_NE(element, nullptr);
-                            EXPECT_STREQ(element->GetGizmo()->GetName(), names[row]);
-                        }
-                    });
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* summary =
+            dynamic_cast<Options_SummaryScrollBox*>(menus.GetUniqueGizmo(Options_SummaryScrollBox::kRules));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->GetElementCount(), 3);
+        const char* const names[] = {"FUEL USAGE", "TEST DAY", "FLAG RULES"};
+        for (int32_t row = 0; row < 3; ++row)
+        {
+            const auto* element = dynamic_cast<Options_GizmoElement*>(summary->GetElement(row));
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->GetGizmo()->GetName(), names[row]);
+        }
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE RULES", "app/ui/pages/RaceRules.png", "RaceRules-drawn.png", setting);
     gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 

@@ -86,10 +86,14 @@ TEST_F(OptionsDynamicPictureTest, ItLoadsOncePerNameAndNotForAnUnchangedOne)
     EXPECT_EQ(picture.built.back(), "Blue_pic.tga");
     EXPECT_EQ(picture.GetPicture()->GetWidth(), 30);
     EXPECT_EQ(picture.GetPolygonCount(), 1);
+    // Only the file name's own dot is cut: a folder's stays.
+    picture.fileName = "Old.Teams\\Blue";
+    DrawOnce(picture, top, bottom, left, right);
+    EXPECT_EQ(picture.built.back(), "Old.Teams\\Blue_pic.tga");
     picture.fileName = "Green.veh";
     DrawOnce(picture, top, bottom, left, right);
     DrawOnce(picture, top, bottom, left, right);
-    EXPECT_EQ(picture.loaded.size(), 3u);
+    EXPECT_EQ(picture.loaded.size(), 4u);
     EXPECT_EQ(picture.loaded.back(), nullptr);
     EXPECT_EQ(picture.GetPicture(), nullptr);
     EXPECT_EQ(picture.GetState(), 0);

@@ -2,14 +2,17 @@
 // mouse's window messages a frame at a time: the main menu's RACE, the quick race, the car page,
 // a make, a car of another model, Escape back to the track page, the sample circuit, Escape to
 // the game modes, and a quit; the profile on disk then holds the mode, the car and the track.
-// Menus only: no session is loaded.
+// And the rules set on the options pages, then the quick race started from the circuit page: the
+// menu step prepares the session, and race control reads those rules. No session is loaded.
 #include "app/core/Config.h"
+#include "app/core/GameTypes.h"
 #include "app/input/HWInput.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
+#include "app/race/Score.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/ReleasedInput.h"
 #include "app/support/SampleContent.h"
@@ -163,6 +166,11 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ClickGizmo("CAR BRENNA CLASSIC");
     EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Brenna T3 Classic");
     const std::string car = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    ClickGizmo("PHOTO STUDIO");
+    ASSERT_EQ(PageName(), "PHOTO STUDIO");
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "SELECTCARPAGE");
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str()) << "the studio keeps the car";
     PressKey(kEscapeKey);
     ASSERT_EQ(PageName(), "SELECTCIRCUITPAGE");
 
@@ -185,6 +193,52 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     EXPECT_NE(car.find("BR_21.car"), std::string::npos) << car;
     EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
     EXPECT_NE(std::string(gPlrFile.SCENE_file.Get().c_str()).find("2006_Eastmoor"), std::string::npos);
+}
+
+TEST_F(QuickRaceChoiceRunTest, RulesSetOnTheOptionsPagesReachTheQuickRaceThatTheCircuitPageStarts)
+{
+    // A custom difficulty: a preset would fill the quick race's rules as the mode is chosen.
+    gPlrFile.GAMEOPT_difficulty.Set(0);
+    // The set in force still holds other values than the ones the pages will store.
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_QUICKRACE].Set(1);
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(1);
+    gPlrFile.MECHFAIL_rate[SETTING_QUICKRACE].Set(1);
+    gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(2);
+    gPlrFile.RACECOND_flag_rules[SETTING_QUICKRACE].Set(2);
+
+    Frame();
+    ASSERT_EQ(PageName(), "MAIN MENU");
+    ClickGizmo("OPTIONS");
+    ASSERT_EQ(PageName(), "GAME OPTIONS");
+    ClickGizmo("RULES");
+    ASSERT_EQ(PageName(), "RACE RULES");
+    // The arrows: fuel use Normal to X2, flag rules Full to Black Only, failures Normal to Time
+    // Scaled.
+    ClickGizmo("FUEL USAGE MORE");
+    ClickGizmo("FLAG RULES LESS");
+    ClickGizmo("FAILURES MORE");
+    EXPECT_EQ(gPlrFile.GAMEOPT_fuel_mult[SETTING_QUICKRACE].Get(), 2);
+    EXPECT_EQ(gPlrFile.RACECOND_flag_rules[SETTING_QUICKRACE].Get(), 1);
+    EXPECT_EQ(gPlrFile.MECHFAIL_rate[SETTING_QUICKRACE].Get(), 2);
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "GAME OPTIONS");
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "MAIN MENU");
+
+    ClickGizmo("RACE");
+    ClickGizmo("QUICKRACE");
+    ASSERT_EQ(PageName(), "SELECTCIRCUITPAGE");
+    ClickGizmo("EASTMOOR");
+    ClickGizmo("START");
+    ASSERT_EQ(gMenuFlowState, MENU_START_SESSION);
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+    EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), GSESS_RACE1);
+
+    // Race control and the cars read the set in force.
+    EXPECT_EQ(GetFlagRules(), 1);
+    EXPECT_EQ(gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(), 2);
+    EXPECT_EQ(gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get(), 2);
 }
 
 } // namespace

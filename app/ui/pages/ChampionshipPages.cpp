@@ -1,0 +1,324 @@
+#include "app/ui/pages/ChampionshipPages.h"
+
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/Dictionary.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/SettingsMode.h"
+#include "app/render/VidMan.h"
+#include "app/slots/Slot.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/Season.h"
+#include "app/player/SeasonDriver.h"
+#include "app/ui/Options_Frame.h"
+#include "engine/util/DataTree.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr const char* kSummaryTexts[7] = {"Selected Player:", "Driver Position:", "Team Position:", "Next Race:",
+                                          "Overall", "Category:", "points"};
+
+int32_t DatabaseInteger(const DataTree& database, const char* key)
+{
+    const char* value = database.GetValue(key);
+    return value != nullptr ? ReadDataInteger(key, value).value : 0;
+}
+
+// The running season: one that exists and is not over.
+Season* RunningSeason()
+{
+    Season* season = gPlrFile.mCareer.GetCurrentSeason();
+    return season != nullptr && season->SeasonStatus != Season::kStatusOver ? season : nullptr;
+}
+
+} // namespace
+
+bool IsChampionshipSeasonOver()
+{
+    const Season* season = gPlrFile.mCareer.GetCurrentSeason();
+    return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP && season != nullptr &&
+           season->SeasonStatus == Season::kStatusOver;
+}
+
+Options_Gizmo* Options_ChampNavButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampNavButton();
+}
+
+int32_t Options_ChampNavButton::PreRelease()
+{
+    char page[64] = "";
+    if (gPlrFile.mCareerResults.GetAwardPage(page, sizeof page) && page[0] != '\0')
+        GoToPage(page);
+    return -1;
+}
+
+Options_Gizmo* Options_ChampOptionsNavButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampOptionsNavButton();
+}
+
+void Options_ChampOptionsNavButton::OnPageEnter()
+{
+    Options_ChampNavButton::OnPageEnter();
+    mCaption1.SetKey(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP ? "LEAVE CHAMPIONSHIP" : "BACK");
+}
+
+int32_t Options_ChampOptionsNavButton::PreClick()
+{
+    // The championship's field is chosen again when it is next entered.
+    for (int32_t id = 0; id < kSlotCount - 1; ++id)
+    {
+        gSlots[id].Clear();
+        gSlots[id].mVehicle.SetControl(CONTROL_NONE, false);
+    }
+    return Options_ChampNavButton::PreClick();
+}
+
+void Options_ChampOptionsNavButton::Update()
+{
+    SetVisible(!IsChampionshipSeasonOver());
+    Options_ChampNavButton::Update();
+}
+
+Options_Gizmo* Options_ChampOverHiddenButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampOverHiddenButton();
+}
+
+void Options_ChampOverHiddenButton::OnPageEnter()
+{
+    APP_Button_Multiline::OnPageEnter();
+    SetVisible(!IsChampionshipSeasonOver());
+}
+
+Options_Gizmo* Options_CustomChampStartButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_CustomChampStartButton();
+}
+
+int32_t Options_CustomChampStartButton::PreRelease()
+{
+    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") == nullptr)
+        return 0;
+    gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
+    gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
+    GoToPage(kTeamPage);
+    return -1;
+}
+
+Options_Gizmo* Options_CustomChampOnlyButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_CustomChampOnlyButton();
+}
+
+void Options_CustomChampOnlyButton::Update()
+{
+    SetVisible(std::strstr(gPlrFile.GAMEOPT_gdb.Get().c_str(), "Custom") != nullptr);
+    APP_Button_Multiline::Update();
+}
+
+Options_Gizmo* Options_SeasonPreviewButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_SeasonPreviewButton();
+}
+
+void Options_SeasonPreviewButton::UpdateLayout()
+{
+    APP_Button_Multiline::UpdateLayout();
+    if (std::strcmp(gDictionary.Translate("__OSC_LOCALE_STRING"), "American") != 0)
+    {
+        SetDisabled(true);
+        SetVisible(false);
+    }
+}
+
+int32_t Options_SeasonPreviewButton::PreClick()
+{
+    const std::string movie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + mCaption2.c_str();
+    gVidMan.PlayMovie(movie.c_str(), true);
+    return APP_Button_Multiline::PreClick();
+}
+
+Options_Gizmo* Options_ChampIconPicture::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampIconPicture();
+}
+
+void Options_ChampIconPicture::GetPictureFileName(char* buffer, size_t size)
+{
+    const char* name = gPlrFile.GAMEOPT_gdb.Get().c_str();
+    while (*name == ' ')
+        ++name;
+    FormatOut(buffer, size, "%s%s", gConfig.GetFolder(CONFIG_SEASONDIR), name);
+}
+
+bool IsCurrentChampionshipLocked(int32_t golds, int32_t passes)
+{
+    return DatabaseInteger(gGameDatabase, "UnlockGold") > golds ||
+           DatabaseInteger(gGameDatabase, "UnlockPass") > golds + passes;
+}
+
+void FormatEventStats(int32_t raceIndex, int32_t events, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s %d/%d", gDictionary.Translate("CHAMPIONSHIP EVENT"), raceIndex / 2 + 1, events);
+}
+
+Options_Gizmo* Options_ChampLockedButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampLockedButton();
+}
+
+void Options_ChampLockedButton::Update()
+{
+    const CareerResults& results = gPlrFile.mCareerResults;
+    SetDisabled(!IsCurrentChampionshipLocked(results.mGoldCount, results.mPassCount));
+    Options_GameModeSelectButton::Update();
+}
+
+Options_Gizmo* Options_EventStatsText::Create(int32_t)
+{
+    return new (std::nothrow) Options_EventStatsText();
+}
+
+void Options_EventStatsText::OnPageEnter()
+{
+    Options_Text::OnPageEnter();
+    const Season* season = RunningSeason();
+    if (season == nullptr)
+        return;
+    const DataNode* order = gGameDatabase.Find("SceneOrder");
+    char text[128];
+    FormatEventStats(season->CurrentRace, order != nullptr ? order->CountChildren() : -1, text, sizeof text);
+    if (std::string(mCaption1.c_str()) != text)
+        mCaption1.SetText(text);
+}
+
+Options_Gizmo* Options_ChampNameText::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampNameText();
+}
+
+void Options_ChampNameText::Update()
+{
+    Options_Text::Update();
+    const char* name = gGameDatabase.GetValue("Game Name");
+    if (name == nullptr)
+        return;
+    const char* shown = gDictionary.Translate(name);
+    if (std::string(mCaption1.c_str()) != shown)
+        mCaption1.SetText(shown);
+}
+
+Options_Gizmo* Options_UnlockedChampionshipsList::Create(int32_t)
+{
+    return new (std::nothrow) Options_UnlockedChampionshipsList();
+}
+
+void Options_UnlockedChampionshipsList::OnPageEnter()
+{
+    Options_SelectBox::OnPageEnter();
+    RemoveAllItems();
+    // Every championship the result opened, each by its own name.
+    const PtrList<String>& unlocked = gPlrFile.mCareerResults.mUnlockedChampionships;
+    for (int32_t index = 0; index < unlocked.Count(); ++index)
+    {
+        const String* file = unlocked.PeekAt(index);
+        if (file == nullptr)
+            continue;
+        DataTree database;
+        database.Load((std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + file->c_str()).c_str(), nullptr);
+        const char* name = database.GetValue("Game Name");
+        AddRow(name != nullptr && name[0] != '\0' ? name : file->c_str(), nullptr, nullptr, nullptr, false, nullptr,
+               -1, -1, -1, -1, nullptr);
+    }
+}
+
+Options_Gizmo* Options_PlayerSeasonSummaryList::Create(int32_t)
+{
+    return new (std::nothrow) Options_PlayerSeasonSummaryList();
+}
+
+void Options_PlayerSeasonSummaryList::UpdateLayout()
+{
+    Options_SelectBox::UpdateLayout();
+    for (int32_t index = 0; index < 7; ++index)
+        mValueTexts[index] = kSummaryTexts[index];
+}
+
+void Options_PlayerSeasonSummaryList::Update()
+{
+    RemoveAllItems();
+    Season* season = RunningSeason();
+    SeasonDriver* player = season != nullptr ? season->GetPlayerEntry() : nullptr;
+    const String* next = season != nullptr ? gPlrFile.mCareer.GetCurrentSceneOrder() : nullptr;
+    const char* points = gDictionary.Translate(kSummaryTexts[6]);
+    char row[256];
+    auto add = [&](const char* text, const char* font) {
+        AddRow(text, nullptr, font, nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
+    };
+    if (player == nullptr || next == nullptr)
+    {
+        for (int32_t line = 1; line <= 2; ++line)
+        {
+            std::snprintf(row, sizeof row, "\t%s\t-", gDictionary.Translate(kSummaryTexts[line]));
+            add(row, nullptr);
+        }
+        for (int32_t line = 0; line < 4; ++line)
+            add("", nullptr);
+        std::snprintf(row, sizeof row, "%s\t-", gDictionary.Translate(kSummaryTexts[3]));
+        add(row, nullptr);
+        return;
+    }
+    int32_t categories = 0;
+    if (const DataNode* node = gGameDatabase.Find("CATEGORY"))
+        categories = node->CountChildren();
+    const char* lists = gGameDatabase.GetValue("CategoryLists");
+    categories = lists != nullptr ? ReadDataInteger("CategoryLists", lists).value : categories - 1;
+    const char* make = player->GetMake();
+    char team[64];
+    player->GetTeamName(team, sizeof team);
+    const char* second = GetFrame() != nullptr ? GetFrame()->GetFont(1) : nullptr;
+
+    std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[1]), player->PointsPosition + 1,
+                  static_cast<int32_t>(player->SeasonPoints), points);
+    add(row, nullptr);
+    std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[2]),
+                  season->GetMakePosition(make), season->GetMakePoints(make), points);
+    add(row, nullptr);
+    if (categories < player->CategoryIndex)
+    {
+        for (int32_t line = 0; line < 3; ++line)
+            add("", second);
+    }
+    else
+    {
+        std::snprintf(row, sizeof row, "%s\t%s", gDictionary.Translate(kSummaryTexts[5]), player->mCategoryString);
+        add(row, second);
+        std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[1]),
+                      player->CategoryPointsPosition + 1, static_cast<int32_t>(player->CategorySeasonPoints), points);
+        add(row, second);
+        std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[2]),
+                      season->GetTeamCategoryPosition(team, player->CategoryIndex),
+                      season->GetCategoryPoints(team, player->CategoryIndex), points);
+        add(row, second);
+    }
+    add("", nullptr);
+    char track[128] = "";
+    gSceneList.GetSeasonRaceValue(track, sizeof track, "TrackName", next->c_str());
+    std::snprintf(row, sizeof row, "%s\t%s", gDictionary.Translate(kSummaryTexts[3]), gDictionary.Translate(track));
+    add(row, nullptr);
+}
+
+} // namespace qorv

@@ -1,0 +1,32 @@
+// The server's soak in brief: 4 clients for 30 s over their fault layers (5 % of datagrams lost
+// each way, 5 % reordered), chatting every 3 s, one leaving and rejoining every 6 s. Nothing
+// guaranteed is lost or comes twice. BM_ServerSoak runs it with 20 clients for 10 minutes and
+// holds the server's memory to its first sample.
+#include "app/support/DedicatedSoak.h"
+
+#include <gtest/gtest.h>
+
+TEST(DedicatedSoak, FourClientsOverLossAndReorderingLoseNothingGuaranteed)
+{
+    test::SoakSetup setup;
+    setup.clients = 4;
+    setup.seconds = 30.0;
+    setup.chatEvery = 3.0;
+    setup.rejoinEvery = 6.0;
+    setup.warmUp = 5.0;
+    setup.sampleEvery = 5.0;
+    const test::SoakResult result = test::RunServerSoak(setup);
+    ASSERT_EQ(result.failure, "");
+    EXPECT_GT(result.chatLines, 0);
+    std::string faults;
+    for (const std::string& fault : result.chatFaults)
+        faults += fault + "\n";
+    EXPECT_EQ(result.chatsMissing, 0) << faults;
+    EXPECT_EQ(result.chatsTwice, 0);
+    EXPECT_EQ(result.verifies, result.readies);
+    EXPECT_EQ(result.penaltiesMissing, 0);
+    EXPECT_GT(result.laps, 0);
+    EXPECT_EQ(result.lapsMissing, 0);
+    EXPECT_GE(result.rejoins, 1);
+    EXPECT_FALSE(result.residentKb.empty());
+}

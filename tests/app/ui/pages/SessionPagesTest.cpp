@@ -1,0 +1,65 @@
+// The sample menus' session pages: read by the game's manager, each page is there and every
+// widget of the weekend's pages is made by its class at its kind's type index.
+#include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "support/MenuResources.h"
+
+#include <gtest/gtest.h>
+
+namespace qorv
+{
+namespace
+{
+
+class SessionPagesTest : public test::MenuResources
+{
+};
+
+TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    for (const char* page : {"LOADING PAGE", "MONITOR_SINGLE", "MONITOR_MPHOST", "MONITOR_MPCLIENT",
+                             "MONITOR_TIMETRIAL", "MONITOR_DRIVERDUEL", "MONITOR_SCHOOL", "REPAIRPAGE", "ESC MENU",
+                             "WEEKEND SESSIONS PAGE"})
+        EXPECT_NE(menus.FindPage(page), nullptr) << page;
+    struct Widget
+    {
+        const char* name;
+        const char* kind;
+    };
+    const Widget widgets[] = {
+        {"MONITOR_SINGLE NAVIGATOR", "APP_TEXTVALUE_SESSIONNAVIGATOR"},
+        {"MONITOR_SINGLE SESSION", "APP_TextValue_CurrentSession"},
+        {"MONITOR_SINGLE TIME", "APP_TextValue_CurrentSessionTime"},
+        {"MONITOR_SINGLE RACE LENGTH", "APP_TextValue_TrackLaps"},
+        {"MONITOR_SINGLE NEXT", "App_TextValue_NextSession"},
+        {"MONITOR_SINGLE DRIVE", "APP_Button_ToRealtime"},
+        {"MONITOR_SINGLE NEXT SESSION", "APP_Button_NextSession"},
+        {"MONITOR_SINGLE FINISH SESSION", "APP_Button_FinishSession"},
+        {"MONITOR_SINGLE SNAP TO PLAYER", "App_Button_SnapToPlayer"},
+        {"MONITOR_SINGLE LEAVE", "App_ButtonLeaveTrack"},
+        {"REPAIR CONTINUE", "APP_Button_NextSession"},
+        {"ESC CONTINUE", "APP_ESCMENU_CONTINUE"},
+        {"ESC QUIT", "APP_ESCMENU_QUIT"},
+        {"ESC REPLAY", "APP_ESCMENU_REPLAY"},
+        {"RUN PRACTICE 1", "APP_SpinBox_RunPractice1"},
+        {"RUN WARMUP", "APP_SpinBox_RunWarmup"},
+        {"RACE START", "APP_Text Race"},
+        {"SECOND RACE START", "APP_Text SecondRace"},
+    };
+    for (const Widget& widget : widgets)
+    {
+        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
+        ASSERT_NE(gizmo, nullptr) << widget.name;
+        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
+    }
+    menus.FreeAll();
+}
+
+} // namespace
+} // namespace qorv
