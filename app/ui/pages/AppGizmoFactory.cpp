@@ -24,6 +24,7 @@
 #include "app/ui/Options_HeaderText.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/AxisOptionWidgets.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ChampionshipPages.h"
 #include "app/ui/pages/ControlConfigList.h"
