@@ -276,5 +276,15 @@ TEST(MainMenusOnGl, TheControlsPageMatchesItsGoldenImage)
     gHWInput.ShowMouseCursor();
 }
 
+// The sensitivity page with the default bindings, all keys: the keyboard rates shown, the dead
+// zones and the handbrake boxes hidden.
+TEST(MainMenusOnGl, TheInputSensitivityPageMatchesItsGoldenImage)
+{
+    gHWInput.Enter();
+    DrawShippedPage("UIData\\MainMenus.mnu", "INPUT SENSITIVITY", "app/ui/pages/InputSensitivity.png",
+                    "InputSensitivity-drawn.png");
+    gHWInput.ShowMouseCursor();
+}
+
 } // namespace
 } // namespace qorv
