@@ -34,6 +34,7 @@
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"
+#include "app/ui/pages/Options_FFBProfileList.h"
 #include "app/ui/pages/Options_FFBReverse.h"
 #include "app/ui/pages/Options_FFBSpinBoxes.h"
 #include "app/ui/pages/Options_FieldSelectBox.h"

@@ -5,14 +5,17 @@
 // recorded force feedback) only with the menus over a running session.
 #include "app/ui/pages/InputRestart.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"
+#include "app/ui/pages/Options_FFBProfileList.h"
 #include "app/ui/pages/Options_FFBReverse.h"
 #include "app/ui/pages/Options_FFBSpinBoxes.h"
 
+#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "platform/HapticRecorder.h"
 #include "platform/ScriptedInputDevices.h"
+#include "support/GizmoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,87 @@ TEST_F(ForceFeedbackPagesTest, InputRestartsOnlyWithTheMenusOverASession)
     EXPECT_FALSE(RestartInputIfInMenus());
     gHWInput.SetHaptics(nullptr);
     gHWInput.SetDevices(nullptr);
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+// The profile list on 100..400 x 100..200 (rows of 10 units): rows 0-2 the built-in devices,
+// row 3 the blank, row 4 on the profiles, each row pressed at its band.
+class FFBProfileListTest : public test::GizmoFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::GizmoFixture::SetUp();
+        mSaved = gConfig.GetFolder(CONFIG_SAVEDIR);
+        gConfig.SetFolder(CONFIG_SAVEDIR, (mFolder.Path() + "/").c_str());
+        mFolder.Write("FFP/Rally.ffp", "FFB Device Name=\"Rally\"\nFFB Device Type=\"8\"\nFFB Gain=\"0.25\"\n"
+                                       "FFB steer force input max=\"-9000\"\n");
+        Place(mList, 100, 100, 400, 200);
+        mList.UpdateLayout();
+        mList.OnPageEnter();
+    }
+    void TearDown() override
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, mSaved.c_str());
+        gPlrFile.FFB_device_name.Reset();
+        gPlrFile.FFB_device_type.Reset();
+        gPlrFile.ApplyFFBDefaults();
+        gPlrFile.FFB_gain.Reset();
+        test::GizmoFixture::TearDown();
+    }
+    std::string Rows() const
+    {
+        std::string rows;
+        for (int32_t i = 0; i < mList.GetCount(); ++i)
+            rows += std::string(i > 0 ? "," : "") + mList.GetItemText(i);
+        return rows;
+    }
+
+    std::string mSaved;
+    Options_FFBProfileList mList;
+};
+
+TEST_F(FFBProfileListTest, APressChoosesTheRowUnderThePointer)
+{
+    EXPECT_EQ("Rumble Pad,Joystick,Wheel, ,Rally", Rows());
+
+    gPlrFile.FFB_device_type.Set(2);
+    gPlrFile.FFB_device_name.Set("Joystick");
+    mList.Press(200, 135);
+    EXPECT_EQ(2, gPlrFile.FFB_device_type.Get()) << "the blank row chooses nothing";
+    EXPECT_STREQ("Joystick", gPlrFile.FFB_device_name.Get().c_str());
+
+    mList.Press(200, 145);
+    EXPECT_EQ(8, gPlrFile.FFB_device_type.Get());
+    EXPECT_STREQ("Rally", gPlrFile.FFB_device_name.Get().c_str());
+    EXPECT_FLOAT_EQ(0.25f, gPlrFile.FFB_gain.Get());
+    EXPECT_FLOAT_EQ(-9000.0f, gPlrFile.FFB_steer_force_input_max.Get());
+
+    mList.Press(200, 125);
+    EXPECT_EQ(1, gPlrFile.FFB_device_type.Get());
+    EXPECT_STREQ("Wheel", gPlrFile.FFB_device_name.Get().c_str());
+    EXPECT_FLOAT_EQ(11500.0f, gPlrFile.FFB_steer_force_input_max.Get());
+
+    // No rows (a folder read between refills left none): a press chooses nothing.
+    mList.RemoveAllItems();
+    mList.Press(200, 125);
+    EXPECT_EQ(1, gPlrFile.FFB_device_type.Get());
+}
+
+TEST_F(FFBProfileListTest, ANewProfileShowsWithinTheRefillInterval)
+{
+    mFolder.Write("FFP/Oval.ffp", "FFB Gain=\"0.5\"\n");
+    mList.mList.OnFrame(APP_ScrollBox_FFB_FileList::kRefillInterval - 0.1f);
+    EXPECT_EQ("Rumble Pad,Joystick,Wheel, ,Rally", Rows());
+    mList.mList.OnFrame(0.1f);
+    EXPECT_EQ("Rumble Pad,Joystick,Wheel, ,Oval,Rally", Rows());
 }
 
 } // namespace

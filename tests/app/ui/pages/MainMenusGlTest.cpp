@@ -276,5 +276,13 @@ TEST(MainMenusOnGl, TheControlsPageMatchesItsGoldenImage)
     gHWInput.ShowMouseCursor();
 }
 
+// The force-feedback page with the default options: no device chosen, the built-in device rows,
+// effects off and the steering force not reversed.
+TEST(MainMenusOnGl, TheForceFeedbackPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "FORCE FEEDBACK", "app/ui/pages/ForceFeedback.png",
+                    "ForceFeedback-drawn.png");
+}
+
 } // namespace
 } // namespace qorv
