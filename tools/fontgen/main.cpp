@@ -1,11 +1,12 @@
 // Writes the sample content's bitmap font, the frame-rate face, the TV fonts, the TV page
 // backgrounds, the driving-aid pictures, the menus' asset archive, the menu art, the sample
-// circuit's map and the team theme banners under <root>/content (root: the first argument, else
-// the current folder).
+// circuit's map, the team theme banners and the results pictures under <root>/content (root: the
+// first argument, else the current folder).
 #include "tools/fontgen/CarPageArt.h"
 #include "tools/fontgen/DrivingAidImages.h"
 #include "tools/fontgen/FrameRateFont.h"
 #include "tools/fontgen/MenuArt.h"
+#include "tools/fontgen/ResultPictures.h"
 #include "tools/fontgen/SampleFont.h"
 #include "tools/fontgen/ToolTipContent.h"
 #include "tools/fontgen/TrackMapContent.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     if (!fontgen::WriteSampleFont(root) || !fontgen::WriteFrameRateFont(root) ||
         !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root) ||
         !fontgen::WriteToolTipContent(root) || !fontgen::WriteMenuArt(root) ||
-        !fontgen::WriteTrackMapContent(root) || !fontgen::WriteCarPageArt(root))
+        !fontgen::WriteTrackMapContent(root) || !fontgen::WriteCarPageArt(root) ||
+        !fontgen::WriteResultPictures(root))
     {
         std::fprintf(stderr, "fontgen: the fonts could not be written under %s/content\n", root);
         return 1;

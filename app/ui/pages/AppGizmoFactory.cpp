@@ -34,6 +34,10 @@
 #include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
+#include "app/ui/pages/Options_FFBDeviceButton.h"
+#include "app/ui/pages/Options_FFBProfileList.h"
+#include "app/ui/pages/Options_FFBReverse.h"
+#include "app/ui/pages/Options_FFBSpinBoxes.h"
 #include "app/ui/pages/Options_FieldSelectBox.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
@@ -97,6 +101,21 @@ Options_Gizmo* MakeControlQueryText(int32_t)
 Options_Gizmo* MakeControlPageButton(int32_t index)
 {
     return new (std::nothrow) Options_ControlPageButton(kAppGizmoTypes[index].name[15] - '0');
+}
+
+Options_Gizmo* MakeFFBDeviceButton(int32_t index)
+{
+    return new (std::nothrow) Options_FFBDeviceButton(Options_FFBDeviceButton::DeviceTypeOfKind(kAppGizmoTypes[index].name));
+}
+
+Options_Gizmo* MakeFFBReverseCheckBox(int32_t)
+{
+    return new (std::nothrow) Options_FFBReverseCheckBox();
+}
+
+Options_Gizmo* MakeFFBReverseSpinBox(int32_t)
+{
+    return new (std::nothrow) Options_FFBReverseSpinBox();
 }
 
 Options_Gizmo* MakeGraphicsSpinBox(int32_t index)

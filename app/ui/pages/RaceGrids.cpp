@@ -380,6 +380,9 @@ void Options_RaceGridList::Refill(bool force)
         std::snprintf(key, sizeof key, "%d", mWantedSlot[row]);
         AddRow(mWanted[row], nullptr, FontName(mWantedFont[row]), key, false, nullptr, -1, -1, -1, -1, nullptr);
     }
+    // The box is laid out once for the new rows, not once a row: its rows and scroll range
+    // follow the rows it has now.
+    Options_SelectBox::UpdateLayout();
 }
 
 void Options_RaceGridList::ShowLapTimes()

@@ -83,7 +83,8 @@ TEST_F(LobbyServerTest, ADedicatedServerLogsInAsAServerAnnouncesItselfAndWithdra
     EXPECT_FALSE(dedicated.Pass());
     ASSERT_TRUE(lobbytest::WaitFor([&] { return server.Requests().size() == 3; }));
     EXPECT_EQ((std::vector<uint32_t>{LOBBYREQ_WITHDRAW, LOBBYREQ_LOGOUT, LOBBYREQ_BYE}), Ids(server));
-    EXPECT_TRUE(server.Servers().empty());
+    // The lobby records a request as it comes and updates its list once it has handled it.
+    EXPECT_TRUE(lobbytest::WaitFor([&] { return server.Servers().empty(); }));
     EXPECT_FALSE(gNetComm.mLobbyAnnounced);
     EXPECT_FALSE(gNetComm.mLobbyLoggedIn);
     lobby.Client()->SetServerAddress("");

@@ -3,6 +3,7 @@
 // menu files by the game's manager with the sample menu art and font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/input/HWInput.h"
@@ -12,7 +13,10 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/support/ProfileFixture.h"
+#include "app/support/RaceField.h"
 #include "app/support/SampleContent.h"
 #include "app/ui/APP_ModelViewer.h"
 #include "app/ui/Options_3DObjectGizmo.h"
@@ -22,6 +26,7 @@
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
+#include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
@@ -32,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,6 +290,59 @@ TEST(MainMenusOnGl, TheInputSensitivityPageMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "INPUT SENSITIVITY", "app/ui/pages/InputSensitivity.png",
                     "InputSensitivity-drawn.png");
     gHWInput.ShowMouseCursor();
+}
+
+// The force-feedback page with the default options: no device chosen, the built-in device rows,
+// effects off and the steering force not reversed.
+TEST(MainMenusOnGl, TheForceFeedbackPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "FORCE FEEDBACK", "app/ui/pages/ForceFeedback.png",
+                    "ForceFeedback-drawn.png");
+}
+
+// The post-race monitor after a race 1 of four cars, all finished: the player third, the last
+// car a lap down.
+TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
+{
+    test::RaceField field(4);
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    struct Result
+    {
+        const char* name;
+        int32_t place;
+        int32_t laps;
+        float time;
+    };
+    const Result results[] = {
+        {"Player One", 3, 12, 1466.25f},
+        {"Ada Brenner", 1, 12, 1460.5f},
+        {"Carl Dunmore", 2, 12, 1463.0f},
+        {"Eva Corvin", 4, 11, 1471.75f},
+    };
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        std::snprintf(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "%s", results[index].name);
+        slot.mScore.mPlace = results[index].place;
+        slot.mScore.mLaps = results[index].laps;
+        slot.mScore.mRaceTime = results[index].time;
+        slot.mScore.mFinishStatus = FINISH_FINISHED;
+    }
+    PageSetting setting;
+    // The grid fills its rows on its first frame.
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* grid = dynamic_cast<Options_RaceGridList*>(menus.FindGizmo("POST RACE MONITOR GRID"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetCount(), 4);
+        EXPECT_NE(std::string(grid->GetItemText(2)).find("Player One"), std::string::npos) << grid->GetItemText(2);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "POST RACE MONITOR", "app/ui/pages/PostRaceMonitor.png",
+                    "PostRaceMonitor-drawn.png", setting);
+    for (int32_t index = 0; index < 4; ++index)
+        gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
 }
 
 } // namespace

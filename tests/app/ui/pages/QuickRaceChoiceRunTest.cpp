@@ -2,7 +2,8 @@
 // mouse's window messages a frame at a time: the main menu's RACE, the quick race, the car page,
 // a make, a car of another model, Escape back to the track page, the sample circuit, Escape to
 // the game modes, and a quit; the profile on disk then holds the mode, the car and the track.
-// And the rules set on the options pages, then the quick race started from the circuit page: the
+// And the rules and opponents set on the options pages (each settings page reached from
+// the game options and left by its BACK), then the quick race started from the circuit page: the
 // menu step prepares the session, and race control reads those rules. No session is loaded.
 #include "app/core/Config.h"
 #include "app/core/GameTypes.h"
@@ -17,6 +18,7 @@
 #include "app/support/ReleasedInput.h"
 #include "app/support/SampleContent.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Page.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -124,12 +126,28 @@ protected:
         gHWInput.mMouse.OnMouseMessage(0, 0, 0, 0);
         Frame();
     }
+    // The current page's gizmo of that name (pages share names: BACK).
+    static const Options_Gizmo* PageGizmo(const char* name)
+    {
+        const Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
+        const Options_Gizmo* gizmo = page != nullptr ? page->mFirstGizmo : nullptr;
+        while (gizmo != nullptr && !gizmo->HasName(name))
+            gizmo = gizmo->GetNextSibling();
+        return gizmo;
+    }
     // The gizmo's middle clicked.
     void ClickGizmo(const char* name)
     {
-        const Options_Gizmo* gizmo = gOptionsObjectPtr->FindGizmo(name);
+        const Options_Gizmo* gizmo = PageGizmo(name);
         ASSERT_NE(gizmo, nullptr) << name;
         Click((gizmo->mLeft + gizmo->mRight) / 2, (gizmo->mTop + gizmo->mBottom) / 2);
+    }
+    // A spin box's increase arrow (its right end) clicked.
+    void ClickIncrease(const char* name)
+    {
+        const Options_Gizmo* gizmo = PageGizmo(name);
+        ASSERT_NE(gizmo, nullptr) << name;
+        Click(gizmo->mRight - 2, (gizmo->mTop + gizmo->mBottom) / 2);
     }
     void PressKey(int32_t code)
     {
@@ -206,6 +224,12 @@ TEST_F(QuickRaceChoiceRunTest, RulesSetOnTheOptionsPagesReachTheQuickRaceThatThe
     gPlrFile.MECHFAIL_rate[SETTING_QUICKRACE].Set(1);
     gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(2);
     gPlrFile.RACECOND_flag_rules[SETTING_QUICKRACE].Set(2);
+    // The player's last mode was the quick race; the options' mode box turns it into the race
+    // weekend, whose entry the laps box then edits.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    gPlrFile.GAMEOPT_race_laps[SETTING_RACE].Set(5);
+    gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Set(7);
+    gPlrFile.GAMEOPT_opponents[SETTING_QUICKRACE].Set(7);
 
     Frame();
     ASSERT_EQ(PageName(), "MAIN MENU");
@@ -223,6 +247,31 @@ TEST_F(QuickRaceChoiceRunTest, RulesSetOnTheOptionsPagesReachTheQuickRaceThatThe
     EXPECT_EQ(gPlrFile.MECHFAIL_rate[SETTING_QUICKRACE].Get(), 2);
     ClickGizmo("BACK");
     ASSERT_EQ(PageName(), "GAME OPTIONS");
+
+    // The race weekend's laps 5 to 6, the quick race's opponents 7 to 8.
+    ClickGizmo("RACE LENGTH");
+    ASSERT_EQ(PageName(), "RACE LENGTH PAGE");
+    ClickIncrease("RACE LAPS");
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_RACE);
+    EXPECT_EQ(gPlrFile.GAMEOPT_race_laps[SETTING_RACE].Get(), 6);
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "GAME OPTIONS");
+    ClickGizmo("OPPONENTS");
+    ASSERT_EQ(PageName(), "OPPONENTS PAGE");
+    ClickIncrease("QUICKRACE OPPONENTS");
+    EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_QUICKRACE].Get(), 8);
+    ClickGizmo("BACK");
+    ASSERT_EQ(PageName(), "GAME OPTIONS");
+    // Every race settings page's BACK returns to the options.
+    for (const auto& [button, page] :
+         {std::pair{"RACE LENGTH", "RACE LENGTH PAGE"}, std::pair{"OPPONENTS", "OPPONENTS PAGE"},
+          std::pair{"DIFFICULTY", "DIFFICULTY PAGE"}, std::pair{"DRIVING AIDS", "DRIVING AIDS PAGE"}})
+    {
+        ClickGizmo(button);
+        ASSERT_EQ(PageName(), page);
+        ClickGizmo("BACK");
+        ASSERT_EQ(PageName(), "GAME OPTIONS");
+    }
     ClickGizmo("BACK");
     ASSERT_EQ(PageName(), "MAIN MENU");
 
@@ -239,6 +288,9 @@ TEST_F(QuickRaceChoiceRunTest, RulesSetOnTheOptionsPagesReachTheQuickRaceThatThe
     EXPECT_EQ(GetFlagRules(), 1);
     EXPECT_EQ(gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(), 2);
     EXPECT_EQ(gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get(), 2);
+    // The opponents the grid is filled with; the length page left the race counted in laps.
+    EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Get(), 8);
+    EXPECT_EQ(gPlrFile.GAMEOPT_race_distance_in_laps.Get(), 1);
 }
 
 } // namespace

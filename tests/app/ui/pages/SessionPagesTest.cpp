@@ -25,7 +25,9 @@ TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
     ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
     for (const char* page : {"LOADING PAGE", "MONITOR_SINGLE", "MONITOR_MPHOST", "MONITOR_MPCLIENT",
                              "MONITOR_TIMETRIAL", "MONITOR_DRIVERDUEL", "MONITOR_SCHOOL", "REPAIRPAGE", "ESC MENU",
-                             "WEEKEND SESSIONS PAGE"})
+                             "WEEKEND SESSIONS PAGE", "POST RACE MONITOR", "RACE_WIN", "RACE_PODIUM_2ND",
+                             "RACE_PODIUM_3RD", "RACE_WEEKEND_RESULTS_SINGLE", "WEEKEND_WIN", "WEEKEND_PODIUM_2ND",
+                             "WEEKEND_PODIUM_3RD"})
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
     struct Widget
     {
@@ -51,6 +53,18 @@ TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         {"RUN WARMUP", "APP_SpinBox_RunWarmup"},
         {"RACE START", "APP_Text Race"},
         {"SECOND RACE START", "APP_Text SecondRace"},
+        {"POST RACE MONITOR GRID", "APP_Unique_SelBox_PostRaceGrid"},
+        {"POST RACE MONITOR SESSION", "APP_TextValue_CurrentSession"},
+        {"POST RACE MONITOR CONTINUE", "APP_Button_PostRaceNavigation"},
+        {"POST RACE MONITOR LEAVE", "App_ButtonLeaveTrack"},
+        {"RACE_WIN PICTURE", "APP_PICTURE_PLAYERRACERESULTS"},
+        {"RACE_PODIUM_2ND RESULTS", "APP_SELBOX_RACERESULTS"},
+        {"RACE_PODIUM_3RD CONTINUE", "APP_Button_PostRaceNavigation"},
+        {"RACE_WEEKEND_RESULTS_SINGLE RESULTS", "APP_SELBOX_WEEKENDRESULTS"},
+        {"RACE_WEEKEND_RESULTS_SINGLE CONTINUE", "APP_Button_PostRaceNavigation"},
+        {"WEEKEND_WIN PICTURE", "APP_PICTURE_PLAYERRACERESULTS"},
+        {"WEEKEND_PODIUM_2ND RESULTS", "APP_SELBOX_WEEKENDRESULTS"},
+        {"WEEKEND_PODIUM_3RD LEAVE", "App_ButtonLeaveTrack"},
     };
     for (const Widget& widget : widgets)
     {

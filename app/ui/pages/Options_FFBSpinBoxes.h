@@ -1,0 +1,42 @@
+// The force-feedback device-type and effect-level spin boxes. Both show the value as it stands
+// every frame, so a value only a profile file sets (device type 4 to 8, which shows no text;
+// effects "Custom") is shown, and an arrow brings it back into the arrows' range: any step from
+// a device model gives "Game Pad" (3), any step from "Custom" gives "Full" (4).
+#pragma once
+
+#include "app/ui/Options_VarSpinBox.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Options_Gizmo;
+
+// "FFB Device Type" 0..3; a step applies the new type's defaults (which restart the input with
+// the menus over a running session).
+class Options_FFBDeviceTypeSpinBox : public Options_VarSpinBox
+{
+public:
+    static Options_Gizmo* Create(int32_t kind);
+    Options_FFBDeviceTypeSpinBox();
+
+    void OnValueChanged() override;
+    void RefreshValue() override;
+    void OnPageEnter() override;
+};
+
+// "FFB Effects Level" 0..4, its texts "Off" to "Full" and "Custom" (5); a step restarts the
+// input with the menus over a running session.
+class Options_FFBEffectsSpinBox : public Options_VarSpinBox
+{
+public:
+    static Options_Gizmo* Create(int32_t kind);
+    Options_FFBEffectsSpinBox();
+
+    void OnValueChanged() override;
+    void RefreshValue() override;
+    void OnPageEnter() override;
+};
+
+} // namespace qorv
