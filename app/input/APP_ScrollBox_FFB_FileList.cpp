@@ -1,8 +1,7 @@
 #include "app/input/APP_ScrollBox_FFB_FileList.h"
 
-#include "app/core/GameState.h"
 #include "app/input/ForceFeedbackProfile.h"
-#include "app/input/HWInput.h"
+#include "app/input/InputRestart.h"
 #include "app/player/PlayerFile.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileSafeName.h"
@@ -83,8 +82,7 @@ void APP_ScrollBox_FFB_FileList::OnRowChosen()
     gPlrFile.FFB_device_name.Set(text);
     gPlrFile.FFB_device_type.Set(FFB_DEVICE_CUSTOM);
     profile.ApplyTo(gPlrFile);
-    if (gGameState.IsMenuMode())
-        gHWInput.RecreateDevices();
+    RestartInputIfInMenus();
 }
 
 void APP_ScrollBox_FFB_FileList::HandleMouse(int32_t x, int32_t y)

@@ -3,8 +3,8 @@
 #include "app/player/PlayerFile.h"
 
 #include "app/core/Config.h"
-#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
+#include "app/input/InputRestart.h"
 #include "app/player/PFData.h"
 #include "app/player/SceneList.h"
 #include "framework/DialogAssert.h"
@@ -291,8 +291,7 @@ void PlayerFile::ApplyFFBDefaults()
             }
         }
     }
-    if (gGameState.IsMenuMode())
-        gHWInput.RecreateDevices();
+    RestartInputIfInMenus();
 }
 
 void PlayerFile::SetNewProfileDefaults(bool firstCreation)

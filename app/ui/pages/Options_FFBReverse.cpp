@@ -2,7 +2,7 @@
 
 #include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
-#include "app/ui/pages/InputRestart.h"
+#include "app/input/InputRestart.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "app/ui/pages/Options_FFBSpinBoxes.h"
 
 #include "app/player/PlayerFile.h"
-#include "app/ui/pages/InputRestart.h"
+#include "app/input/InputRestart.h"
 
 #include <new>
 

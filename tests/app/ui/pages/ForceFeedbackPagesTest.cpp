@@ -3,7 +3,7 @@
 // together, on the check box and the spin box alike. The device buttons and the device-type and
 // effects spin boxes, including the values only a profile sets; the input restarts (counted on
 // recorded force feedback) only with the menus over a running session.
-#include "app/ui/pages/InputRestart.h"
+#include "app/input/InputRestart.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"
 #include "app/ui/pages/Options_FFBProfileList.h"
 #include "app/ui/pages/Options_FFBReverse.h"

@@ -1,4 +1,4 @@
-#include "app/ui/pages/InputRestart.h"
+#include "app/input/InputRestart.h"
 
 #include "app/core/GameState.h"
 #include "app/input/HWInput.h"
