@@ -5,6 +5,7 @@
 #include "app/player/RaceCareer.h"
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
@@ -33,15 +34,6 @@ float Limit(float value, float low, float high)
     if (value > high)
         return high;
     return value;
-}
-
-std::string WithoutExtension(const char* name)
-{
-    std::string text = name != nullptr ? name : "";
-    const size_t dot = text.rfind('.');
-    if (dot != std::string::npos)
-        text.erase(dot);
-    return text;
 }
 
 // Merge sort: the first half holds the smaller half of an odd count. Ties keep their order

@@ -67,6 +67,14 @@ void StripExtension(char* path)
     }
 }
 
+std::string WithoutExtension(const char* path)
+{
+    std::string cut = path != nullptr ? path : "";
+    StripExtension(cut.data());
+    cut.resize(std::strlen(cut.c_str()));
+    return cut;
+}
+
 bool StrIEqual(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr)

@@ -27,6 +27,8 @@ char* PathFileName(char* path);
 
 // Ends the text at its last "." unless that dot is the first character.
 void StripExtension(char* path);
+// The same cut on a copy; null gives "".
+std::string WithoutExtension(const char* path);
 
 // The two texts are equal without regard to letter case; a null text equals only null.
 bool StrIEqual(const char* a, const char* b);

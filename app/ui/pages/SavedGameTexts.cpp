@@ -10,6 +10,7 @@
 #include "app/shell/StateMan.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "engine/util/DataTree.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <cstring>
@@ -24,13 +25,6 @@ constexpr size_t kLongGameName = 40;
 constexpr size_t kShortGameName = 36;
 
 // The name without what follows its last ".".
-std::string WithoutExtension(const char* name)
-{
-    const std::string text = name != nullptr ? name : "";
-    const size_t dot = text.rfind('.');
-    return dot == std::string::npos ? text : text.substr(0, dot);
-}
-
 // The snapshot's game database read afresh from the game-data folder; false when its name is
 // not a plain file name there or it does not read.
 bool LoadSavedDatabase(DataTree& tree)

@@ -49,14 +49,6 @@ const char* FrameFont(const Options_Gizmo& gizmo, int32_t index)
 }
 
 // Caption 3 without the part from its last ".".
-std::string CaptionWithoutExtension(const char* name)
-{
-    std::string cut = name;
-    StripExtension(cut.data());
-    cut.resize(std::strlen(cut.c_str()));
-    return cut;
-}
-
 } // namespace
 
 String FormatDuelLapTime(float seconds)
@@ -134,7 +126,7 @@ void Options_SelectDuelButton::OnPageEnter()
     APP_Button_Multiline::OnPageEnter();
     const char* file = mCaption3.c_str();
     DIALOG_ASSERT(std::strlen(file) != 0);
-    const std::string track = CaptionWithoutExtension(file);
+    const std::string track = WithoutExtension(file);
     const DuelStat* result = gPlrFile.mCareer.mStats.FindDuelStat(track.c_str());
     const int32_t status = result != nullptr && result->Difficulty >= 0 && result->Difficulty <= 3 ? result->Difficulty : 0;
     mStatusKey = kDuelStatusKeys[status];

@@ -82,7 +82,9 @@ TEST(StripExtension, CutsAtTheLastDotAfterTheFirstCharacter)
         std::strcpy(buffer, c.in);
         StripExtension(buffer);
         EXPECT_STREQ(c.out, buffer) << c.in;
+        EXPECT_EQ(c.out, WithoutExtension(c.in)) << c.in;
     }
+    EXPECT_EQ("", WithoutExtension(nullptr));
 }
 
 TEST(StrIStr, FindsWithoutRegardToCase)
