@@ -37,7 +37,7 @@ void Options_ValueSlider::UpdateLayout()
 void Options_ValueSlider::Update()
 {
     float value = 0.0f;
-    if (!ReadValue(&value) || mMaxValue <= mMinValue)
+    if (!ReadValue(&value) || !(mMaxValue > mMinValue))
     {
         mRelativeSliderPos = 0;
         SetDisabled(true);
@@ -50,8 +50,7 @@ void Options_ValueSlider::Update()
         value = std::trunc((value + 0.005f) * 100.0f) * 0.01f;
         WriteValue(value);
     }
-    const float fraction =
-        (value - static_cast<float>(mMinValue)) / static_cast<float>(mMaxValue - mMinValue);
+    const float fraction = (value - mMinValue) / (mMaxValue - mMinValue);
     const int32_t position = static_cast<int32_t>(static_cast<float>(GetTrackLength()) * fraction + 0.5f);
     if (position != mRelativeSliderPos)
     {
@@ -66,9 +65,8 @@ void Options_ValueSlider::OnPosChanged()
     const int32_t length = GetTrackLength();
     if (GetBoundValue() == nullptr || length <= kMinWritingTrack)
         return;
-    const float value = static_cast<float>(mMinValue) + static_cast<float>(mMaxValue - mMinValue) *
-                                                            static_cast<float>(mRelativeSliderPos) /
-                                                            static_cast<float>(length);
+    const float value = mMinValue + (mMaxValue - mMinValue) * static_cast<float>(mRelativeSliderPos) /
+                                        static_cast<float>(length);
     WriteValue(value);
 }
 
@@ -139,14 +137,27 @@ void Options_ValueSlider::WriteFractionPercent()
     mCaption2.SetText(text);
 }
 
-void Options_ValueSlider::WriteRangePercent()
+bool Options_ValueSlider::ReadSpanPercent(double* percent)
 {
     float value = 0.0f;
+    // An empty or reversed range has no share to show: it is not divided by.
+    if (!(mMaxValue > mMinValue) || !ReadValue(&value) || !std::isfinite(value))
+        return false;
+    const double share = (static_cast<double>(value) - mMinValue) * 100.0 /
+                         (static_cast<double>(mMaxValue) - static_cast<double>(mMinValue));
+    *percent = std::fmax(-1.0e9, std::fmin(share, 1.0e9));
+    return true;
+}
+
+void Options_ValueSlider::WriteRangePercent()
+{
+    double percent = 0.0;
     char text[16] = "0%";
-    // An empty range shows 0%: the share would divide by zero.
-    if (mMaxValue != mMinValue && ReadValue(&value))
-        FormatOut(text, sizeof text, "%d%%",
-                  static_cast<int32_t>(100.0f * value / static_cast<float>(mMaxValue - mMinValue)));
+    // Truncated, past the float noise of a value the knob wrote (0.05 + 0.2 x 0.5 is a shade
+    // under 0.15 and would show 49 %).
+    constexpr double kNoise = 1.0e-4;
+    if (ReadSpanPercent(&percent))
+        FormatOut(text, sizeof text, "%d%%", static_cast<int32_t>(percent + (percent < 0.0 ? -kNoise : kNoise)));
     mCaption2.SetText(text);
 }
 

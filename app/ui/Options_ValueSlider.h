@@ -1,6 +1,7 @@
-// A slider bound to a number (an int or a float) between a minimum and a maximum: every frame the
-// knob follows the number, and moving the knob writes the number back. An empty range or no
-// number disables it. The application's sliders supply the number and write the value text.
+// A slider bound to a number (an int or a float) between a minimum and a maximum, both floats
+// (an int slider's are whole numbers): every frame the knob follows the number, and moving the
+// knob writes the number back. An empty or reversed range, or no number, disables it. The
+// application's sliders supply the number and write the value text.
 #pragma once
 
 #include "app/ui/Options_SliderBar.h"
@@ -18,14 +19,14 @@ public:
     // A track this short or shorter writes no value.
     static constexpr int32_t kMinWritingTrack = 5;
 
-    Options_ValueSlider(bool intValue, int32_t minValue, int32_t maxValue)
+    Options_ValueSlider(bool intValue, float minValue, float maxValue)
         : mIntValue(intValue ? 1 : 0), mMinValue(minValue), mMaxValue(maxValue)
     {
     }
 
     virtual void UpdateValueText() {}
-    virtual void SetMaxValue(int32_t n) { mMaxValue = n; }
-    virtual void SetMinValue(int32_t n) { mMinValue = n; }
+    virtual void SetMaxValue(float n) { mMaxValue = n; }
+    virtual void SetMinValue(float n) { mMinValue = n; }
     // The bound int or float, or null.
     virtual void* GetBoundValue() = 0;
 
@@ -37,20 +38,25 @@ public:
     // The slider's own layout and the report to the summary boxes that list the gizmo's kind.
     void UpdateLayout() override;
 
-    // The value texts of the application's sliders: "%d%%" of a float 0..1, or of the value's
-    // share of the range (0 for an empty range).
+    // The value texts of the application's sliders: "%d%%" of a float 0..1 rounded, or of the
+    // value's place in the range, (value - minimum) / (maximum - minimum), truncated; "0%"
+    // without a value or for a range whose maximum does not exceed its minimum.
     void WriteFractionPercent();
     void WriteRangePercent();
 
     uint8_t mIntValue;
     uint8_t mSpare = 0;
-    int32_t mMinValue;
-    int32_t mMaxValue;
+    float mMinValue;
+    float mMaxValue;
 
 protected:
     // The bound number as a float; false without one.
     bool ReadValue(float* value);
     void WriteValue(float value);
+    // The bound number's place in the range in percent, (value - minimum) x 100 / (maximum -
+    // minimum), held within +-1e9; false without a finite number or for a range whose maximum
+    // does not exceed its minimum, which is not divided by.
+    bool ReadSpanPercent(double* percent);
 };
 
 } // namespace qorv

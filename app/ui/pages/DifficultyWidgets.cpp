@@ -168,7 +168,7 @@ void* Options_AIStrengthSlider::GetBoundValue()
 
 void Options_AIStrengthSlider::UpdateValueText()
 {
-    SetMinValue(AIStrengthFloor(mMinValue));
+    SetMinValue(static_cast<float>(AIStrengthFloor(static_cast<int32_t>(mMinValue))));
     PFDataInt& strength = gPlrFile.GAMEOPT_ai_driver_strength;
     // A key or wheel step past an end of the knob's range is held to the option's limits.
     strength.Set(strength.Get());
@@ -208,7 +208,7 @@ void Options_DamageSlider::OnPageEnter()
 
 void Options_DamageSlider::UpdateValueText()
 {
-    SetMinValue(DamageFloor());
+    SetMinValue(static_cast<float>(DamageFloor()));
     PFDataInt& damage = gPlrFile.GAMEOPT_damage_multiplier;
     // A key or wheel step past an end of the knob's range is held to the option's limits.
     damage.Set(damage.Get());

@@ -20,7 +20,7 @@ public:
         RESET_DIFFICULTY = 2,
     };
 
-    Options_OptionSlider(bool intValue, int32_t minValue, int32_t maxValue, PresetReset reset)
+    Options_OptionSlider(bool intValue, float minValue, float maxValue, PresetReset reset)
         : Options_ValueSlider(intValue, minValue, maxValue), mPresetReset(reset)
     {
     }

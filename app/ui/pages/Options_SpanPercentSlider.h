@@ -14,7 +14,7 @@ namespace qorv
 class Options_SpanPercentSlider : public Options_ValueSlider
 {
 public:
-    Options_SpanPercentSlider(int32_t minValue, int32_t maxValue) : Options_ValueSlider(false, minValue, maxValue) {}
+    Options_SpanPercentSlider(float minValue, float maxValue) : Options_ValueSlider(false, minValue, maxValue) {}
 
     void UpdateValueText() override;
 };

@@ -462,10 +462,10 @@ void Options_ChampOpponentsSlider::OnPageEnter()
     CountFilteredVehicles();
     if (const DataNode* node = gGameDatabase.Find("SliderMaxOpponents"))
         mVehicleBound = ReadDataInteger(node->GetName(), node->GetValue()).value;
-    SetMaxValue(mVehicleBound + 1);
+    SetMaxValue(static_cast<float>(mVehicleBound + 1));
     if (const DataNode* node = gGameDatabase.Find("SliderMinOpponents"))
         minimum = ReadDataInteger(node->GetName(), node->GetValue()).value;
-    SetMinValue(minimum);
+    SetMinValue(static_cast<float>(minimum));
     mSliderValue = gPlrFile.GAMEOPT_opponents[SETTING_CHAMPIONSHIP].Get();
 }
 
@@ -475,7 +475,7 @@ void Options_ChampOpponentsSlider::UpdateValueText()
     const int32_t passing = CountFilteredVehicles();
     mAltValueFont = mSliderValue >= passing ? 1 : 0;
     PFDataInt& opponents = gPlrFile.GAMEOPT_opponents[SETTING_CHAMPIONSHIP];
-    if (mSliderValue < mMaxValue)
+    if (static_cast<float>(mSliderValue) < mMaxValue)
     {
         char text[16];
         FormatOut(text, sizeof text, "%d", mSliderValue);

@@ -21,7 +21,7 @@ namespace
 class FloatSlider : public Options_ValueSlider
 {
 public:
-    FloatSlider(int32_t minValue, int32_t maxValue) : Options_ValueSlider(false, minValue, maxValue) {}
+    FloatSlider(float minValue, float maxValue) : Options_ValueSlider(false, minValue, maxValue) {}
     void* GetBoundValue() override { return bound ? &value : nullptr; }
     void UpdateValueText() override { WriteRangePercent(); }
     float value = 0.0f;
@@ -131,11 +131,11 @@ TEST_F(OptionsSliderBarTest, AnEmptyRangeOrNoNumberDisablesTheSliderAndShowsNoPe
 {
     struct Case
     {
-        int32_t minValue;
-        int32_t maxValue;
+        float minValue;
+        float maxValue;
         bool bound;
     };
-    for (const Case c : {Case{0, 0, true}, Case{5, 5, true}, Case{3, 1, true}, Case{0, 1, false}})
+    for (const Case c : {Case{0, 0, true}, Case{5, 5, true}, Case{3, 1, true}, Case{0, 1, false}, Case{0.5f, 0.25f, true}})
     {
         FloatSlider slider(c.minValue, c.maxValue);
         Track(slider);
@@ -145,9 +145,9 @@ TEST_F(OptionsSliderBarTest, AnEmptyRangeOrNoNumberDisablesTheSliderAndShowsNoPe
         slider.Update();
         EXPECT_TRUE(slider.IsDisabled()) << c.minValue << ".." << c.maxValue;
         EXPECT_EQ(slider.mRelativeSliderPos, 0);
-        if (c.minValue == c.maxValue)
+        if (c.bound)
         {
-            EXPECT_STREQ(slider.mCaption2.c_str(), "0%");
+            EXPECT_STREQ(slider.mCaption2.c_str(), "0%") << "no division by an empty or reversed range";
         }
     }
     // A track of no length: position 0, the number left alone.
@@ -159,6 +159,47 @@ TEST_F(OptionsSliderBarTest, AnEmptyRangeOrNoNumberDisablesTheSliderAndShowsNoPe
     flat.Update();
     EXPECT_FLOAT_EQ(flat.GetNormalizedSliderPos(), 0.0f);
     EXPECT_FLOAT_EQ(flat.value, 0.7f);
+}
+
+TEST_F(OptionsSliderBarTest, AFloatRangeMapsTheKnobAndTheValueTextShowsThePlaceInTheRange)
+{
+    // Fractional ends: 0.1 .. 1 on a track of 200 units.
+    FloatSlider rate(0.1f, 1.0f);
+    Track(rate);
+    rate.value = 0.55f;
+    rate.Update();
+    EXPECT_EQ(rate.mRelativeSliderPos, 100);
+    EXPECT_STREQ(rate.mCaption2.c_str(), "50%");
+    MouseAt(350, 120);
+    rate.OnClick();
+    EXPECT_FLOAT_EQ(rate.value, 0.325f);
+    MouseAt(250, 120);
+    rate.OnHold();
+    EXPECT_FLOAT_EQ(rate.value, 0.1f) << "the track's left end is the minimum";
+    MouseAt(700, 120);
+    rate.OnHold();
+    EXPECT_FLOAT_EQ(rate.value, 1.0f);
+    rate.OnRelease();
+    // The place in the range, truncated: the default input max at the top of its range is 100 %,
+    // the ends of a signed range 0 % and 100 %, the middle 50 %.
+    struct Case
+    {
+        float minValue;
+        float maxValue;
+        float value;
+        const char* text;
+    };
+    for (const Case c : {Case{3500, 11500, 11500, "100%"}, Case{3500, 11500, 3500, "0%"},
+                         Case{3500, 11500, 7460, "49%"}, Case{-2, 2, -2, "0%"}, Case{-2, 2, 0, "50%"},
+                         Case{-1, 1, 1, "100%"}, Case{0.05f, 0.25f, 0.15f, "50%"}, Case{0, 0.3f, 0.3f, "100%"}})
+    {
+        FloatSlider slider(c.minValue, c.maxValue);
+        Track(slider);
+        slider.value = c.value;
+        slider.mRelativeSliderPos = -1;
+        slider.Update();
+        EXPECT_STREQ(slider.mCaption2.c_str(), c.text) << c.minValue << ".." << c.maxValue << " at " << c.value;
+    }
 }
 
 } // namespace

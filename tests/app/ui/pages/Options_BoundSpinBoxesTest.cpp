@@ -39,7 +39,7 @@ public:
 class SpanSlider : public Options_SpanPercentSlider
 {
 public:
-    SpanSlider(int32_t minValue, int32_t maxValue) : Options_SpanPercentSlider(minValue, maxValue) {}
+    SpanSlider(float minValue, float maxValue) : Options_SpanPercentSlider(minValue, maxValue) {}
     void* GetBoundValue() override { return &value; }
     float value = 0.0f;
 };
