@@ -238,8 +238,7 @@ void Sound::PlayCornerCommentary(int32_t corner)
     const int written = std::snprintf(path, sizeof(path), "%sComments\\corner%d.mp3", folder, corner);
     if (written < 0 || static_cast<size_t>(written) >= sizeof(path))
         return;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s", path);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s", path);
     PlayFile(mRadioStream, path);
     mRadioStream->SetVolume(gPlrFile.SOUND_radio_comms_volume.Get());
 }

@@ -143,8 +143,7 @@ int32_t OnboardCameraManager::CreateMirrors()
     if (!IsRenderTargetTexture(texture))
     {
         mMirrorView = nullptr;
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Error: INVALID MIRROR DETECTED");
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Error: INVALID MIRROR DETECTED");
         return 0;
     }
     if (mMirrorView != nullptr)

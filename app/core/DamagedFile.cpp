@@ -29,8 +29,7 @@ void SetDamagedFileAside(const char* what, const std::string& path, const char* 
     const std::string copy = KeepDamagedCopy(path, kept);
     std::fprintf(stderr, "%s \"%s\" is damaged: %s. %s \"%s\", and %s.\n", what, path.c_str(), why,
                  kept ? "It is kept as" : "It could not be kept as", copy.c_str(), goesOn);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Damaged %s: %s; %s %s", path.c_str(), why,
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Damaged %s: %s; %s %s", path.c_str(), why,
                    kept ? "kept as" : "could not be kept as", copy.c_str());
 }
 

@@ -12,8 +12,7 @@ void ReportFailedSave(const char* path)
 {
     const char* name = path != nullptr ? path : "";
     std::fprintf(stderr, "Could not save \"%s\"; its old content is kept.\n", name);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Could not save %s; its old content is kept", name);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Could not save %s; its old content is kept", name);
 }
 
 } // namespace qorv

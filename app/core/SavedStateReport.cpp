@@ -17,8 +17,7 @@ void ReportSavedStateProblem(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     std::fprintf(stderr, "Saved game: %s.\n", text);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Saved game: %s", text);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Saved game: %s", text);
 }
 
 } // namespace qorv

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -62,6 +64,21 @@ private:
 };
 
 TraceReports sReports;
+
+// A trace line asked for while a session runs is a fault of the line's caller, shown once for
+// each calling line: a caller on a per-frame path would otherwise report every frame.
+void ReportTraceWhileDriving(const char* name, int32_t line)
+{
+    static std::mutex guard;
+    static std::set<std::string> reported;
+    const std::string site = std::string(name) + " line " + std::to_string(line);
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!reported.insert(site).second)
+            return;
+    }
+    ReportFailure("Assert", "gGameState.GetState() != GSTATE_DYN (a trace from " + site + ")");
+}
 
 } // namespace
 
@@ -115,15 +132,16 @@ void Trace::Open()
 
 bool Trace::Check(int32_t level, const char* sourcePath, int32_t line)
 {
-    DIALOG_ASSERT(gGameState.GetState() != GSTATE_DYN);
-    if (mLevel < level || mFile == nullptr)
-        return false;
     const char* name = sourcePath != nullptr ? sourcePath : "";
     for (const char* p = name; *p != '\0'; ++p)
     {
         if (*p == '\\' || *p == '/')
             name = p + 1;
     }
+    if (gGameState.GetState() == GSTATE_DYN)
+        ReportTraceWhileDriving(name, line);
+    if (mLevel < level || mFile == nullptr)
+        return false;
     Print("\n%-12.12s%5d: ", name, line);
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/CommandLine.h"
+#include "app/core/GameState.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,4 +55,13 @@ extern Trace gLog;
     {                                                                                                        \
         if (::qorv::gLog.Check((level), __FILE__, __LINE__))                                                 \
             ::qorv::gLog.Print(__VA_ARGS__);                                                                 \
+    } while (0)
+
+// A trace line that a running session may reach (a peer's bad data, a full queue): written only
+// while no session runs, since a trace during a session is a fault.
+#define TRACE_LINE_OUTSIDE_SESSION(level, ...)                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (::qorv::gGameState.GetState() != ::qorv::GSTATE_DYN)                                             \
+            TRACE_LINE((level), __VA_ARGS__);                                                                \
     } while (0)

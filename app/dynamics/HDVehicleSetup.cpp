@@ -43,8 +43,7 @@ int32_t HDVehicle::Setup(Slot& slot)
     const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
     if (LoadVehicleFile(*load, definition, *setup, VEHFILE_VEHICLE) != 0)
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\" for the detailed model",
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Could not read the vehicle file \"%s\" for the detailed model",
                        definition);
         return -1;
     }

@@ -326,8 +326,7 @@ bool Windscreen::Init(const VehData& record, zelkInstance* parent, bool player)
     mScreen = scene != nullptr ? scene->FindInstance("RAINSCREEN", parent) : nullptr;
     if (mScreen == nullptr)
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "ERROR: Did not find zelkInstance 'RAINSCREEN'");
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "ERROR: Did not find zelkInstance 'RAINSCREEN'");
         return false;
     }
     if (!CreateParticleSystems())

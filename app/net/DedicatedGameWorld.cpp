@@ -425,8 +425,7 @@ void DedicatedGameWorld::ShowNotice(const std::string& text)
 void DedicatedGameWorld::Trace(const std::string& line)
 {
     // The trace is not written while a session runs.
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s", line.c_str());
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s", line.c_str());
 }
 
 } // namespace qorv

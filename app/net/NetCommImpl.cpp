@@ -79,8 +79,7 @@ float NetCommImpl::NetClock()
 void NetCommImpl::ClearSlotsUsed()
 {
     std::fill(mSlotsUsed, mSlotsUsed + kMaxRaceVehicles, NODEID_UNKNOWN);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Cleared mSlotsUsed[]");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Cleared mSlotsUsed[]");
 }
 
 int32_t NetCommImpl::GetUnusedSlot() const
@@ -100,8 +99,7 @@ void NetCommImpl::TagSlot(int32_t slot, NODEID node)
     if (slot < 0 || slot >= kMaxRaceVehicles || node == NODEID_UNKNOWN)
         return;
     mSlotsUsed[slot] = node;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "TagSlot(): slot %d marked as used by NODEID %d", slot, node);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "TagSlot(): slot %d marked as used by NODEID %d", slot, node);
 }
 
 int32_t NetCommImpl::GetSlotForNode(NODEID node) const
@@ -159,8 +157,7 @@ void NetCommImpl::RefreshPlayers(bool clearRest)
             present = mPlayerNodeInfo[i].mNodeID == node;
         if (present)
             continue;
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "** Marking slot %d as unused, couldn't find nodeid %d in player list (et %8.3f)",
                        slot, node, gVidMan.GetRealTime());
         mSlotsUsed[slot] = NODEID_UNKNOWN;
     }

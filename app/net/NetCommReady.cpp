@@ -129,8 +129,7 @@ bool NetCommImpl::HandlePlayerReady(NODEID from)
     MakePlayerVerify(answer, verify, NetCommImpl::NetClock());
     mParent->SendEvent(answer, NET_RELIABILITY_AT_ONCE, from, 0xFFFF);
     // A ready request arrives while the server's session runs, where no trace is written.
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Player (id=%d) ready (assigning slot? %s (%d)) (et %8.3f)", from,
                    slot >= 0 ? "Yes" : "No", slot, gVidMan.GetGameTime());
     mResponse.WriteToLog("Responding to ETYPE_PLAYER_READY event, from owner %d, assigning slot %d", from, slot);
     Event seeds;
@@ -202,8 +201,7 @@ bool NetCommImpl::SendPenalties()
             highest = std::max(highest, car.ID());
         });
     penalties.mHighestSlot = static_cast<uint8_t>(highest);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Sending penalties for %d slots....", highest);
     Event event;
     MakePenaltySync(event, penalties, NetCommImpl::NetClock());
     return mParent->SendEvent(event, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, -1);
@@ -464,8 +462,7 @@ void NetComm::SynchronizeWithServer()
         std::min(gPlrFile.MULTI_net_data_rate_max.Get(), std::max(gPlrFile.MULTI_net_data_rate.Get(), 4));
     const int32_t updates = rate == 8 ? 8 : rate == 12 || rate == 14 ? 10 : rate == 32 ? 20 : 6;
     impl.SetMaxUpdates(static_cast<float>(updates));
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Set Data Rate: %d (plrfile=%d, servermax=%d)", updates,
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Set Data Rate: %d (plrfile=%d, servermax=%d)", updates,
                gPlrFile.MULTI_net_data_rate.Get(), gPlrFile.MULTI_net_data_rate_max.Get());
     impl.mSinceLastMessage = 0.0f;
     impl.mSessionChangeCountdown = 0.0f;

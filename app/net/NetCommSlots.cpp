@@ -47,8 +47,7 @@ constexpr int32_t kSoundPlayerLeft = 2;
 
 void TraceOutsideDriving(const char* text, int32_t slot)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, text, slot, gVidMan.GetRealTime());
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, text, slot, gVidMan.GetRealTime());
 }
 
 // A file name that names nothing but a file: no folder (either separator), no drive, not a
@@ -115,8 +114,7 @@ void NetCommImpl::LoadSlot(int32_t index, int32_t slotID, int32_t local)
     }
     car.PScore()->SetPlace(slotID + 1, true);
     car.PScore()->StoreStartPlace();
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "*** LOADING Slot (index %d, \"%s\") @ et=%8.4f", slotID,
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "*** LOADING Slot (index %d, \"%s\") @ et=%8.4f", slotID,
                    mPlayers[index].GetText(NetPlayer::kVehicleFileName).c_str(), gVidMan.GetRealTime());
     gDynMan.SetNumVehicles(gDynMan.NumVehicles() + 1);
     const int32_t control = vehicle.GetControl();

@@ -68,16 +68,14 @@ void NetCommImpl::SendTrackOpen()
 {
     SendTrackNotice(ETYPE_TRACK_OPEN);
     mTrackOpen = 1;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(1, "*** Opening %s", gPlrFile.SCENE_file.Get().c_str());
+    TRACE_LINE_OUTSIDE_SESSION(1, "*** Opening %s", gPlrFile.SCENE_file.Get().c_str());
 }
 
 void NetCommImpl::SendTrackClose()
 {
     SendTrackNotice(ETYPE_TRACK_CLOSE);
     mTrackOpen = 0;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(1, "*** Closing track");
+    TRACE_LINE_OUTSIDE_SESSION(1, "*** Closing track");
 }
 
 void NetCommImpl::SendTrackNotice(int32_t type)
@@ -95,8 +93,7 @@ void NetCommImpl::AdvanceTrackOpening(float frameTime)
         return;
     if (mTrackOpenCountdown == kTrackOpenDelay && !mNextTrackPending && mpConnection != nullptr)
         mpConnection->SendSyncRequest();
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(2, "Applying frame time %.3f toward opening track (%.3f)", static_cast<double>(frameTime),
+    TRACE_LINE_OUTSIDE_SESSION(2, "Applying frame time %.3f toward opening track (%.3f)", static_cast<double>(frameTime),
                    static_cast<double>(mTrackOpenCountdown));
     mTrackOpenCountdown -= std::clamp(frameTime, 0.01f, 0.5f);
     if (mTrackOpenCountdown <= 0.0f)

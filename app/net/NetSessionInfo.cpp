@@ -156,8 +156,7 @@ bool NetSessionInfo::ApplyToPlayerFile() const
         platform::IsBareFileName(scene) ? gSceneList.FindIndexByFile(scene.c_str()) : -1;
     if (sceneIndex < 0 || !platform::IsBareFileName(database))
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "The host's scene \"%s\" or game database \"%s\" is not one of this machine's",
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "The host's scene \"%s\" or game database \"%s\" is not one of this machine's",
                        WithoutControls(scene).c_str(), WithoutControls(database).c_str());
         return false;
     }

@@ -68,8 +68,7 @@ void ReportSkippedRecords(const char* source, int32_t count, const char* what)
         return;
     std::fprintf(stderr, "%s held %d %s beyond what a career keeps; they were skipped.\n", source, count,
                  what);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s held %d %s beyond what a career keeps; skipped", source, count, what);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s held %d %s beyond what a career keeps; skipped", source, count, what);
 }
 
 } // namespace qorv

@@ -178,8 +178,7 @@ bool PlayerFile::SetGDB(const char* name)
                 stderr,
                 "Unable to load new GDB \"%s\" from \"%s\": the game database \"%s\" stays in force.\n",
                 newName.c_str(), gConfig.GetFolder(CONFIG_SEASONDIR), GAMEOPT_gdb.Get().c_str());
-            if (gGameState.GetState() != GSTATE_DYN)
-                TRACE_LINE(TRACE_ERROR, "Unable to load new GDB \"%s\"; \"%s\" stays in force",
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Unable to load new GDB \"%s\"; \"%s\" stays in force",
                            newName.c_str(), GAMEOPT_gdb.Get().c_str());
         }
         else

@@ -58,8 +58,7 @@ bool DrivesKnownCar(const SeasonDriver& driver)
         stderr,
         "Season driver \"%s\" drives \"%s\", which is not in the vehicle list; he sits this race out.\n",
         driver.Name.c_str(), driver.VehFile.c_str());
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Season driver %s: vehicle %s not in the vehicle list", driver.Name.c_str(),
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Season driver %s: vehicle %s not in the vehicle list", driver.Name.c_str(),
                    driver.VehFile.c_str());
     return false;
 }

@@ -63,8 +63,7 @@ Slot* RaceSlotOf(const SeasonDriver& driver)
         return &gSlots[slot];
     std::fprintf(stderr, "Season driver \"%s\" has no race slot (%d); his result was skipped.\n",
                  driver.Name.c_str(), slot);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Season driver %s has no race slot (%d); result skipped", driver.Name.c_str(),
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Season driver %s has no race slot (%d); result skipped", driver.Name.c_str(),
                    slot);
     return nullptr;
 }

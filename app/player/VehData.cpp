@@ -69,8 +69,7 @@ bool IsBelowVehiclesFolder(const std::string& path)
 void ReportMissingDataFile(const char* kind, const char* name, const char* carFile)
 {
     std::fprintf(stderr, "The car \"%s\" is left out: its %s file \"%s\" is missing.\n", carFile, kind, name);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Missing %s file '%s' in CAR file '%s'", kind, name, carFile);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Missing %s file '%s' in CAR file '%s'", kind, name, carFile);
 }
 
 } // namespace

@@ -191,8 +191,7 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     if (slot != nullptr && WantsCrew(*slot, detail))
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_PROGRESS, "Entered PitAction::Init()");
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entered PitAction::Init()");
         std::string pitFolder = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_PITSDIR);
         if (!pitFolder.empty() && (pitFolder.back() == '\\' || pitFolder.back() == '/'))
             pitFolder.pop_back();

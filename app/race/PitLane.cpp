@@ -76,8 +76,7 @@ void PitModel::ApplyStateEvent(const Event& event)
     // The trace is not written while the race runs, and a bad event from a peer opens nothing.
     if (state >= PITSTATE_MAXIMUM || owner >= kSlotCount)
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Pit state event dropped: state %d, owner %d", state, owner);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Pit state event dropped: state %d, owner %d", state, owner);
         return;
     }
     mState = state;

@@ -263,7 +263,7 @@ bool Score::ApplyReceivedCrossing(const Event& event)
     const int32_t laps = GetCrossingShort(event.mPayload + 6);
     if (checkpoint < 0 || checkpoint >= NUM_SECTORS || laps < 0)
     {
-        TRACE_LINE(TRACE_ERROR, "Crossing of slot %d with checkpoint %d and %d laps dropped", mSlotID,
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Crossing of slot %d with checkpoint %d and %d laps dropped", mSlotID,
                    checkpoint, laps);
         return false;
     }

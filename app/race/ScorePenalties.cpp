@@ -106,7 +106,7 @@ void Score::HandleStopGoEvent(int32_t seconds)
     // A peer's penalty the award could not have made.
     if (seconds < 0 || seconds >= kStopGoSecondsLimit)
     {
-        TRACE_LINE(TRACE_ERROR, "Stop/go of %d s for slot %d dropped", seconds, mSlotID);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Stop/go of %d s for slot %d dropped", seconds, mSlotID);
         return;
     }
     if (mNumStopGos < kMaxStopGos)
@@ -127,7 +127,7 @@ int32_t Score::ServeStopGo()
 {
     if (mNumStopGos <= 0)
     {
-        TRACE_LINE(TRACE_ERROR, "Slot %d has no stop/go penalty to serve", mSlotID);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Slot %d has no stop/go penalty to serve", mSlotID);
         return 0;
     }
     PostPenaltyEvent(ETYPE_STOPGO_SERVED, 0, mSlotID);

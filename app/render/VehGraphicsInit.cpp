@@ -204,8 +204,7 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t loadSkin, int32_t, 
     const int32_t slotID = mSlot != nullptr ? mSlot->mSlotID : 0;
     const VehData* vehicle = VehRecordOf(mSlot);
     // A network car joining a running session is loaded there, where no trace is written.
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Entered VehGraphics::Init(%s)",
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entered VehGraphics::Init(%s)",
                    vehicle != nullptr ? vehicle->mGraphicsFile.c_str() : "");
     mLoaded = true;
     mDriverPresent = 1;

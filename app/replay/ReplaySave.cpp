@@ -31,8 +31,7 @@ constexpr float kLongSaveWindow = 60.0f;
 // The trace lines of a save, which wait while a session runs.
 void TraceSave(int32_t level, const char* what, const std::string& name)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(level, "%s\"%s\"", what, name.c_str());
+    TRACE_LINE_OUTSIDE_SESSION(level, "%s\"%s\"", what, name.c_str());
 }
 
 } // namespace

@@ -162,8 +162,7 @@ void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
 
 void TraceRacePlaces()
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Multiplayer mode: setting vehicle places for RACE");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Multiplayer mode: setting vehicle places for RACE");
 }
 
 // The server hands out the network players' start places and a client takes them from the

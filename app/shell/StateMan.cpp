@@ -238,8 +238,7 @@ void StateMan::CaptureState()
 
 void StateMan::SaveState()
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "StateMan::SaveState()");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "StateMan::SaveState()");
     // A failed save leaves the snapshot as the last good save made it.
     std::vector<uint8_t> previous = Snapshot();
     std::string why;

@@ -212,8 +212,7 @@ bool StateMan::CheckSnapshot(const uint8_t* snapshot, const char** why)
 
 int32_t StateMan::ReadState(bool apply)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "StateMan::ReadState()");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "StateMan::ReadState()");
     char path[kStateManRestoreMaxPath];
     GetStateFilePath(path, sizeof path);
     std::vector<uint8_t> bytes;
@@ -332,8 +331,7 @@ void StateMan::RestoreCareer(const char* statePath)
     {
         std::fprintf(stderr, "The championship copy \"%s\" cannot be read; the career is kept.\n",
                      copy.c_str());
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "StateMan::ReadState(): %s cannot be read; the career is kept",
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "StateMan::ReadState(): %s cannot be read; the career is kept",
                        copy.c_str());
         return;
     }

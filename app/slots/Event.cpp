@@ -146,7 +146,7 @@ bool ReadableHeader(const uint8_t* bytes, size_t length, uint32_t& header)
     const uint32_t size = (header >> 8) & 1023u;
     if (eventClass < ECLASS_LOC || eventClass >= ECLASS_MAXIMUM || size > Event::kMaxPayload)
     {
-        TRACE_LINE(TRACE_ERROR, "Event dropped: class %u, size %u", eventClass, size);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event dropped: class %u, size %u", eventClass, size);
         return false;
     }
     return true;
@@ -175,7 +175,7 @@ bool Event::ReadPacked(const uint8_t* bytes, size_t length)
     const size_t size = (header >> 8) & 1023u;
     if (length != kHeaderSize + size + 4)
     {
-        TRACE_LINE(TRACE_ERROR, "Event dropped: %zu bytes for a payload of %zu", length, size);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event dropped: %zu bytes for a payload of %zu", length, size);
         return false;
     }
     mHeader = header;

@@ -44,7 +44,7 @@ Slot* OwnerBelow(const Event& event, int32_t limit, bool traced)
     if (owner < limit)
         return gDynMan.PAbsoluteSlot(owner);
     if (traced)
-        TRACE_LINE(TRACE_ERROR, "Event %d/%d ignored: owner %d", event.GetClass(), event.GetType(), owner);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event %d/%d ignored: owner %d", event.GetClass(), event.GetType(), owner);
     return nullptr;
 }
 
@@ -105,14 +105,14 @@ void DispatchEffect(const Event& event)
             if (TerrainEvent::Expand(event.mPayload, event.GetSize(), state))
                 gHandlers->ApplyTerrain(*slot, state);
             else
-                TRACE_LINE(TRACE_ERROR, "Terrain event of %d bytes ignored", event.GetSize());
+                TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Terrain event of %d bytes ignored", event.GetSize());
         }
         break;
     case ETYPE_WEATHER:
         if (event.GetSize() == Weather::kConditionsSize)
             gHandlers->ApplyWeather(event);
         else
-            TRACE_LINE(TRACE_ERROR, "Weather event of %d bytes ignored", event.GetSize());
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Weather event of %d bytes ignored", event.GetSize());
         break;
     case ETYPE_WEATHER_NAMES:
         gHandlers->ApplyWeatherNames(event);
@@ -172,7 +172,7 @@ void DispatchSound(const Event& event)
             if (type < VS_MAXIMUM)
                 gHandlers->PlayVehicleSound(*slot, type, priority, volume, frequency);
             else
-                TRACE_LINE(TRACE_ERROR, "Vehicle sound event of type %d ignored", type);
+                TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Vehicle sound event of type %d ignored", type);
         }
         break;
     case ETYPE_THUNDER:
@@ -207,7 +207,7 @@ void DispatchStandings(const Event& event)
     const int32_t numSent = event.GetSize() - 12;
     if (numSent < 0 || numSent > kMaxRaceVehicles)
     {
-        TRACE_LINE(TRACE_ERROR, "Standings of %d places dropped", numSent);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Standings of %d places dropped", numSent);
         return;
     }
     const uint8_t* places = event.mPayload + 12;
@@ -338,7 +338,7 @@ void DispatchSys(const Event& event)
         if (!authoritative)
             gHandlers->SetTrackOpen(type == ETYPE_TRACK_OPEN);
         else
-            TRACE_LINE(TRACE_ERROR, "Track state event ignored on the server");
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Track state event ignored on the server");
         break;
     default:
         break;

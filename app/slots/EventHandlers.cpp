@@ -136,7 +136,7 @@ void EventHandlers::ChangePhase(int32_t phase, float end)
     if (phase >= GPHASE_BEFORE && phase <= GPHASE_CHECKERED)
         gSteward.ApplyPhaseEvent(phase, end);
     else
-        TRACE_LINE(TRACE_ERROR, "Phase event of phase %d ignored", phase);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Phase event of phase %d ignored", phase);
 }
 
 void EventHandlers::StartFormation(float time)

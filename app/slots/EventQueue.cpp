@@ -25,7 +25,7 @@ Event* EventQueue::Alloc(bool reserved)
         return &mEntries[mWrite++];
     }
     ++mDropped;
-    TRACE_LINE(TRACE_ERROR, "Event queue full: an event is dropped (%d this frame)", mDropped);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event queue full: an event is dropped (%d this frame)", mDropped);
     return &mEntries[kMaxCounted];
 }
 
@@ -100,7 +100,7 @@ bool InsertEvent(const Event& event, bool fromServer)
 {
     if (!event.IsValid())
     {
-        TRACE_LINE(TRACE_ERROR, "Received event dropped: class %d, size %d", event.GetClass(),
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Received event dropped: class %d, size %d", event.GetClass(),
                    event.GetSize());
         return false;
     }
@@ -109,7 +109,7 @@ bool InsertEvent(const Event& event, bool fromServer)
         const bool authoritative = (gGameState.mMode & GMODE_SERVER) != 0;
         if (authoritative || !fromServer)
         {
-            TRACE_LINE(TRACE_ERROR, "Race-control event %d/%d from a peer dropped", event.GetClass(),
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Race-control event %d/%d from a peer dropped", event.GetClass(),
                        event.GetType());
             return false;
         }

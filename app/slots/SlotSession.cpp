@@ -22,8 +22,7 @@ namespace qorv
 
 void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Entered Slot::Init()");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entered Slot::Init()");
 
     // The car's scene file is generated under a fresh name that no other file has, and only
     // that file is removed again.

@@ -111,7 +111,7 @@ void xPolator::TestReplayEvent(float now, const Event& e)
 {
     if (e.GetClass() != ECLASS_LOC || !IsUsableTime(e.mTime))
     {
-        TRACE_LINE(TRACE_ERROR, "Location event of class %d type %d time %g dropped", e.GetClass(),
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Location event of class %d type %d time %g dropped", e.GetClass(),
                    e.GetType(), static_cast<double>(e.mTime));
         return;
     }
@@ -127,7 +127,7 @@ bool xPolator::TestEvent(float, const Event& e)
     if (e.GetClass() != ECLASS_LOC || (type != ETYPE_ZIPLOC && type != ETYPE_SIMPLELOC) ||
         !IsUsableTime(e.mTime) || e.GetOwner() >= kSlotCount)
     {
-        TRACE_LINE(TRACE_ERROR, "Location event of class %d type %d time %g dropped", e.GetClass(), type,
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Location event of class %d type %d time %g dropped", e.GetClass(), type,
                    static_cast<double>(e.mTime));
         return false;
     }

@@ -160,8 +160,7 @@ void Driver::LoadAttributes()
     }
 
     mCorneringAdd -= 0.5f * v;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Race Ability: %f   CorneringAdd: %f", mRaceAbility, mCorneringAdd);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Race Ability: %f   CorneringAdd: %f", mRaceAbility, mCorneringAdd);
 
     mTrackAggression = std::clamp(gPlrFile.GAMEOPT_ai_realism.Get() * 0.5f * mTrackAggression, 0.01f, 2.0f);
 

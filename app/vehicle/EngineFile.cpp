@@ -23,8 +23,7 @@ constexpr const char* kTorquePointKey = "RPMTORQUE";
 // A trace line with the point's engine speed in rpm, then the assertion box.
 void ReportPoint(const char* text, double rps)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s @ %f", text, rps / kEngineFileRPM);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s @ %f", text, rps / kEngineFileRPM);
     DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
 }
 

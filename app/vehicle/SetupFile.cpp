@@ -160,8 +160,7 @@ int32_t VehicleSetup::WriteFile(const char* path, bool force)
     SmartFile file;
     if (path == nullptr || !file.WriteOpen(path, SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Failed to open %s for writing", path != nullptr ? path : "");
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Failed to open %s for writing", path != nullptr ? path : "");
         return -1;
     }
     // Gears are saved in ascending order, and kept so in memory.

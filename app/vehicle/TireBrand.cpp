@@ -125,8 +125,7 @@ TireCompound* TireBrand::GetCompound(int32_t index)
 {
     if (index >= 0 && index < NumCompounds())
         return &mCompound[index];
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Tire brand doesn't have compound index %d", index);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Tire brand doesn't have compound index %d", index);
     return nullptr;
 }
 
@@ -137,8 +136,7 @@ TireSlipCurve* TireBrand::GetCurve(const char* name)
         if (name != nullptr && platform::EqualsNoCase(curve.name.c_str(), name))
             return &curve;
     }
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Tire brand doesn't have curve name %s", name != nullptr ? name : "");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Tire brand doesn't have curve name %s", name != nullptr ? name : "");
     return nullptr;
 }
 

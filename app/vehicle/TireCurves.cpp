@@ -60,8 +60,7 @@ void TirePeakCurve::Init(double a, double b, double factor)
 {
     if (factor <= 0.0)
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Tire load factor should be positive");
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Tire load factor should be positive");
         DIALOG_ASSERT(!"Invalid tire load factor");
         factor = kDefaultLoadFactor;
     }

@@ -48,8 +48,7 @@ TireBrand* TireManager::GetBrand(int32_t index)
 {
     if (index >= 0 && index < NumBrands())
         return mBrands[index].get();
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Non-existent tire brand index %d", index);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Non-existent tire brand index %d", index);
     return nullptr;
 }
 
@@ -60,8 +59,7 @@ TireBrand* TireManager::FindBrand(const char* name)
         if (name != nullptr && platform::EqualsNoCase(brand->GetName(), name))
             return brand.get();
     }
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Non-existent tire brand \"%s\"", name != nullptr ? name : "");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Non-existent tire brand \"%s\"", name != nullptr ? name : "");
     return nullptr;
 }
 

@@ -75,8 +75,7 @@ private:
 // are stored either way.
 void ReportAeroDirection(const char* text)
 {
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s", text);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s", text);
     DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
 }
 

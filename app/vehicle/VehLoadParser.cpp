@@ -238,8 +238,7 @@ void VehLoadParser::TakeTireBrand(const char* name)
     const TireBrand* brand = gTireMan.FindBrand(scratch.tireBrand);
     if (brand == nullptr)
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "*.hdc file references unknown tire compound \"%s\"", scratch.tireBrand);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "*.hdc file references unknown tire compound \"%s\"", scratch.tireBrand);
         DIALOG_ASSERT(!"Unknown tire compound in *.hdc file");
         return;
     }

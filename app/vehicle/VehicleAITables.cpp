@@ -38,8 +38,7 @@ float TableRange(float value, const char* name)
 {
     if (value >= kMinTableRange)
         return value;
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(1, "\"%s\" %g is below %g; the AI tables take %g", name, static_cast<double>(value),
+    TRACE_LINE_OUTSIDE_SESSION(1, "\"%s\" %g is below %g; the AI tables take %g", name, static_cast<double>(value),
                    static_cast<double>(kMinTableRange), static_cast<double>(kMinTableRange));
     return kMinTableRange;
 }

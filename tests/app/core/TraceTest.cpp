@@ -120,17 +120,34 @@ TEST_F(TraceTest, TheFrameworksReportsAreTraced)
     EXPECT_EQ("\nTRACE LEVEL = 2\nreport          0: \"Career.blt\" was read-only", test::TempDir::Read(TraceFile()));
 }
 
-TEST_F(TraceTest, TracingWhileASessionRunsIsReportedEveryTime)
+TEST_F(TraceTest, TracingWhileASessionRunsIsReportedOnceForEachCallingLine)
 {
     Trace trace;
     trace.ParseCommandLine(CommandLine("trace=2"));
     test::BoxProbe probe;
     qorv::gGameState.SetState(qorv::GSTATE_DYN);
-    EXPECT_TRUE(trace.Check(2, "game.cpp", 1));
-    EXPECT_FALSE(trace.Check(3, "game.cpp", 2));
+    EXPECT_TRUE(trace.Check(2, "dir\\game.cpp", 1));
+    EXPECT_FALSE(trace.Check(3, "dir/game.cpp", 2));
+    for (int frame = 0; frame < 3; ++frame)
+        trace.Check(2, "game.cpp", 1);
     qorv::gGameState.SetState(qorv::GSTATE_ENTER);
     EXPECT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("gGameState.GetState() != GSTATE_DYN"), probe.LastText());
+    EXPECT_EQ(test::AssertBoxText("gGameState.GetState() != GSTATE_DYN (a trace from game.cpp line 2)"),
+              probe.LastText());
+}
+
+TEST_F(TraceTest, ALineThatASessionMayReachIsWrittenOnlyOutsideIt)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::TraceCapture::Take();
+    test::BoxProbe probe;
+    qorv::gGameState.SetState(qorv::GSTATE_DYN);
+    TRACE_LINE_OUTSIDE_SESSION(qorv::TRACE_ERROR, "dropped %d", 1);
+    qorv::gGameState.SetState(qorv::GSTATE_ENTER);
+    EXPECT_EQ("", test::TraceCapture::Take());
+    TRACE_LINE_OUTSIDE_SESSION(qorv::TRACE_ERROR, "dropped %d", 2);
+    EXPECT_NE(std::string::npos, test::TraceCapture::Take().find("dropped 2"));
+    EXPECT_EQ(0u, probe.Count());
 }
 
 TEST_F(TraceTest, TheMacroTracesFromItsOwnLine)

@@ -380,4 +380,25 @@ TEST_F(EventQueueTest, PeersMayNotSendRaceControl)
     EXPECT_EQ(gIncomingQueue.NumEvents(), 2);
 }
 
+// During a session a peer's bad events and a flood that fills the queue are dropped quietly:
+// the trace may not be written then, and its check would otherwise report every frame.
+TEST_F(EventQueueTest, DropsWhileASessionRunsAreQuiet)
+{
+    test::BoxProbe probe;
+    gGameState.SetState(GSTATE_DYN);
+    gGameState.mMode = 3;
+    Event flag;
+    flag.Set(ECLASS_SYS, ETYPE_FLAG, 2, 255, 0.0f, ESEND_GUARANTEED);
+    EXPECT_FALSE(InsertEvent(flag, false));
+    Event broken;
+    broken.Set(ECLASS_LOC, ETYPE_ZIPLOC, 52, 1, 0.0f, ESEND_NORMAL);
+    broken.mHeader = 7u << 29;
+    EXPECT_FALSE(InsertEvent(broken, true));
+    for (int32_t i = 0; i < 1030; ++i)
+        gMainQueue.Alloc(true)->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_GUARANTEED);
+    EXPECT_EQ(gMainQueue.NumDropped(), 7);
+    gGameState.SetState(GSTATE_ENTER);
+    EXPECT_EQ(probe.Count(), 0u);
+}
+
 } // namespace
