@@ -59,6 +59,8 @@ public:
     virtual void ShowButtons(const DedicatedButtons& buttons) = 0;
     // The events the server runs, in order (the set-up form's list starts from them).
     virtual void ShowEvents(const std::vector<std::string>& events) = 0;
+    // The events the game database allows, each a scene's description, for choosing from.
+    virtual void ShowAvailableEvents(const std::vector<std::string>& events) = 0;
     // A line for the operator (a set-up choice refused).
     virtual void ShowNotice(const std::string& text) = 0;
 

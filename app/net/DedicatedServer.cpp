@@ -78,8 +78,10 @@ void DedicatedServer::ReadSettings()
 {
     mTrackList.clear();
     ReadDedicatedSettings(mSettingsPath, mSettings, mTrackList);
+    const std::vector<std::string> available = mWorld.SceneDescriptions();
+    mConsole.ShowAvailableEvents(available);
     if (mTrackList.empty())
-        mTrackList = mWorld.SceneDescriptions();
+        mTrackList = available;
     mTrackCursor = 0;
     mLastLoaded = 0;
     mConsole.ShowEvents(mTrackList);

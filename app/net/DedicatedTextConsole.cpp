@@ -126,6 +126,8 @@ void DedicatedTextConsole::Command(const std::string& typed, DedicatedControls& 
     {
         for (size_t i = 0; i < mEvents.size(); ++i)
             Print("Event " + std::to_string(i + 1) + ": " + mEvents[i]);
+        for (const std::string& event : mAvailableEvents)
+            Print("Available: " + event);
     }
     else if (Takes(line, "event add", argument))
     {
@@ -159,6 +161,11 @@ void DedicatedTextConsole::ShowEvents(const std::vector<std::string>& events)
 {
     mEvents = events;
     mEventsChanged = false;
+}
+
+void DedicatedTextConsole::ShowAvailableEvents(const std::vector<std::string>& events)
+{
+    mAvailableEvents = events;
 }
 
 void DedicatedTextConsole::ShowStatus(const DedicatedStatus& status)

@@ -3,7 +3,7 @@
 //   start, stop, next session, next event, start clients, boot <slot>, chat <text>,
 //   profiler reset, profiler log, help;
 // and the set-up forms: "set <Key>=<value>" in the settings file's own form, "events" to list
-// the events chosen, "event add <name>" and "event remove <name>", then "apply" (as "start"
+// the events chosen and those there are to choose from, "event add <name>" and "event remove <name>", then "apply" (as "start"
 // once running) hands them to the server, which loads the next event with them.
 // A word whose button is disabled now is refused with a line that says so. The console
 // issues "start" itself when it begins, so a server without an operator runs its events.
@@ -32,6 +32,7 @@ public:
     void ShowClient(int32_t slot, const std::string& line) override;
     void ShowButtons(const DedicatedButtons& buttons) override { mButtons = buttons; }
     void ShowEvents(const std::vector<std::string>& events) override;
+    void ShowAvailableEvents(const std::vector<std::string>& events) override;
     void ShowNotice(const std::string& text) override { Print(text); }
     // One typed line carried out.
     void Command(const std::string& line, DedicatedControls& controls);
@@ -54,6 +55,7 @@ private:
     std::string mClients[kMaxRaceVehicles];
     // The set-up form's events, and whether the operator changed them since the last apply.
     std::vector<std::string> mEvents;
+    std::vector<std::string> mAvailableEvents;
     bool mEventsChanged = false;
 };
 

@@ -42,6 +42,7 @@ public:
     }
     void ShowButtons(const qorv::DedicatedButtons& shown) override { buttons = shown; }
     void ShowEvents(const std::vector<std::string>& shown) override { events = shown; }
+    void ShowAvailableEvents(const std::vector<std::string>& shown) override { availableEvents = shown; }
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
 
     bool startAtBegin = true;
@@ -54,6 +55,7 @@ public:
     std::vector<std::string> clientChanges;
     std::vector<std::string> chatShown;
     std::vector<std::string> events;
+    std::vector<std::string> availableEvents;
     std::vector<std::string> notices;
 
 protected:

@@ -386,6 +386,8 @@ TEST(DedicatedServer, SetUpFormsChangeTheSettingsAndTheEvents)
 {
     ServerFixture f("[TRACKS]\nEastmoor 300\n");
     EXPECT_EQ(f.console.events, std::vector<std::string>{"Eastmoor 300"});
+    EXPECT_EQ(f.console.availableEvents, f.world.SceneDescriptions());
+    EXPECT_FALSE(f.console.availableEvents.empty());
     f.Start();
     f.server->Controls().AddSettingLine("MaxPlayers=8");
     f.server->Controls().AddSettingLine("racename=\"Night Cup\"");

@@ -112,6 +112,7 @@ TEST(DedicatedTextConsole, SetUpFormsGoWithApply)
 {
     ConsoleFixture f;
     f.console.ShowEvents({"Eastmoor 300", "Ridgeway 200"});
+    f.console.ShowAvailableEvents({"Eastmoor 300", "Ridgeway 200", "Coast 100"});
     for (const char* line : {"set MaxPlayers=8", "set RaceName=\"Night Cup\"", "set nothing", "events",
                              "event remove ridgeway 200", "event remove Nowhere", "event add Coast 100", "apply"})
         f.console.Command(line, f.controls);
@@ -122,6 +123,7 @@ TEST(DedicatedTextConsole, SetUpFormsGoWithApply)
     EXPECT_EQ(f.controls.TakeCommands(), std::vector<int32_t>{DEDICATED_START});
     const std::string printed = f.Printed();
     EXPECT_NE(printed.find("Event 2: Ridgeway 200"), std::string::npos);
+    EXPECT_NE(printed.find("Available: Coast 100"), std::string::npos);
     EXPECT_NE(printed.find("No such event chosen: Nowhere"), std::string::npos);
     EXPECT_NE(printed.find("set takes Key=value"), std::string::npos);
 
