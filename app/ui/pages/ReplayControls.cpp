@@ -2,16 +2,26 @@
 
 #include "app/audio/Sound.h"
 #include "app/camera/CamMan.h"
+#include "app/camera/CameraManager.h"
 #include "app/camera/OnboardCameraManager.h"
 #include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/effects/SpecialFX.h"
+#include "app/hud/OnScreen.h"
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/core/SimClock.h"
 #include "app/race/PitModel.h"
+#include "app/render/Reflections.h"
+#include "app/render/Render.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/ReplaySlotTable.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Canvas.h"
+#include "engine/graphics/zelkView.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
@@ -468,6 +478,59 @@ std::string Options_ReplayTextValue::SplitText(const Slot& viewed, const Slot* l
     FormatOut(text, sizeof text, "%s   %02d:%06.3f    %02d:%06.3f", nextLabel, nm, ns,
               em, es);
     return text;
+}
+
+// The live view.
+
+Options_Gizmo* Options_ReplayDisplayPicture::Create(int32_t)
+{
+    return new (std::nothrow) Options_ReplayDisplayPicture();
+}
+
+bool Options_ReplayDisplayPicture::CanShowView()
+{
+    const Slot* viewed = gDynMan.PCurrentOrNull();
+    return viewed != nullptr && viewed->mVehicle.GetControl() != CONTROL_NONE &&
+           gGameState.GetState() == GSTATE_DYN && FindMainView() != nullptr;
+}
+
+int32_t Options_ReplayDisplayPicture::Draw()
+{
+    if (IsLayoutDirty())
+        UpdateLayout();
+    if (!IsVisible() || !CanShowView())
+        return 0;
+    zelkView* view = FindMainView();
+    gOnScreen.Update();
+    view->SetViewport(static_cast<float>(mLeft) / 1024.0f, static_cast<float>(mTop) / 768.0f,
+                      static_cast<float>(mRight - mLeft) / 1024.0f, static_cast<float>(mBottom - mTop) / 768.0f,
+                      ZELK_VIEW_FRACTIONS);
+    gReflections.Update();
+    gSpecialFX.Update();
+    gRender.Update();
+    view->SetViewport(0.0f, 0.0f, 1.0f, 1.0f, ZELK_VIEW_FRACTIONS);
+    view->Apply(ZELK_APPLY_CAMERA | ZELK_APPLY_PROJECTION | ZELK_APPLY_VIEWPORT | ZELK_APPLY_TARGET |
+                ZELK_APPLY_CONSTANTS);
+    return 0;
+}
+
+void Options_ReplayDisplayPicture::OnPageEnter()
+{
+    Options_StaticPicture::OnPageEnter();
+    gHWInput.ApplyAxisSettings();
+    gHWInput.LoadBindings();
+    gHWInput.RebuildKeyModes();
+    if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_REPLAY_PLAYBACK && mCaption2.c_str()[0] != '\0')
+        gCamMan.SelectCameraByName(mCaption2.c_str(), true);
+    if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_REPLAY_PLAYBACK)
+        gCamMan.ResetActiveCamera();
+}
+
+void Options_ReplayDisplayPicture::OnPageLeave()
+{
+    Options_StaticPicture::OnPageLeave();
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->OnEnterMenus();
 }
 
 } // namespace qorv

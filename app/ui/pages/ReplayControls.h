@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ui/APP_Button_Multiline.h"
+#include "app/ui/Options_StaticPicture.h"
 #include "app/ui/Options_Text.h"
 #include "app/ui/Options_ValueSlider.h"
 
@@ -132,6 +133,21 @@ public:
     std::string SplitText(const Slot& viewed, const Slot* leader, float now) const;
 
     int32_t mKind;
+};
+
+// "APP_Picture_ReplayDisplay": the running session's view drawn inside the picture's rectangle
+// (in place of its own image), while a session runs with a car in view and the track scene has
+// its main view. On its page the driving controls work; outside the replay studio the page's
+// camera (caption 2) is chosen.
+class Options_ReplayDisplayPicture : public Options_StaticPicture
+{
+public:
+    static Options_Gizmo* Create(int32_t typeIndex);
+    int32_t Draw() override;
+    void OnPageEnter() override;
+    void OnPageLeave() override;
+    // Whether the view is drawn this frame.
+    static bool CanShowView();
 };
 
 } // namespace qorv

@@ -28,6 +28,7 @@
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/ReplayControls.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
@@ -363,6 +364,12 @@ TEST(MainMenusOnGl, TheReplayBrowserMatchesItsGoldenImage)
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetCount(), 2);
         EXPECT_STREQ(list->GetItemText(0), "Best?");
+        // The studio's controls are the replay's own classes.
+        auto* rewind = dynamic_cast<Options_ReplayControlButton*>(menus.FindGizmo("REWIND"));
+        ASSERT_NE(rewind, nullptr);
+        EXPECT_EQ(rewind->mKind, REPLAYCTL_REWIND);
+        EXPECT_NE(dynamic_cast<Options_ReplayPositionSlider*>(menus.FindGizmo("POSITION")), nullptr);
+        EXPECT_NE(dynamic_cast<Options_ReplayDisplayPicture*>(menus.FindGizmo("REPLAY VIEW")), nullptr);
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "REPLAY_STUDIO_SIMMAIN", "app/ui/pages/ReplayBrowser.png",
                     "ReplayBrowser-drawn.png", setting);
