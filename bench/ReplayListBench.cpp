@@ -31,11 +31,8 @@ const std::string& ReplayListBenchFolder()
     static const std::string folder = []
     {
         const std::string root = BenchFolder("replaylist");
-        std::filesystem::create_directories(root + "/UIData");
         std::filesystem::create_directories(root + "/ReplayData/Archive");
-        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
-                                   root + "/UIData/FTSAMPLE.TGA",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopySampleMenuFont(root);
         for (int32_t i = 0; i < kReplays; ++i)
         {
             const std::string sub = i % 10 == 9 ? "Archive/" : "";
@@ -54,13 +51,7 @@ public:
     {
         mOldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
         gConfig.SetFolder(CONFIG_REPLAYDIR, (ReplayListBenchFolder() + "/ReplayData/").c_str());
-        mMenus = std::make_unique<OptionsScreens>();
-        mMenus->LoadFont("FTSAMPLE");
-        mFrame = new Options_Frame(mMenus.get());
-        mFrame->SetName("LIST");
-        mFrame->SetFont1("FTSAMPLE");
-        mFrame->SetFont2("FTSAMPLE");
-        mMenus->GetFrames().Append(mFrame);
+        mMenus = MakeSampleFontMenus("LIST", mFrame);
         mList.mParentOptionsScreens = mMenus.get();
         mList.SetRect(120, 424, 96, 496);
         mList.AttachFrame(mFrame);
