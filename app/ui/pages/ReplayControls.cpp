@@ -44,24 +44,24 @@ constexpr int32_t kReplayTvCameras = 5;
 constexpr int32_t kSaveBookmarksCommand = 14;
 
 // The onboard swing camera's nudge of each held button: zoom, vertical, horizontal.
-struct SwingNudge
+struct ReplaySwingNudge
 {
     int32_t kind;
     int32_t zoom;
     int32_t vertical;
     int32_t horizontal;
 };
-constexpr SwingNudge kSwingNudges[] = {
+constexpr ReplaySwingNudge kSwingNudges[] = {
     {REPLAYCTL_ZOOM_IN, -1, 0, 0},  {REPLAYCTL_ZOOM_OUT, 1, 0, 0}, {REPLAYCTL_PAN_LEFT, 0, 0, -1},
     {REPLAYCTL_PAN_RIGHT, 0, 0, 1}, {REPLAYCTL_PAN_UP, 0, -1, 0},  {REPLAYCTL_PAN_DOWN, 0, 1, 0},
 };
 
-bool IsSwingKind(int32_t kind)
+bool IsSwingCameraKind(int32_t kind)
 {
     return kind >= REPLAYCTL_ZOOM_IN && kind <= REPLAYCTL_RESET_SWINGMAN;
 }
 
-ReplayFile& PlayedFile()
+ReplayFile& ViewedReplayFile()
 {
     return gReplayMan.mFile;
 }
@@ -73,20 +73,20 @@ constexpr const char* kReplayModeTexts[] = {
 };
 
 // Minutes and seconds of a time, both of its size.
-void SplitMinutes(float t, int32_t& minutes, float& seconds)
+void SplitTimeMinutes(float t, int32_t& minutes, float& seconds)
 {
     minutes = std::abs(static_cast<int32_t>(t / 60.0f));
     seconds = std::fabs(std::fmod(t, 60.0f));
 }
 
-std::string FormatGap(const char* label, float leaderTime, float gap)
+std::string ReplaySplitGapText(const char* label, float leaderTime, float gap)
 {
     int32_t lm = 0;
     float ls = 0.0f;
     int32_t gm = 0;
     float gs = 0.0f;
-    SplitMinutes(leaderTime, lm, ls);
-    SplitMinutes(gap, gm, gs);
+    SplitTimeMinutes(leaderTime, lm, ls);
+    SplitTimeMinutes(gap, gm, gs);
     char text[128];
     FormatOut(text, sizeof text, "%s   %02d:%06.3f   %c%02d:%06.3f", label, lm, ls, gap >= 0.0f ? '+' : '-', gm, gs);
     return text;
@@ -132,7 +132,7 @@ void Options_ReplayControlButton::OnPageEnter()
 int32_t Options_ReplayControlButton::PreClick()
 {
     mHeld = 1;
-    if (IsSwingKind(mKind))
+    if (IsSwingCameraKind(mKind))
         gCamMan.SelectCamera(kReplaySwingCamera, 1);
     return 0;
 }
@@ -145,7 +145,7 @@ int32_t Options_ReplayControlButton::PreRelease()
 
 int32_t Options_ReplayControlButton::Act()
 {
-    ReplayFile& file = PlayedFile();
+    ReplayFile& file = ViewedReplayFile();
     switch (mKind)
     {
     case REPLAYCTL_MINIMIZE:
@@ -230,10 +230,10 @@ int32_t Options_ReplayControlButton::OnUpdate()
         return 0;
     if (mKind >= REPLAYCTL_REWIND && mKind <= REPLAYCTL_FAST_FORWARD)
     {
-        SetVisualState(ShowsState(PlayedFile().GetPlaybackState()) ? GIZMO_DOWN : GIZMO_NORMAL);
+        SetVisualState(ShowsState(ViewedReplayFile().GetPlaybackState()) ? GIZMO_DOWN : GIZMO_NORMAL);
         return 0;
     }
-    if (!IsSwingKind(mKind))
+    if (!IsSwingCameraKind(mKind))
         return 0;
     gCamMan.SelectCamera(kReplaySwingCamera, 1);
     OnboardCameraManager* onboard = gCamMan.GetOnboard();
@@ -244,7 +244,7 @@ int32_t Options_ReplayControlButton::OnUpdate()
         onboard->ResetSwingmanOrientation();
         return 0;
     }
-    for (const SwingNudge& nudge : kSwingNudges)
+    for (const ReplaySwingNudge& nudge : kSwingNudges)
     {
         if (nudge.kind == mKind)
             onboard->NudgeCurrentCamera(nudge.zoom, nudge.vertical, nudge.horizontal);
@@ -291,7 +291,7 @@ float Options_ReplayPositionSlider::PositionOf(const ReplayFile& file)
 
 void Options_ReplayPositionSlider::Update()
 {
-    mValue = PositionOf(PlayedFile());
+    mValue = PositionOf(ViewedReplayFile());
     mFollowing = true;
     Options_ValueSlider::Update();
     mFollowing = false;
@@ -315,14 +315,14 @@ int32_t Options_ReplayPositionSlider::OnHeld()
 
 void Options_ReplayPositionSlider::JumpToKnob()
 {
-    ReplayFile& file = PlayedFile();
+    ReplayFile& file = ViewedReplayFile();
     const float x = std::clamp(GetNormalizedSliderPos(), 0.0f, 1.0f);
     file.JumpTo(file.GetWindowStart() + file.GetWindowLength() * x);
 }
 
 void Options_ReplayPositionSlider::DrawOverlay()
 {
-    const ReplayFile& file = PlayedFile();
+    const ReplayFile& file = ViewedReplayFile();
     const int32_t count = file.GetNumBookmarks();
     const float start = file.GetWindowStart();
     const float span = file.GetWindowEnd() - start;
@@ -386,7 +386,7 @@ void Options_ReplayTextValue::Update()
 
 bool Options_ReplayTextValue::ComposeText(std::string& out) const
 {
-    const ReplayFile& file = PlayedFile();
+    const ReplayFile& file = ViewedReplayFile();
     char text[128];
     switch (mKind)
     {
@@ -411,7 +411,7 @@ bool Options_ReplayTextValue::ComposeText(std::string& out) const
             out = "---";
             return true;
         }
-        const bool ghost = CarriesGhostMarker(*viewed) && (viewed->mSlotFlags & SLOTFLAG_ACTIVE) == 0;
+        const bool ghost = CarriesGhostMarker(*viewed);
         if (gReplayMan.IsHotLapView())
             FormatOut(text, sizeof text, "%s  %s", gDictionary.Translate(ghost ? "TTG" : "TTP"),
                       ViewedDriverName(*viewed));
@@ -456,10 +456,10 @@ std::string Options_ReplayTextValue::SplitText(const Slot& viewed, const Slot* l
     {
         const float gap = nextLeader > 0.0f ? value - leaderTime : value;
         if (gap != 0.0f || s != 0)
-            return FormatGap(label, leaderTime, gap);
+            return ReplaySplitGapText(label, leaderTime, gap);
         int32_t vm = 0;
         float vs = 0.0f;
-        SplitMinutes(value, vm, vs);
+        SplitTimeMinutes(value, vm, vs);
         char text[128];
         const char* fastest = GetValueText(3);
         FormatOut(text, sizeof text, "%s  %02d:%06.3f", fastest, vm, vs);
@@ -471,8 +471,8 @@ std::string Options_ReplayTextValue::SplitText(const Slot& viewed, const Slot* l
     float ns = 0.0f;
     int32_t em = 0;
     float es = 0.0f;
-    SplitMinutes(nextLeader, nm, ns);
-    SplitMinutes(elapsed, em, es);
+    SplitTimeMinutes(nextLeader, nm, ns);
+    SplitTimeMinutes(elapsed, em, es);
     char text[128];
     const char* nextLabel = GetValueText(next);
     FormatOut(text, sizeof text, "%s   %02d:%06.3f    %02d:%06.3f", nextLabel, nm, ns,

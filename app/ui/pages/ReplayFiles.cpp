@@ -34,13 +34,13 @@ namespace
 {
 
 constexpr const char* kReplayExtension = ".Vcr";
-// A replay's path is at most this long, its encoded name at most kEncodedNameSize - 1.
+// A replay's path is at most this long, its encoded name at most kReplayEncodedNameSize - 1.
 constexpr size_t kReplayPathSize = 256;
-constexpr size_t kEncodedNameSize = 128;
+constexpr size_t kReplayEncodedNameSize = 128;
 // The selected row's text a refill keeps, at most.
-constexpr size_t kKeptTextSize = 64;
+constexpr size_t kReplayKeptTextSize = 64;
 // The flow word that leaves the menus and loads the session.
-constexpr int32_t kLoadSession = 1;
+constexpr int32_t kReplayLoadSession = 1;
 
 void ReportReplayProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -65,7 +65,7 @@ bool ReplayFileOpens(const char* path)
 }
 
 // The file name of a path (after its last separator of either kind) without its extension.
-std::string FileStem(const std::string& path)
+std::string ReplayFileStem(const std::string& path)
 {
     const size_t slash = path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -75,7 +75,7 @@ std::string FileStem(const std::string& path)
     return name;
 }
 
-bool SelectedRow(const Options_ReplayFileList* list)
+bool HasSelectedReplay(const Options_ReplayFileList* list)
 {
     if (list == nullptr || list->GetSelectedIndex() < 0)
         return false;
@@ -107,13 +107,13 @@ void Options_ReplayFileList::Update()
 void Options_ReplayFileList::OnPageLeave()
 {
     Options_SelectBox::OnPageLeave();
-    if (SelectedRow(this))
+    if (HasSelectedReplay(this))
         CopyOut(gReplayRenameText, sizeof gReplayRenameText, GetSelectedText());
 }
 
 void Options_ReplayFileList::Refill()
 {
-    char kept[kKeptTextSize] = {};
+    char kept[kReplayKeptTextSize] = {};
     if (const char* selected = GetSelectedText(); selected != nullptr && GetSelectedIndex() >= 0)
         CopyOut(kept, sizeof kept, selected);
     RemoveAllItems();
@@ -136,7 +136,7 @@ void Options_ReplayFileList::Refill()
 
 const char* Options_ReplayFileList::GetSelectedPath() const
 {
-    if (!SelectedRow(this))
+    if (!HasSelectedReplay(this))
         return nullptr;
     const char* key = GetSelectedKey();
     return key != nullptr && key[0] != '\0' ? key : nullptr;
@@ -151,7 +151,7 @@ Options_Gizmo* Options_ReplayFileButton::Create(int32_t typeIndex)
 
 int32_t Options_ReplayFileButton::OnUpdate()
 {
-    SetDisabled(!SelectedRow(FindReplayFileList()));
+    SetDisabled(!HasSelectedReplay(FindReplayFileList()));
     return 0;
 }
 
@@ -163,7 +163,7 @@ bool PlayReplayFile(const char* path)
     gReplayMan.SetMode(kReplayPlayback);
     gDynMan.mSlotDataReady = true;
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_REPLAY_PLAYBACK);
-    gMenuFlowState = kLoadSession;
+    gMenuFlowState = kReplayLoadSession;
     return true;
 }
 
@@ -208,7 +208,7 @@ Options_Gizmo* Options_ReplayRenameButton::Create(int32_t typeIndex)
 
 int32_t Options_ReplayRenameButton::OnUpdate()
 {
-    const bool selected = SelectedRow(FindReplayFileList());
+    const bool selected = HasSelectedReplay(FindReplayFileList());
     SetDisabled(!selected || (mSelect == 0 && gReplayRenameText[0] == '\0'));
     return 0;
 }
@@ -238,7 +238,7 @@ bool MakeRenamedReplayPath(const std::string& oldPath, const char* text, std::st
     char name[kFileNameTextSize];
     CopyOut(name, sizeof name, text != nullptr ? text : "");
     SanitizeFileName(name);
-    char encoded[kEncodedNameSize];
+    char encoded[kReplayEncodedNameSize];
     if (name[0] == '\0' || !EncodeFileSafeName(name, encoded, sizeof encoded))
         return false;
     const size_t slash = oldPath.find_last_of("\\/");
@@ -262,7 +262,7 @@ int32_t Options_ReplayRenameButton::Rename()
                             gReplayRenameText, oldPath.c_str());
         return 0;
     }
-    if (platform::EqualsNoCase(FileStem(oldPath), FileStem(newPath)))
+    if (platform::EqualsNoCase(ReplayFileStem(oldPath), ReplayFileStem(newPath)))
         return 0;
     const std::filesystem::path from = platform::ResolveDataPath(oldPath);
     const std::filesystem::path to = platform::ResolveDataPath(newPath);
@@ -288,7 +288,7 @@ int32_t Options_ReplayRenameButton::Rename()
         return 0;
     list->Refill();
     char shown[Options_ReplayFileList::kNameSize];
-    if (DecodeFileSafeName(FileStem(newPath).c_str(), shown, sizeof shown))
+    if (DecodeFileSafeName(ReplayFileStem(newPath).c_str(), shown, sizeof shown))
         list->SelectItemByText(shown, false);
     return 0;
 }

@@ -1,9 +1,10 @@
 // The replay viewer's controls on the replay manager's file: rewind and fast forward stepping
 // their two speeds, the jumps to either end pausing at 0.001 s inside the window and stopping
-// every sound, the transport buttons keeping their menu actions from running while Minimize
-// and the overlay toggle let theirs run, three bookmarks drawn as nine one-pixel lines on the
-// recording device, the knob's drag jumping the replay to its place (and the knob following
-// the played time without jumping), and the read-outs, the split times among them.
+// every sound, the buttons fading in over 0.88 s, the transport buttons keeping their menu
+// actions from running while Minimize and the overlay toggle let theirs run, three bookmarks
+// drawn as nine one-pixel lines on the recording device, the knob's drag jumping the replay to
+// its place (and the knob following the played time without jumping), and the read-outs, the
+// split times among them.
 #include "app/ui/pages/ReplayControls.h"
 
 #include "app/audio/Sound.h"
@@ -139,6 +140,34 @@ TEST_F(ReplayControlsTest, OnlyMinimizeAndTheOverlayToggleLetTheirActionsRun)
     File().Impl().mPlaybackState = PLAYBACK_PAUSED;
     play.OnUpdate();
     EXPECT_EQ(GIZMO_NORMAL, play.GetState());
+}
+
+TEST_F(ReplayControlsTest, TheButtonsFadeInOverTheirPagesFirstSeconds)
+{
+    struct Case
+    {
+        float seconds;
+        uint32_t a;
+        uint32_t b;
+    };
+    Options_ReplayControlButton button(REPLAYCTL_PLAY);
+    button.mParentOptionsScreens = mMenus.get();
+    for (const Case& c : {Case{0.0f, 0, 0}, Case{0.44f, 42, 17}, Case{0.88f, 170, 68}, Case{5.0f, 170, 68}})
+    {
+        button.OnPageEnter();
+        button.mPageTime = c.seconds;
+        uint32_t colours[4] = {};
+        button.GetCornerColours(colours[0], colours[1], colours[2], colours[3]);
+        EXPECT_EQ((c.a << 24) | 0xFFFFFFu, colours[0]) << c.seconds;
+        EXPECT_EQ(colours[0], colours[3]);
+        EXPECT_EQ((c.b << 24) | 0xFFFFFFu, colours[1]) << c.seconds;
+        EXPECT_EQ(colours[1], colours[2]);
+    }
+    // Its page's frames count the time.
+    button.OnPageEnter();
+    Frame(0.25f, false);
+    button.OnUpdate();
+    EXPECT_FLOAT_EQ(0.25f, button.mPageTime);
 }
 
 TEST_F(ReplayControlsTest, ThreeBookmarksDrawNineColouredLinesOnTheSlider)
