@@ -2,11 +2,11 @@
 
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/core/ProblemReport.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
-#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/StartMenus.h"
@@ -19,7 +19,6 @@
 #include "platform/DataPath.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -46,13 +45,10 @@ void ReportReplayProblem(const char* format, ...) __attribute__((format(printf, 
 
 void ReportReplayProblem(const char* format, ...)
 {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
+    ReportProblemV("Replays", format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "Replays: %s\n", text);
-    OPTIONS_REPORT("Replays: %s", text);
 }
 
 bool ReplayFileOpens(const char* path)
