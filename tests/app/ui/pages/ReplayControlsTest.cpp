@@ -4,9 +4,11 @@
 // actions from running while Minimize and the overlay toggle let theirs run, three bookmarks
 // drawn as nine one-pixel lines on the recording device, the knob's drag jumping the replay to
 // its place (and the knob following the played time without jumping), and the read-outs, the
-// split times among them.
+// split times among them; and a held swing-camera button moving the camera every frame.
 #include "app/ui/pages/ReplayControls.h"
 
+#include "app/camera/LocalCam.h"
+#include "app/support/CameraFixture.h"
 #include "app/audio/Sound.h"
 #include "app/audio/TonkSystem.h"
 #include "app/race/PitModel.h"
@@ -323,6 +325,40 @@ TEST_F(ReplayControlsTest, TheSplitReadOutComparesTheViewedCarWithTheLeader)
         score.mLapStartET = 0.0f;
         score.mSector = 2;
     }
+}
+
+// The swing camera of a session's cameras: held, Zoom in closes in on the car every frame (6 m
+// a second, the radius kept within its limits) until it is let go.
+class ReplaySwingButtonsTest : public test::CameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        gVidMan.SetRealFrameTime(0.0);
+        CameraFixture::TearDown();
+    }
+};
+
+TEST_F(ReplaySwingButtonsTest, AHeldZoomButtonMovesTheSwingCameraEveryFrameUntilLetGo)
+{
+    Options_ReplayControlButton zoom(REPLAYCTL_ZOOM_IN);
+    EXPECT_EQ(0, zoom.PreClick());
+    ASSERT_EQ(VCAM_SWINGMAN, gCamMan.GetActiveType());
+    auto* swing = dynamic_cast<LocalCam*>(gCamMan.GetActiveCamera());
+    ASSERT_NE(swing, nullptr);
+    EXPECT_FLOAT_EQ(5.0f, swing->mKeys.radius);
+    gVidMan.SetRealFrameTime(0.1);
+    zoom.OnUpdate();
+    zoom.OnUpdate();
+    EXPECT_NEAR(3.8f, swing->mKeys.radius, 1e-4f);
+    zoom.OnUpdate();
+    EXPECT_FLOAT_EQ(3.5f, swing->mKeys.radius);
+    EXPECT_EQ(-1, zoom.PreRelease());
+    Options_ReplayControlButton out(REPLAYCTL_ZOOM_OUT);
+    out.PreClick();
+    out.OnUpdate();
+    zoom.OnUpdate();
+    EXPECT_NEAR(4.1f, swing->mKeys.radius, 1e-4f) << "only the held button moves it";
 }
 
 } // namespace
