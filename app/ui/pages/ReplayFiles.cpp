@@ -36,8 +36,6 @@ constexpr const char* kReplayExtension = ".Vcr";
 // A replay's path is at most this long, its encoded name at most kReplayEncodedNameSize - 1.
 constexpr size_t kReplayPathSize = 256;
 constexpr size_t kReplayEncodedNameSize = 128;
-// The selected row's text a refill keeps, at most.
-constexpr size_t kReplayKeptTextSize = 64;
 // The flow word that leaves the menus and loads the session.
 constexpr int32_t kReplayLoadSession = 1;
 
@@ -109,7 +107,8 @@ void Options_ReplayFileList::OnPageLeave()
 
 void Options_ReplayFileList::Refill()
 {
-    char kept[kReplayKeptTextSize] = {};
+    // The whole text is kept: a long name cut short would find no row and lose the selection.
+    char kept[kNameSize] = {};
     if (const char* selected = GetSelectedText(); selected != nullptr && GetSelectedIndex() >= 0)
         CopyOut(kept, sizeof kept, selected);
     RemoveAllItems();

@@ -142,6 +142,14 @@ TEST_F(ReplayFilesTest, TheListShowsEveryReplayByItsDecodedNameAndKeepsItsFile)
     Frame(0.6f);
     EXPECT_EQ(5, mList->GetCount());
     EXPECT_STREQ("What?", mList->GetSelectedText());
+    // A long name stays selected too.
+    const std::string longName = "Eastmoor Park Grand Prix Circuit, the long way round_061022_1530_2";
+    Write(longName + ".Vcr", kRecorded);
+    mList->Refill();
+    Select(longName.c_str());
+    Frame(3.6f);
+    EXPECT_EQ(longName, mList->GetSelectedText());
+    Select("What?");
     // Leaving the page hands the selected name to the rename box.
     mMenus.GoToPageByName("REPLAY RENAME", 0);
     EXPECT_STREQ("What?", gReplayRenameText);
