@@ -2,12 +2,38 @@
 // the file locator, for the menus' benchmarks; all of it undone when the object goes.
 #pragma once
 
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Frame.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
+
+// The sample font copied into the benchmark folder's "UIData".
+inline void CopySampleMenuFont(const std::string& root)
+{
+    std::filesystem::create_directories(root + "/UIData");
+    std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
+                               root + "/UIData/FTSAMPLE.TGA", std::filesystem::copy_options::overwrite_existing);
+}
+
+// A manager with the sample font loaded and a frame named name whose fonts are that font (the
+// manager owns the frame).
+inline std::unique_ptr<qorv::OptionsScreens> MakeSampleFontMenus(const char* name, qorv::Options_Frame*& frame)
+{
+    auto menus = std::make_unique<qorv::OptionsScreens>();
+    menus->LoadFont("FTSAMPLE");
+    frame = new qorv::Options_Frame(menus.get());
+    frame->SetName(name);
+    frame->SetFont1("FTSAMPLE");
+    frame->SetFont2("FTSAMPLE");
+    menus->GetFrames().Append(frame);
+    return menus;
+}
 
 class MenuBenchEngine
 {

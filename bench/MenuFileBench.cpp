@@ -60,9 +60,7 @@ const std::string& MenuBenchFolder()
     {
         const std::string root = BenchFolder("menufiles");
         std::filesystem::create_directories(root + "/UIData/Pages");
-        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
-                                   root + "/UIData/FTSAMPLE.TGA",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopySampleMenuFont(root);
         zelkImage look;
         look.info = {0, 64, 64, ZELK_FORMAT_A8R8G8B8, 1, 1};
         look.pixels.assign(64 * 64 * 4, 0x80);

@@ -2,8 +2,7 @@
 
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
-#include "app/core/GameState.h"
-#include "app/core/Trace.h"
+#include "app/core/ProblemReport.h"
 #include "platform/DataPath.h"
 
 #include <cstdarg>
@@ -24,14 +23,10 @@ bool IsLetter(char c)
 
 void ReportGarageProblem(const char* format, ...)
 {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
+    ReportProblemV("Garage", format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "Garage: %s\n", text);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Garage: %s", text);
 }
 
 bool MakeSaveFolderPath(const char* key, const char* value, size_t maxLength, std::string& out)

@@ -55,6 +55,8 @@
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/RaceRuleWidgets.h"
+#include "app/ui/pages/ReplayControls.h"
+#include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SelectionPictures.h"

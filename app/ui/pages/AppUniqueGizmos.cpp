@@ -9,6 +9,7 @@
 #include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/TrackChoice.h"
 
@@ -49,6 +50,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_PlayerList();
     case kShowroomMask:
         return new (std::nothrow) Options_ShowroomMask();
+    case Options_ReplayFileList::kTypeIndex:
+        return new (std::nothrow) Options_ReplayFileList();
     case UNIQUE_RACE_GRID:
     case UNIQUE_CLIENT_RACE_GRID:
     case UNIQUE_POST_RACE_GRID:

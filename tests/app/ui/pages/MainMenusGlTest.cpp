@@ -22,11 +22,13 @@
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/ReplayControls.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
@@ -343,6 +345,35 @@ TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
                     "PostRaceMonitor-drawn.png", setting);
     for (int32_t index = 0; index < 4; ++index)
         gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+}
+
+// The replay browser over a replay folder of the test's own with two replays (one name holding
+// an escape, shown decoded), the recording options at their defaults.
+TEST(MainMenusOnGl, TheReplayBrowserMatchesItsGoldenImage)
+{
+    test::TempDir dir;
+    const std::string replays = gConfig.GetFolder(CONFIG_REPLAYDIR);
+    gConfig.SetFolder(CONFIG_REPLAYDIR, (dir.Path() + "/ReplayData/").c_str());
+    const std::string recorded = test::TempDir::Read(std::string(CHICANE_FIXTURES_DIR) + "/app/replay/two-cars.kwrb");
+    dir.Write("ReplayData/Eastmoor Park_061022_1530.Vcr", recorded);
+    dir.Write("ReplayData/Best+~3f.Vcr", recorded);
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* list = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("REPLAY LIST"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 2);
+        EXPECT_STREQ(list->GetItemText(0), "Best?");
+        // The studio's controls are the replay's own classes.
+        auto* rewind = dynamic_cast<Options_ReplayControlButton*>(menus.FindGizmo("REWIND"));
+        ASSERT_NE(rewind, nullptr);
+        EXPECT_EQ(rewind->mKind, REPLAYCTL_REWIND);
+        EXPECT_NE(dynamic_cast<Options_ReplayPositionSlider*>(menus.FindGizmo("POSITION")), nullptr);
+        EXPECT_NE(dynamic_cast<Options_ReplayDisplayPicture*>(menus.FindGizmo("REPLAY VIEW")), nullptr);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "REPLAY_STUDIO_SIMMAIN", "app/ui/pages/ReplayBrowser.png",
+                    "ReplayBrowser-drawn.png", setting);
+    gConfig.SetFolder(CONFIG_REPLAYDIR, replays.c_str());
 }
 
 } // namespace

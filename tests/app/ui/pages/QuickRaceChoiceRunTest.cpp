@@ -4,7 +4,8 @@
 // the game modes, and a quit; the profile on disk then holds the mode, the car and the track.
 // And the rules and opponents set on the options pages (each settings page reached from
 // the game options and left by its BACK), then the quick race started from the circuit page: the
-// menu step prepares the session, and race control reads those rules. No session is loaded.
+// menu step prepares the session, and race control reads those rules. And a saved replay played
+// from the replay browser, and the way back to the main menu. No session is loaded.
 #include "app/core/Config.h"
 #include "app/core/GameTypes.h"
 #include "app/input/HWInput.h"
@@ -14,12 +15,16 @@
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
 #include "app/race/Score.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/ReleasedInput.h"
 #include "app/support/SampleContent.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "platform/ScriptedInputDevices.h"
@@ -291,6 +296,48 @@ TEST_F(QuickRaceChoiceRunTest, RulesSetOnTheOptionsPagesReachTheQuickRaceThatThe
     // The opponents the grid is filled with; the length page left the race counted in laps.
     EXPECT_EQ(gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Get(), 8);
     EXPECT_EQ(gPlrFile.GAMEOPT_race_distance_in_laps.Get(), 1);
+}
+
+// A saved replay chosen on the browser that REPLAYS opens: its row selected and PLAY clicked
+// hand the file to the replay manager and leave the menus for the replay studio's session; the
+// way back from the studio comes to the browser, and its BACK to the main menu. The session
+// between is not loaded here.
+TEST_F(QuickRaceChoiceRunTest, AReplayPlayedFromTheBrowserLeavesForTheStudioAndComesBackToTheMainMenu)
+{
+    const std::string replays = gConfig.GetFolder(CONFIG_REPLAYDIR);
+    gConfig.SetFolder(CONFIG_REPLAYDIR, "ReplayData\\");
+    mDir.Write("ReplayData/Eastmoor Park_061022_1530.Vcr",
+               test::TempDir::Read(std::string(CHICANE_FIXTURES_DIR) + "/app/replay/two-cars.kwrb"));
+    Frame();
+    ASSERT_EQ(PageName(), "MAIN MENU");
+    ClickGizmo("REPLAYS");
+    ASSERT_EQ(PageName(), "REPLAY_STUDIO_SIMMAIN");
+    Options_ReplayFileList* list = FindReplayFileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 1);
+    // The rows take their height when the list is first drawn, which this run does not do: the
+    // row is selected as a press on it selects it.
+    ASSERT_EQ(list->SelectItem(1, false), 0);
+    ASSERT_STREQ(list->GetSelectedText(), "Eastmoor Park_061022_1530");
+    ClickGizmo("PLAY REPLAY");
+    EXPECT_EQ(gMenuFlowState, MENU_START_SESSION);
+    EXPECT_EQ(gReplayMan.GetMode(), kReplayPlayback);
+    EXPECT_EQ(gReplayMan.mFile.Impl().mPlaybackFileName, "ReplayData\\Eastmoor Park_061022_1530.Vcr");
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_REPLAY_PLAYBACK);
+    EXPECT_EQ(Options::MonitorPageName(SETTING_REPLAY_PLAYBACK, GSESS_RACE1, false), std::string("REPLAY STUDIO PAGE"));
+
+    // The studio's way back, as BACK TO REPLAYS takes it.
+    gMenuFlowState = MENU_STAY;
+    gReplayMan.SetMode(0);
+    gDynMan.mSlotDataReady = false;
+    gOptions.ReturnToMenus();
+    Frame();
+    ASSERT_EQ(PageName(), "REPLAY_STUDIO_SIMMAIN");
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_TESTDAY);
+    ClickGizmo("BACK");
+    EXPECT_EQ(PageName(), "MAIN MENU");
+    gReplayMan.mFile.Impl().mPlaybackFileName.clear();
+    gConfig.SetFolder(CONFIG_REPLAYDIR, replays.c_str());
 }
 
 } // namespace
