@@ -4,13 +4,10 @@
 #include "BenchFolder.h"
 #include "MenuBenchEngine.h"
 #include "app/input/HWInput.h"
-#include "app/ui/OptionsScreens.h"
-#include "app/ui/Options_Frame.h"
 #include "app/ui/pages/ControlConfigList.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,9 +21,7 @@ const std::string& ControlListBenchFolder()
     static const std::string folder = []
     {
         const std::string root = BenchFolder("controllist");
-        std::filesystem::create_directories(root + "/UIData");
-        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
-                                   root + "/UIData/FTSAMPLE.TGA", std::filesystem::copy_options::overwrite_existing);
+        CopySampleFont(root);
         return root;
     }();
     return folder;
@@ -40,12 +35,7 @@ public:
     {
         gHWInput.Enter();
         mMenus = std::make_unique<OptionsScreens>();
-        mMenus->LoadFont("FTSAMPLE");
-        mFrame = new Options_Frame(mMenus.get());
-        mFrame->SetName("LIST");
-        mFrame->SetFont1("FTSAMPLE");
-        mFrame->SetFont2("FTSAMPLE");
-        mMenus->GetFrames().Append(mFrame);
+        mFrame = AddSampleFontFrame(*mMenus, "LIST");
         mList.mParentOptionsScreens = mMenus.get();
         mList.SetRect(160, 540, 96, 896);
         mList.AttachFrame(mFrame);

@@ -37,10 +37,7 @@ const std::string& SelectBoxBenchFolder()
     static const std::string folder = []
     {
         const std::string root = BenchFolder("selectbox");
-        std::filesystem::create_directories(root + "/UIData");
-        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTSAMPLE.TGA",
-                                   root + "/UIData/FTSAMPLE.TGA",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopySampleFont(root);
         zelkImage logo;
         logo.info = {0, 32, 16, ZELK_FORMAT_A8R8G8B8, 1, 1};
         logo.pixels.assign(32 * 16 * 4, 0xFF);
@@ -61,12 +58,7 @@ public:
     SelectBoxBenchScene()
     {
         mMenus = std::make_unique<OptionsScreens>();
-        mMenus->LoadFont("FTSAMPLE");
-        mFrame = new Options_Frame(mMenus.get());
-        mFrame->SetName("LIST");
-        mFrame->SetFont1("FTSAMPLE");
-        mFrame->SetFont2("FTSAMPLE");
-        mMenus->GetFrames().Append(mFrame);
+        mFrame = AddSampleFontFrame(*mMenus, "LIST");
         mBox.mParentOptionsScreens = mMenus.get();
         mBox.SetRect(100, 300, 100, 400);
         mBox.AttachFrame(mFrame);

@@ -19,8 +19,9 @@
 #include "app/ui/Options_Canvas.h"
 #include "engine/graphics/zelkSurface.h"
 #include "platform/ScriptedInputDevices.h"
+#include "app/support/ScriptedInputFixture.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
+#include "app/support/CanvasOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(ControllerNames, BadRowsAreLeftOutAndAMissingFileGuessesNothing)
     EXPECT_EQ(names.Guess("Game Pad").deviceType, 0);
 }
 
-class ControlPresetsTest : public ::testing::Test
+class ControlPresetsTest : public ::testing::Test, public test::ScriptedInputFixture
 {
 protected:
     void SetUp() override
@@ -135,21 +136,13 @@ protected:
         mDevices.mControllers[0].mName = "Vellmar Force Wheel USB";
         mDevices.mControllers[1].mName = "Generic Rumble Pad";
         mDevices.mControllers[2].mName = kLongName + "8";
-        gHWInput.Enter();
-        gHWInput.SetDevices(&mDevices);
-        gHWInput.Setup();
-        gHWInput.Init();
+        StartInput();
     }
     void TearDown() override
     {
-        gHWInput.Post();
-        gHWInput.SetDevices(nullptr);
+        StopInput();
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaved.c_str());
         gGameState.SetState(mState);
-        for (int32_t i = 0; i < CF_MAXIMUM; ++i)
-            gPlrFile.CONTROL_binding[i].Reset();
-        for (int32_t i = 0; i < HWInput::kJoysticks * HWCatalogue::kAxes; ++i)
-            gPlrFile.CONTROL_axis_center[i].Reset();
         gPlrFile.GAMEOPT_basic_controls.Reset();
         gPlrFile.FFB_device_name.Reset();
         gPlrFile.FFB_device_type.Reset();
@@ -160,7 +153,6 @@ protected:
 
     test::TempDir mFolder;
     std::string mSaved;
-    ScriptedInputDevices mDevices;
     int32_t mState = gGameState.GetState();
 };
 
@@ -273,26 +265,9 @@ TEST_F(ControlPresetsTest, TheMonitorReturnWorksOnlyOverARunningSession)
 }
 
 // The input test's bars on the recording device's 1024 x 768 screen.
-class InputTestPictureTest : public test::EngineOnDevice
+class InputTestPictureTest : public test::CanvasOnDevice
 {
 protected:
-    void SetUp() override
-    {
-        EngineOnDevice::SetUp();
-        zelkSurfaceData* screen = Device().GetScreenMode();
-        ASSERT_NE(screen, nullptr);
-        screen->mWidth = 1024;
-        screen->mHeight = 768;
-        gOptionsCanvas.Create();
-        Device().BeginScene();
-        test::RecordingDevice::Calls().clear();
-    }
-    void TearDown() override
-    {
-        Device().EndScene();
-        gOptionsCanvas.Release();
-        EngineOnDevice::TearDown();
-    }
     // The lines one picture of input draws for value over the box 100..300 x 50..54.
     static std::vector<std::string> Lines(int32_t input, float value)
     {

@@ -15,6 +15,7 @@
 #include "app/player/PlayerFile.h"
 #include "platform/HapticRecorder.h"
 #include "platform/ScriptedInputDevices.h"
+#include "app/support/ScriptedInputFixture.h"
 #include "support/BoxProbe.h"
 #include "support/GizmoFixture.h"
 
@@ -27,29 +28,21 @@ namespace qorv
 namespace
 {
 
-class InputSlidersTest : public test::GizmoFixture
+class InputSlidersTest : public test::GizmoFixture, public test::ScriptedInputFixture
 {
 protected:
     void SetUp() override
     {
         test::GizmoFixture::SetUp();
         mDevices.mControllers.resize(2);
-        gHWInput.Enter();
-        gHWInput.SetDevices(&mDevices);
-        gHWInput.Setup();
-        gHWInput.Init();
+        StartInput();
     }
     void TearDown() override
     {
-        gHWInput.Post();
-        gHWInput.SetDevices(nullptr);
+        StopInput();
         gGameState.mMenuMode = false;
-        for (int32_t i = 0; i < CF_MAXIMUM; ++i)
-            gPlrFile.CONTROL_binding[i].Reset();
         for (int32_t i = 0; i < HWInput::kJoysticks * HWCatalogue::kAxes; ++i)
         {
-            gPlrFile.CONTROL_axis_sensitivity[i].Reset();
-            gPlrFile.CONTROL_axis_dead_zone[i].Reset();
             gPlrFile.FFB_spring_coefficient_neg[i].Reset();
             gPlrFile.FFB_spring_coefficient_pos[i].Reset();
         }
@@ -78,17 +71,10 @@ protected:
         slider.OnHold();
         slider.OnRelease();
     }
-    static void Bind(ControlFunction function, int32_t device, int32_t key)
-    {
-        gPlrFile.CONTROL_binding[function].mDevice = device;
-        gPlrFile.CONTROL_binding[function].mKey = key;
-    }
     template <typename Slider> static std::unique_ptr<Slider> Make(int32_t kind)
     {
         return std::unique_ptr<Slider>(static_cast<Slider*>(Slider::Create(kind)));
     }
-
-    ScriptedInputDevices mDevices;
 };
 
 TEST_F(InputSlidersTest, AxisSlidersEditWhatTheBindingNamesAndADragReachesTheInputLayer)
