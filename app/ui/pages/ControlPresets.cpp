@@ -81,7 +81,7 @@ void Options_ControlPresetSpinBox::UpdateLayout()
                                  ControllerText(gHWInput.GetJoystickName(2), "Controller 3")};
     // The texts are made once and renamed afterwards: a controller may come or go.
     const bool first = GetValueCount() == 0;
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(texts)); ++i)
+    for (int32_t i = first ? 0 : 1; i < static_cast<int32_t>(std::size(texts)); ++i)
         AddValueText(texts[i].c_str(), first ? 0 : i);
     if (!first)
         mLastValue = -1;

@@ -16,7 +16,10 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
+#include "app/player/SettingsMode.h"
 #include "app/ui/Options_Canvas.h"
+#include "app/ui/pages/AppOptionsScreens.h"
+#include "support/MenusInCode.h"
 #include "engine/graphics/zelkSurface.h"
 #include "platform/ScriptedInputDevices.h"
 #include "app/support/ScriptedInputFixture.h"
@@ -207,6 +210,8 @@ TEST_F(ControlPresetsTest, TheSpinBoxShowsTheControllersAndCustomAtOnceButNeverS
 {
     Options_ControlPresetSpinBox box;
     box.UpdateLayout();
+    box.UpdateLayout();
+    EXPECT_EQ(box.GetValueCount(), 5) << "a second layout renames the texts";
     EXPECT_STREQ(box.GetValueText(4), kLongShown.c_str()) << "the third controller's name";
     EXPECT_STREQ(box.GetValueText(2), "Vellmar Force Wheel USB");
     gPlrFile.GAMEOPT_basic_controls.Set(4);
@@ -255,13 +260,60 @@ TEST_F(ControlPresetsTest, WithoutAControllerTheTextsFallBackAndThePresetStillAp
     EXPECT_TRUE(confirm->IsDisabled());
 }
 
-TEST_F(ControlPresetsTest, TheMonitorReturnWorksOnlyOverARunningSession)
+TEST_F(ControlPresetsTest, TheMonitorReturnGoesToTheModesMonitorPageOnlyOverARunningSession)
 {
+    AppOptionsScreens menus;
+    OptionsScreens* const previous = gOptionsObjectPtr;
+    gOptionsObjectPtr = &menus;
+    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+    Options_Page* presets = test::AddMenuPage(*layer, "CONTROL PRESETS");
+    for (const char* name : {"MONITOR_SINGLE", "REPAIRPAGE", "MONITOR_MPCLIENT", "REPLAY STUDIO PAGE",
+                             "MONITOR_TIMETRIAL", "MONITOR_DRIVERDUEL", "MONITOR_SCHOOL"})
+        test::AddMenuPage(*layer, name);
     Options_MonitorReturnButton button;
-    gGameState.SetState(GSTATE_ENTER);
-    EXPECT_EQ(button.PreRelease(), 0) << "the front end: the button's own actions run";
-    gGameState.SetState(GSTATE_DYN);
-    EXPECT_EQ(button.PreRelease(), 1) << "over a session: its own actions are suppressed";
+    button.mParentOptionsScreens = &menus;
+    struct Case
+    {
+        int32_t state;
+        int32_t mode;
+        int32_t session;
+        const char* page;
+    };
+    const Case cases[] = {
+        // The front end: only the button's own actions.
+        {GSTATE_ENTER, SETTING_RACE, GSESS_RACE1, "CONTROL PRESETS"},
+        {GSTATE_DYN, SETTING_TESTDAY, GSESS_TESTDAY, "MONITOR_SINGLE"},
+        {GSTATE_DYN, SETTING_RACE, GSESS_RACE1, "MONITOR_SINGLE"},
+        {GSTATE_DYN, SETTING_RACE, GSESS_REPAIR, "REPAIRPAGE"},
+        {GSTATE_DYN, SETTING_MULTIPLAYER, GSESS_PRACTICE1, "MONITOR_MPCLIENT"},
+        {GSTATE_DYN, SETTING_REPLAY_PLAYBACK, GSESS_RACE1, "REPLAY STUDIO PAGE"},
+        {GSTATE_DYN, SETTING_TIMETRIAL, GSESS_PRACTICE1, "MONITOR_TIMETRIAL"},
+        {GSTATE_DYN, SETTING_DRIVERDUEL, GSESS_PRACTICE1, "MONITOR_DRIVERDUEL"},
+        {GSTATE_DYN, SETTING_DRIVINGSCHOOL, GSESS_PRACTICE1, "MONITOR_SCHOOL"},
+        // The current-settings entry names no mode: no page change, the input still restarted.
+        {GSTATE_DYN, 0, GSESS_PRACTICE1, "CONTROL PRESETS"},
+    };
+    const int32_t session = gGameState.mSession;
+    for (const Case& c : cases)
+    {
+        menus.GoToPage(presets, false, false);
+        gGameState.SetState(c.state);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        gHWInput.mKeyboard.mKeyModes[KEY_ESCAPE] = 7;
+        const int32_t joysticks = gHWInput.mJoystickCount;
+        gHWInput.mJoystickCount = 0;
+        const bool running = c.state == GSTATE_DYN;
+        EXPECT_EQ(button.PreRelease(), running ? 1 : 0) << c.page;
+        EXPECT_STREQ(menus.GetCurrentPageName(), c.page) << c.mode << " " << c.session;
+        EXPECT_EQ(gHWInput.mJoystickCount, running ? joysticks : 0) << "the input restarted: " << c.page;
+        EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[KEY_ESCAPE], running ? 0 : 7) << "the menus' keys: " << c.page;
+        gHWInput.mJoystickCount = joysticks;
+    }
+    gGameState.mSession = session;
+    gPlrFile.GAMEOPT_settings_type.Reset();
+    menus.FreeAll();
+    gOptionsObjectPtr = previous;
 }
 
 // The input test's bars on the recording device's 1024 x 768 screen.
