@@ -10,7 +10,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/ControllerNames.h"
 
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
