@@ -5,6 +5,7 @@
 #include "app/player/PlayerFile.h"
 #include "framework/DialogAssert.h"
 
+#include <iterator>
 #include <new>
 
 namespace qorv
@@ -35,12 +36,16 @@ constexpr AxisKind kAxisKinds[] = {
     {906, CF_HANDBRAKE, false, nullptr},
 };
 
+// The slider kinds are the spin-box kinds' twins, in the same order.
+constexpr int32_t kSliderKinds[] = {637, 638, 639, 640, 641, 642, 643, 644, 652, 653};
+static_assert(std::size(kSliderKinds) == std::size(kAxisKinds));
+
 const AxisKind* FindAxisKind(int32_t kind)
 {
-    for (const AxisKind& entry : kAxisKinds)
+    for (size_t i = 0; i < std::size(kAxisKinds); ++i)
     {
-        if (entry.kind == kind)
-            return &entry;
+        if (kAxisKinds[i].kind == kind || kSliderKinds[i] == kind)
+            return &kAxisKinds[i];
     }
     return nullptr;
 }
@@ -84,30 +89,37 @@ Options_AxisSpinBox::Options_AxisSpinBox(int32_t kind) : Options_FractionSpinBox
         DIALOG_BREAK("No such id " << kind);
 }
 
-float* Options_AxisSpinBox::GetTarget()
+float* ChooseAxisOption(int32_t kind, Options_Gizmo& widget, float* minimum, PFDataControl** binding)
 {
-    const AxisKind* entry = FindAxisKind(mKind);
+    const AxisKind* entry = FindAxisKind(kind);
     if (entry == nullptr)
         return nullptr;
-    mBinding = &gPlrFile.CONTROL_binding[entry->function];
+    PFDataControl& control = gPlrFile.CONTROL_binding[entry->function];
+    if (binding != nullptr)
+        *binding = &control;
     int32_t joystick = 0;
     int32_t axis = 0;
-    if (AxisOfBinding(*mBinding, &joystick, &axis))
+    if (AxisOfBinding(control, &joystick, &axis))
     {
-        mMinimum = 0.0f;
-        SetVisible(true);
+        *minimum = 0.0f;
+        widget.SetVisible(true);
         const int32_t option = joystick * HWCatalogue::kAxes + axis;
         PFDataFloat& value = entry->sensitivity ? gPlrFile.CONTROL_axis_sensitivity[option]
                                                 : gPlrFile.CONTROL_axis_dead_zone[option];
         return &value.mValue;
     }
-    mMinimum = 0.1f;
+    *minimum = 0.1f;
     if (entry->keyboard == nullptr)
     {
-        SetVisible(false);
+        widget.SetVisible(false);
         return nullptr;
     }
     return &(gPlrFile.*(entry->keyboard)).mValue;
+}
+
+float* Options_AxisSpinBox::GetTarget()
+{
+    return ChooseAxisOption(mKind, *this, &mMinimum, &mBinding);
 }
 
 void Options_AxisSpinBox::Step(bool increase)

@@ -20,6 +20,14 @@ class PFDataControl;
 // (device 1 and one of the catalogue's half-axis codes); false for a key, a button or no binding.
 bool AxisOfBinding(const PFDataControl& binding, int32_t* joystick, int32_t* axis);
 
+// What an axis kind (a slider 637 to 644, 652, 653 or its spin-box twin 896 to 903, 905, 906)
+// edits now, from the binding of its driving control: on a joystick axis its sensitivity or dead
+// zone, minimum 0, the widget shown; when digital the keyboard rate of a steering, throttle,
+// brake or clutch sensitivity kind, minimum 0.1 (visibility unchanged), and nothing for the
+// others, the widget hidden. Null, changing nothing, for a kind that is not an axis kind;
+// binding (when given) is set to the kind's binding.
+float* ChooseAxisOption(int32_t kind, Options_Gizmo& widget, float* minimum, PFDataControl** binding = nullptr);
+
 // The spin-box twins of the axis sliders (kinds 896 to 903, 905, 906): on an axis, its
 // sensitivity or dead zone from 0; when digital, the keyboard rate from 0.1 for the four
 // sensitivity kinds, and hidden with nothing to edit for the others.

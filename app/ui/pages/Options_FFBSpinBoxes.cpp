@@ -3,6 +3,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/input/InputRestart.h"
 
+#include <initializer_list>
 #include <new>
 
 namespace qorv
@@ -19,7 +20,49 @@ void ShowAsItStands(Options_VarSpinBox& box)
     box.SetTextIfChanged(text != nullptr ? text : "");
 }
 
+constexpr std::initializer_list<const char*> kWaveTexts = {"Sine", "Square", "Triangle", "Sawtooth up",
+                                                           "Sawtooth down"};
+
 } // namespace
+
+Options_Gizmo* MakeFFBOptionSpinBox(int32_t kind)
+{
+    auto* box = new (std::nothrow) Options_VarSpinBox(0, false, kind);
+    if (box == nullptr)
+        return nullptr;
+    switch (kind)
+    {
+    case 290:
+        box->Bind(gPlrFile.FFB_steer_vibe_wave_type, 0, 4, kWaveTexts);
+        break;
+    case 292:
+        box->Bind(gPlrFile.FFB_throttle_vibe_wave_type, 0, 4, kWaveTexts);
+        break;
+    case 284:
+        box->Bind(gPlrFile.FFB_brake_vibe_wave_type, 0, 4, kWaveTexts);
+        break;
+    case 289:
+        box->Bind(gPlrFile.FFB_rumble_strip_wave_type, 0, 4, kWaveTexts);
+        break;
+    case 291:
+        box->Bind(gPlrFile.FFB_throttle_fx_on_steer_axis, 0, 1, {"Throttle", "Steering"});
+        break;
+    case 285:
+        box->Bind(gPlrFile.FFB_brake_fx_on_steer_axis, 0, 1, {"Braking", "Steering"});
+        break;
+    case 299:
+        box->Bind(gPlrFile.CONTROL_force_feedback, 0, 1, {"Off", "On"});
+        break;
+    case 271:
+    case 288:
+        // No option is settled for these yet: unbound, they show nothing.
+        break;
+    default:
+        delete box;
+        return nullptr;
+    }
+    return box;
+}
 
 Options_Gizmo* Options_FFBDeviceTypeSpinBox::Create(int32_t)
 {

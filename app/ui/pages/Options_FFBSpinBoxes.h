@@ -39,4 +39,10 @@ public:
     void OnPageEnter() override;
 };
 
+// The other force-feedback boxes, bound by their kind: the four wave types, the throttle's and
+// the brake's effect axis and "Force Feedback" on or off, each showing its translated text. The
+// effects box of the controls page and the refresh-rate box have no option of their own yet:
+// they show nothing and their arrows change nothing. Null for another kind.
+Options_Gizmo* MakeFFBOptionSpinBox(int32_t kind);
+
 } // namespace qorv

@@ -7,8 +7,17 @@ namespace qorv
 
 void Options_OptionSlider::Update()
 {
+    mFollowing = true;
     Options_ValueSlider::Update();
+    mFollowing = false;
     UpdateValueText();
+}
+
+void Options_OptionSlider::OnPosChanged()
+{
+    if (mFollowing && mKeepValue)
+        return;
+    Options_ValueSlider::OnPosChanged();
 }
 
 int32_t Options_OptionSlider::PreClick()

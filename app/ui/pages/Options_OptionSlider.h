@@ -26,9 +26,18 @@ public:
     }
 
     void Update() override;
+    // The knob's value written back, unless the knob only followed the value (see mKeepValue).
+    void OnPosChanged() override;
     int32_t PreClick() override;
 
     PresetReset mPresetReset;
+    // Set: the knob follows the value without writing it back, so a value between two knob
+    // positions, or outside the range, stays as it is until the player moves the knob.
+    bool mKeepValue = false;
+
+protected:
+    // True while Update moves the knob to the value.
+    bool mFollowing = false;
 };
 
 } // namespace qorv

@@ -8,7 +8,7 @@
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
+#include "app/support/CanvasOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +21,9 @@ namespace qorv
 namespace
 {
 
-class OptionsCanvasTest : public test::EngineOnDevice
+class OptionsCanvasTest : public test::CanvasOnDevice
 {
 protected:
-    void SetUp() override
-    {
-        EngineOnDevice::SetUp();
-        mScreen = Device().GetScreenMode();
-        ASSERT_NE(mScreen, nullptr);
-        mScreen->mWidth = 1024;
-        mScreen->mHeight = 768;
-        gOptionsCanvas.Create();
-        Device().BeginScene();
-        test::RecordingDevice::Calls().clear();
-    }
-    void TearDown() override
-    {
-        Device().EndScene();
-        gOptionsCanvas.Release();
-        EngineOnDevice::TearDown();
-    }
     struct Corner
     {
         float x, y, u, v;
@@ -66,8 +49,6 @@ protected:
         }
         return calls;
     }
-
-    zelkSurfaceData* mScreen = nullptr;
 };
 
 TEST_F(OptionsCanvasTest, CreateMakesTheTwoBuffersAndTheQuadAndReleaseGivesThemBack)

@@ -9,6 +9,7 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "platform/ScriptedInputDevices.h"
+#include "app/support/ScriptedInputFixture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -20,40 +21,22 @@ namespace qorv
 namespace
 {
 
-class AxisOptionWidgetsTest : public ::testing::Test
+class AxisOptionWidgetsTest : public ::testing::Test, public test::ScriptedInputFixture
 {
 protected:
     void SetUp() override
     {
         mDevices.mControllers.resize(2);
-        gHWInput.Enter();
-        gHWInput.SetDevices(&mDevices);
-        gHWInput.Setup();
-        gHWInput.Init();
+        StartInput();
     }
     void TearDown() override
     {
-        gHWInput.Post();
-        gHWInput.SetDevices(nullptr);
-        for (int32_t i = 0; i < CF_MAXIMUM; ++i)
-            gPlrFile.CONTROL_binding[i].Reset();
-        for (int32_t i = 0; i < HWInput::kJoysticks * HWCatalogue::kAxes; ++i)
-        {
-            gPlrFile.CONTROL_axis_sensitivity[i].Reset();
-            gPlrFile.CONTROL_axis_dead_zone[i].Reset();
-        }
+        StopInput();
         gPlrFile.CONTROL_keyboard_steering.Reset();
         for (PFDataBool* option : {&gPlrFile.CONTROL_mouse_steering, &gPlrFile.CONTROL_mouse_throttle,
                                    &gPlrFile.CONTROL_mouse_brakes, &gPlrFile.CONTROL_mouse_gears})
             option->Reset();
     }
-    static void Bind(ControlFunction function, int32_t device, int32_t key)
-    {
-        gPlrFile.CONTROL_binding[function].mDevice = device;
-        gPlrFile.CONTROL_binding[function].mKey = key;
-    }
-
-    ScriptedInputDevices mDevices;
 };
 
 TEST(AxisOfBinding, NamesTheJoystickAndAxisOfEveryHalfAxisCodeAndNothingElse)

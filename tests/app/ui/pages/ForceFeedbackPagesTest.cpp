@@ -179,6 +179,54 @@ TEST_F(ForceFeedbackPagesTest, EffectsShowCustomUntilAStepMakesItFull)
 
 // Each widget that restarts the input, in the front-end menus and over a running session: the
 // restart sets the force feedback up again, opening the recorded wheel once.
+TEST_F(ForceFeedbackPagesTest, TheOptionBoxesStepTheirOptionWithinItsTexts)
+{
+    struct Case
+    {
+        int32_t kind;
+        PFDataInt* option;
+        int32_t max;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {290, &gPlrFile.FFB_steer_vibe_wave_type, 4, "Sine", "Sawtooth down"},
+        {292, &gPlrFile.FFB_throttle_vibe_wave_type, 4, "Sine", "Sawtooth down"},
+        {284, &gPlrFile.FFB_brake_vibe_wave_type, 4, "Sine", "Sawtooth down"},
+        {289, &gPlrFile.FFB_rumble_strip_wave_type, 4, "Sine", "Sawtooth down"},
+        {291, &gPlrFile.FFB_throttle_fx_on_steer_axis, 1, "Throttle", "Steering"},
+        {285, &gPlrFile.FFB_brake_fx_on_steer_axis, 1, "Braking", "Steering"},
+        {299, &gPlrFile.CONTROL_force_feedback, 1, "Off", "On"},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Options_Gizmo> made(MakeFFBOptionSpinBox(c.kind));
+        auto* box = dynamic_cast<Options_VarSpinBox*>(made.get());
+        ASSERT_NE(box, nullptr) << c.kind;
+        c.option->Set(0);
+        box->ShowValue();
+        EXPECT_STREQ(box->GetText(), c.first) << c.kind;
+        for (int32_t step = 0; step <= c.max + 1; ++step)
+            box->Step(true);
+        EXPECT_EQ(c.option->Get(), c.max) << c.kind << " stops at its last text";
+        EXPECT_STREQ(box->GetText(), c.last) << c.kind;
+        box->Step(false);
+        EXPECT_EQ(c.option->Get(), c.max - 1) << c.kind;
+        c.option->Reset();
+    }
+    // The two boxes without a settled option show nothing and change nothing.
+    for (int32_t kind : {271, 288})
+    {
+        std::unique_ptr<Options_Gizmo> made(MakeFFBOptionSpinBox(kind));
+        auto* box = dynamic_cast<Options_VarSpinBox*>(made.get());
+        ASSERT_NE(box, nullptr) << kind;
+        EXPECT_EQ(box->mBoundValue, nullptr) << kind;
+        box->Step(true);
+        EXPECT_STREQ(box->GetText(), "") << kind;
+    }
+    EXPECT_EQ(MakeFFBOptionSpinBox(286), nullptr);
+}
+
 TEST_F(ForceFeedbackPagesTest, InputRestartsOnlyWithTheMenusOverASession)
 {
     ScriptedInputDevices devices;

@@ -302,6 +302,15 @@ TEST(MainMenusOnGl, TheForceFeedbackPageMatchesItsGoldenImage)
                     "ForceFeedback-drawn.png");
 }
 
+// The force-feedback effects page with the default options: each slider's place in its own
+// range (the input max of 11500 at the top of 3500..11500, the vibrations switched off left of
+// theirs and kept so, the jolts beyond theirs).
+TEST(MainMenusOnGl, TheForceFeedbackEffectsPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "FORCE FEEDBACK EFFECTS", "app/ui/pages/ForceFeedbackEffects.png",
+                    "ForceFeedbackEffects-drawn.png");
+}
+
 // The post-race monitor after a race 1 of four cars, all finished: the player third, the last
 // car a lap down.
 TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
