@@ -59,6 +59,8 @@
 #include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SelectionPictures.h"
 #include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/StatisticsPictures.h"
+#include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TeamMovies.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "app/ui/pages/TrackChoice.h"

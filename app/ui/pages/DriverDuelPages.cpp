@@ -16,7 +16,7 @@ namespace qorv
 namespace
 {
 
-constexpr const char* kLevelKeys[] = {"ON NOVICE LEVEL", "ON SEMI-PRO LEVEL", "ON SIMULATION LEVEL"};
+constexpr const char* kDuelLevelKeys[] = {"ON NOVICE LEVEL", "ON SEMI-PRO LEVEL", "ON SIMULATION LEVEL"};
 
 } // namespace
 
@@ -78,7 +78,7 @@ void Options_DriverDuelWinMessage::OnPageEnter()
     mCaption2.SetKey("YOU HAVE BEATEN");
     const int32_t level = gPlrFile.GAMEOPT_difficulty_type.Get();
     if (level >= 0 && level <= 2)
-        mCaption3.SetKey(kLevelKeys[level]);
+        mCaption3.SetKey(kDuelLevelKeys[level]);
     mMessage = "";
     const RecordsEntry* record = FindDuelRecord(gPlrFile.SCENE_desc.Get().c_str());
     if (record == nullptr)

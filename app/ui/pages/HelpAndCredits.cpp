@@ -17,17 +17,17 @@ namespace qorv
 namespace
 {
 
-constexpr const char* kHeader = "<HEADER>";
-constexpr const char* kHeader2 = "<HEADER2>";
-constexpr const char* kLogo = "<LOGO>";
-constexpr const char* kSectionEnd = "[END]";
+constexpr const char* kMenuHeader = "<HEADER>";
+constexpr const char* kMenuHeader2 = "<HEADER2>";
+constexpr const char* kMenuLogo = "<LOGO>";
+constexpr const char* kMenuSectionEnd = "[END]";
 
-const char* FontOr(const char* font, const char* fallback)
+const char* MenuFontOr(const char* font, const char* fallback)
 {
     return font != nullptr && font[0] != '\0' ? font : fallback;
 }
 
-std::string UiDataPath(const char* name)
+std::string MenuUiDataPath(const char* name)
 {
     return std::string(gConfig.GetFolder(CONFIG_OPTIONSDIR)) + name;
 }
@@ -70,7 +70,7 @@ void Options_HelpBox::OnPageEnter()
     if (!mLinesRead)
     {
         mLinesRead = true;
-        const std::string path = UiDataPath(kFileName);
+        const std::string path = MenuUiDataPath(kFileName);
         SmartFile file;
         if (file.ReadOpen(path.c_str(), SFMODE_ASCII))
         {
@@ -90,7 +90,7 @@ void Options_HelpBox::Fill()
     RemoveAllItems();
     const char* page = mParentOptionsScreens != nullptr ? mParentOptionsScreens->GetCurrentPageName() : nullptr;
     if (AddSection(SectionName(page).c_str()) == 0 && AddSection(kGeneralSection) == 0)
-        AddRow(kNoHelp, nullptr, FontOr(GetFontName(), "FT_Standard_TEXT"), nullptr, false, nullptr, -1, -1, -1, -1,
+        AddRow(kNoHelp, nullptr, MenuFontOr(GetFontName(), "FT_Standard_TEXT"), nullptr, false, nullptr, -1, -1, -1, -1,
                nullptr);
 }
 
@@ -100,22 +100,22 @@ int32_t Options_HelpBox::AddSection(const char* name)
                                     { return platform::EqualsNoCase(line.c_str(), name); });
     if (start == mLines.end())
         return 0;
-    const char* fonts[] = {FontOr(GetFontName(), "FT_Standard_TEXT"), FontOr(GetFontName2(), "FT_LISTBOX_HIGHLIGHT"),
-                           FontOr(GetFontName3(), "FT_Standard_VALUE")};
+    const char* fonts[] = {MenuFontOr(GetFontName(), "FT_Standard_TEXT"), MenuFontOr(GetFontName2(), "FT_LISTBOX_HIGHLIGHT"),
+                           MenuFontOr(GetFontName3(), "FT_Standard_VALUE")};
     const int32_t before = GetCount();
-    for (auto line = start + 1; line != mLines.end() && *line != kSectionEnd; ++line)
+    for (auto line = start + 1; line != mLines.end() && *line != kMenuSectionEnd; ++line)
     {
-        const bool marker = *line == kLogo || *line == kHeader || *line == kHeader2;
+        const bool marker = *line == kMenuLogo || *line == kMenuHeader || *line == kMenuHeader2;
         if (marker)
         {
             // A marker on the last line has no line to show.
             const auto next = line + 1;
             if (next == mLines.end())
                 break;
-            if (*line == kLogo)
+            if (*line == kMenuLogo)
                 AddLogoRow(next->c_str(), LOGO_CENTRE, false);
             else
-                AddWrappedText(next->c_str(), *line == kHeader ? fonts[1] : fonts[2]);
+                AddWrappedText(next->c_str(), *line == kMenuHeader ? fonts[1] : fonts[2]);
             line = next;
             continue;
         }
@@ -135,7 +135,7 @@ void Options_CreditsScroller::UpdateLayout()
 {
     mLines.clear();
     ClearValueTexts();
-    const std::string path = UiDataPath(kFileName);
+    const std::string path = MenuUiDataPath(kFileName);
     int32_t promised = 0;
     int32_t held = 0;
     BlowFishFile file;
@@ -158,9 +158,9 @@ void Options_CreditsScroller::UpdateLayout()
     }
     for (size_t i = 0; i < mLines.size(); ++i)
     {
-        if (mLines[i] == kHeader2)
+        if (mLines[i] == kMenuHeader2)
             AddValueText(mLines[i].c_str(), 0);
-        else if (mLines[i] == kHeader && i + 1 < mLines.size())
+        else if (mLines[i] == kMenuHeader && i + 1 < mLines.size())
             AddValueText(mLines[i + 1].c_str(), 0);
     }
     mOffset = (mTop + mBottom) / 2;
@@ -227,9 +227,9 @@ int32_t Options_CreditsScroller::DrawContents(int32_t& top, int32_t& bottom, int
 int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
 {
     OptionsScreens* menus = mParentOptionsScreens;
-    const char* fonts[] = {FontOr(GetFontName(), menus->GetDefaultFontName()),
-                           FontOr(GetFontName2(), menus->GetDefaultFontName()),
-                           FontOr(GetFontName3(), menus->GetDefaultFontName())};
+    const char* fonts[] = {MenuFontOr(GetFontName(), menus->GetDefaultFontName()),
+                           MenuFontOr(GetFontName2(), menus->GetDefaultFontName()),
+                           MenuFontOr(GetFontName3(), menus->GetDefaultFontName())};
     const int32_t middle = (mLeft + mRight) / 2;
     const char* font = fonts[0];
     bool logoNext = false;
@@ -260,10 +260,10 @@ int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& lef
         int32_t width = 0;
         int32_t height = 0;
         menus->GetTextExtent(font, line.empty() ? " " : line.c_str(), &width, &height);
-        if (line == kHeader || line == kHeader2 || line == kLogo)
+        if (line == kMenuHeader || line == kMenuHeader2 || line == kMenuLogo)
         {
-            font = line == kHeader ? fonts[1] : line == kHeader2 ? fonts[2] : font;
-            logoNext = line == kLogo;
+            font = line == kMenuHeader ? fonts[1] : line == kMenuHeader2 ? fonts[2] : font;
+            logoNext = line == kMenuLogo;
         }
         else
         {
@@ -290,7 +290,7 @@ Options_SourceSurface* Options_CreditsScroller::Logo(const std::string& name)
     if (std::find(mMissingLogos.begin(), mMissingLogos.end(), name) != mMissingLogos.end())
         return nullptr;
     zelkMASFile* archive = nullptr;
-    const bool opened = gOptionsCanvas.OpenArchive(UiDataPath(OptionsScreens::kAssetArchive).c_str(), &archive) == 0;
+    const bool opened = gOptionsCanvas.OpenArchive(MenuUiDataPath(OptionsScreens::kAssetArchive).c_str(), &archive) == 0;
     Options_SourceSurface* logo = menus->LoadSurface(name.c_str(), false, true, true, 0, 0, 0, 0);
     if (opened)
         gOptionsCanvas.CloseArchive(archive);
