@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         qorv::Options_CreditsScroller credits;
         credits.SetRect(100, 600, 0, 1000);
-        credits.UpdateLayout();
+        credits.OnPageEnter();
         // An enciphered input holds other lines than its bytes show: only each line is checked.
         MenuTextCheckLines(credits.GetLines(), credits.GetLines().size());
         credits.OnClick();

@@ -9,6 +9,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace qorv
@@ -131,8 +132,9 @@ Options_Gizmo* Options_CreditsScroller::Create(int32_t)
     return new (std::nothrow) Options_CreditsScroller();
 }
 
-void Options_CreditsScroller::UpdateLayout()
+void Options_CreditsScroller::OnPageEnter()
 {
+    Options_Animation::OnPageEnter();
     mLines.clear();
     ClearValueTexts();
     const std::string path = MenuUiDataPath(kFileName);
@@ -231,6 +233,8 @@ int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& lef
                            MenuFontOr(GetFontName2(), menus->GetDefaultFontName()),
                            MenuFontOr(GetFontName3(), menus->GetDefaultFontName())};
     const int32_t middle = (mLeft + mRight) / 2;
+    // Caption 3's number: units between two lines, beyond their own heights.
+    const int32_t gap = std::max(0, static_cast<int32_t>(std::strtol(mCaption3.c_str(), nullptr, 10)));
     const char* font = fonts[0];
     bool logoNext = false;
     int32_t y = mOffset;
@@ -254,7 +258,7 @@ int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& lef
                 left = std::min(left, lx);
                 right = std::max(right, lx + logo->mWidth);
             }
-            y += std::max(height, 0);
+            y += height + gap;
             continue;
         }
         int32_t width = 0;
@@ -277,7 +281,7 @@ int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& lef
             }
             font = fonts[0];
         }
-        y += height;
+        y += height + gap;
     }
     return y - mOffset;
 }

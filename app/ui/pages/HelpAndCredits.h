@@ -75,10 +75,12 @@ public:
     static Options_Gizmo* Create(int32_t);
 
     // Reads the file again (a missing or damaged one is said once and holds no line), the
-    // header texts as value texts, and the offset at the gizmo's vertical middle.
-    void UpdateLayout() override;
+    // header texts as value texts, and the offset at the gizmo's vertical middle: the credits
+    // start again on each visit of the page.
+    void OnPageEnter() override;
     // Steps the scroll by the frame time and the pointer, then draws the lines that lie inside
-    // the gizmo, centred on its middle; 0.
+    // the gizmo, centred on its middle, each caption 3's number of units below the one before
+    // (0 without one); 0.
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
     // The button held over the credits: held still they run fast, dragged they follow it.
     int32_t OnClick() override;

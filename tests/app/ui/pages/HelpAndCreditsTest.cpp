@@ -136,7 +136,7 @@ TEST_F(HelpAndCreditsTest, PlainAndEncipheredCreditsGiveTheSameLinesAndADamagedF
     WriteText("credits.dok", kCredits);
     Options_CreditsScroller plain;
     Place(plain, 0, 100, 1000, 600);
-    plain.UpdateLayout();
+    plain.OnPageEnter();
     const std::vector<std::string> expected = {"<HEADER>",  "Chicane", "A racing simulation", "",
                                                "<HEADER2>", "Physics", "Menus"};
     EXPECT_EQ(plain.GetLines(), expected);
@@ -149,7 +149,7 @@ TEST_F(HelpAndCreditsTest, PlainAndEncipheredCreditsGiveTheSameLinesAndADamagedF
     ASSERT_NE(test::TempDir::Read(mFolder.Path() + "/UIData/credits.dok").substr(4, 8), "<HEADER>") << "enciphered";
     Options_CreditsScroller enciphered;
     Place(enciphered, 0, 100, 1000, 600);
-    enciphered.UpdateLayout();
+    enciphered.OnPageEnter();
     EXPECT_EQ(enciphered.GetLines(), expected);
 
     // The length word promises more text than the blocks hold, or less: neither is plain text.
@@ -161,7 +161,7 @@ TEST_F(HelpAndCreditsTest, PlainAndEncipheredCreditsGiveTheSameLinesAndADamagedF
         WriteText("credits.dok", damaged);
         Options_CreditsScroller refused;
         Place(refused, 0, 100, 1000, 600);
-        refused.UpdateLayout();
+        refused.OnPageEnter();
         EXPECT_TRUE(refused.GetLines().empty()) << int{length};
     }
 }
@@ -171,7 +171,7 @@ TEST_F(HelpAndCreditsTest, TheCreditsRiseOneUnitAStepRunFastWhileHeldAndPauseAft
     WriteText("credits.dok", kCredits);
     Options_CreditsScroller credits;
     Place(credits, 0, 100, 1000, 600);
-    credits.UpdateLayout();
+    credits.OnPageEnter();
     credits.Step(0.005f, 300);
     EXPECT_EQ(credits.GetOffset(), 350) << "not a whole step yet";
     credits.Step(0.006f, 300);
@@ -203,7 +203,7 @@ TEST_F(HelpAndCreditsTest, TheCreditsStartAgainFromBelowOnceTheirEndHasPassedThe
     WriteText("credits.dok", kCredits);
     Options_CreditsScroller credits;
     Place(credits, 0, 100, 1000, 600);
-    credits.UpdateLayout();
+    credits.OnPageEnter();
     credits.OnClick();
     int32_t top = 768;
     int32_t bottom = 0;

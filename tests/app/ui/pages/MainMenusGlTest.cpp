@@ -22,9 +22,11 @@
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/TeamThemePictures.h"
@@ -343,6 +345,56 @@ TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
                     "PostRaceMonitor-drawn.png", setting);
     for (int32_t index = 0; index < 4; ++index)
         gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+}
+
+// The information page with the help file's section for it, reached from the main menu.
+TEST(MainMenusOnGl, TheInfoPageMatchesItsGoldenImage)
+{
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* help = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("INFO HELP"));
+        ASSERT_NE(help, nullptr);
+        ASSERT_GT(help->GetCount(), 1);
+        EXPECT_STREQ(help->GetItemText(0), "Information");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "INFO MENU", "app/ui/pages/InfoPage.png", "InfoPage-drawn.png", setting);
+}
+
+// The sample circuit's data and its information map with the marked corners.
+TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
+{
+    const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
+    std::string saved[std::size(folders)];
+    for (size_t f = 0; f < std::size(folders); ++f)
+        saved[f] = gConfig.GetFolder(folders[f]);
+    const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        gSceneList.StoreCurrentInPlayerFile(nullptr);
+    };
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* map = dynamic_cast<Options_TrackDisplay*>(menus.FindGizmo("CIRCUIT MAP"));
+        ASSERT_NE(map, nullptr);
+        EXPECT_NE(map->GetPicture(), nullptr) << "200Info.jpg, found as its .DDS twin";
+        EXPECT_EQ(map->GetHotSpots().size(), 3u);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "TRACK STATS PAGE", "app/ui/pages/CircuitInfo.png", "CircuitInfo-drawn.png",
+                    setting);
+    gSceneList.Clear();
+    gGameDatabase.Clear();
+    gPlrFile.SCENE_file.Set(track.c_str());
+    for (size_t f = 0; f < std::size(folders); ++f)
+        gConfig.SetFolder(folders[f], saved[f].c_str());
 }
 
 } // namespace
