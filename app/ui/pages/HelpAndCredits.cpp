@@ -288,6 +288,9 @@ int32_t Options_CreditsScroller::Lay(int32_t& top, int32_t& bottom, int32_t& lef
 
 Options_SourceSurface* Options_CreditsScroller::Logo(const std::string& name)
 {
+    // A picture of the menus' own files only: a bare file name, never a path the file steers.
+    if (!platform::IsBareFileName(name.c_str()) || name.find("..") != std::string::npos)
+        return nullptr;
     OptionsScreens* menus = mParentOptionsScreens;
     if (Options_SourceSurface* known = menus->FindSurface(name.c_str()))
         return known;

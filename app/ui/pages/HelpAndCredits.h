@@ -99,7 +99,8 @@ public:
 private:
     // Draws the lines from the offset down and gives the height of them all.
     int32_t Lay(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right);
-    // The picture of a "<LOGO>" line, from the UI asset archive; null when it does not load.
+    // The picture of a "<LOGO>" line, a bare file name, from the UI asset archive; null for a
+    // name with a folder or "..", or when it does not load.
     Options_SourceSurface* Logo(const std::string& name);
 
     std::vector<std::string> mLines;

@@ -220,6 +220,21 @@ TEST_F(HelpAndCreditsTest, TheCreditsStartAgainFromBelowOnceTheirEndHasPassedThe
     EXPECT_LT(last - 10 + 70, 100);
     EXPECT_GE(last + 70, 100);
     EXPECT_GE(top, 100) << "only lines wholly inside the gizmo are drawn";
+
+    // Caption 3 sets the units between two lines: seven lines of 15 units now.
+    Options_CreditsScroller spaced;
+    Place(spaced, 0, 100, 1000, 600);
+    spaced.SetCaption3("5");
+    spaced.OnPageEnter();
+    spaced.OnClick();
+    last = spaced.GetOffset();
+    for (int32_t frame = 0; frame < 100 && spaced.GetOffset() <= last; ++frame)
+    {
+        last = spaced.GetOffset();
+        spaced.DrawContents(top, bottom, left, right);
+    }
+    EXPECT_LT(last - 10 + 105, 100);
+    EXPECT_GE(last + 105, 100);
 }
 
 } // namespace
