@@ -232,6 +232,7 @@ public:
     void AddValueText(const char* text, int32_t index);
     const char* GetValueText(int32_t index) const;
     int32_t GetValueCount() const { return mValueTexts.Count(); }
+    void ClearValueTexts() { mValueTexts.Clear(); }
     void AddFriendName(const char* name);
     // Null out of range.
     const char* GetFriendName(int32_t index) const;

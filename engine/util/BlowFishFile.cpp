@@ -209,7 +209,7 @@ bool BlowFishFile::ReadOpen(const char* name, int32_t mode)
     return true;
 }
 
-bool BlowFishFile::IsCutShort(const char* name, int32_t& promised, int32_t& held)
+bool BlowFishFile::HasWrongLength(const char* name, int32_t& promised, int32_t& held)
 {
     // Plain text opens with four printable characters, a length of hundreds of megabytes at
     // least; no enciphered data file comes near this.
@@ -231,12 +231,21 @@ bool BlowFishFile::IsCutShort(const char* name, int32_t& promised, int32_t& held
         return false;
     const int32_t length = ReadInt32LE(lengthBytes);
     if (length <= 0 || length > kLongestText ||
-        static_cast<int64_t>(size) - 4 >=
-            static_cast<int64_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length))))
+        static_cast<int64_t>(size) - 4 == static_cast<int64_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length))))
         return false;
     promised = length;
     held = std::max(size - 4, 0);
     return true;
+}
+
+bool BlowFishFile::IsCutShort(const char* name, int32_t& promised, int32_t& held)
+{
+    if (HasWrongLength(name, promised, held) &&
+        static_cast<int64_t>(held) < static_cast<int64_t>(BlowFish::PaddedLength(static_cast<uint32_t>(promised))))
+        return true;
+    promised = 0;
+    held = 0;
+    return false;
 }
 
 bool BlowFishFile::LoadDecrypted()

@@ -61,6 +61,11 @@ public:
     // that its blocks do not hold (held bytes of them are there). ReadOpen takes such a file
     // for plain text, so its reader finds nothing it knows; this tells it why.
     static bool IsCutShort(const char* name, int32_t& promised, int32_t& held);
+    // True for a file whose length field reads as a text length an enciphered data file can
+    // have (1 byte to 64 MB) that its size does not fit: cut short, grown or with a damaged
+    // length word. ReadOpen takes such a file for plain text, which it is not: a plain text
+    // opens with four printable characters, a length of hundreds of megabytes at least.
+    static bool HasWrongLength(const char* name, int32_t& promised, int32_t& held);
     // A written file is enciphered into a new file that then replaces the target (AtomicFile);
     // false, with the target as it was, when a write, the flush or the replacement failed.
     bool Close() override;

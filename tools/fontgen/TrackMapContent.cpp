@@ -48,10 +48,14 @@ uint32_t TrackMapPixel(int32_t x, int32_t y, uint32_t)
 
 std::vector<TvContentFile> MakeTrackMapContent()
 {
-    return {{"GameData/Locations/Eastmoor/2006_Eastmoor_thmb.tga",
-             ZelkWriteTGA(FilledImage(kMapWidth, kMapHeight, &TrackMapPixel, 0), true)},
-            {"GameData/Locations/Eastmoor/2006_Eastmoorhs.txt",
-             std::vector<uint8_t>(kHotSpots.begin(), kHotSpots.end())}};
+    const zelkImage plan = FilledImage(kMapWidth, kMapHeight, &TrackMapPixel, 0);
+    const std::vector<uint8_t> hotSpots(kHotSpots.begin(), kHotSpots.end());
+    // The information pages name the map by the track file's first three characters, and find
+    // its picture as the ".DDS" twin of "200Info.jpg".
+    return {{"GameData/Locations/Eastmoor/2006_Eastmoor_thmb.tga", ZelkWriteTGA(plan, true)},
+            {"GameData/Locations/Eastmoor/2006_Eastmoorhs.txt", hotSpots},
+            {"GameData/Locations/Eastmoor/200Info.DDS", ZelkWriteDDS(plan)},
+            {"GameData/Locations/Eastmoor/200hs.txt", hotSpots}};
 }
 
 bool WriteTrackMapContent(const std::string& root)

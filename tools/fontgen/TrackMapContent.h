@@ -1,6 +1,7 @@
 // The sample circuit's map for the track page: its thumbnail beside the track file
 // ("2006_Eastmoor_thmb.tga", a plan of the circuit) and its hot-spot file ("2006_Eastmoorhs.txt",
-// the marked corners, in the thumbnail's units, whose commentary a click plays).
+// the marked corners, in the thumbnail's units, whose commentary a click plays); the same plan and
+// corners for the information pages' map ("200Info.DDS", "200hs.txt").
 #pragma once
 
 #include "tools/fontgen/TvContent.h"

@@ -1,8 +1,9 @@
 // Writes the sample content's bitmap font, the frame-rate face, the TV fonts, the TV page
 // backgrounds, the driving-aid pictures, the menus' asset archive, the menu art, the sample
-// circuit's map, the team theme banners and the results pictures under <root>/content (root: the
-// first argument, else the current folder).
+// circuit's maps, the team theme banners, the results pictures and the credits under
+// <root>/content (root: the first argument, else the current folder).
 #include "tools/fontgen/CarPageArt.h"
+#include "tools/fontgen/CreditsContent.h"
 #include "tools/fontgen/DrivingAidImages.h"
 #include "tools/fontgen/FrameRateFont.h"
 #include "tools/fontgen/MenuArt.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
         !fontgen::WriteTvContent(root) || !fontgen::WriteDrivingAidImages(root) ||
         !fontgen::WriteToolTipContent(root) || !fontgen::WriteMenuArt(root) ||
         !fontgen::WriteTrackMapContent(root) || !fontgen::WriteCarPageArt(root) ||
-        !fontgen::WriteResultPictures(root))
+        !fontgen::WriteResultPictures(root) || !fontgen::WriteCredits(root))
     {
         std::fprintf(stderr, "fontgen: the fonts could not be written under %s/content\n", root);
         return 1;

@@ -4,7 +4,6 @@
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/APP_Button_OnlineOnly.h"
-#include "app/ui/APP_DriverDuel_WinMessage.h"
 #include "app/ui/APP_GraphicsSpinBox.h"
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_MakeDisplay.h"
@@ -12,7 +11,6 @@
 #include "app/ui/APP_ServerFilter.h"
 #include "app/ui/APP_ServerFilterApply.h"
 #include "app/ui/APP_Slider_GarageBasic.h"
-#include "app/ui/APP_TextValue_DriverDuelInfo.h"
 #include "app/ui/APP_TextValue_PitStop.h"
 #include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/APP_VehiclePicture.h"
@@ -30,10 +28,12 @@
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/ControlPresets.h"
 #include "app/ui/pages/DifficultyWidgets.h"
+#include "app/ui/pages/DriverDuelPages.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
+#include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"
 #include "app/ui/pages/InputTestPage.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
@@ -65,6 +65,8 @@
 #include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SelectionPictures.h"
 #include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/StatisticsPictures.h"
+#include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TeamMovies.h"
 #include "app/ui/pages/TeamThemePictures.h"
 #include "app/ui/pages/TrackChoice.h"
@@ -309,11 +311,6 @@ Options_Gizmo* MakeAPP_Button_Select_Car(int32_t)
     return APP_Button_Select_Car::Create();
 }
 
-Options_Gizmo* MakeAPP_DriverDuel_WinMessage(int32_t)
-{
-    return APP_DriverDuel_WinMessage::Create();
-}
-
 Options_Gizmo* MakeHeaderText(int32_t)
 {
     return Options_HeaderText::Create();
@@ -342,11 +339,6 @@ Options_Gizmo* MakeAPP_ServerFilterApply(int32_t)
 Options_Gizmo* MakeAPP_ServerFilterReset(int32_t)
 {
     return APP_ServerFilterReset::Create();
-}
-
-Options_Gizmo* MakeAPP_TextValue_DriverDuelInfo(int32_t)
-{
-    return APP_TextValue_DriverDuelInfo::Create();
 }
 
 Options_Gizmo* MakeGameModeText(int32_t)

@@ -11,6 +11,7 @@
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
+#include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -40,6 +41,10 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
     {
     case kCareerStatsDisplay:
         return new (std::nothrow) Options_CareerStatsDisplay();
+    case Options_TrackRecordsBox::kUniqueTypeIndex:
+        return new (std::nothrow) Options_TrackRecordsBox();
+    case Options_CareerStatsBox::kUniqueTypeIndex:
+        return new (std::nothrow) Options_CareerStatsBox();
     case kTrackSelectSpinBox:
         return Options_TrackSelectSpinBox::Create(index);
     case kTeamSelectNavButton:

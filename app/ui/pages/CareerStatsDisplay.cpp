@@ -4,6 +4,7 @@
 #include "app/player/CareerStats.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/ui/pages/StatisticsTexts.h"
 
 #include <cstdio>
 #include <new>
@@ -166,11 +167,7 @@ void Options_CareerStatsText::AddTrackRows()
             if (gSceneList.GetSeasonRaceValue(circuit, sizeof circuit, "GrandPrixName",
                                               track.Trackname.c_str()) != 0)
                 std::snprintf(circuit, sizeof circuit, "%s", track.TrackFile.c_str());
-            const int32_t minutes = static_cast<int32_t>(track.BestLapTime / 60.0f);
-            char best[32];
-            std::snprintf(best, sizeof best, "%i:%06.3f", minutes,
-                          track.BestLapTime - 60.0f * static_cast<float>(minutes));
-            block(circuit, std::to_string(track.TotalNumLaps), best);
+            block(circuit, std::to_string(track.TotalNumLaps), FormatStatsLapTime(track.BestLapTime));
         });
     if (tracks.Count() == 0)
         block("-", "-", "-");

@@ -64,12 +64,16 @@ Options_Gizmo* Options_TrackDisplay::Create(int32_t)
 
 void Options_TrackDisplay::SetTrack(const char* path)
 {
+    ShowTrackFiles(path, TrackMapFilesOf(path));
+}
+
+void Options_TrackDisplay::ShowTrackFiles(const char* path, const TrackMapFiles& files)
+{
     ReleasePolygonTextures();
     ClearPolygons();
     mPicture.SetWholeSurface(nullptr);
     mShownTrack = path != nullptr ? path : "";
     mTrackLookedFor = true;
-    const TrackMapFiles files = TrackMapFilesOf(path);
     Options_SourceSurface* surface =
         mParentOptionsScreens != nullptr
             ? mParentOptionsScreens->LoadSurface(files.mPicture.c_str(), false, true, true, 0, 0, 0, 0)

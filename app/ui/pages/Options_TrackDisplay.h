@@ -68,6 +68,11 @@ public:
     const std::vector<TrackHotSpot>& GetHotSpots() const { return mHotSpots; }
     int32_t GetHotSpotUnderPointer() const { return mHotSpotUnderPointer; }
 
+protected:
+    // The picture and hot-spot files of the track path shown; a file that is missing is not
+    // looked for again until the track path changes.
+    void ShowTrackFiles(const char* path, const TrackMapFiles& files);
+
 private:
     // SetTrack when "Track File" is not the track shown, then the hot spot under the pointer.
     void Follow();

@@ -135,6 +135,37 @@ TEST_F(BlowFishFileTest, ClassifiesFilesBySizeAndLengthField)
     EXPECT_EQ(0u, probe.Count());
 }
 
+// A length field of a text length that the size does not fit marks a damaged enciphered file
+// (read as plain text); it is cut short only when it promises more than the blocks hold.
+TEST_F(BlowFishFileTest, ALengthFieldTheSizeDoesNotFitIsWrongAndCutShortWhenItPromisesMore)
+{
+    struct Case
+    {
+        int32_t size;
+        int32_t length;
+        bool wrong;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {12, 1, false, false},         {12, 9, true, true},  {20, 8, true, false}, {3, 0, false, false},
+        {4, 0, false, false},          {4, -1, false, false}, {12, 0x41414141, false, false},
+        {28, 64 * 1024 * 1024, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " length " << c.length);
+        std::string bytes = Int32LE(c.length);
+        bytes.resize(static_cast<size_t>(c.size), 'x');
+        const std::string path = mDir->Write("length.dat", bytes);
+        int32_t promised = -1;
+        int32_t held = -1;
+        EXPECT_EQ(BlowFishFile::HasWrongLength(path.c_str(), promised, held), c.wrong);
+        EXPECT_EQ(promised, c.wrong ? c.length : 0);
+        EXPECT_EQ(held, c.wrong ? c.size - 4 : 0);
+        EXPECT_EQ(BlowFishFile::IsCutShort(path.c_str(), promised, held), c.cutShort);
+    }
+}
+
 // The whole text comes back only from an enciphered file that a write of it would give again,
 // byte for byte: not from a plain file, nor from one whose padding deciphers to other bytes.
 TEST_F(BlowFishFileTest, TheWholeTextComesOnlyFromAFileItsWriteWouldGive)

@@ -23,7 +23,7 @@ uint32_t AlphaAt(const zelkImage& image, int32_t x, int32_t y)
 TEST(TrackMapContent, TheShippedMapIsTheGeneratorsAndItsCornersLieOnTheCircuit)
 {
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeTrackMapContent();
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.size(), 4u);
     for (const fontgen::TvContentFile& file : files)
     {
         const std::string bytes(file.bytes.begin(), file.bytes.end());
@@ -40,6 +40,10 @@ TEST(TrackMapContent, TheShippedMapIsTheGeneratorsAndItsCornersLieOnTheCircuit)
     for (const Point& corner : {Point{22, 80}, Point{234, 80}, Point{128, 136}})
         EXPECT_EQ(AlphaAt(map, corner.x, corner.y), 0xFFu) << corner.x << "," << corner.y;
     EXPECT_EQ(AlphaAt(map, 128, 80), 0u) << "inside the circuit";
+    zelkImage info;
+    ASSERT_TRUE(ZelkReadImage(files[2].bytes.data(), files[2].bytes.size(), info));
+    EXPECT_EQ(info.pixels, map.pixels) << "the information map is the same plan";
+    EXPECT_EQ(files[3].bytes, files[1].bytes);
     const std::string hotSpots(files[1].bytes.begin(), files[1].bytes.end());
     EXPECT_NE(hotSpots.find("NumCoordinates=3\n"), std::string::npos);
     EXPECT_NE(hotSpots.find("Coordinate=(128,136)\n"), std::string::npos);

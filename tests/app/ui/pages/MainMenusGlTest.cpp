@@ -26,6 +26,7 @@
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayControls.h"
@@ -145,31 +146,50 @@ TEST(RaceSettingsPagesOnGl, TheDrivingAidsPageMatchesItsGoldenImage)
 }
 
 // The sample circuit chosen: its row and its button selected, its map with the marked corners.
+// The sample circuit's database and scene as the current scene, for the pages that show it; the
+// folders, the scene list and the track file as they were afterwards.
+class SampleCircuitPage
+{
+public:
+    SampleCircuitPage() : mTrack(gPlrFile.SCENE_file.Get().c_str())
+    {
+        for (size_t f = 0; f < std::size(kFolders); ++f)
+            mSaved[f] = gConfig.GetFolder(kFolders[f]);
+        mSetting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+        mSetting.prepare = [](const test::EngineOnGl&)
+        {
+            gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+            gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+            gGameDatabase.Clear();
+            ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+            ASSERT_EQ(gSceneList.Build(), 1);
+            gSceneList.StoreCurrentInPlayerFile(nullptr);
+        };
+    }
+    ~SampleCircuitPage()
+    {
+        gSceneList.Clear();
+        gGameDatabase.Clear();
+        gPlrFile.SCENE_file.Set(mTrack.c_str());
+        for (size_t f = 0; f < std::size(kFolders); ++f)
+            gConfig.SetFolder(kFolders[f], mSaved[f].c_str());
+    }
+    SampleCircuitPage(const SampleCircuitPage&) = delete;
+    SampleCircuitPage& operator=(const SampleCircuitPage&) = delete;
+
+    PageSetting mSetting;
+
+private:
+    static constexpr ConfigFolder kFolders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
+    std::string mSaved[std::size(kFolders)];
+    std::string mTrack;
+};
+
 TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
 {
-    const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
-    std::string saved[std::size(folders)];
-    for (size_t f = 0; f < std::size(folders); ++f)
-        saved[f] = gConfig.GetFolder(folders[f]);
-    const std::string track = gPlrFile.SCENE_file.Get().c_str();
-    PageSetting setting;
-    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
-    setting.prepare = [](const test::EngineOnGl&)
-    {
-        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
-        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
-        gGameDatabase.Clear();
-        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
-        ASSERT_EQ(gSceneList.Build(), 1);
-        gSceneList.StoreCurrentInPlayerFile(nullptr);
-    };
+    SampleCircuitPage circuit;
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
-                    setting);
-    gSceneList.Clear();
-    gGameDatabase.Clear();
-    gPlrFile.SCENE_file.Set(track.c_str());
-    for (size_t f = 0; f < std::size(folders); ++f)
-        gConfig.SetFolder(folders[f], saved[f].c_str());
+                    circuit.mSetting);
 }
 
 // Two profiles in a save folder of the test's own, the one in use ("Tester") named and selected,
@@ -383,6 +403,36 @@ TEST(MainMenusOnGl, TheReplayBrowserMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "REPLAY_STUDIO_SIMMAIN", "app/ui/pages/ReplayBrowser.png",
                     "ReplayBrowser-drawn.png", setting);
     gConfig.SetFolder(CONFIG_REPLAYDIR, replays.c_str());
+}
+
+// The information page with the help file's section for it, reached from the main menu.
+TEST(MainMenusOnGl, TheInfoPageMatchesItsGoldenImage)
+{
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* help = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("INFO HELP"));
+        ASSERT_NE(help, nullptr);
+        ASSERT_GT(help->GetCount(), 1);
+        EXPECT_STREQ(help->GetItemText(0), "Information");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "INFO MENU", "app/ui/pages/InfoPage.png", "InfoPage-drawn.png", setting);
+}
+
+// The sample circuit's data and its information map with the marked corners.
+TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
+{
+    SampleCircuitPage circuit;
+    circuit.mSetting.frames = 1;
+    circuit.mSetting.check = [](AppOptionsScreens& menus)
+    {
+        auto* map = dynamic_cast<Options_TrackDisplay*>(menus.FindGizmo("CIRCUIT MAP"));
+        ASSERT_NE(map, nullptr);
+        EXPECT_NE(map->GetPicture(), nullptr) << "200Info.jpg, found as its .DDS twin";
+        EXPECT_EQ(map->GetHotSpots().size(), 3u);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "TRACK STATS PAGE", "app/ui/pages/CircuitInfo.png", "CircuitInfo-drawn.png",
+                    circuit.mSetting);
 }
 
 } // namespace
