@@ -11,10 +11,10 @@
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
-#include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
 #include "support/MenuResources.h"
+#include "support/ProbeGizmo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +29,6 @@ namespace
 {
 
 constexpr int32_t kCompletionCars = 6;
-
-// Counts the drawings of the page it sits on and draws nothing.
-class CompletionDrawCounter : public Options_Gizmo
-{
-public:
-    int32_t DrawContents(int32_t&, int32_t&, int32_t&, int32_t&) override { return ++mDraws, 0; }
-    int32_t OnClick() override { return 0; }
-    int32_t OnRelease() override { return 0; }
-    int32_t OnHold() override { return 0; }
-    int32_t PreClick() override { return 0; }
-    int32_t PreRelease() override { return 0; }
-    void UpdateLayout() override {}
-    void Update() override {}
-
-    int32_t mDraws = 0;
-};
 
 class SessionCompletionTest : public test::MenuResources
 {
@@ -90,7 +74,7 @@ TEST_F(SessionCompletionTest, TheRedrawnMenusArePresentedAtMostTwentyTimesASecon
     menus.AddLayer(layer);
     auto* page = new Options_Page();
     layer->AddPage(page);
-    auto* counter = new CompletionDrawCounter();
+    auto* counter = new test::ProbeGizmo("COUNTER");
     counter->SetRect(0, 10, 0, 10);
     menus.AddGizmoToPage(counter, layer, page);
     menus.GoToPage(page, false, false);
@@ -108,9 +92,10 @@ TEST_F(SessionCompletionTest, TheRedrawnMenusArePresentedAtMostTwentyTimesASecon
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_TRUE(gSteward.AllVehiclesFinished());
-    EXPECT_GE(counter->mDraws, 1);
-    EXPECT_LE(counter->mDraws, 1 + elapsed / 50) << elapsed << " ms";
-    EXPECT_EQ(presents() - presentsBefore, counter->mDraws);
+    const int32_t draws = counter->Count("DrawContents");
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 1 + elapsed / 50) << elapsed << " ms";
+    EXPECT_EQ(presents() - presentsBefore, draws);
     gPlrFile.GAMEOPT_inactive_sleep_time.Reset();
 }
 
