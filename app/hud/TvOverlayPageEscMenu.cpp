@@ -112,6 +112,9 @@ TvOverlayPageEscMenu::TvOverlayPageEscMenu(std::unique_ptr<OptionsScreens> menu)
 {
     mMenu->SetMenuFile(kEscapeMenuFile);
     Options_OSC_Reader::ReadMenuFile(mMenu.get(), 0, 0, 1);
+    // Laid out once read, as the menus' own build does: the buttons take their captions'
+    // alignment.
+    mMenu->PostLoadAll();
     mMenu->GoToPageByName(EscapeMenuPage(), 0);
 }
 

@@ -212,7 +212,12 @@ bool CareerResults::Save(const char* path) const
 
 bool CareerResults::Write(SmartFile& file) const
 {
-    bool written = file.FPrintf("Credits=%d\n\n", WholeCredits(mCredits));
+    bool written = file.FPrintf("Credits=%d\n", WholeCredits(mCredits));
+    // The last season's points once there are any: a file without them reads as 0, and a reader
+    // that knows no such line passes over it.
+    if (mLastPoints != 0.0f)
+        written = file.FPrintf("LastPoints=%f\n", static_cast<double>(mLastPoints)) && written;
+    written = file.PutString("\n") && written;
     for (int32_t i = 0; i < mChallenges.Count(); ++i)
     {
         const ChallengeEntry* entry = mChallenges.PeekAt(i);
@@ -240,6 +245,7 @@ void CareerResults::ResetEntries()
     mChampionships.Clear();
     ResetAwardState();
     mCredits = 0.0f;
+    mLastPoints = 0.0f;
     Recount();
 }
 
@@ -306,6 +312,11 @@ bool CareerResults::Load(const char* path)
         else if (std::strstr(line.mLine, "[CHAMPIONSHIP]") != nullptr)
         {
             championship = std::make_unique<ChampionshipEntry>();
+        }
+        else
+        {
+            // A file written before the last points were kept has no such line: 0 stands.
+            ReadFinite(line, "LastPoints", mLastPoints);
         }
     }
     file.Close();
@@ -423,6 +434,8 @@ bool CareerResults::SetChampionshipEntry(int32_t resultCode, int32_t position, f
 bool CareerResults::SetChampionshipResult(float points, int32_t position)
 {
     ResetAwardState();
+    if (std::isfinite(points))
+        mLastPoints = points;
     if (!IsCustomChampionship())
         return false;
 

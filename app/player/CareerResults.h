@@ -60,9 +60,10 @@ public:
     // A championship result: a win is never lost, a placing only to a win; points only rise
     // and the position only improves. name null means the option "ChampGDB".
     bool SetChampionshipEntry(int32_t resultCode, int32_t position, float points, const char* name);
-    // The end of a championship season (position 0-based): records a custom championship's
-    // result, finds the tracks it unlocks and starts the award pages. False, recording
-    // nothing, for a championship that is not custom.
+    // The end of a championship season (position 0-based): keeps the season's points as the
+    // last result's, records a custom championship's result, finds the tracks it unlocks and
+    // starts the award pages. False, recording nothing else, for a championship that is not
+    // custom.
     bool SetChampionshipResult(float points, int32_t position);
     // Before a school result is recorded: the championships the result would open.
     void FindUnlockedChampionships(int32_t resultCode);
@@ -117,6 +118,8 @@ public:
     int32_t mPassCount = 0;
     // The sum of every championship's best points.
     float mCredits = 0.0f;
+    // The points of the last season recorded, stored with the file (0 for a file without them).
+    float mLastPoints = 0.0f;
     int32_t mLessonCount = 0;
     int32_t mChampionshipWins = 0;
     // Wins and placings.

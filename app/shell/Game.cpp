@@ -11,6 +11,7 @@
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
@@ -40,6 +41,7 @@
 #include "app/track/SearchGrid.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/EscapeMenu.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/util/FileFinder.h"
@@ -136,6 +138,8 @@ int32_t Game::Enter()
         mExitStatus = 1;
         return 1;
     }
+    // The HUD's escape menu holds the game's own buttons.
+    gTvOverlayMan.SetOverlayMaker(&CreateGameTvOverlay);
     gOnScreen.Enter();
     gNetComm.Enter();
     gSharedMemory.Open();

@@ -47,6 +47,7 @@
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
+#include <chrono>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,9 @@ namespace
 constexpr uint8_t kEscapeScanCode = 1;
 // 45-second steps of a simulated session without a lap limit or an end: 50 hours.
 constexpr int32_t kMaxSimulationSteps = 4000;
+// The monitor redrawn while a session is completed: at most 20 pictures a second, so that the
+// drawing does not hold the simulation up.
+constexpr std::chrono::milliseconds kCompletionRedrawPeriod{50};
 
 // The leader's finish must lie this long back before a beaten player leaves by himself.
 constexpr float kLeaderFinishedLongAgo = 60.0f;
@@ -628,15 +632,22 @@ void Options::FinishSessionBySimulation(bool redraw)
     SessionSimulator simulator;
     uint8_t done = 0;
     int32_t steps = 0;
+    std::chrono::steady_clock::time_point nextRedraw{};
     while (simulator.Step(done, timeLimit) == 1)
     {
         gOSMan.PumpMessages();
-        // The monitor's grid shows the field running on while the others finish.
-        if (redraw && gOptionsObjectPtr != nullptr)
+        // The monitor's grid shows the field running on while the others finish: each picture
+        // is presented, and the frame under way goes on in a scene of its own.
+        if (redraw && gOptionsObjectPtr != nullptr && std::chrono::steady_clock::now() >= nextRedraw)
         {
             gOptionsObjectPtr->UpdatePages();
             gOptionsObjectPtr->SetStartedFlag(1);
             gOptionsObjectPtr->Draw();
+            gVidMan.NoteActivity();
+            gVidMan.EndScene();
+            gVidMan.BeginFrame(false);
+            gVidMan.BeginScene();
+            nextRedraw = std::chrono::steady_clock::now() + kCompletionRedrawPeriod;
         }
         // A session with neither a lap limit nor an end would run for ever: it ends after
         // kMaxSimulationSteps steps of simulated time.

@@ -84,7 +84,8 @@ public:
     // Driving to menus; with showResults the race's result pages.
     void LeaveRace(bool showResults);
     // The rest of a session the player left, run by the session simulator until every car
-    // is finished or retired.
+    // is finished or retired; with redraw the menus are drawn and presented between the steps,
+    // at most 20 times a second.
     void FinishSessionBySimulation(bool redraw = false);
     // LeaveRace unless the menus already show.
     void LeaveRaceIfDriving(bool showResults);

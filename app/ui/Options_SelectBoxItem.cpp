@@ -146,6 +146,9 @@ void Options_SelectBoxItem::DrawColumnTexts(char* const* columns, int32_t count,
                                             int32_t& left, int32_t& right)
 {
     OptionsScreens* menus = mParentOptionsScreens;
+    // One text gizmo draws every column of every row: its caption keeps its buffer, so the rows
+    // drawn each frame make no allocation once the longest column has been seen.
+    static Options_Text piece(1, 0);
     for (int32_t i = 0; i < count; ++i)
     {
         if (columns[i][0] == '\0')
@@ -157,7 +160,8 @@ void Options_SelectBoxItem::DrawColumnTexts(char* const* columns, int32_t count,
         const int8_t font = GetFontIndex(i);
         if (font >= 0 && font < kFontNames)
             menus->SetFont(mFontNames[font].c_str());
-        Options_Text piece(alignment, columnRight - columnLeft);
+        piece.SetAlignment(alignment);
+        piece.SetMaxLineWidth(columnRight - columnLeft);
         piece.mParentOptionsScreens = menus;
         piece.mPage = mPage;
         piece.mLayer = mLayer;

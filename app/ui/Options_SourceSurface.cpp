@@ -131,6 +131,7 @@ bool Options_SourceSurface::CreateBlank(const char* name, int32_t width, int32_t
 bool Options_SourceSurface::Load(int32_t left, int32_t top, int32_t rightMargin, int32_t bottomMargin)
 {
     ReleaseTexture();
+    mLoadFailed = false;
     if (LoadFile(File(), left, top, rightMargin, bottomMargin))
         return true;
     if (mTwinOf.c_str()[0] == '\0')
@@ -192,12 +193,13 @@ bool Options_SourceSurface::LoadFile(const char* path, int32_t left, int32_t top
 
 zelkTexture* Options_SourceSurface::GetTexture()
 {
-    if (mTexture == nullptr)
+    if (mTexture == nullptr && !mLoadFailed)
     {
         if (mCreatedBlank != 0)
             CreateBlank(mName.c_str(), mWidth, mHeight);
         else
             Load(0, 0, 0, 0);
+        mLoadFailed = mTexture == nullptr;
     }
     return mTexture;
 }
@@ -205,7 +207,10 @@ zelkTexture* Options_SourceSurface::GetTexture()
 void Options_SourceSurface::Unload(bool force)
 {
     if (mUnloadable != 0 || force)
+    {
         ReleaseTexture();
+        mLoadFailed = false;
+    }
 }
 
 } // namespace qorv

@@ -44,7 +44,8 @@ struct Options_SourceSurface
     // texture sized by the whole image. False when the image or the texture cannot be made.
     bool Load(int32_t left, int32_t top, int32_t rightMargin, int32_t bottomMargin);
     // The texture, the whole image loaded first (a blank surface gets its empty texture again)
-    // when there is none; null when that fails.
+    // when there is none; null when that fails, and then null without another try (the menus
+    // ask every frame) until the surface is unloaded or loaded again.
     zelkTexture* GetTexture();
     // The texture goes back when the surface is unloadable or force is set; it reloads on the
     // next GetTexture.
@@ -74,6 +75,8 @@ private:
     // The image the twin stands for while the twin has not been read whole; empty otherwise.
     String mTwinOf;
     String mFile;
+    // The last load on demand failed: GetTexture does not read the file again.
+    bool mLoadFailed = false;
 };
 
 } // namespace qorv

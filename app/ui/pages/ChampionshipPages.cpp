@@ -205,6 +205,20 @@ void Options_EventStatsText::OnPageEnter()
         mCaption1.SetText(text);
 }
 
+Options_Gizmo* Options_ChampPointsText::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampPointsText();
+}
+
+void Options_ChampPointsText::Update()
+{
+    Options_Text::Update();
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.0f", static_cast<double>(gPlrFile.mCareerResults.mLastPoints));
+    if (std::strcmp(mCaption1.c_str(), shown) != 0)
+        mCaption1.SetText(shown);
+}
+
 Options_Gizmo* Options_ChampNameText::Create(int32_t)
 {
     return new (std::nothrow) Options_ChampNameText();
@@ -263,7 +277,9 @@ void Options_PlayerSeasonSummaryList::Update()
     Season* season = RunningSeason();
     SeasonDriver* player = season != nullptr ? season->GetPlayerEntry() : nullptr;
     const String* next = season != nullptr ? gPlrFile.mCareer.GetCurrentSceneOrder() : nullptr;
-    const char* points = gDictionary.Translate(kSummaryTexts[6]);
+    // A translation lives only until the next one: each is kept before the next is asked for.
+    auto translated = [](const char* key) { return std::string(gDictionary.Translate(key)); };
+    const std::string points = translated(kSummaryTexts[6]);
     char row[256];
     auto add = [&](const char* text, const char* font) {
         AddRow(text, nullptr, font, nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
@@ -272,12 +288,12 @@ void Options_PlayerSeasonSummaryList::Update()
     {
         for (int32_t line = 1; line <= 2; ++line)
         {
-            std::snprintf(row, sizeof row, "\t%s\t-", gDictionary.Translate(kSummaryTexts[line]));
+            std::snprintf(row, sizeof row, "\t%s\t-", translated(kSummaryTexts[line]).c_str());
             add(row, nullptr);
         }
         for (int32_t line = 0; line < 4; ++line)
             add("", nullptr);
-        std::snprintf(row, sizeof row, "%s\t-", gDictionary.Translate(kSummaryTexts[3]));
+        std::snprintf(row, sizeof row, "%s\t-", translated(kSummaryTexts[3]).c_str());
         add(row, nullptr);
         return;
     }
@@ -291,11 +307,11 @@ void Options_PlayerSeasonSummaryList::Update()
     player->GetTeamName(team, sizeof team);
     const char* second = GetFrame() != nullptr ? GetFrame()->GetFont(1) : nullptr;
 
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[1]), player->PointsPosition + 1,
-                  static_cast<int32_t>(player->SeasonPoints), points);
+    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
+                  player->PointsPosition + 1, static_cast<int32_t>(player->SeasonPoints), points.c_str());
     add(row, nullptr);
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[2]),
-                  season->GetMakePosition(make), season->GetMakePoints(make), points);
+    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
+                  season->GetMakePosition(make), season->GetMakePoints(make), points.c_str());
     add(row, nullptr);
     if (categories < player->CategoryIndex)
     {
@@ -304,20 +320,22 @@ void Options_PlayerSeasonSummaryList::Update()
     }
     else
     {
-        std::snprintf(row, sizeof row, "%s\t%s", gDictionary.Translate(kSummaryTexts[5]), player->mCategoryString);
+        std::snprintf(row, sizeof row, "%s\t%s", translated(kSummaryTexts[5]).c_str(), player->mCategoryString);
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[1]),
-                      player->CategoryPointsPosition + 1, static_cast<int32_t>(player->CategorySeasonPoints), points);
+        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
+                      player->CategoryPointsPosition + 1, static_cast<int32_t>(player->CategorySeasonPoints),
+                      points.c_str());
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", gDictionary.Translate(kSummaryTexts[2]),
+        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
                       season->GetTeamCategoryPosition(team, player->CategoryIndex),
-                      season->GetCategoryPoints(team, player->CategoryIndex), points);
+                      season->GetCategoryPoints(team, player->CategoryIndex), points.c_str());
         add(row, second);
     }
     add("", nullptr);
     char track[128] = "";
     gSceneList.GetSeasonRaceValue(track, sizeof track, "TrackName", next->c_str());
-    std::snprintf(row, sizeof row, "%s\t%s", gDictionary.Translate(kSummaryTexts[3]), gDictionary.Translate(track));
+    const std::string label = translated(kSummaryTexts[3]);
+    std::snprintf(row, sizeof row, "%s\t%s", label.c_str(), gDictionary.Translate(track));
     add(row, nullptr);
 }
 

@@ -111,6 +111,15 @@ public:
     void OnPageEnter() override;
 };
 
+// "App_Text_ChampPoints": the points of the last championship season recorded, as a whole number.
+class Options_ChampPointsText : public Options_Text
+{
+public:
+    Options_ChampPointsText() : Options_Text(1, 0) {}
+    static Options_Gizmo* Create(int32_t);
+    void Update() override;
+};
+
 // "App_Text_ChampName": the game database's translated "Game Name".
 class Options_ChampNameText : public Options_Text
 {

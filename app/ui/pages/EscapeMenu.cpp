@@ -4,6 +4,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -16,6 +17,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Action.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_NavButtons.h"
 #include "framework/DialogAssert.h"
 
@@ -262,6 +264,13 @@ int32_t Options_RaceFinishedTrigger::OnUpdate()
     if (gSteward.AllVehiclesFinished())
         RunReleaseActions(mActionArgument);
     return 0;
+}
+
+std::unique_ptr<TvOverlayPage> CreateGameTvOverlay(int32_t kind)
+{
+    if (kind == TV_OVERLAY_ESCAPE_MENU)
+        return std::make_unique<TvOverlayPageEscMenu>(std::make_unique<AppOptionsScreens>());
+    return CreateTvOverlay(kind);
 }
 
 } // namespace qorv

@@ -4,10 +4,12 @@
 // acts once every car has finished.
 #pragma once
 
+#include "app/hud/TvOverlayPage.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/Options_Button.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qorv
 {
@@ -106,5 +108,10 @@ public:
     static Options_Gizmo* Create(int32_t) { return new Options_RaceFinishedTrigger(); }
     int32_t OnUpdate() override;
 };
+
+// The HUD's overlays as the game makes them: the escape menu's file is read by the game's own
+// manager, so that its pages hold the escape menu's buttons; every other overlay as the HUD
+// makes it.
+std::unique_ptr<TvOverlayPage> CreateGameTvOverlay(int32_t kind);
 
 } // namespace qorv

@@ -273,14 +273,13 @@ void Options_NextSessionButton::FinishWeekend()
     gStateMan.SaveState();
     if (season == nullptr || season->SeasonStatus != Season::kStatusOver)
     {
-        NavGoToPage("DRIVERSTANDING_CHAMP");
+        NavGoToPage(kSeasonStandingsPage);
         return;
     }
-    NavGoToPage("DRIVERRESULTS_CHAMP");
-    static const char* const kPodium[] = {"CHAMP_WIN", "CHAMP_PODIUM_2ND", "CHAMP_PODIUM_3RD"};
+    NavGoToPage(kSeasonResultsPage);
     const int32_t place = season->GetPlayerEntry()->PointsPosition;
     if (place >= 0 && place < 3)
-        NavGoToPage(kPodium[place]);
+        NavGoToPage(kSeasonPodiumPages[place]);
 }
 
 int32_t Options_FinishSessionButton::OnUpdate()

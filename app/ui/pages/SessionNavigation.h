@@ -38,6 +38,12 @@ public:
     // Whether a server whose session ended at end, with timeout seconds of grace, advances at now.
     static bool ServerTimeoutPassed(double now, float end, int32_t timeout);
 
+    // The pages at a championship weekend's end: the standings while the season goes on; once
+    // it is over the final standings, then the podium of the player's place 1 to 3.
+    static constexpr const char* kSeasonStandingsPage = "DRIVERSTANDING_CHAMP";
+    static constexpr const char* kSeasonResultsPage = "DRIVERRESULTS_CHAMP";
+    static constexpr const char* kSeasonPodiumPages[] = {"CHAMP_WIN", "CHAMP_PODIUM_2ND", "CHAMP_PODIUM_3RD"};
+
 private:
     void SkipSessionsNotRun();
     void FinishWeekend();

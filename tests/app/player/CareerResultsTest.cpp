@@ -349,6 +349,33 @@ TEST_F(CareerResultsTest, TheCreditsLineIsIgnoredAndABareHeaderMakesAnEntry)
     EXPECT_EQ(1, results.mChampionshipPlacings);
 }
 
+// The season just ended leaves its points for the championship pages, official or custom; they
+// go with the file once there are any, and a file written before they were kept reads as none.
+TEST_F(CareerResultsTest, TheLastSeasonsPointsAreKeptWithTheFile)
+{
+    CareerResults results;
+    gPlrFile.GAMEOPT_champgdb.Set(kOfficial);
+    EXPECT_FALSE(results.SetChampionshipResult(87.5f, 3));
+    EXPECT_FLOAT_EQ(87.5f, results.mLastPoints);
+    gPlrFile.GAMEOPT_champgdb.Set(kClubCup);
+    EXPECT_TRUE(results.SetChampionshipResult(123.75f, 1));
+    EXPECT_FLOAT_EQ(123.75f, results.mLastPoints);
+
+    const std::string path = mFiles / "stats.stc";
+    ASSERT_TRUE(results.Save(path.c_str()));
+    EXPECT_EQ(0u, Deciphered(path).rfind("Credits=123\nLastPoints=123.750000\n\n[CHAMPIONSHIP]\n", 0))
+        << Deciphered(path);
+    CareerResults again;
+    ASSERT_TRUE(again.Load(path.c_str()));
+    EXPECT_FLOAT_EQ(123.75f, again.mLastPoints);
+    ASSERT_EQ(1, again.mChampionships.Count());
+
+    // The golden file has no such line: none, and the results loaded before are not kept.
+    ASSERT_TRUE(again.Load(Fixture("stats.stc").c_str()));
+    EXPECT_FLOAT_EQ(0.0f, again.mLastPoints);
+    EXPECT_EQ(2, again.mChampionships.Count());
+}
+
 TEST_F(CareerResultsTest, AMissingFileLeavesNoResultsOfTheProfileBefore)
 {
     CareerResults results;

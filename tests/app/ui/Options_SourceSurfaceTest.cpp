@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -186,6 +187,28 @@ TEST_F(OptionsSourceSurfaceTest, ASurfaceThatDoesNotLoadIsKeptWithoutPixelsAndNa
     Scan();
     EXPECT_TRUE(surface.Probe(fits.c_str()));
     EXPECT_EQ(surface.mWidth, 4);
+}
+
+// The menus ask for a texture every frame: an image that does not load is not read again on
+// every ask, only once the surface has been unloaded (or loaded on purpose).
+TEST_F(OptionsSourceSurfaceTest, AnImageThatDoesNotLoadIsNotReadAgainUntilUnloaded)
+{
+    Write("UIData/Gone.tga", ZelkWriteTGA(test::MakePlainImage(8, 8, 0xFFFFFFFF), false));
+    Scan();
+    Options_SourceSurface surface;
+    ASSERT_TRUE(surface.Probe("Gone.tga"));
+    const std::string bytes = test::TempDir::Read(mFolder / "UIData/Gone.tga");
+    std::filesystem::remove(mFolder / "UIData/Gone.tga");
+    EXPECT_EQ(surface.GetTexture(), nullptr);
+    mFolder.Write("UIData/Gone.tga", bytes);
+    EXPECT_EQ(surface.GetTexture(), nullptr) << "not read again";
+    surface.Unload(true);
+    EXPECT_NE(surface.GetTexture(), nullptr) << "read again once unloaded";
+    surface.Unload(true);
+    std::filesystem::remove(mFolder / "UIData/Gone.tga");
+    EXPECT_FALSE(surface.Load(0, 0, 0, 0));
+    mFolder.Write("UIData/Gone.tga", bytes);
+    EXPECT_TRUE(surface.Load(0, 0, 0, 0)) << "a load on purpose tries again";
 }
 
 class PrintedSurfaceBoxes : public platform::MessageBoxBackend

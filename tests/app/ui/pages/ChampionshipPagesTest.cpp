@@ -75,6 +75,30 @@ TEST_F(ChampionshipPagesTest, TheEventCounterCountsTwoRacesAnEvent)
     EXPECT_STREQ(text, "CHAMPIONSHIP EVENT 1/4");
 }
 
+// The points of the season just recorded, as a whole number; none before any season.
+TEST_F(ChampionshipPagesTest, ThePointsTextShowsTheLastSeasonsPoints)
+{
+    Options_ChampPointsText text;
+    Place(text, 0, 0, 100, 20);
+    const float saved = gPlrFile.mCareerResults.mLastPoints;
+    struct Case
+    {
+        float points;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.0f, "0"}, Case{87.4f, "87"}, Case{87.6f, "88"}, Case{312.0f, "312"}})
+    {
+        gPlrFile.mCareerResults.mLastPoints = c.points;
+        text.Update();
+        EXPECT_STREQ(text.mCaption1.c_str(), c.shown) << c.points;
+    }
+    gPlrFile.GAMEOPT_champgdb.Set("SIM_OFFICIAL.gdb");
+    gPlrFile.mCareerResults.SetChampionshipResult(41.0f, 4);
+    text.Update();
+    EXPECT_STREQ(text.mCaption1.c_str(), "41");
+    gPlrFile.mCareerResults.mLastPoints = saved;
+}
+
 TEST_F(ChampionshipPagesTest, EveryNewlyUnlockedChampionshipIsListed)
 {
     PtrList<String>& unlocked = gPlrFile.mCareerResults.mUnlockedChampionships;

@@ -9,6 +9,8 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/player/Season.h"
+#include "app/player/SeasonDriver.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
@@ -433,6 +435,72 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "TRACK STATS PAGE", "app/ui/pages/CircuitInfo.png", "CircuitInfo-drawn.png",
                     circuit.mSetting);
+}
+
+// The championship's standings in the first event of a season of the sample database: the
+// player third with 42 points in a Dunmore (second in his category), his make first among the
+// makes, the next race the sample circuit; the category filter on all, the names of teams.
+TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
+{
+    const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
+    std::string saved[std::size(folders)];
+    for (size_t f = 0; f < std::size(folders); ++f)
+        saved[f] = gConfig.GetFolder(folders[f]);
+    const std::string track = gPlrFile.SCENE_file.Get().c_str();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor", "GameData/Teams",
+                       "GameData/shared"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_EQ(gSceneList.Build(), 1);
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        const VehData* car = nullptr;
+        for (int32_t i = 0; i < gVehMan.NumVehicles() && car == nullptr; ++i)
+        {
+            if (platform::EqualsNoCase(gVehMan.GetVehicle(i)->mManufacturer, "Dunmore"))
+                car = gVehMan.GetVehicle(i);
+        }
+        ASSERT_NE(car, nullptr);
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+        auto* season = new Season();
+        season->CurrentRace = 0;
+        SeasonDriver* player = season->GetPlayerEntry();
+        player->Name = "Player One";
+        player->VehFile = car->mFilePath.c_str();
+        player->SeasonPoints = 42.0f;
+        player->PointsPosition = 2;
+        std::snprintf(player->mCategoryString, sizeof player->mCategoryString, "%s", "TC");
+        player->CategorySeasonPoints = 42.0f;
+        player->CategoryPointsPosition = 1;
+        gPlrFile.mCareer.mSeasons.Append(season, true);
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        const auto* summary = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP SUMMARY"));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->GetCount(), 7);
+        EXPECT_STREQ(summary->GetItemText(0), "Driver Position:\t3 / 42 points");
+        EXPECT_STREQ(summary->GetItemText(1), "Team Position:\t1 / 42 points");
+        EXPECT_STREQ(summary->GetItemText(3), "Driver Position:\t2 / 42 points");
+        EXPECT_STREQ(summary->GetItemText(6), "Next Race:\tEastmoor Park");
+    };
+    // The summary fills its rows on its first frame.
+    setting.frames = 1;
+    DrawShippedPage("UIData\\MainMenus.mnu", "DRIVERSTANDING_CHAMP", "app/ui/pages/ChampionshipStandings.png",
+                    "ChampionshipStandings-drawn.png", setting);
+    gPlrFile.mCareer.mSeasons.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gSceneList.Clear();
+    gGameDatabase.Clear();
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.SCENE_file.Set(track.c_str());
+    for (size_t f = 0; f < std::size(folders); ++f)
+        gConfig.SetFolder(folders[f], saved[f].c_str());
 }
 
 } // namespace
