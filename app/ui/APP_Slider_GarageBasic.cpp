@@ -32,9 +32,23 @@ void APP_Slider_GarageBasic::Apply()
         mSetup->ApplyBalanceMode(mGroup, std::clamp(mValue, 0.0f, 1.0f));
 }
 
+void APP_Slider_GarageBasic::UpdateLayout()
+{
+    Options_ValueSlider::UpdateLayout();
+    if (mSetup != nullptr && mGroup >= 0 && mGroup < BMOD_MAXIMUM)
+    {
+        mValue = mSetup->mBasicValue[mGroup];
+        if (!mSetup->mCustom)
+            mSetup->UpdateStatisticsText();
+    }
+    mCaption2.SetText("");
+    ClearValueTexts();
+    AddValueText("Custom", 0);
+}
+
 void APP_Slider_GarageBasic::UpdateValueText()
 {
-    if (mLocked != 0)
+    if (mLocked != 0 || (mSetup != nullptr && mSetup->mCustom))
     {
         mCaption2.SetText(GetValueText(0));
         SetActive(false);

@@ -1,7 +1,8 @@
 // The garage's four basic setup sliders (downforce, balance, ride, gearing): each a float 0..1 of
 // its own that follows its group's value of the garage setup until a press, applies itself to
 // that group while pressed and on the release (which refreshes the garage statistics), and is
-// inactive at 0.5, showing its value text 0, while the page locks the setup.
+// inactive at 0.5, showing its value text 0 ("Custom" once laid out), while the setup is custom
+// (its detailed settings no longer follow the basic ones) or the page locks the setup.
 #pragma once
 
 #include "app/ui/Options_ValueSlider.h"
@@ -22,6 +23,9 @@ public:
     explicit APP_Slider_GarageBasic(int32_t group);
 
     void* GetBoundValue() override { return &mValue; }
+    // The group's value, the statistics when the setup follows the basic settings, and the one
+    // value text "Custom".
+    void UpdateLayout() override;
     void UpdateValueText() override;
     void Update() override;
     // The value to the group, the slider active and touched; a press on the track's band drags

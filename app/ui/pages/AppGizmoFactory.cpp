@@ -32,6 +32,7 @@
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"
+#include "app/ui/pages/GarageSettingBoxes.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"

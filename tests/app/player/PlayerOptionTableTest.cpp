@@ -303,9 +303,9 @@ TEST_F(PlayerOptionTableTest, WriteThenReadRestoresEveryValue)
         EXPECT_EQ(ValueOf(expected), ValueOf(field)) << field->GetName();
         changed += ValueOf(fresh->mMasterList.GetField(i)) != ValueOf(field) ? 1 : 0;
     }
-    // All but the separators, the password and the eight options whose limits allow one value
-    // ("Endurance Event" takes 0 and 1).
-    EXPECT_EQ(837 - 12 - 1 - 8, changed);
+    // All but the separators, the password and the seven options whose limits allow one value
+    // ("Endurance Event" and "Damper Units" take 0 and 1).
+    EXPECT_EQ(837 - 12 - 1 - 7, changed);
 }
 
 TEST_F(PlayerOptionTableTest, PasswordNeverReachesTheProfile)
