@@ -125,6 +125,9 @@ public:
     void AdjustSeatWithMouse();
     // Both seat options into the player's vehicle's ranges, at session load.
     void ClampSeatAdjustment();
+    // The seat options set to up and aft, each clamped into the player's vehicle's range (when
+    // the vehicle list has the car; false, nothing set, when it has not) and its option's own.
+    static bool SetSeatAdjustment(float up, float aft);
     // Loads every car of the vehicle list into the player's slot in turn, naming the ".spt"
     // output after it, then puts the player's car back.
     void GenerateSptFiles();

@@ -310,6 +310,16 @@ void DynMan::GenerateSptFiles()
     mSptFile = saved;
 }
 
+bool DynMan::SetSeatAdjustment(float up, float aft)
+{
+    if (gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str()) == nullptr)
+        return false;
+    const SeatRange range = PlayerSeatRange();
+    SetClamped(gPlrFile.GRAPHIC_seat_adjustment_up, up, range.upMin, range.upMax);
+    SetClamped(gPlrFile.GRAPHIC_seat_adjustment_aft, aft, range.aftMin, range.aftMax);
+    return true;
+}
+
 void DynMan::ClampSeatAdjustment()
 {
     const SeatRange range = PlayerSeatRange();

@@ -33,6 +33,7 @@
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/GarageSettingBoxes.h"
+#include "app/ui/pages/GarageTexts.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
 #include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"
