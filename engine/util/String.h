@@ -46,10 +46,10 @@ public:
 
     // The characters the buffer holds without the terminator; -1 without buffer.
     int32_t Capacity() const { return mCurrentSize; }
-
-private:
+    // The text's length, without a scan.
     int32_t Length() const { return mLength; }
 
+private:
     char* mpStr;
     int32_t mCurrentSize;
     // The text's length, kept so that an append needs no scan of the text before it.

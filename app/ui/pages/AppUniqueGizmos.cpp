@@ -5,6 +5,7 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ControlConfigList.h"
+#include "app/ui/pages/GarageNotepad.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
@@ -24,6 +25,7 @@ namespace
 
 constexpr int32_t kCareerStatsDisplay = 2;
 constexpr int32_t kTrackSelectSpinBox = 5;
+constexpr int32_t kGarageNotepad = 41;
 constexpr int32_t kTeamSelectNavButton = 64;
 constexpr int32_t kShowroomMask = 66;
 // The display, joystick, difficulty and rules summaries and their multiplayer twins.
@@ -47,6 +49,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_CareerStatsBox();
     case kTrackSelectSpinBox:
         return Options_TrackSelectSpinBox::Create(index);
+    case kGarageNotepad:
+        return new (std::nothrow) Options_GarageNotepad();
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
     case Options_ControlConfigList::kUniqueTypeIndex:
