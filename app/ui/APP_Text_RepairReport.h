@@ -1,6 +1,8 @@
 // The repair report of one damage part (the twenty "APP_TEXT_REPAIR_REPORT_..." names, in
-// damage-part order): its caption drawn as lines in the font the application names for it, or
-// in the current font while it names none.
+// damage-part order): every frame the word of the part's repair status on the player's car
+// ("STATUS OK", "REPAIRED", "REPLACED", "DAMAGED"; none for another status) with the style's
+// font of that status, its caption drawn as lines in that font, or in the current font while
+// it names none.
 #pragma once
 
 #include "app/ui/Options_Text.h"
@@ -25,6 +27,11 @@ public:
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
     // A bounded copy of at most kFontNameSize - 1 characters.
     void SetFontName(const char* name);
+    // The text and font of status (a RepairStatus); a widget without a style keeps its font.
+    void ShowStatus(int32_t status);
+    // The player's car's status of the part, shown.
+    void Update() override;
+    void OnPageEnter() override { UpdateLayout(); }
 
     int32_t mDamagePart;
     char mFontName[kFontNameSize] = {};

@@ -1,5 +1,5 @@
-// The damage state of a car as the repair pages show it: one repair state for each of its
-// twenty damage parts.
+// The twenty damage parts of a car as the repair pages name them; the player's car's repair
+// status of part n is DamageState::mItemStatus[n].
 #pragma once
 
 #include <cstdint>
@@ -33,15 +33,6 @@ struct StateVehicleDamage
         DAMAGEPART_RR_BRAKES = 19,
         DAMAGEPART_MAX = 20,
     };
-    enum RepairState : int32_t
-    {
-        REPAIR_INTACT = 0,
-        REPAIR_REPAIRED = 1,
-        REPAIR_REPLACED = 2,
-        REPAIR_DAMAGED = 3,
-    };
-
-    int32_t mRepairState[DAMAGEPART_MAX] = {};
 };
 
 } // namespace qorv

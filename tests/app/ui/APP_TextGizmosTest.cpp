@@ -1,5 +1,5 @@
 // The application's text gizmos: the game mode's name, the session navigator's first and
-// later updates, the repair report's font, the driver-duel result and information rows, the
+// later updates, the repair report's font and its words and fonts by the repair status, the driver-duel result and information rows, the
 // header's second line just under nine tenths of the first's height, and the pit stop's texts.
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
@@ -8,6 +8,9 @@
 #include "app/ui/APP_DriverDuel_WinMessage.h"
 #include "app/ui/APP_TextValue_DriverDuelInfo.h"
 #include "app/ui/APP_TextValue_PitStop.h"
+#include "app/shell/DamageState.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/ui/APP_Text_RepairReport.h"
 #include "app/ui/Options_Font.h"
 #include "app/ui/Options_GameModeText.h"
@@ -143,6 +146,42 @@ TEST_F(AppTextGizmosTest, ARepairReportDrawsInItsNamedFontOrTheCurrentOneAndRepo
     test::BoxProbe boxes;
     APP_Text_RepairReport bad(StateVehicleDamage::DAMAGEPART_MAX);
     EXPECT_EQ(boxes.LastText(), test::AssertBoxText("damagePartEnum < StateVehicleDamage::DAMAGEPART_MAX"));
+}
+
+// States 0 to 3 of the player's car's repair items give their words and the style's fonts 3,
+// 2, 1 and 4; another state leaves the text empty and the font as it was, and a widget
+// without a style keeps its font.
+TEST_F(AppTextGizmosTest, ARepairReportShowsItsPartsStatusInTheStatussFont)
+{
+    int32_t& status = gDynMan.PPlayer()->mCondition.mItemStatus[StateVehicleDamage::DAMAGEPART_FR_WHEEL];
+    const int32_t kept = status;
+    mFrame->SetFont1("ONE");
+    mFrame->SetFont2("TWO");
+    mFrame->SetFont3("THREE");
+    mFrame->SetFont4("FOUR");
+    APP_Text_RepairReport report(StateVehicleDamage::DAMAGEPART_FR_WHEEL);
+    Place(report, 100, 100, 300, 160);
+    struct Case
+    {
+        int32_t status;
+        const char* text;
+        const char* font;
+    };
+    for (const Case& c : {Case{3, "DAMAGED", "FOUR"}, Case{1, "REPAIRED", "TWO"}, Case{0, "STATUS OK", "THREE"},
+                          Case{2, "REPLACED", "ONE"}, Case{4, "", "ONE"}, Case{-1, "", "ONE"}})
+    {
+        status = c.status;
+        report.Update();
+        EXPECT_STREQ(report.GetCaptionText(), c.text) << c.status;
+        EXPECT_STREQ(report.mFontName, c.font) << c.status;
+    }
+    APP_Text_RepairReport plain(StateVehicleDamage::DAMAGEPART_FR_WHEEL);
+    plain.SetFontName("KEPT");
+    status = REPAIR_DONE;
+    plain.Update();
+    EXPECT_STREQ(plain.GetCaptionText(), "REPAIRED");
+    EXPECT_STREQ(plain.mFontName, "KEPT");
+    status = kept;
 }
 
 TEST_F(AppTextGizmosTest, DuelTextsDrawTheirRowsAtFixedStepsBelowTheCorner)
