@@ -32,6 +32,7 @@
 #include "app/ui/pages/DrivingAidWidgets.h"
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"
+#include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/GarageSettingBoxes.h"
 #include "app/ui/pages/GarageTexts.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"

@@ -5,6 +5,7 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ControlConfigList.h"
+#include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/GarageNotepad.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_ShowroomMask.h"
@@ -51,6 +52,12 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_TrackSelectSpinBox::Create(index);
     case kGarageNotepad:
         return new (std::nothrow) Options_GarageNotepad();
+    case kGarageFileListKind:
+        return new (std::nothrow) Options_GarageFileList();
+    case kGarageNotesDisplayKind:
+        return new (std::nothrow) Options_GarageNotesDisplay();
+    case kGarageSaveFileKind:
+        return new (std::nothrow) Options_GarageSaveFileInput();
     case kTeamSelectNavButton:
         return new (std::nothrow) Options_Button(0);
     case Options_ControlConfigList::kUniqueTypeIndex:

@@ -1,7 +1,7 @@
 // A player "Tester" of a test's own with the garage around him: the save folder and the
 // season folder below a temporary folder, two tracks ("harwick", the current one, and
 // "north downs"), default setups in the save folder's "Defaults" folder that the race
-// entries name, and the player's car of class "TOURING" in the vehicle list. And a garage setup
+// entries name, and the player's car "Touring 7" of class "TOURING" in the vehicle list. And a garage setup
 // of a test's own (FillGarageSetup).
 #pragma once
 
@@ -100,7 +100,7 @@ protected:
         mDir.Write("UserData/Defaults/Fast.svm", "[GENERAL]\nNotes=\"fast\"\n");
         mDir.Write("UserData/Defaults/Wet.svm", "[GENERAL]\nNotes=\"wet\"\n");
 
-        const std::string car = WriteCar("Car.car", "Number=7\nClasses=\"TOURING\"\n");
+        const std::string car = WriteCar("Car.car", "Number=7\nClasses=\"TOURING\"\nDescription=\"Touring 7\"\n");
         const char* paths[] = {car.c_str()};
         qorv::gVehMan.LoadVehicles(paths, 1);
         qorv::gPlrFile.DRIVER_vehicle_file.Set(car.c_str());
