@@ -1,6 +1,7 @@
-// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages on a
-// real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768, read from the sample
-// menu files by the game's manager with the sample menu art and font. Compared with their golden
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages and
+// the garage's drivetrain tab on a real OpenGL driver (headless, Mesa's software renderer) at
+// 1024 x 768, read from the sample menu files by the game's manager with the sample menu art and
+// font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
@@ -17,6 +18,8 @@
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/GarageFixture.h"
+#include "app/support/KeptGarage.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 #include "app/support/SampleContent.h"
@@ -501,6 +504,18 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
     gPlrFile.SCENE_file.Set(track.c_str());
     for (size_t f = 0; f < std::size(folders); ++f)
         gConfig.SetFolder(folders[f], saved[f].c_str());
+}
+
+// The garage's drivetrain tab over a setup of the test's own: the setting boxes with their
+// labels and texts in metric units, the gear chart's picture (no tyres, so no chart lines).
+TEST(MainMenusOnGl, TheGarageDrivetrainTabMatchesItsGoldenImage)
+{
+    test::KeptGarage kept;
+    test::FillGarageSetup(gSetupModel);
+    gSetupModel.mUnitSystem = 0;
+    gSetupModel.SetUnitTexts(false);
+    DrawShippedPage("UIData\\MainMenus.mnu", "GARAGE DRIVETRAIN", "app/ui/pages/GarageDrivetrain.png",
+                    "GarageDrivetrain-drawn.png");
 }
 
 } // namespace
