@@ -94,6 +94,20 @@ const char* SelectedKey(OptionsScreens* menus)
     return key != nullptr && key[0] != '\0' ? key : nullptr;
 }
 
+// The filter box bound to its own value: "SHOW ALL" (0) and count choices, shown as written.
+void BindChoices(Options_VarSpinBox& box, int32_t& value, int32_t count)
+{
+    box.mBoundValue = &value;
+    box.mBoundOption = nullptr;
+    value = 0;
+    box.mMin = 0;
+    box.mMax = count;
+    box.mStepUp = 1;
+    box.mStepDown = 1;
+    box.mTranslateValues = 0;
+    box.ShowValue();
+}
+
 } // namespace
 
 Options_GarageFileList* GetGarageFileList(OptionsScreens* menus)
@@ -228,15 +242,7 @@ void Options_GarageTrackFilterSpinBox::UpdateLayout()
         AddValueText(value[0] != '\0' ? value : entry->mDescription, 0);
         mFolders.push_back(folder);
     }
-    mBoundValue = &mValue;
-    mBoundOption = nullptr;
-    mValue = 0;
-    mMin = 0;
-    mMax = static_cast<int32_t>(mFolders.size());
-    mStepUp = 1;
-    mStepDown = 1;
-    mTranslateValues = 0;
-    ShowValue();
+    BindChoices(*this, mValue, static_cast<int32_t>(mFolders.size()));
 }
 
 void Options_GarageTrackFilterSpinBox::Step(bool increase)
@@ -271,15 +277,7 @@ void Options_GarageCarFilterSpinBox::UpdateLayout()
         cars.emplace_back(vehicle->mDescription);
         AddValueText(vehicle->mDescription, 0);
     }
-    mBoundValue = &mValue;
-    mBoundOption = nullptr;
-    mValue = 0;
-    mMin = 0;
-    mMax = static_cast<int32_t>(cars.size());
-    mStepUp = 1;
-    mStepDown = 1;
-    mTranslateValues = 0;
-    ShowValue();
+    BindChoices(*this, mValue, static_cast<int32_t>(cars.size()));
 }
 
 void Options_GarageCarFilterSpinBox::ApplyFilter()
