@@ -87,11 +87,21 @@ int32_t Options_GarageNotepad::NextLineStart(int32_t start) const
     return end;
 }
 
-std::vector<int32_t> Options_GarageNotepad::LineStarts() const
+const std::vector<int32_t>& Options_GarageNotepad::LineStarts() const
 {
     const String& notes = Text();
     const int32_t length = notes.Length();
-    std::vector<int32_t> starts{0};
+    const char* font = GetFontName() != nullptr ? GetFontName() : "";
+    if (mWalked && mWalkedWidth == mWrapWidth && mWalkedFont == font &&
+        mWalkedText.size() == static_cast<size_t>(length) &&
+        mWalkedText.compare(0, mWalkedText.size(), notes.c_str(), static_cast<size_t>(length)) == 0)
+        return mLineStarts;
+    mWalked = true;
+    mWalkedWidth = mWrapWidth;
+    mWalkedFont = font;
+    mWalkedText.assign(notes.c_str(), static_cast<size_t>(length));
+    std::vector<int32_t>& starts = mLineStarts;
+    starts.assign(1, 0);
     for (int32_t position = 0; position < length;)
     {
         const int32_t next = NextLineStart(position);
@@ -131,7 +141,7 @@ int32_t Options_GarageNotepad::PositionFromX(const std::vector<int32_t>& starts,
 
 int32_t Options_GarageNotepad::PositionFromPoint(int32_t x, int32_t y) const
 {
-    const std::vector<int32_t> starts = LineStarts();
+    const std::vector<int32_t>& starts = LineStarts();
     const int32_t height = std::max(mLineHeight, 1);
     int32_t line = (y - mTopMargin - mTop) / height;
     line = std::clamp(line, 0, std::max(mVisibleLines - 1, 0)) + std::max(mFirstLine, 0);
@@ -142,7 +152,7 @@ int32_t Options_GarageNotepad::PositionFromPoint(int32_t x, int32_t y) const
 
 void Options_GarageNotepad::MoveLines(int32_t lines)
 {
-    const std::vector<int32_t> starts = LineStarts();
+    const std::vector<int32_t>& starts = LineStarts();
     const int32_t line = LineOf(starts, mCaret);
     const int32_t x = Width(starts[static_cast<size_t>(line)], mCaret);
     const int32_t target = std::max(line + lines, 0);
@@ -154,7 +164,7 @@ void Options_GarageNotepad::MoveLines(int32_t lines)
 
 void Options_GarageNotepad::ScrollToCaret()
 {
-    const std::vector<int32_t> starts = LineStarts();
+    const std::vector<int32_t>& starts = LineStarts();
     const int32_t count = static_cast<int32_t>(starts.size());
     const int32_t c = LineOf(starts, mCaret);
     const int32_t v = std::max(mVisibleLines, 1);
@@ -497,7 +507,7 @@ int32_t Options_GarageNotepad::DrawContents(int32_t& top, int32_t& bottom, int32
         return 0;
     mBlinkTimer += mParentOptionsScreens->GetFrameTime();
     ClampCaret();
-    const std::vector<int32_t> starts = LineStarts();
+    const std::vector<int32_t>& starts = LineStarts();
     const int32_t count = static_cast<int32_t>(starts.size());
     const int32_t length = Text().Length();
     const int32_t selFirst = std::min(mCaret, mAnchor);

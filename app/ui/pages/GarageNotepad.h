@@ -77,8 +77,9 @@ public:
     // first line break.
     int32_t NextLineStart(int32_t start) const;
     // Where each line begins, the first at 0: one line for an empty text, and an empty last
-    // line after a final line break.
-    std::vector<int32_t> LineStarts() const;
+    // line after a final line break. Walked again only when the text, the wrap width or the font
+    // changed since the last walk.
+    const std::vector<int32_t>& LineStarts() const;
     // The line the caret is on (the last line starting at or before it).
     static int32_t LineOf(const std::vector<int32_t>& starts, int32_t position);
     // The position on line (of starts) nearest to x units from its start.
@@ -126,6 +127,13 @@ private:
     void DrawPiece(const char* font, int32_t start, int32_t end, int32_t x, int32_t y);
     // The measuring copy of the text from start to end, without line breaks.
     std::string Piece(int32_t start, int32_t end) const;
+
+    // The last walk's lines and what they were walked for.
+    mutable std::vector<int32_t> mLineStarts;
+    mutable std::string mWalkedText;
+    mutable std::string mWalkedFont;
+    mutable int32_t mWalkedWidth = -1;
+    mutable bool mWalked = false;
 };
 
 } // namespace qorv
