@@ -61,11 +61,16 @@ void APP_PictureRaceResults::UpdateResultPicture()
 void APP_PictureRaceResults::LoadResultPictures(const char* trackFile)
 {
     Options_Frame* frame = GetFrame();
+    // Its pages show over the session that just ended, which may still be running: nothing is
+    // traced while it runs.
+    const bool mayTrace = gGameState.GetState() != GSTATE_DYN;
     if (frame == nullptr)
     {
-        if (!mReportedNoFrame)
+        if (!mReportedNoFrame && mayTrace)
+        {
             TRACE_LINE(TRACE_ERROR, "The race-result picture %s has no frame for its pictures", GetName());
-        mReportedNoFrame = true;
+            mReportedNoFrame = true;
+        }
         return;
     }
     const size_t length = std::strlen(trackFile);
@@ -90,7 +95,8 @@ void APP_PictureRaceResults::LoadResultPictures(const char* trackFile)
             frame->AddSurfaceFrame(0, 0, 0, 0, file.c_str(), true, false, nullptr);
         if (picture == nullptr || frame->GetElement(index) != picture)
         {
-            TRACE_LINE(TRACE_ERROR, "No results image found! %s", file.c_str());
+            if (mayTrace)
+                TRACE_LINE(TRACE_ERROR, "No results image found! %s", file.c_str());
             return;
         }
     }
