@@ -69,6 +69,20 @@ bool KeepResults(Results& results, int32_t session)
 // The throttle held this many frames after the green flag (two seconds at sixty frames a second).
 constexpr int32_t kThrottleFrames = 120;
 
+// A row's tab-separated columns.
+std::vector<std::string> Columns(const std::string& row)
+{
+    std::vector<std::string> columns;
+    size_t begin = 0;
+    for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', begin))
+    {
+        columns.push_back(row.substr(begin, tab - begin));
+        begin = tab + 1;
+    }
+    columns.push_back(row.substr(begin));
+    return columns;
+}
+
 class RaceWeekendRunTest : public ::testing::Test
 {
 protected:
@@ -187,29 +201,52 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
     gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
     RunLifeCycle(gGame);
+    // The profile the exit saved, read back into options set to something else.
+    gPlrFile.DRIVER_vehicle_file.Set("");
+    gPlrFile.SCENE_file.Set("");
+    const bool profileRead = gPlrFile.LoadCurrent() == 0;
+    const std::string profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const std::string profileTrack = gPlrFile.SCENE_file.Get().c_str();
     BlowFishFile::DestroyCipher();
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir / "UserData/Log"))
-        std::printf("%s\n", entry.path().c_str());
 
     EXPECT_EQ(mScript.Failure(), "");
-    EXPECT_TRUE(mScript.Finished());
-    std::string pages;
-    for (const std::string& page : mScript.PagesShown())
-        pages += "\"" + page + "\" ";
-    std::printf("%d frames, %.1f s of processor time, top speed %.1f m/s, %.1f m; pages %s\n", mScript.Frames(), seconds,
-                topSpeed, moved, pages.c_str());
-    EXPECT_GT(moved, 1.0) << "the throttle moved the car";
-    std::string words;
-    for (const int32_t word : mScript.FlowWords())
-        words += std::to_string(word) + " ";
-    std::printf("flow words %s\n", words.c_str());
+    ASSERT_TRUE(mScript.Finished());
+    EXPECT_GT(moved, 1.0) << "the throttle moved the car, at " << topSpeed << " m/s at most";
+    // Back to the car (2), then out of the weekend to the main menu (3).
+    const std::vector<int32_t>& words = mScript.FlowWords();
+    const auto resume = std::find(words.begin(), words.end(), MENU_RESUME);
+    EXPECT_NE(resume, words.end());
+    EXPECT_NE(std::find(resume, words.end(), MENU_LEAVE_SESSION), words.end());
+    // Each race's monitor lists every car by place, with its name and time, the player's row
+    // among them.
     for (const Results* results : {&race1, &race2})
     {
-        std::printf("%d cars, player %s\n", results->cars, results->player.c_str());
-        for (const std::string& row : results->rows)
-            std::printf("  %s\n", row.c_str());
+        SCOPED_TRACE(results == &race1 ? "race 1" : "race 2");
+        EXPECT_EQ(results->cars, 2);
+        ASSERT_EQ(static_cast<int32_t>(results->rows.size()), results->cars);
+        int32_t playerRows = 0;
+        for (size_t row = 0; row < results->rows.size(); ++row)
+        {
+            const std::vector<std::string> columns = Columns(results->rows[row]);
+            ASSERT_GE(columns.size(), 5u) << results->rows[row];
+            EXPECT_EQ(columns[0], std::to_string(row + 1)) << results->rows[row];
+            EXPECT_FALSE(columns[1].empty()) << results->rows[row];
+            EXPECT_FALSE(columns[4].empty()) << results->rows[row];
+            playerRows += columns[1] == results->player ? 1 : 0;
+        }
+        EXPECT_EQ(playerRows, 1);
     }
+    // The last race run is kept whole.
+    const std::string kept = test::TempDir::Read(mDir / "UserData/Log/Results/raceresults.txt");
+    EXPECT_NE(kept.find("Driver=" + race2.player), std::string::npos) << kept;
+    EXPECT_NE(kept.find("[END]"), std::string::npos) << kept;
+    // The profile keeps the car and the circuit.
+    EXPECT_TRUE(profileRead);
+    EXPECT_NE(profileCar.find("BR_21.car"), std::string::npos) << profileCar;
+    EXPECT_NE(profileTrack.find("2006_Eastmoor"), std::string::npos) << profileTrack;
+    // The program's own reckoning of its cost, for the test list's budget.
+    RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 
 } // namespace
