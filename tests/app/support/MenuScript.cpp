@@ -97,17 +97,27 @@ MenuScript& MenuScript::Hold(int32_t code, int32_t frames, std::function<void()>
 
 MenuScript& MenuScript::Click(const std::string& gizmo, int32_t frameLimit)
 {
+    return ClickAt(gizmo, frameLimit, -1);
+}
+
+MenuScript& MenuScript::ClickRightEnd(const std::string& gizmo, int32_t frameLimit)
+{
+    return ClickAt(gizmo, frameLimit, 2);
+}
+
+MenuScript& MenuScript::ClickAt(const std::string& gizmo, int32_t frameLimit, int32_t fromRight)
+{
     // The frame the gizmo was first found; its press and release follow.
     auto found = std::make_shared<int32_t>(-1);
-    return Step("click \"" + gizmo + "\"", frameLimit, [gizmo, found](int32_t frame) {
+    return Step("click \"" + gizmo + "\"", frameLimit, [gizmo, found, fromRight](int32_t frame) {
         if (*found < 0)
         {
             const qorv::Options_Gizmo* shown = ShownGizmo(gizmo);
             if (shown == nullptr)
                 return false;
             *found = frame;
-            PostMouse(platform::WINDOW_MSG_MOUSEMOVE, (shown->mLeft + shown->mRight) / 2,
-                      (shown->mTop + shown->mBottom) / 2);
+            const int32_t x = fromRight < 0 ? (shown->mLeft + shown->mRight) / 2 : shown->mRight - fromRight;
+            PostMouse(platform::WINDOW_MSG_MOUSEMOVE, x, (shown->mTop + shown->mBottom) / 2);
             return false;
         }
         if (frame == *found + 1)

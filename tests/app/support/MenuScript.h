@@ -41,6 +41,8 @@ public:
     // The pointer to the middle of the shown page's gizmo of that name, a left press and its
     // release, a frame each; the step waits for the gizmo up to the frame limit.
     MenuScript& Click(const std::string& gizmo, int32_t frameLimit = 120);
+    // The same, a few units inside the gizmo's right end (a spin box's increase arrow).
+    MenuScript& ClickRightEnd(const std::string& gizmo, int32_t frameLimit = 120);
     // Clicks the shown page's " CONTINUE" (or " NEXT SESSION") button, page after page, until
     // the menus show the page.
     MenuScript& ContinueTo(const std::string& page, int32_t frameLimit);
@@ -68,6 +70,8 @@ private:
         Act act;
     };
     void Frame();
+    // A click at the gizmo's middle, or fromRight units left of its right end when not negative.
+    MenuScript& ClickAt(const std::string& gizmo, int32_t frameLimit, int32_t fromRight);
     // Posts a mouse message to the program's main window, at (x, y) in menu units.
     static void PostMouse(int32_t type, int32_t x, int32_t y);
 

@@ -154,14 +154,20 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .Click("CAR DONE")
         .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("EASTMOOR")
-        .Step("the optional sessions off", 2,
-              [](int32_t) {
-                  gPlrFile.RACECOND_run_practice1.Set(0);
-                  gPlrFile.RACECOND_run_practice2.Set(0);
-                  gPlrFile.RACECOND_run_qualify.Set(0);
-                  gPlrFile.RACECOND_run_warmup.Set(0);
-                  return true;
-              })
+        // The optional sessions off: each switch's arrow flips it.
+        .Click("WEEKEND SESSIONS")
+        .WaitForPage("WEEKEND SESSIONS PAGE", 60)
+        .ClickRightEnd("RUN PRACTICE 1")
+        .ClickRightEnd("RUN PRACTICE 2")
+        .ClickRightEnd("RUN QUALIFY")
+        .ClickRightEnd("RUN WARMUP")
+        .WaitFor("the optional sessions off", 2,
+                 [] {
+                     return gPlrFile.RACECOND_run_practice1.Get() == 0 && gPlrFile.RACECOND_run_practice2.Get() == 0 &&
+                            gPlrFile.RACECOND_run_qualify.Get() == 0 && gPlrFile.RACECOND_run_warmup.Get() == 0;
+                 })
+        .Click("WEEKEND SESSIONS BACK")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("START")
         .WaitForPage("MONITOR_SINGLE", 3000)
         .WaitFor("race 1", 2, [] { return gGameState.mSession == GSESS_RACE1; })
