@@ -17,8 +17,9 @@ namespace test
 namespace
 {
 
-// The shown page's top-level gizmo of that name; null when none (pages share names: BACK).
-const qorv::Options_Gizmo* ShownGizmo(const std::string& name)
+// The shown page's first top-level gizmo, visible and enabled, that the test picks; null when
+// none (pages share names: BACK).
+template <class Pick> const qorv::Options_Gizmo* ShownGizmoWhere(Pick pick)
 {
     qorv::OptionsScreens* menus = qorv::gOptionsObjectPtr;
     const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
@@ -28,10 +29,15 @@ const qorv::Options_Gizmo* ShownGizmo(const std::string& name)
     for (const qorv::Options_Gizmo* gizmo = page->Resolve()->mFirstGizmo; gizmo != nullptr;
          gizmo = gizmo->GetNextSibling())
     {
-        if (gizmo->HasName(name.c_str()) && gizmo->IsVisible() && !gizmo->IsDisabled())
+        if (gizmo->IsVisible() && !gizmo->IsDisabled() && pick(*gizmo))
             return gizmo;
     }
     return nullptr;
+}
+
+const qorv::Options_Gizmo* ShownGizmo(const std::string& name)
+{
+    return ShownGizmoWhere([&name](const qorv::Options_Gizmo& gizmo) { return gizmo.HasName(name.c_str()); });
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -39,23 +45,13 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The shown page's first visible, enabled button that leads on.
+// The shown page's button that leads on.
 const qorv::Options_Gizmo* ContinueButton()
 {
-    qorv::OptionsScreens* menus = qorv::gOptionsObjectPtr;
-    const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
-    qorv::Options_Page* page = shown != nullptr ? menus->FindPage(shown) : nullptr;
-    if (page == nullptr)
-        return nullptr;
-    for (const qorv::Options_Gizmo* gizmo = page->Resolve()->mFirstGizmo; gizmo != nullptr;
-         gizmo = gizmo->GetNextSibling())
-    {
-        const std::string name = gizmo->GetName();
-        if ((EndsWith(name, " CONTINUE") || EndsWith(name, " NEXT SESSION")) && gizmo->IsVisible() &&
-            !gizmo->IsDisabled())
-            return gizmo;
-    }
-    return nullptr;
+    return ShownGizmoWhere([](const qorv::Options_Gizmo& gizmo) {
+        const std::string name = gizmo.GetName();
+        return EndsWith(name, " CONTINUE") || EndsWith(name, " NEXT SESSION");
+    });
 }
 
 } // namespace
