@@ -12,11 +12,11 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
+#include "app/ui/OptionsScreens.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
-#include <string>
 
 namespace qorv
 {
@@ -35,11 +35,13 @@ bool MusicAudible()
     return gPlrFile.SOUND_music_volume.Get() > 0.0f;
 }
 
-// Until a page has been asked for, the front end stands on its first page, the main menu.
+// The page the menus show, whichever way it was reached (a click, a key, a request): the
+// main menu unless the menus' manager shows another. Without a manager, or before it shows
+// any page (menus that did not load), nothing is shown that is not the main menu.
 bool OnMainMenu()
 {
-    const std::string& page = gOptions.GetRequestedPage();
-    return page.empty() || platform::EqualsNoCase(page, "MAIN MENU");
+    const char* page = gOptionsObjectPtr != nullptr ? gOptionsObjectPtr->GetCurrentPageName() : nullptr;
+    return page == nullptr || platform::EqualsNoCase(page, "MAIN MENU");
 }
 
 void ReadMouse(int32_t (&state)[AutoLaunchControl::kMouseValues])

@@ -793,6 +793,10 @@ int32_t Options::NextSession(int32_t session)
             gGameState.mSessionAdvance = 1;
         next = session;
     }
+    // The session left ends here for its results: the next one starts without leaving the
+    // track (a weekend moved on from the menus) and begins a results file of its own, so the
+    // race just run kept none.
+    gSteward.WriteSessionResults(gGameState.IsRaceSession(), true);
     gPlrFile.mCareer.UpdateTrackStats();
     if (server)
     {

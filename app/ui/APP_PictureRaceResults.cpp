@@ -61,11 +61,15 @@ void APP_PictureRaceResults::UpdateResultPicture()
 void APP_PictureRaceResults::LoadResultPictures(const char* trackFile)
 {
     Options_Frame* frame = GetFrame();
+    // Its pages show over the session that just ended, which may still be running: nothing is
+    // traced while it runs, and the missing frame is said once it is over.
     if (frame == nullptr)
     {
-        if (!mReportedNoFrame)
+        if (!mReportedNoFrame && gGameState.GetState() != GSTATE_DYN)
+        {
             TRACE_LINE(TRACE_ERROR, "The race-result picture %s has no frame for its pictures", GetName());
-        mReportedNoFrame = true;
+            mReportedNoFrame = true;
+        }
         return;
     }
     const size_t length = std::strlen(trackFile);
@@ -90,7 +94,7 @@ void APP_PictureRaceResults::LoadResultPictures(const char* trackFile)
             frame->AddSurfaceFrame(0, 0, 0, 0, file.c_str(), true, false, nullptr);
         if (picture == nullptr || frame->GetElement(index) != picture)
         {
-            TRACE_LINE(TRACE_ERROR, "No results image found! %s", file.c_str());
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "No results image found! %s", file.c_str());
             return;
         }
     }

@@ -147,6 +147,11 @@ public:
     void RemoveLayerFromStackByName(const char* name);
     // Presses and releases the gizmo of that name, giving it the keyboard and the mouse.
     void ClickGizmo(const char* name);
+    void PressGizmo(Options_Gizmo* gizmo);
+    // The Enter key on the page: its Enter target; on a page that names none, the gizmo the
+    // keyboard focus is on (the up and down keys' choice), so that every button the focus
+    // reaches can be pressed from the keyboard. Nothing without either.
+    void PressEnter(Options_Page* page);
     void SetGizmosDisabledByName(const char* name, bool enable);
     void SetFocusGizmo(Options_Gizmo* gizmo) { mKeyFocusGizmo = gizmo; }
     void ClearFocusGizmo() { mKeyFocusGizmo = nullptr; }

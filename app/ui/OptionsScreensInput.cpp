@@ -228,7 +228,7 @@ int32_t OptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint8_t
             ClickGizmo(page->mEscTarget.c_str());
             break;
         case kEnterKey:
-            ClickGizmo(page->mEnterTarget.c_str());
+            PressEnter(page);
             break;
         case kUpKey:
             page->MoveFocus(false);
@@ -260,9 +260,22 @@ void OptionsScreens::ClickGizmo(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || mStackTop == nullptr || mStackTop->mCurrentPage == nullptr)
         return;
-    Options_Gizmo* gizmo = FindGizmo(name);
-    if (gizmo == nullptr)
+    if (Options_Gizmo* gizmo = FindGizmo(name))
+        PressGizmo(gizmo);
+}
+
+void OptionsScreens::PressEnter(Options_Page* page)
+{
+    if (page == nullptr)
         return;
+    if (page->mEnterTarget.c_str()[0] != '\0')
+        ClickGizmo(page->mEnterTarget.c_str());
+    else if (Options_Gizmo* focused = page->GetFocusedGizmo())
+        PressGizmo(focused);
+}
+
+void OptionsScreens::PressGizmo(Options_Gizmo* gizmo)
+{
     gizmo->OnClick();
     mKeyFocusGizmo = gizmo;
     // Until the next input step reads the mouse again.

@@ -48,6 +48,9 @@ public:
     void SetBackground(Options_SourceSurface* surface, bool centre);
     // The keyboard focus one focusable gizmo on (forwards) or back, wrapping round.
     void MoveFocus(bool forwards);
+    // The resolved page's first gizmo that takes focus, is enabled and shows the focus (visual
+    // state 2 or more); null when none does.
+    Options_Gizmo* GetFocusedGizmo();
 
     OptionsScreens* mOwner = nullptr;
     Options_Gizmo* mFirstGizmo = nullptr;

@@ -17,6 +17,16 @@ bool TakesFocus(const Options_Gizmo* gizmo)
 
 } // namespace
 
+Options_Gizmo* Options_Page::GetFocusedGizmo()
+{
+    for (Options_Gizmo* gizmo = Resolve()->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+    {
+        if (TakesFocus(gizmo) && gizmo->GetState() >= GIZMO_FOCUSED)
+            return gizmo;
+    }
+    return nullptr;
+}
+
 void Options_Page::MoveFocus(bool forwards)
 {
     // A page that stands for another moves the focus among that page's gizmos.
@@ -25,15 +35,13 @@ void Options_Page::MoveFocus(bool forwards)
         return;
     Options_Gizmo* first = nullptr;
     Options_Gizmo* last = nullptr;
-    Options_Gizmo* current = nullptr;
+    Options_Gizmo* const current = GetFocusedGizmo();
     for (Options_Gizmo* gizmo = head; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
     {
         if (!TakesFocus(gizmo))
             continue;
         first = first != nullptr ? first : gizmo;
         last = gizmo;
-        if (current == nullptr && gizmo->GetState() >= GIZMO_FOCUSED)
-            current = gizmo;
     }
     // The focusable gizmo before the current one; none before it (or no current one) gives
     // the last of the page.

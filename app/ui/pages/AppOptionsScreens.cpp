@@ -65,7 +65,7 @@ int32_t AppOptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint
     {
         // One key a frame: a frame with Enter and a cursor key clicks only the Enter target.
         if (select)
-            ClickGizmo(page->mEnterTarget.c_str());
+            PressEnter(page);
         else if (up)
             page->MoveFocus(false);
         else if (down)

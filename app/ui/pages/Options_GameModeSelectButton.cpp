@@ -4,6 +4,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehicleClasses.h"
+#include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 
 namespace qorv
@@ -20,12 +21,14 @@ void ApplyClassFilter()
     gFilteredVehList.SetFilter(filter);
 }
 
-// The non-championship database, its class filter, and the reserved car as the player's car.
+// The non-championship database, its class filter, and the reserved car as the player's car
+// (the first car the player may choose when the reserved one is not installed).
 void UseNonChampionshipCar()
 {
     gPlrFile.SetGDB(gPlrFile.GAMEOPT_nonchampgdb.Get().c_str());
     ApplyClassFilter();
     gPlrFile.DRIVER_vehicle_file.Set(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str());
+    KeepInstalledPlayerVehicle();
 }
 
 } // namespace
@@ -63,6 +66,7 @@ void Options_GameModeSelectButton::SelectGameMode(int32_t mode)
         // A duel is driven in special class 0 alone.
         SelectVehicleClass(0);
         gPlrFile.DRIVER_vehicle_file.Set(gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str());
+        KeepInstalledPlayerVehicle();
         break;
     default:
         break;

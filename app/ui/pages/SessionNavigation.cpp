@@ -383,7 +383,10 @@ int32_t Options_ToRealtimeButton::PreRelease()
 
 int32_t Options_PostRaceNavigationButton::OnUpdate()
 {
-    SetDisabled(NavMode() != SETTING_MULTIPLAYER && !gSteward.AllVehiclesFinished());
+    // Waiting for the race's last car; the overall result, a session of its own whose cars
+    // start it running and never race, has none to wait for (its results pages led nowhere).
+    const bool waiting = gGameState.mSession != GSESS_OVERALLRESULT && !gSteward.AllVehiclesFinished();
+    SetDisabled(NavMode() != SETTING_MULTIPLAYER && waiting);
     return 0;
 }
 

@@ -68,6 +68,13 @@ const VehData* ChosenVehicleOfPlayer()
     return gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
 }
 
+bool KeepInstalledPlayerVehicle()
+{
+    if (ChosenVehicleOfPlayer() != nullptr)
+        return true;
+    return ChoosePlayerVehicle(FirstFilteredChoice([](const VehData& vd) { return vd.mPlayerSelectable != 0; }));
+}
+
 bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar)
 {
     if (record == nullptr)

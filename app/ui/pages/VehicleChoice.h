@@ -24,6 +24,11 @@ const VehData* ChosenVehicleOfPlayer();
 // for a null record or one the list does not hold.
 bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar = false);
 
+// A "Vehicle File" that names no car of the vehicle list (a profile's default car that is not
+// installed) becomes the filtered list's first car the player may choose, through
+// ChoosePlayerVehicle; an installed car stays. False when the player is left without a car.
+bool KeepInstalledPlayerVehicle();
+
 // The team button's match: caption equals "Driver" or "Driver" directly followed by "Model",
 // in any case. PlayerSelectable is the caller's question.
 bool MatchesDriverOrTeam(const VehData& record, const char* caption);

@@ -17,6 +17,8 @@
 #include "platform/LocalClock.h"
 #include "support/TempDir.h"
 
+#include "app/shell/Options.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,6 +211,38 @@ TEST_F(StewardResultsTest, TheLastFinishedRaceStaysUntilTheNextRaceHasFinished)
             EXPECT_EQ(std::vector<std::string>{"raceresults.txt"}, ResultsFiles());
         }
     }
+}
+
+// A race weekend moved on from the menus (race 1 to the repair) restarts into the next session
+// without leaving the track: the race just run is written whole and kept, before the next
+// session's start begins its own file. Race 2 then takes its place.
+TEST_F(StewardResultsTest, ARaceLeftForTheNextSessionIsKept)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gPlrFile.RACECOND_races_in_event.Set(2);
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.Restart();
+    gSlots[0].mScore.mLaps = 3;
+    gSlots[0].mScore.mFinishStatus = FINISH_FINISHED;
+    ASSERT_EQ(gOptions.NextSession(-1), 0);
+    EXPECT_EQ(gGameState.mSession, GSESS_REPAIR);
+    const std::string race1 = Results("raceresults.txt");
+    EXPECT_NE(race1.find("Laps=3"), std::string::npos) << race1;
+    EXPECT_NE(race1.find("[Slot002]"), std::string::npos) << "every car, forced in a race";
+    EXPECT_NE(race1.find("[END]"), std::string::npos) << race1;
+
+    // The repair writes no file of its own; race 2 replaces race 1 once it is over.
+    gSteward.Restart();
+    ASSERT_EQ(gOptions.NextSession(-1), 0);
+    ASSERT_EQ(gGameState.mSession, GSESS_RACE2);
+    EXPECT_EQ(Results("raceresults.txt"), race1);
+    gSteward.Restart();
+    gSlots[0].mScore.mLaps = 4;
+    ASSERT_EQ(gOptions.NextSession(-1), 0);
+    EXPECT_EQ(gGameState.mSession, GSESS_OVERALLRESULT);
+    EXPECT_NE(Results("raceresults.txt").find("Laps=4"), std::string::npos);
+    EXPECT_EQ(std::vector<std::string>{"raceresults.txt"}, ResultsFiles());
+    gGameState.mSession = GSESS_RACE1;
 }
 
 TEST_F(StewardResultsTest, PracticeWithExtraStatsWritesADatedFileWithTheCarsThatSetATime)

@@ -11,7 +11,9 @@
 #include "app/player/PlayerFile.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Options.h"
+#include "app/ui/OptionsScreens.h"
 #include "platform/AudioRecorder.h"
+#include "support/MenusInCode.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,11 @@ class AutoLaunchFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The menus' manager with the main menu and one other page.
+        Options_Layer* layer = test::AddMenuLayer(mMenus, "MAIN");
+        test::AddMenuPage(*layer, "MAIN MENU");
+        test::AddMenuPage(*layer, "Main Options");
+        gOptionsObjectPtr = &mMenus;
         mStateBefore = gGameState.GetState();
         gGameState.SetState(GSTATE_SETUP);
         // A test day: leaving it simulates nothing.
@@ -48,6 +55,8 @@ protected:
         gPlrFile.mNoPlayer = 0;
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
             gPlrFile.mMasterList.GetField(index)->Reset();
+        gOptionsObjectPtr = nullptr;
+        mMenus.FreeAll();
     }
 
     // Frames of seconds each until the idle time has grown by total seconds.
@@ -58,6 +67,7 @@ protected:
     }
 
     test::RaceField mField{1};
+    OptionsScreens mMenus;
     AutoLaunchControl mControl;
     int32_t mStateBefore = GSTATE_ENTER;
 };
@@ -167,10 +177,38 @@ TEST_F(AutoLaunchFlowTest, AQuitDuringTheLaunchedRaceLeavesThePlayersSettingsToB
     control.SetLaunchTime(launchTime);
 }
 
-TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu)
+// Without the menus' manager, or with menus that show no page, no other page shows: the
+// idleness counts.
+TEST_F(AutoLaunchFlowTest, WithoutTheMenusTheIdlenessCounts)
 {
-    gOptions = Options{};
-    ASSERT_TRUE(gOptions.GetRequestedPage().empty());
+    for (const bool withManager : {false, true})
+    {
+        SCOPED_TRACE(withManager ? "menus without a page" : "no menus");
+        OptionsScreens pageless;
+        gOptionsObjectPtr = withManager ? &pageless : nullptr;
+        gOptions = Options{};
+        AutoLaunchControl control;
+        control.SetMode(ALM_QUICKRACE);
+        control.SetLaunchTime(600);
+        for (int32_t frame = 0; frame < 1200; ++frame)
+            control.Update(0.5f);
+        EXPECT_TRUE(control.HasLaunched());
+        gOptionsObjectPtr = nullptr;
+        control.EndLaunch();
+    }
+}
+
+// A page the player reached by a click or a key is the page shown, whatever page was asked for
+// last: the demonstration launched over the game-mode page, which no request had named.
+TEST_F(AutoLaunchFlowTest, ThePageTheMenusShowCountsNotThePageLastAskedFor)
+{
+    IdleFor(400.0f);
+    ASSERT_EQ(gOptions.GetRequestedPage(), "MAIN MENU");
+    ASSERT_EQ(mMenus.GoToPageByName("Main Options", 0), 1);
+    IdleFor(600.0f);
+    EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    ASSERT_EQ(mMenus.GoToPageByName("MAIN MENU", 0), 1);
     IdleFor(600.0f);
     EXPECT_TRUE(mControl.HasLaunched());
 }

@@ -164,5 +164,29 @@ TEST_F(AppPictureRaceResultsTest, AMissingImageIsSaidAndTheRestAreNotLoaded)
     EXPECT_TRUE(mFrame->GetElement(0)->mSurface->HasName("T_1stplace.tga"));
 }
 
+// The results pages show over the race just run, whose session may still be running: a missing
+// picture or frame is then not traced (a trace during the session is an assertion), and is said
+// once the session is over.
+TEST_F(AppPictureRaceResultsTest, NothingIsTracedWhileTheSessionRuns)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::TraceCapture::Take();
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    gPlrFile.SCENE_file.Set("Tracks\Short.trk");
+    Result(2, 8.0f, 0.0f);
+    mGizmo->Update();
+    EXPECT_EQ(mGizmo->GetState(), RESULT_PICTURE_SECOND);
+    auto* frameless = new APP_PictureRaceResults;
+    frameless->SetName("FRAMELESS");
+    mMenus->AddGizmoToPage(frameless, mLayer, mPage);
+    frameless->Update();
+    gGameState.SetState(state);
+    EXPECT_EQ(test::TraceCapture::Take(), "");
+    frameless->Update();
+    frameless->Update();
+    EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), "FRAMELESS has no frame"), 1);
+}
+
 } // namespace
 } // namespace qorv

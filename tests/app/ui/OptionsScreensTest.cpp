@@ -567,6 +567,17 @@ TEST_F(OptionsScreensTest, EscapeAndEnterClickTheirTargetsByName)
     EXPECT_TRUE(mLog.empty());
     OptionsScreens empty;
     empty.ClickGizmo("BACK");
+
+    // Without an Enter target, Enter presses the gizmo the keyboard focus is on.
+    mPage->mEnterTarget = "";
+    back->focusable = true;
+    back->OnFocus();
+    mLog.clear();
+    gHWInput.mKeyboard.mPressedKeys = {28};
+    Frame();
+    gHWInput.mKeyboard.mPressedKeys.clear();
+    // BACK, clicked last, holds the keyboard: it sees the key first.
+    EXPECT_EQ(mLog, (std::vector<std::string>{"BACK.OnKeys(1)", "BACK.OnClick", "BACK.OnRelease"}));
 }
 
 TEST_F(OptionsScreensTest, ADraggedItemDropsOnAnAcceptingGizmo)

@@ -18,6 +18,9 @@
   Max Vehicles = 16
   // The second race runs into the late afternoon.
   Race2Start = 16:45
+  // The reference laps of a session the computer completes, in seconds.
+  Qualify Laptime = 85.5
+  Race Laptime = 87.0
   AI Vehicle Filter = TOURING
   Max Vehicles Per Class
   {

@@ -109,6 +109,26 @@ TEST_F(AppOptionsScreensTest, AnEmptyEscapeTargetClicksNothingAndNoPageIgnoresTh
     EXPECT_EQ(empty.HandleKeys(1, nullptr, 0), 0);
 }
 
+// A page that names no Enter target (the main menu): Enter presses the button the up and down
+// keys focused, so that a keyboard player can leave the page; nothing while none is focused.
+// A named target wins over the focus.
+TEST_F(AppOptionsScreensTest, WithoutAnEnterTargetEnterPressesTheFocusedGizmo)
+{
+    mPage->mEnterTarget = "";
+    EXPECT_EQ(Keys({28}), "") << "nothing focused";
+    EXPECT_EQ(Keys({208}), "ESCAPE.OnFocus ");
+    EXPECT_EQ(Keys({208}), "OTHER.OnFocus ");
+    EXPECT_EQ(Keys({28}), "OTHER.OnClick ");
+    EXPECT_EQ(mMenus.GetKeyFocusGizmo(), mOther);
+    EXPECT_EQ(mOther->Count("OnRelease"), 1);
+    // A focused gizmo that was disabled since is not pressed.
+    mOther->mDisabled = 1;
+    EXPECT_EQ(Keys({28}), "");
+    mOther->mDisabled = 0;
+    mPage->mEnterTarget = "ENTER";
+    EXPECT_EQ(Keys({28}), "ENTER.OnClick ");
+}
+
 TEST_F(AppOptionsScreensTest, TheMenuControlsOfAControllerActAsEnterUpAndDown)
 {
     gHWInput.SetControl(CF_MENU_DOWN, 1);

@@ -223,6 +223,34 @@ TEST_F(SessionNavigationTest, PostRaceNavigationByRaceAndPlace)
     EXPECT_EQ(CurrentPage(), "START");
 }
 
+// The continue button waits for a race's last car; in the overall result, whose session starts
+// its cars running and races none, it never waited in vain.
+TEST_F(SessionNavigationTest, PostRaceNavigationWaitsForTheRacesLastCar)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        bool allFinished;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_RACE1, false, true},          {SETTING_RACE, GSESS_RACE1, true, false},
+        {SETTING_RACE, GSESS_RACE2, false, true},          {SETTING_RACE, GSESS_OVERALLRESULT, false, false},
+        {SETTING_MULTIPLAYER, GSESS_RACE1, false, false},  {SETTING_QUICKRACE, GSESS_RACE1, false, true},
+    };
+    Options_PostRaceNavigationButton button;
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        for (int32_t i = 0; i < 3; ++i)
+            test::RaceField::At(i).mFinishStatus = c.allFinished ? FINISH_FINISHED : FINISH_RUNNING;
+        button.OnUpdate();
+        EXPECT_EQ(button.IsDisabled(), c.disabled) << c.mode << " " << c.session << " " << c.allFinished;
+    }
+}
+
 TEST_F(SessionNavigationTest, LeaveTrackNamesTheEventAndTheReturnPage)
 {
     struct Case

@@ -146,6 +146,20 @@ TEST_F(VehicleChoiceTest, ChoosingWritesTheCarEverywhereAndKeepsTheOwnCarInTheCh
     EXPECT_EQ(VehicleFile(), mPaths[1]);
 }
 
+// A mode's car that is not installed (the profile's default reserved car) becomes the filtered
+// list's first car the player may choose: the car page found no car and asserted each frame.
+// An installed car stays.
+TEST_F(VehicleChoiceTest, ACarThatIsNotInstalledGivesWayToTheFirstCarThePlayerMayChoose)
+{
+    gPlrFile.DRIVER_vehicle_file.Set("reserved.car");
+    EXPECT_TRUE(KeepInstalledPlayerVehicle());
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), mPaths[1].c_str());
+    EXPECT_EQ(ChosenVehicleOfPlayer(), gVehMan.GetVehicle(1));
+    gPlrFile.DRIVER_vehicle_file.Set(mPaths[4].c_str());
+    EXPECT_TRUE(KeepInstalledPlayerVehicle());
+    EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), mPaths[4].c_str());
+}
+
 TEST_F(VehicleChoiceTest, TheMakeButtonTakesTheFirstSelectableCarOfTheFilterAndKeepsTheCarOfTheMakeDriven)
 {
     EXPECT_EQ(Click<Options_SelectMakeButton>("VOLVO"), 0);

@@ -1,0 +1,259 @@
+// The whole program's life cycle in the test's process, on the null device and a copy of the
+// sample content, played by a script through the input layer: the intro skipped, a race
+// weekend chosen from the main menu by its keys, a make, a car and the circuit clicked, race 1
+// driven a little and left, the others finishing by simulation, the results of each race and
+// of the weekend, and back to the main menu, whose exit ends the run.
+#include "app/support/MenuScript.h"
+
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/dynamics/HDVehicle.h"
+#include "engine/physics/RigidBody.h"
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/shell/EntryRoutine.h"
+#include "app/shell/Game.h"
+#include "app/shell/SharedMemory.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/RaceGrids.h"
+#include "app/ui/StartMenus.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/util/BlowFishFile.h"
+#include "platform/ScriptedInputDevices.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+// A race's results as the post-race monitor lists them, with the field they were taken from.
+struct Results
+{
+    std::vector<std::string> rows;
+    int32_t cars = 0;
+    std::string player;
+};
+
+// The post-race grid's rows once the session is the race's and the grid has them.
+bool KeepResults(Results& results, int32_t session)
+{
+    const auto* grid = gOptionsObjectPtr != nullptr
+                           ? dynamic_cast<const Options_RaceGridList*>(gOptionsObjectPtr->FindGizmo("POST RACE MONITOR GRID"))
+                           : nullptr;
+    if (grid == nullptr || gGameState.mSession != session || grid->GetCount() == 0)
+        return false;
+    results.rows.clear();
+    for (int32_t row = 0; row < grid->GetCount(); ++row)
+        results.rows.push_back(grid->GetItemText(row));
+    results.cars = gDynMan.NumVehicles();
+    results.player = gDynMan.PSlot(0)->mDriverInfo[0].mName;
+    return true;
+}
+
+// The throttle held this many frames after the green flag (two seconds at sixty frames a second).
+constexpr int32_t kThrottleFrames = 120;
+
+// A row's tab-separated columns.
+std::vector<std::string> Columns(const std::string& row)
+{
+    std::vector<std::string> columns;
+    size_t begin = 0;
+    for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', begin))
+    {
+        columns.push_back(row.substr(begin, tab - begin));
+        begin = tab + 1;
+    }
+    columns.push_back(row.substr(begin));
+    return columns;
+}
+
+class RaceWeekendRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
+        fs::remove(mDir / "UserData/Log/trace.txt");
+        // The profile: the sample circuit, one opponent, a race of one lap.
+        mDir.Write("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                                   "Difficulty=\"0\"\n"
+                                                   "FRACE Opponents=\"1\"\n"
+                                                   "FRACE Race Laps=\"1\"\n"
+                                                   "Race Distance in Laps=\"1\"\n");
+        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
+        // A telemetry block of the run's own: other games may run beside the test.
+        gSharedMemory.ParseCommandLine(
+            CommandLine(("telemetry=/qvf2-" + std::filesystem::path(mDir.Path()).filename().string()).c_str()));
+        zelkFileLocator::Reset();
+        gHWInput.SetDevices(&mDevices);
+        mScript.Attach(mDevices);
+    }
+    void TearDown() override
+    {
+        gHWInput.SetDevices(nullptr);
+        zelkFileLocator::Reset();
+        mCurrent.reset();
+    }
+
+    test::TempDir mDir;
+    std::unique_ptr<test::CurrentFolder> mCurrent;
+    ScriptedInputDevices mDevices;
+    test::MenuScript mScript;
+};
+
+TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResultsBackToTheMainMenu)
+{
+    double topSpeed = 0.0;
+    double moved = 0.0;
+    Vector3d standing;
+    Results race1;
+    Results race2;
+    using test::MenuScript;
+    mScript
+        // A key skips each intro movie; the menus start after them.
+        .Step("skip the intro movies", 1200,
+              [this](int32_t frame) {
+                  if (gOptionsObjectPtr != nullptr)
+                      return true;
+                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
+                  return false;
+              })
+        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
+        .WaitForPage("MAIN MENU", 600)
+        // RACE, the first button: the race weekend is the third of the game modes.
+        .Tap(MenuScript::kDown)
+        .Tap(MenuScript::kEnter)
+        .WaitForPage("GAME MODE", 60)
+        .Tap(MenuScript::kDown)
+        .Tap(MenuScript::kDown)
+        .Tap(MenuScript::kDown)
+        .Tap(MenuScript::kEnter)
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .WaitFor("the race weekend", 2, [] { return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_RACE; })
+        .Click("CHOOSE CAR")
+        .WaitForPage("SELECTCARPAGE", 60)
+        .Click("MAKE BRENNA")
+        .Click("CAR BRENNA CLASSIC")
+        .Click("CAR DONE")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Click("EASTMOOR")
+        // The optional sessions off: each switch's arrow flips it.
+        .Click("WEEKEND SESSIONS")
+        .WaitForPage("WEEKEND SESSIONS PAGE", 60)
+        .ClickRightEnd("RUN PRACTICE 1")
+        .ClickRightEnd("RUN PRACTICE 2")
+        .ClickRightEnd("RUN QUALIFY")
+        .ClickRightEnd("RUN WARMUP")
+        .WaitFor("the optional sessions off", 2,
+                 [] {
+                     return gPlrFile.RACECOND_run_practice1.Get() == 0 && gPlrFile.RACECOND_run_practice2.Get() == 0 &&
+                            gPlrFile.RACECOND_run_qualify.Get() == 0 && gPlrFile.RACECOND_run_warmup.Get() == 0;
+                 })
+        .Click("WEEKEND SESSIONS BACK")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Click("START")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .WaitFor("race 1", 2, [] { return gGameState.mSession == GSESS_RACE1; })
+        .Click("MONITOR_SINGLE DRIVE")
+        .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
+        .WaitFor("the green flag", 3600, [] { return gGameState.mPhase == GPHASE_GREEN; })
+        .Step("note where the car stands", 2,
+              [&standing](int32_t) {
+                  standing = gHDVehicle.mBody->mPos;
+                  return true;
+              })
+        .Hold(MenuScript::kUp, kThrottleFrames,
+              [&topSpeed, &moved, &standing] {
+                  topSpeed = std::max(topSpeed, gHDVehicle.GetSpeed());
+                  moved = (gHDVehicle.mBody->mPos - standing).Length();
+              })
+        .Tap(MenuScript::kEscape)
+        .WaitForPage("POST RACE MONITOR", 1200)
+        .WaitFor("race 1's results", 60, [&race1] { return KeepResults(race1, GSESS_RACE1); })
+        .ContinueTo("REPAIRPAGE", 600)
+        .ContinueTo("MONITOR_SINGLE", 600)
+        .WaitFor("race 2", 3000, [] { return gGameState.mSession == GSESS_RACE2; })
+        // Race 2 is left at once: the others finish it by simulation.
+        .Click("MONITOR_SINGLE DRIVE")
+        .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
+        .Tap(MenuScript::kEscape)
+        .WaitForPage("POST RACE MONITOR", 1200)
+        .WaitFor("race 2's results", 60, [&race2] { return KeepResults(race2, GSESS_RACE2); })
+        .ContinueTo("MAIN MENU", 1200)
+        .Click("EXIT");
+
+    // What the program's entry does before the life cycle, on the copy's configuration.
+    const std::clock_t start = std::clock();
+    PrepareProcess();
+    gConfig.SetFileName((mDir / "Config.ini").c_str());
+    ASSERT_TRUE(gConfig.Load(nullptr));
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    RunLifeCycle(gGame);
+    // The profile the exit saved, read back into options set to something else.
+    gPlrFile.DRIVER_vehicle_file.Set("");
+    gPlrFile.SCENE_file.Set("");
+    const bool profileRead = gPlrFile.LoadCurrent() == 0;
+    const std::string profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const std::string profileTrack = gPlrFile.SCENE_file.Get().c_str();
+    BlowFishFile::DestroyCipher();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+
+    EXPECT_EQ(mScript.Failure(), "");
+    ASSERT_TRUE(mScript.Finished());
+    EXPECT_GT(moved, 1.0) << "the throttle moved the car, at " << topSpeed << " m/s at most";
+    // Back to the car (2), then out of the weekend to the main menu (3).
+    const std::vector<int32_t>& words = mScript.FlowWords();
+    const auto resume = std::find(words.begin(), words.end(), MENU_RESUME);
+    EXPECT_NE(resume, words.end());
+    EXPECT_NE(std::find(resume, words.end(), MENU_LEAVE_SESSION), words.end());
+    // Each race's monitor lists every car by place, with its name and time, the player's row
+    // among them.
+    for (const Results* results : {&race1, &race2})
+    {
+        SCOPED_TRACE(results == &race1 ? "race 1" : "race 2");
+        EXPECT_EQ(results->cars, 2);
+        ASSERT_EQ(static_cast<int32_t>(results->rows.size()), results->cars);
+        int32_t playerRows = 0;
+        for (size_t row = 0; row < results->rows.size(); ++row)
+        {
+            const std::vector<std::string> columns = Columns(results->rows[row]);
+            ASSERT_GE(columns.size(), 5u) << results->rows[row];
+            EXPECT_EQ(columns[0], std::to_string(row + 1)) << results->rows[row];
+            EXPECT_FALSE(columns[1].empty()) << results->rows[row];
+            EXPECT_FALSE(columns[4].empty()) << results->rows[row];
+            playerRows += columns[1] == results->player ? 1 : 0;
+        }
+        EXPECT_EQ(playerRows, 1);
+    }
+    // The last race run is kept whole.
+    const std::string kept = test::TempDir::Read(mDir / "UserData/Log/Results/raceresults.txt");
+    EXPECT_NE(kept.find("Driver=" + race2.player), std::string::npos) << kept;
+    EXPECT_NE(kept.find("[END]"), std::string::npos) << kept;
+    // The profile keeps the car and the circuit.
+    EXPECT_TRUE(profileRead);
+    EXPECT_NE(profileCar.find("BR_21.car"), std::string::npos) << profileCar;
+    EXPECT_NE(profileTrack.find("2006_Eastmoor"), std::string::npos) << profileTrack;
+    // The program's own reckoning of its cost, for the test list's budget.
+    RecordProperty("cpu_seconds", std::to_string(seconds));
+}
+
+} // namespace
+} // namespace qorv
