@@ -14,6 +14,7 @@
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/StatisticsTexts.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -78,6 +79,12 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_RaceGridList::Create(GRID_ENDURANCE, false);
     case kRaceResultsList:
         return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+    case Options_TimeTrialFileList::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialFileList();
+    case Options_TimeTrialOnlineLocalList::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialOnlineLocalList();
+    case Options_TimeTrialStats::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialStats();
     case UNIQUE_PENALTY_BOX:
         return new (std::nothrow) Options_WeightPenaltySpinBox();
     default:
