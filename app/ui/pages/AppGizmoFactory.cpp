@@ -59,6 +59,7 @@
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/ProfileButtons.h"
+#include "app/ui/pages/ProfileSelectors.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/RaceLengthOpponents.h"
 #include "app/ui/pages/RaceRuleWidgets.h"

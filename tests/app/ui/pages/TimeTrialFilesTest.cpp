@@ -17,6 +17,7 @@
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/ProfileSelectors.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
@@ -322,6 +323,7 @@ TEST_F(TimeTrialMenuFileTest, ThePagesAreReadWithTheirWidgets)
         dynamic_cast<Options_TimeTrialStats*>(menus.GetUniqueGizmo(Options_TimeTrialStats::kUniqueIndex)),
         nullptr);
     EXPECT_NE(dynamic_cast<Options_TimeTrialButton*>(menus.FindGizmo("GHOST LOADED")), nullptr);
+    EXPECT_NE(dynamic_cast<Options_TimeAttackFilterSpinBox*>(menus.FindGizmo("CAR FILTER")), nullptr);
 }
 
 } // namespace
