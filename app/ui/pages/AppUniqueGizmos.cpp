@@ -10,6 +10,7 @@
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/ProfileSelectors.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
@@ -79,6 +80,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_RaceGridList::Create(GRID_ENDURANCE, false);
     case kRaceResultsList:
         return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+    case Options_ProfileHelmetSpinBox::kUniqueIndex:
+        return new (std::nothrow) Options_ProfileHelmetSpinBox();
     case Options_TimeTrialFileList::kUniqueIndex:
         return new (std::nothrow) Options_TimeTrialFileList();
     case Options_TimeTrialOnlineLocalList::kUniqueIndex:

@@ -13,6 +13,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/VehicleChoice.h"
+#include "app/vehicle/GaragePaths.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/DataTree.h"
 #include "engine/util/FileFinder.h"
@@ -115,6 +116,57 @@ void Options_PlayerProfileDropDown::OnPageLeave()
 {
     Options_SpinBox::OnPageLeave();
     gPlrFile.Save();
+}
+
+// ---- the profile by its helmet
+
+void Options_ProfileHelmetSpinBox::UpdateLayout()
+{
+    Options_PictureSpinBox::UpdateLayout();
+    ClearPictures();
+    mEntries.clear();
+    for (ProfileEntry& entry : ScanProfiles())
+    {
+        Options_SourceSurface* picture = nullptr;
+        if (mParentOptionsScreens != nullptr)
+        {
+            const std::string own = PathFolder(entry.path) + gDictionary.Translate("ProfileIcon.bmp");
+            picture = mParentOptionsScreens->LoadSurface(own.c_str(), false, true, true, 0, 0, 0, 0);
+            if (picture == nullptr)
+                picture = mParentOptionsScreens->LoadSurface(kDefaultIcon, false, true, true, 0, 0, 0, 0);
+        }
+        // A profile shows only by a picture: one without any cannot be stepped to here.
+        if (picture != nullptr && AddPicture(picture))
+            mEntries.push_back(std::move(entry));
+    }
+    SelectCurrent();
+}
+
+void Options_ProfileHelmetSpinBox::SelectCurrent()
+{
+    const std::string name = ProfileNameInUse();
+    for (size_t i = 0; i < mEntries.size(); ++i)
+    {
+        if (mEntries[i].name == name)
+            SetSelectedPicture(static_cast<int32_t>(i));
+    }
+    SetCaption1(name.c_str());
+}
+
+void Options_ProfileHelmetSpinBox::OnPictureChanged(bool, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+        return;
+    SwitchToProfile(mEntries[static_cast<size_t>(index)].path);
+    SetCaption1(ProfileNameInUse().c_str());
+}
+
+void Options_ProfileHelmetSpinBox::RefreshValue()
+{
+    const int32_t selected = GetSelectedPicture();
+    if (selected >= 0 && static_cast<size_t>(selected) < mEntries.size() &&
+        mEntries[static_cast<size_t>(selected)].name != ProfileNameInUse())
+        SelectCurrent();
 }
 
 // ---- the game database

@@ -5,6 +5,7 @@
 // PlayerFile::SetGDB.
 #pragma once
 
+#include "app/ui/Options_PictureSpinBox.h"
 #include "app/ui/Options_SpinBox.h"
 #include "app/ui/Options_VarSpinBox.h"
 #include "app/ui/pages/Options_PlayerList.h"
@@ -47,6 +48,29 @@ private:
 
     std::vector<ProfileEntry> mEntries;
     int32_t mCurrent = -1;
+};
+
+// "APP_Unique_SpinBox_ProfileWithHelmet" (unique 3): every profile by its helmet picture (the
+// translated "ProfileIcon.bmp" of its folder, else "ProfileIcon_DFT.bmp"), in the drop-down's
+// order. A step loads the profile shown after saving the one in use; a rebuild, and a profile
+// loaded elsewhere, only move the box to the profile in use.
+class Options_ProfileHelmetSpinBox : public Options_PictureSpinBox
+{
+public:
+    static constexpr int32_t kUniqueIndex = 3;
+    static constexpr const char* kDefaultIcon = "ProfileIcon_DFT.bmp";
+
+    void UpdateLayout() override;
+    void OnPictureChanged(bool increase, int32_t index) override;
+    void RefreshValue() override;
+
+    const std::vector<ProfileEntry>& GetEntries() const { return mEntries; }
+
+private:
+    void SelectCurrent();
+
+    // One entry per picture, in the pictures' order.
+    std::vector<ProfileEntry> mEntries;
 };
 
 // "App_Spinbox_GDB" (792): the "SIM*.GDB" (or, for an endurance event, "24H*.GDB") of the season

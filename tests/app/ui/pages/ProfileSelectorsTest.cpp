@@ -267,3 +267,81 @@ TEST_F(ProfileSeriesPageTest, ThePageHoldsTheSelectors)
 
 } // namespace
 } // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+// Three profiles, "A" with a helmet of its own, the others showing the default helmet.
+class ProfileHelmetTest : public test::MenuResources
+{
+protected:
+    void SetUp() override
+    {
+        MenuResources::SetUp();
+        mOldSaves = gConfig.GetFolder(CONFIG_SAVEDIR);
+        gConfig.SetFolder(CONFIG_SAVEDIR, "UserData\\");
+        BlowFishFile::CreateCipher();
+        for (const char* name : {"b", "A", "c"})
+        {
+            PlayerFile made;
+            ASSERT_EQ(made.Create(name), 0) << name;
+        }
+        Write("UserData/A/ProfileIcon.bmp", ZelkWriteBMP(test::MakePlainImage(8, 8, 0xFF0000FF)));
+        Write("UIData/ProfileIcon_DFT.bmp", ZelkWriteBMP(test::MakePlainImage(8, 8, 0xFF00FF00)));
+        Scan();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        gGameDatabase.Clear();
+        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
+            gPlrFile.mMasterList.GetField(index)->Reset();
+        BlowFishFile::DestroyCipher();
+        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
+        MenuResources::TearDown();
+    }
+    static std::string Current()
+    {
+        char name[128] = "";
+        gPlrFile.GetProfileName(name, sizeof name);
+        return name;
+    }
+
+    std::string mOldSaves;
+};
+
+TEST_F(ProfileHelmetTest, ARebuildOnlySelectsTheProfileInUseAndAStepSavesFirst)
+{
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    gPlrFile.SOUND_music_volume.Set(0.3f);
+    Options_ProfileHelmetSpinBox box;
+    box.mParentOptionsScreens = mMenus.get();
+    box.UpdateLayout();
+    ASSERT_EQ(box.GetPictureCount(), 3);
+    ASSERT_EQ(box.GetEntries().size(), 3u);
+    EXPECT_EQ(box.GetEntries()[0].name, "A");
+    EXPECT_EQ(box.GetSelectedPicture(), 1);
+    EXPECT_STREQ(box.GetCaptionText(), "b");
+    // Nothing was loaded: the unsaved change is still there.
+    EXPECT_EQ(Current(), "b");
+    EXPECT_FLOAT_EQ(gPlrFile.SOUND_music_volume.Get(), 0.3f);
+
+    box.Step(true);
+    EXPECT_EQ(Current(), "c");
+    box.Step(true);
+    EXPECT_EQ(Current(), "A") << "wraps";
+    EXPECT_STREQ(box.GetCaptionText(), "A");
+
+    // A profile loaded elsewhere moves the box to it without loading another.
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    EXPECT_FLOAT_EQ(gPlrFile.SOUND_music_volume.Get(), 0.3f) << "saved before the step";
+    box.RefreshValue();
+    EXPECT_EQ(box.GetSelectedPicture(), 1);
+    EXPECT_EQ(Current(), "b");
+}
+
+} // namespace
+} // namespace qorv
