@@ -5,6 +5,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/replay/HotLapRecord.h"
+#include "app/replay/ReplayFileNames.h"
 #include "app/replay/TimeTrial.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -109,7 +110,7 @@ void Options_TimeTrialFileList::Update()
     if (mCountdown > 0.0f)
         return;
     Refill();
-    mCountdown = kRefillInterval;
+    mCountdown = mFilling ? 0.0f : kRefillInterval;
 }
 
 void Options_TimeTrialFileList::OnPageLeave()
@@ -127,19 +128,53 @@ void Options_TimeTrialFileList::Refill()
     mFinder.Clear();
     mFinder.Scan("*.ta", true, gConfig.GetFolder(CONFIG_TIMEATTACKDIR));
     mFinder.Sort(FILEFINDER_SORT_NAME);
+    // A lap of another track does not read as this track's ghost: the records kept are this
+    // track's.
+    const std::string track = PathFileName(gPlrFile.SCENE_file.Get().c_str());
+    if (track != mLapsTrack)
+    {
+        mLaps.clear();
+        mLapsTrack = track;
+    }
+    std::unordered_map<std::string, Lap> listed;
+    listed.reserve(static_cast<size_t>(mFinder.Count()));
     int32_t reselect = -1;
+    int32_t reads = 0;
+    mFilling = false;
     for (bool more = mFinder.First(); more; more = mFinder.Next())
     {
-        // One read of each header: a lap of another track does not read as this track's ghost.
         const char* path = mFinder.GetPath();
-        HotLapRecord record;
-        std::string row;
-        if (!TimeTrial::ReadFileInfo(path, record) || !BuildRow(record, row))
+        const platform::FindData* data = mFinder.GetFindData();
+        Lap lap;
+        const auto kept = mLaps.find(path);
+        if (kept != mLaps.end() && data != nullptr && kept->second.size == data->size &&
+            kept->second.written == data->lastWriteTime)
+        {
+            lap = kept->second;
+        }
+        else if (reads == kHeadersPerRefill)
+        {
+            // Read on a later refill; until then the file is not listed.
+            mFilling = true;
             continue;
-        AddRow(row.c_str(), nullptr, GetFontName(), path, false, nullptr, -1, -1, -1, -1, nullptr);
-        if (selected == path)
-            reselect = GetCount();
+        }
+        else
+        {
+            ++reads;
+            lap.size = data != nullptr ? data->size : 0;
+            lap.written = data != nullptr ? data->lastWriteTime : 0;
+            lap.readable = TimeTrial::ReadFileInfo(path, lap.record);
+        }
+        std::string row;
+        if (lap.readable && BuildRow(lap.record, row))
+        {
+            AddRow(row.c_str(), nullptr, GetFontName(), path, false, nullptr, -1, -1, -1, -1, nullptr);
+            if (selected == path)
+                reselect = GetCount();
+        }
+        listed.emplace(path, lap);
     }
+    mLaps.swap(listed);
     mFinder.Clear();
     if (reselect > 0)
         SelectItem(reselect, false);
@@ -386,6 +421,8 @@ int32_t Options_TimeTrialButton::Save(bool overwrite)
             menus->GoToPageByName(kTimeTrialOverwritePage, 0);
         return -1;
     }
+    // The folder may have gone since the session made it.
+    CreateTimeAttackFolders();
     gReplayAux.SaveAttempt(path);
     if (Options_TimeTrialFileList* list = Options_TimeTrialFileList::Find())
         list->Refill();

@@ -5,6 +5,7 @@
 // (a downloaded one) is loaded, renamed and deleted where it lies.
 #pragma once
 
+#include "app/replay/HotLapRecord.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/Options_SelectBox.h"
 #include "engine/util/FileFinder.h"
@@ -12,24 +13,28 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace qorv
 {
 
 class Options_Gizmo;
-struct HotLapRecord;
 
 // The overwrite confirmation shared by the save and the rename.
 inline constexpr const char* kTimeTrialOverwritePage = "TIMETRIAL OVERWRITE CONFIRM";
 
 // "APP_Unique_Selbox_TimeTrialFileList" (unique 58): every "*.ta" below TIMEATTACKDIR recorded
 // on the current track whose car passes the filter, sorted by file name, refilled on its first
-// frame and every 3.5 s while shown, keeping the selected file.
+// frame and every 3.5 s while shown, keeping the selected file. Each refill reads the header of
+// each new or changed file once.
 class Options_TimeTrialFileList : public Options_SelectBox
 {
 public:
     static constexpr int32_t kUniqueIndex = 58;
     static constexpr float kRefillInterval = 3.5f;
+    // Headers a refill reads at most: a folder of many new files fills over a few frames, each
+    // within its time, the next refill coming on the next frame until every file was read.
+    static constexpr int32_t kHeadersPerRefill = 100;
 
     explicit Options_TimeTrialFileList(bool online = false) : mOnline(online) {}
 
@@ -40,6 +45,8 @@ public:
 
     // Scans the folder again; the selected file stays selected while it is listed.
     void Refill();
+    // Whether the last refill left files unread (for its headers-per-refill bound).
+    bool IsFilling() const { return mFilling; }
     // A row of the record: driver, level, car and time (the online twin: driver and time).
     // Whether the car passes the filter.
     bool BuildRow(const HotLapRecord& record, std::string& row) const;
@@ -55,10 +62,24 @@ public:
     static Options_TimeTrialFileList* Find(int32_t uniqueIndex = kUniqueIndex);
 
 private:
+    // A listed file's record as read, kept while the file keeps its size and time of writing:
+    // a refill reads only the headers of new and changed files.
+    struct Lap
+    {
+        uint64_t size = 0;
+        uint64_t written = 0;
+        bool readable = false;
+        HotLapRecord record;
+    };
+
     bool mOnline;
     float mCountdown = 0.0f;
+    bool mFilling = false;
     std::string mCarFilter;
     FileFinder mFinder;
+    // By path, for the track they were read for.
+    std::unordered_map<std::string, Lap> mLaps;
+    std::string mLapsTrack;
 };
 
 // "APP_Unique_Selbox_TimeTrialFileList_Online_Local" (unique 60).

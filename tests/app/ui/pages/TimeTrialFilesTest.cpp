@@ -183,7 +183,31 @@ TEST_F(TimeTrialFilesTest, TheListShowsTheTracksLapsFilteredByCarOnBothLists)
     EXPECT_EQ(Rows(mMenus.online), (std::vector<std::string>{"Tom\t01:01.250"}));
     Options_TimeTrialFileList::SetCarFilter(nullptr);
     EXPECT_EQ(list.GetCount(), 3);
+    // A file written again is read again.
+    WriteLap("Tom.ta", {"Tom", "Falcon GT", 62.5f, 0});
+    list.Refill();
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_STREQ(list.GetItemText(2), "Tom\tNOVICE\tFalcon GT\t01:02.500");
     (void)mia;
+}
+
+TEST_F(TimeTrialFilesTest, AFolderOfManyNewFilesFillsOverFramesReadingEachHeaderOnce)
+{
+    const std::string lap = WriteLap("Lap.ta", {"Mia", "Falcon GT", 83.0f});
+    const int32_t count = Options_TimeTrialFileList::kHeadersPerRefill + 20;
+    for (int32_t i = 1; i < count; ++i)
+        std::filesystem::copy_file(lap, mDir / ("TimeAttack/Lap" + std::to_string(i) + ".ta"));
+    Options_TimeTrialFileList& list = mMenus.list;
+    mMenus.SetFrame(0.02f);
+    list.Update();
+    EXPECT_EQ(list.GetCount(), Options_TimeTrialFileList::kHeadersPerRefill);
+    EXPECT_TRUE(list.IsFilling());
+    // The rest on the next frame, not 3.5 s later.
+    list.Update();
+    EXPECT_EQ(list.GetCount(), count);
+    EXPECT_FALSE(list.IsFilling());
+    list.Refill();
+    EXPECT_EQ(list.GetCount(), count);
 }
 
 TEST_F(TimeTrialFilesTest, TheStatisticsShowTheSelectedLapWithItsAidsInTheirFonts)
