@@ -264,9 +264,9 @@ void Options_TimeTrialStats::Rebuild(const char* path)
     line(1, record.mVehicleName);
     line(2, time);
     line(3, record.mWeather >= 0 && record.mWeather < 4 ? kWeather[record.mWeather] : "");
-    line(4, TimeTrialText(record.mDifficulty == 0   ? "NOVICE"
-                          : record.mDifficulty == 1 ? "SEMI-PRO"
-                                                    : "PROFESSIONAL"));
+    // Any level beyond the first two shows as the last.
+    line(4, TimeTrialText(TimeTrialLevelName(
+                record.mDifficulty == 0 || record.mDifficulty == 1 ? record.mDifficulty : 2)));
     // The aids: font 1 for an aid in use, font 2 for one off.
     const int32_t* aid = record.mAidLevels; // braking, steering, stability, gearbox, TCS, ABS
     auto font = [](int32_t level) { return level != 0 ? 0 : 1; };
