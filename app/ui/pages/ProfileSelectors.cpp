@@ -3,6 +3,7 @@
 #include "app/audio/Sound.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/input/HWInput.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -11,6 +12,7 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/vehicle/GaragePaths.h"
@@ -83,10 +85,14 @@ void Options_PlayerProfileDropDown::ShowProfileName()
 void Options_PlayerProfileDropDown::Step(bool increase)
 {
     const int32_t next = Wrapped(mCurrent, increase, static_cast<int32_t>(mEntries.size()));
-    if (next < 0)
-        return;
-    const bool changed = next != mCurrent;
-    mCurrent = next;
+    if (next >= 0)
+        Choose(next);
+}
+
+void Options_PlayerProfileDropDown::Choose(int32_t index)
+{
+    const bool changed = index != mCurrent;
+    mCurrent = index;
     if (changed && mParentOptionsScreens != nullptr)
         mParentOptionsScreens->ReleaseRegisteredGizmos();
     SwitchToProfile(mEntries[static_cast<size_t>(mCurrent)].path);
@@ -94,8 +100,68 @@ void Options_PlayerProfileDropDown::Step(bool increase)
     gSound.SetMusicVolume(gPlrFile.SOUND_music_volume.Get());
 }
 
+Options_SelectBox* Options_PlayerProfileDropDown::FindList() const
+{
+    const char* name = GetFriendName(0);
+    return mParentOptionsScreens != nullptr && name != nullptr && name[0] != '\0'
+               ? dynamic_cast<Options_SelectBox*>(mParentOptionsScreens->FindGizmo(name))
+               : nullptr;
+}
+
+void Options_PlayerProfileDropDown::SetOpen(bool open)
+{
+    mOpen = open;
+    Options_SelectBox* list = FindList();
+    if (list == nullptr)
+    {
+        mOpen = false;
+        return;
+    }
+    if (mOpen)
+    {
+        list->RemoveAllItems();
+        for (const ProfileEntry& entry : mEntries)
+            list->AddRow(entry.name.c_str(), nullptr, list->GetFontName(), nullptr, false, nullptr, -1, -1,
+                         -1, -1, nullptr);
+        if (mCurrent >= 0)
+            list->SelectItem(mCurrent + 1, true);
+    }
+    list->SetVisible(mOpen);
+}
+
+int32_t Options_PlayerProfileDropDown::OnClick()
+{
+    if (mDisabled == 0 && WhichArrow() == SPIN_NO_ARROW)
+    {
+        SetOpen(!mOpen);
+        return 0;
+    }
+    return Options_SpinBox::OnClick();
+}
+
 void Options_PlayerProfileDropDown::RefreshValue()
 {
+    if (mOpen)
+    {
+        Options_SelectBox* list = FindList();
+        const int32_t row = list != nullptr ? list->GetSelectedIndex() : -1;
+        if (row >= 0 && static_cast<size_t>(row) < mEntries.size() && row != mCurrent)
+        {
+            Choose(row);
+            SetOpen(false);
+        }
+        else if (mParentOptionsScreens != nullptr)
+        {
+            // A press outside the box and its list closes it.
+            const bool down = gHWInput.mMouse.mButtons[0] != 0;
+            int32_t x = 0;
+            int32_t y = 0;
+            mParentOptionsScreens->GetMousePos(&x, &y);
+            if (down && !mMouseWasDown && !HitTest(x, y) && (list == nullptr || !list->HitTest(x, y)))
+                SetOpen(false);
+            mMouseWasDown = down;
+        }
+    }
     if (mCurrent < 0 || static_cast<size_t>(mCurrent) >= mEntries.size())
     {
         UpdateLayout();
@@ -109,6 +175,7 @@ void Options_PlayerProfileDropDown::OnPageEnter()
 {
     Options_SpinBox::OnPageEnter();
     UpdateLayout();
+    SetOpen(false);
     ShowProfileName();
 }
 
@@ -294,6 +361,12 @@ void Options_ClassSpinBox::Show()
     mCurrent = std::clamp(mCurrent, 0, mLast);
     SetTextIfChanged(GetValueText(mCurrent));
     SetVisible(mLast != 0);
+    // Its arrows, the pictures its menu file names as its friends, go with it.
+    for (int32_t i = 0; mParentOptionsScreens != nullptr && GetFriendName(i) != nullptr; ++i)
+    {
+        if (Options_Gizmo* arrow = mParentOptionsScreens->FindGizmo(GetFriendName(i)))
+            arrow->SetVisible(mLast != 0);
+    }
 }
 
 // ---- the time-attack car filter

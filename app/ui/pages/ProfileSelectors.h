@@ -18,16 +18,23 @@ namespace qorv
 {
 
 class Options_Gizmo;
+class Options_SelectBox;
 
 // "APP_DropDownSpinbox_PlayerProfile" (199): every profile by its decoded name, ordered by the
 // upper-cased file name ("A" before "b"); an arrow steps to the next or previous profile,
 // wrapping, and loads it after saving the one in use. A rebuild only selects the profile in use;
-// it never loads another.
+// it never loads another. A press on the value opens its list (the select box its menu file
+// names as its friend) with every profile, the one in use selected; choosing another row loads
+// that profile the same way, and the list closes on the choice, on a second press on the value,
+// on a press outside both and when the page shows.
 class Options_PlayerProfileDropDown : public Options_SpinBox
 {
 public:
     static Options_Gizmo* Create(int32_t);
     Options_PlayerProfileDropDown() : Options_SpinBox(0, false) {}
+
+    int32_t OnClick() override;
+    bool IsOpen() const { return mOpen; }
 
     // Rebuilds the list and selects the profile in use.
     void UpdateLayout() override;
@@ -45,9 +52,16 @@ private:
     // The last entry named as the profile in use becomes current; none: nothing changes.
     void SelectCurrent();
     void ShowProfileName();
+    // Entry index becomes current and its profile is loaded after the one in use is saved.
+    void Choose(int32_t index);
+    // The friend select box; null when the page has none.
+    Options_SelectBox* FindList() const;
+    void SetOpen(bool open);
 
     std::vector<ProfileEntry> mEntries;
     int32_t mCurrent = -1;
+    bool mOpen = false;
+    bool mMouseWasDown = false;
 };
 
 // "APP_Unique_SpinBox_ProfileWithHelmet" (unique 3): every profile by its helmet picture (the
@@ -104,8 +118,8 @@ private:
     int32_t mCurrent = 0;
 };
 
-// "App_Spinbox_Class" (752): "ALL" and the game database's "CATEGORY" values; hidden while the
-// database has no category.
+// "App_Spinbox_Class" (752): "ALL" and the game database's "CATEGORY" values; hidden, with the
+// gizmos its menu file names as its friends (its arrows), while the database has no category.
 class Options_ClassSpinBox : public Options_SpinBox
 {
 public:

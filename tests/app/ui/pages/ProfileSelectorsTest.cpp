@@ -14,11 +14,14 @@
 #include "app/support/VehicleFixture.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/Options_Page.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/CurrentFolder.h"
 #include "support/MenuResources.h"
+#include "support/MenusInCode.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,53 @@ TEST_F(ProfileSelectorsTest, TheDropDownWrapsBothWaysAndSavesBeforeItLoads)
     box.RefreshValue();
     EXPECT_EQ(box.GetCurrentIndex(), 2);
     EXPECT_EQ(Current(), "c");
+}
+
+TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoadsIt)
+{
+    Make({"b", "A", "c"}, "SIM_Alpha.gdb");
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    AppOptionsScreens menus;
+    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+    Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
+    auto* list = new Options_SelectBox();
+    list->SetName("PROFILE CHOICE LIST");
+    menus.AddGizmoToPage(list, layer, page);
+    auto* box = new Options_PlayerProfileDropDown();
+    box->SetName("PROFILE CHOICE");
+    box->AddFriendName("PROFILE CHOICE LIST");
+    // The arrows left of x 100 and right of x 900: the mouse (at the screen's middle) is on the
+    // value between them.
+    for (const int32_t x : {100, 900, 0, 50})
+        box->AddPoint(x, 0);
+    menus.AddGizmoToPage(box, layer, page);
+    menus.GoToPageByName("PROFILE SERIES", 0);
+    box->OnPageEnter();
+    EXPECT_FALSE(list->IsVisible()) << "closed when its page shows";
+
+    // A press on the value (no arrow there) opens the list with the profile in use selected.
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_TRUE(list->IsVisible());
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_STREQ(list->GetItemText(0), "A");
+    EXPECT_EQ(list->GetSelectedIndex(), 1);
+    gPlrFile.SOUND_music_volume.Set(0.25f);
+    list->SelectItem(3, false);
+    box->RefreshValue();
+    EXPECT_EQ(Current(), "c");
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_FALSE(list->IsVisible());
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    EXPECT_FLOAT_EQ(gPlrFile.SOUND_music_volume.Get(), 0.25f) << "saved before the choice";
+
+    // A second press closes it, choosing nothing.
+    box->RefreshValue();
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    box->OnClick();
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(Current(), "b");
 }
 
 TEST_F(ProfileSelectorsTest, TheDatabaseBoxKeepsTheDatabaseInForceWhenTheChosenOneFails)
@@ -263,6 +313,10 @@ TEST_F(ProfileSeriesPageTest, ThePageHoldsTheSelectors)
     EXPECT_NE(dynamic_cast<Options_PlayerProfileDropDown*>(menus.FindGizmo("PROFILE CHOICE")), nullptr);
     EXPECT_NE(dynamic_cast<Options_GameDatabaseSpinBox*>(menus.FindGizmo("SERIES")), nullptr);
     EXPECT_NE(dynamic_cast<Options_ClassSpinBox*>(menus.FindGizmo("CLASS")), nullptr);
+    const auto* box = dynamic_cast<Options_PlayerProfileDropDown*>(menus.FindGizmo("PROFILE CHOICE"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->GetFriendName(0), "PROFILE CHOICE LIST");
+    EXPECT_NE(dynamic_cast<Options_SelectBox*>(menus.FindGizmo("PROFILE CHOICE LIST")), nullptr);
 }
 
 } // namespace
