@@ -67,9 +67,16 @@ const char* TimeTrialText(const char* key)
     return key != nullptr ? gDictionary.Translate(key) : "";
 }
 
-// "mm:ss.sss" of a lap.
-std::string TimeTrialLapText(float t)
+// A lap time as a file holds it, made one that can be shown: not finite or below 0 shows as 0.
+float ShownLapTime(float t)
 {
+    return std::isfinite(t) ? std::fmin(std::fmax(0.0f, t), 1.0e6f) : 0.0f;
+}
+
+// "mm:ss.sss" of a lap.
+std::string TimeTrialLapText(float lap)
+{
+    const float t = ShownLapTime(lap);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%06.3f", static_cast<int32_t>(t / 60.0f), std::fmod(t, 60.0f));
     return text;
@@ -256,7 +263,7 @@ void Options_TimeTrialStats::Rebuild(const char* path)
     auto line = [&](int32_t label, const std::string& value) { add(mLabels[label] + "\t " + value, -1, -1); };
 
     static const char* const kWeather[] = {"Changeable", "Dry", "Raining", "Monsoon"};
-    const float lap = record.GetSectorTime(0);
+    const float lap = ShownLapTime(record.GetSectorTime(0));
     char time[32];
     std::snprintf(time, sizeof time, "%i:%06.3f", static_cast<int32_t>(lap) / 60,
                   lap - static_cast<float>(static_cast<int32_t>(lap) / 60 * 60));

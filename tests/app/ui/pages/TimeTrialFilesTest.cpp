@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,20 @@ TEST_F(TimeTrialFilesTest, TheListShowsTheTracksLapsFilteredByCarOnBothLists)
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_STREQ(list.GetItemText(2), "Tom\tNOVICE\tFalcon GT\t01:02.500");
     (void)mia;
+}
+
+TEST_F(TimeTrialFilesTest, ALapTimeThatIsNoTimeShowsAsNought)
+{
+    HotLapRecord record;
+    CopyOut(record.mDriverName, sizeof record.mDriverName, "Mia");
+    Options_TimeTrialOnlineLocalList list;
+    for (const float lap : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -5.0f})
+    {
+        record.mSectorTimes[0] = lap;
+        std::string row;
+        EXPECT_TRUE(list.BuildRow(record, row));
+        EXPECT_EQ(row, "Mia\t00:00.000") << lap;
+    }
 }
 
 TEST_F(TimeTrialFilesTest, AFolderOfManyNewFilesFillsOverFramesReadingEachHeaderOnce)
