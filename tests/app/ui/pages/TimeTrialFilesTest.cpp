@@ -189,6 +189,14 @@ TEST_F(TimeTrialFilesTest, TheListShowsTheTracksLapsFilteredByCarOnBothLists)
     list.Refill();
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_STREQ(list.GetItemText(2), "Tom\tNOVICE\tFalcon GT\t01:02.500");
+
+    // Leaving the page, the selected file's name (not the row) becomes the time trial's rename
+    // text; the replays' rename text is not the list's.
+    std::strcpy(gReplayRenameText, "replay");
+    list.SelectItem(2, false);
+    list.OnPageLeave();
+    EXPECT_STREQ(gTimeTrialRenameText, "Mia - 1_23_456");
+    EXPECT_STREQ(gReplayRenameText, "replay");
     (void)mia;
 }
 
