@@ -443,14 +443,13 @@ int32_t Options_TimeTrialButton::Rename()
         list != nullptr && list->GetSelectedItem() != nullptr ? list->GetSelectedKey() : "";
     if (from.empty())
         return 0;
-    char text[kFileNameTextSize];
-    CopyOut(text, sizeof text, gTimeTrialRenameText);
-    SanitizeFileName(text);
-    const std::string name = std::string(text) + ".ta";
-    char to[kGaragePathSize];
-    if (text[0] == '\0' ||
-        !MakeFolderFilePath("time-trial", PathFolder(from).c_str(), name.c_str(), to, sizeof to))
+    std::string to;
+    if (!MakeRenamedFilePath(from, gTimeTrialRenameText, ".ta", to))
+    {
+        ReportGarageProblem("The name \"%s\" gives no time-trial file name; the lap is not renamed.",
+                            gTimeTrialRenameText);
         return 0;
+    }
     // Another letter case of the same name is the same file.
     if (platform::EqualsNoCase(to, from))
         return 0;
@@ -464,7 +463,7 @@ int32_t Options_TimeTrialButton::Rename()
                 menus->GoToPageByName(kTimeTrialOverwritePage, 0);
             return -1;
         }
-        ULVRemoveFile(to);
+        ULVRemoveFile(to.c_str());
     }
     ClearPendingRename();
     std::error_code error;
