@@ -158,6 +158,12 @@ public:
     // and in GetReadFault, for a file of another kind or version, a ghost of another track,
     // or a damaged file.
     bool ReadHeader(SmartFile& file);
+    // A ghost's header only as far as its hot-lap record (mScenefile and mHotLap), for the
+    // lists of the menus: nothing after it is read, no slice is indexed and no option changes.
+    // False, with the reason in GetReadFault, for another kind or version, a ghost of another
+    // track, or a damaged header.
+    bool ReadHotLapHeader(SmartFile& file);
+    static constexpr int64_t kMaxHotLapHeaderBytes = 1 << 24;
     // Writes the header of the slices from start to end into file; false when no slice lies
     // in that window (the header then stops after the bookmarks) or a write failed.
     bool WriteHeader(SmartFile& file, float start, float end);

@@ -77,7 +77,7 @@ template <class V> bool VisitHeader(ReplayFileImpl& f, V& v)
            v.Byte(f.mGameSession, GSESS_MAXIMUM - 1, "the session") &&
            v.Float(f.mStartTimeOfDay, "the start time of day") &&
            (f.mKind != REPLAY_KIND_REPLAY || v.SessionSettings(f)) && v.Participants(f) && v.Bookmarks(f) &&
-           v.SliceSummary(f) && (!ghost || (VisitHotLap(f.mHotLap, v) && v.Path(f.mPath)));
+           v.SliceSummary(f) && (!ghost || (VisitHotLap(f.mHotLap, v) && (v.StopsAfterHotLap() || v.Path(f.mPath))));
 }
 
 const char* MagicOf(int32_t kind)
@@ -210,6 +210,7 @@ public:
         return true;
     }
 
+    bool StopsAfterHotLap() const { return false; }
     bool Failed() const { return mFailed || mMismatch; }
 
 private:
@@ -437,6 +438,9 @@ public:
 
     float WindowLength() const { return mWindowLength; }
     bool WeatherRead() const { return mWeatherRead; }
+    // A read for the lists: the header up to the hot-lap record, nothing after it.
+    void StopAfterHotLap() { mStopAfterHotLap = true; }
+    bool StopsAfterHotLap() const { return mStopAfterHotLap; }
     const std::string& Fault() const { return mFault; }
 
 private:
@@ -464,6 +468,7 @@ private:
     int32_t mEventCount = 0;
     float mWindowLength = 0.0f;
     bool mWeatherRead = false;
+    bool mStopAfterHotLap = false;
     std::string mFault;
 };
 
@@ -539,6 +544,32 @@ bool ReplayFileImpl::ReadHeader(SmartFile& file)
         TRACE_LINE(TRACE_ERROR, "The replay file \"%s\" cannot be played: %s", name, mReadFault.c_str());
     }
     return false;
+}
+
+bool ReplayFileImpl::ReadHotLapHeader(SmartFile& file)
+{
+    mReadFault.clear();
+    ClearParticipants();
+    mBookmarks.clear();
+    bool read = mKind == REPLAY_KIND_GHOST && ReadHeaderInfo(file) != 0.0f;
+    if (!read)
+    {
+        mReadFault = "it is not a ghost of this version";
+    }
+    else
+    {
+        // The data's size is not measured (that would unpack the whole file): the bound holds
+        // each count to what a header of this size can hold, and every record read is read
+        // from the file, so nothing is allocated past what the file holds.
+        HeaderReader reader(file, kMaxHotLapHeaderBytes, LayoutOf(kReplayVersion));
+        reader.StopAfterHotLap();
+        read = VisitHeader(*this, reader);
+        if (!read)
+            mReadFault = reader.Fault();
+    }
+    ClearParticipants();
+    mBookmarks.clear();
+    return read;
 }
 
 bool ReplayFileImpl::WriteHeader(SmartFile& file, float start, float end)

@@ -456,12 +456,10 @@ bool TimeTrial::ReadFileInfo(const char* file, HotLapRecord& record)
     SmartFile in;
     if (file == nullptr || !in.ReadOpen(file, SFMODE_BINARY))
         return false;
-    // Reading a header sets the weather it names: the lists only look.
-    const int32_t weather = gPlrFile.RACECOND_weather[SETTING_CURRENT].Get();
+    // The lists read many headers each refill: only as far as the record.
     ReplayFileImpl reader;
     reader.mKind = REPLAY_KIND_GHOST;
-    const bool read = reader.ReadHeader(in);
-    gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(weather);
+    const bool read = reader.ReadHotLapHeader(in);
     if (read)
         record = reader.mHotLap;
     return read;

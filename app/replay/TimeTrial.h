@@ -65,8 +65,8 @@ public:
     void ClearGhost();
     bool HasAttemptFile();
     bool IsOwnAttemptGhost() const { return mMode == 2 && !mGhostFromFile; }
-    // A ghost file's lap record for the menus' lists; false, record untouched, when the file
-    // does not open as a ghost.
+    // A ghost file's lap record for the menus' lists, read from its header alone; false,
+    // record untouched, when the file does not open as a ghost of the current track.
     static bool ReadFileInfo(const char* file, HotLapRecord& record);
     // Whether the ghost file was recorded on the current scene file.
     static bool IsForCurrentScene(const char* file);

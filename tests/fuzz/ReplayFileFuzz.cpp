@@ -1,5 +1,6 @@
 // Fuzz target for replay and ghost files: the input is opened as a replay, a ghost and an
-// instructor's replay (the ghost's own track being the seeds' one). A file refused keeps
+// instructor's replay (the ghost's own track being the seeds' one), and its ghost header is
+// read alone as the menus' lists read it, their rows built from it. A file refused keeps
 // nothing; a file read has its slices in time order, each lying within the file and all of them
 // holding the events counted, every participant in its own slot's list, every text terminated
 // within its field; its header written again with its slices reads back the same; and the
@@ -12,6 +13,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/slots/EventQueue.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/SmartFile.h"
 
@@ -157,6 +159,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(input.ScratchOpen(kInputName));
     input.Write(data, static_cast<int32_t>(size));
     input.Close();
+    // The lists' read of a ghost's header alone keeps nothing but its scene and its record,
+    // each text terminated within its field, and agrees with the whole read where that succeeds.
+    qorv::ReplayFileImpl info;
+    info.mKind = qorv::REPLAY_KIND_GHOST;
+    SmartFile header;
+    Require(header.ReadOpen(kInputName, SFMODE_BINARY));
+    const bool infoRead = info.ReadHotLapHeader(header);
+    header.Close();
+    Require(NothingKept(info));
+    if (infoRead)
+    {
+        for (const char* text : {info.mHotLap.mVehicleName, info.mHotLap.mDriverName, info.mHotLap.mTeamName})
+            Require(std::memchr(text, 0, 64) != nullptr);
+        // The time-trial list's row and statistics of any record it reads.
+        qorv::Options_TimeTrialFileList list;
+        std::string row;
+        list.BuildRow(info.mHotLap, row);
+        qorv::Options_TimeTrialStats stats;
+        stats.Rebuild(kInputName);
+        Require(stats.GetCount() == 8);
+    }
     for (int32_t kind : {qorv::REPLAY_KIND_REPLAY, qorv::REPLAY_KIND_GHOST, qorv::REPLAY_KIND_INSTRUCTOR})
     {
         qorv::ReplayFileImpl impl;
@@ -166,6 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(NothingKept(impl));
             continue;
         }
+        if (kind == qorv::REPLAY_KIND_GHOST)
+            Require(infoRead && std::memcmp(&info.mHotLap, &impl.mHotLap, sizeof info.mHotLap) == 0);
         CheckRead(impl, size);
         if (impl.mSlices.empty())
             continue;

@@ -10,10 +10,12 @@
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/ProfileSelectors.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/StatisticsTexts.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
 
 #include <new>
@@ -78,6 +80,14 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_RaceGridList::Create(GRID_ENDURANCE, false);
     case kRaceResultsList:
         return Options_ResultsList::Create(GRID_RACE1_RESULTS);
+    case Options_ProfileHelmetSpinBox::kUniqueIndex:
+        return new (std::nothrow) Options_ProfileHelmetSpinBox();
+    case Options_TimeTrialFileList::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialFileList();
+    case Options_TimeTrialOnlineLocalList::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialOnlineLocalList();
+    case Options_TimeTrialStats::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialStats();
     case UNIQUE_PENALTY_BOX:
         return new (std::nothrow) Options_WeightPenaltySpinBox();
     default:

@@ -118,4 +118,20 @@ void Options_FFBEffectsSpinBox::OnPageEnter()
     ShowAsItStands(*this);
 }
 
+Options_Gizmo* Options_FFBStrengthSpinBox::Create(int32_t)
+{
+    return new (std::nothrow) Options_FFBStrengthSpinBox();
+}
+
+float* Options_FFBStrengthSpinBox::GetTarget()
+{
+    return &gPlrFile.FFB_gain.mValue;
+}
+
+void Options_FFBStrengthSpinBox::Step(bool increase)
+{
+    Options_FractionSpinBox::Step(increase);
+    RestartInputIfInMenus();
+}
+
 } // namespace qorv

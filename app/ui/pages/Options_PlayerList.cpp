@@ -48,9 +48,9 @@ void Options_PlayerList::OnPageEnter()
     Rebuild();
 }
 
-void Options_PlayerList::Rebuild()
+std::vector<ProfileEntry> ScanProfiles()
 {
-    mEntries.clear();
+    std::vector<ProfileEntry> entries;
     FileFinder finder;
     finder.Scan("*.PLR", true, gConfig.GetFolder(CONFIG_SAVEDIR));
     finder.Sort(FILEFINDER_SORT_NEWEST_FIRST);
@@ -65,10 +65,29 @@ void Options_PlayerList::Rebuild()
         char decoded[kShownNameSize];
         entry.name = DecodeFileSafeName(name.c_str(), decoded, sizeof(decoded)) ? decoded : name;
         entry.key = UpperCased(name);
-        mEntries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
-    std::stable_sort(mEntries.begin(), mEntries.end(),
+    std::stable_sort(entries.begin(), entries.end(),
                      [](const ProfileEntry& a, const ProfileEntry& b) { return a.key < b.key; });
+    return entries;
+}
+
+int32_t SwitchToProfile(const std::string& path)
+{
+    if (path.empty())
+        return -1;
+    gPlrFile.Save();
+    const std::string seasons = gConfig.GetFolder(CONFIG_SEASONDIR);
+    gGameDatabase.UnloadFile((seasons + gPlrFile.GAMEOPT_gdb.Get().c_str()).c_str());
+    // The file as found, not its decoded name: that may name another folder.
+    const int32_t loaded = gPlrFile.Load(path.c_str());
+    LoadGameDatabase(seasons);
+    return loaded;
+}
+
+void Options_PlayerList::Rebuild()
+{
+    mEntries = ScanProfiles();
 
     RemoveAllItems();
     for (const ProfileEntry& entry : mEntries)
@@ -112,14 +131,7 @@ int32_t Options_PlayerList::LoadSelectedProfile()
     const ProfileEntry* entry = GetSelectedEntry();
     if (entry == nullptr)
         return -1;
-    const std::string path = entry->path;
-    gPlrFile.Save();
-    const std::string seasons = gConfig.GetFolder(CONFIG_SEASONDIR);
-    gGameDatabase.UnloadFile((seasons + gPlrFile.GAMEOPT_gdb.Get().c_str()).c_str());
-    // The file as found, not its decoded name: that may name another folder.
-    const int32_t loaded = gPlrFile.Load(path.c_str());
-    LoadGameDatabase(seasons);
-    return loaded;
+    return SwitchToProfile(entry->path);
 }
 
 Options_PlayerList* FindPlayerList()

@@ -40,14 +40,19 @@ public:
     // The selected row's entry; null when no row is selected.
     const ProfileEntry* GetSelectedEntry() const;
     const std::vector<ProfileEntry>& GetEntries() const { return mEntries; }
-    // Saves the profile in use, unloads its game database, loads the selected profile from its
-    // file and then the game database it names. -1 (nothing loaded) without a selection or
-    // when the profile cannot be read; 0 otherwise.
+    // SwitchToProfile of the selected entry; -1 without a selection.
     int32_t LoadSelectedProfile();
 
 private:
     std::vector<ProfileEntry> mEntries;
 };
+
+// Every "*.PLR" below the save folder (newest first as found), ordered by key.
+std::vector<ProfileEntry> ScanProfiles();
+// The one way the pages change profiles: saves the profile in use, unloads its game database,
+// loads the profile file at path and then the game database it names. -1 (nothing loaded) for
+// an empty path or when the profile cannot be read; 0 otherwise.
+int32_t SwitchToProfile(const std::string& path);
 
 // The manager's profile list; null when the menus have none.
 Options_PlayerList* FindPlayerList();

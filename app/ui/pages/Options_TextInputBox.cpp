@@ -9,6 +9,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/MenuTextBuffers.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
@@ -140,11 +141,12 @@ void Options_TextInputBox::OnPageEnter()
     }
     case TEXTINPUT_TIMETRIAL_RENAME:
     {
-        auto* list = mParentOptionsScreens != nullptr
-                         ? dynamic_cast<Options_SelectBox*>(mParentOptionsScreens->GetUniqueGizmo(kTimeTrialFileList))
-                         : nullptr;
-        if (const char* selected = list != nullptr ? list->GetSelectedText() : nullptr)
-            SetText(selected);
+        // The selected file's name as the player would type it, not the row's columns.
+        auto* list = mParentOptionsScreens != nullptr ? dynamic_cast<Options_TimeTrialFileList*>(
+                                                            mParentOptionsScreens->GetUniqueGizmo(kTimeTrialFileList))
+                                                      : nullptr;
+        if (list != nullptr && list->GetSelectedItem() != nullptr)
+            SetText(list->GetSelectedTitle().c_str());
         break;
     }
     default:

@@ -6,6 +6,7 @@
 #include "app/vehicle/GarageFileManager.h"
 #include "app/vehicle/GaragePaths.h"
 #include "engine/util/FileSafeName.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <string>
@@ -113,6 +114,21 @@ bool MakeFolderFilePath(const char* what, const char* folder, const char* name, 
 {
     return JoinEncoded(what != nullptr ? what : "", folder != nullptr ? folder : "", nullptr, 0,
                        name != nullptr ? name : "", out, size);
+}
+
+bool MakeRenamedFilePath(const std::string& oldPath, const char* text, const char* extension, std::string& newPath)
+{
+    char name[kGaragePathSize];
+    CopyOut(name, sizeof name, text != nullptr ? text : "");
+    SanitizeFileName(name);
+    char encoded[kTypedNameLength + 1];
+    if (name[0] == '\0' || !EncodeFileSafeName(name, encoded, sizeof encoded))
+        return false;
+    const std::string path = PathFolder(oldPath) + encoded + (extension != nullptr ? extension : "");
+    if (path.size() >= kGaragePathSize)
+        return false;
+    newPath = path;
+    return true;
 }
 
 } // namespace qorv

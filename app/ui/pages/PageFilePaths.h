@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace qorv
 {
@@ -29,5 +30,12 @@ bool MakeTimeTrialFilePath(const char* name, bool download, char* out, size_t si
 // encoded, a "\" when it does not end in a separator, then name as one bare name encoded on
 // its own. False, reported with what ("time-trial"), with out empty, as above.
 bool MakeFolderFilePath(const char* what, const char* folder, const char* name, char* out, size_t size);
+
+// The path of the file oldPath renamed to a name the player typed: text made one file name
+// (SanitizeFileName) and encoded, at most kTypedNameLength characters, then extension, in
+// oldPath's own folder. False, changing nothing, when nothing is left of the text, the encoded
+// name is longer or the path does not fit a path buffer (kGaragePathSize).
+constexpr size_t kTypedNameLength = 127;
+bool MakeRenamedFilePath(const std::string& oldPath, const char* text, const char* extension, std::string& newPath);
 
 } // namespace qorv

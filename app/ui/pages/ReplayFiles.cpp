@@ -11,6 +11,7 @@
 #include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/MenuTextBuffers.h"
+#include "app/ui/pages/PageFilePaths.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileSafeName.h"
 #include "engine/util/FileUtil.h"
@@ -33,9 +34,6 @@ namespace
 {
 
 constexpr const char* kReplayExtension = ".Vcr";
-// A replay's path is at most this long, its encoded name at most kReplayEncodedNameSize - 1.
-constexpr size_t kReplayPathSize = 256;
-constexpr size_t kReplayEncodedNameSize = 128;
 // The flow word that leaves the menus and loads the session.
 constexpr int32_t kReplayLoadSession = 1;
 
@@ -228,19 +226,6 @@ void Options_ReplayRenameButton::OnPageLeave()
     mAsked = false;
 }
 
-bool MakeRenamedReplayPath(const std::string& oldPath, const char* text, std::string& newPath)
-{
-    char name[kFileNameTextSize];
-    CopyOut(name, sizeof name, text != nullptr ? text : "");
-    SanitizeFileName(name);
-    char encoded[kReplayEncodedNameSize];
-    if (name[0] == '\0' || !EncodeFileSafeName(name, encoded, sizeof encoded))
-        return false;
-    const size_t slash = oldPath.find_last_of("\\/");
-    newPath = (slash == std::string::npos ? std::string() : oldPath.substr(0, slash + 1)) + encoded + kReplayExtension;
-    return newPath.size() < kReplayPathSize;
-}
-
 int32_t Options_ReplayRenameButton::Rename()
 {
     Options_ReplayFileList* list = FindReplayFileList();
@@ -251,7 +236,7 @@ int32_t Options_ReplayRenameButton::Rename()
     // The text typed is made one file name where it stands, as the box then shows it.
     SanitizeFileName(gReplayRenameText);
     std::string newPath;
-    if (!MakeRenamedReplayPath(oldPath, gReplayRenameText, newPath))
+    if (!MakeRenamedFilePath(oldPath, gReplayRenameText, kReplayExtension, newPath))
     {
         ReportReplayProblem("the name \"%s\" does not fit a replay's file name; \"%s\" is not renamed.",
                             gReplayRenameText, oldPath.c_str());

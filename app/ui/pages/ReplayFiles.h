@@ -111,9 +111,6 @@ private:
     bool mAsked = false;
 };
 
-// The new path of a replay renamed to text: the folder of oldPath, text made one file name and
-// encoded, ".Vcr". False when the encoded name or the path does not fit.
-bool MakeRenamedReplayPath(const std::string& oldPath, const char* text, std::string& newPath);
 
 // The recording options.
 

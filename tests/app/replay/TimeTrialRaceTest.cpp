@@ -1,10 +1,13 @@
 // The sample race's time trial: the player's car laps the sample circuit alone, each lap is
 // recorded as an attempt, and the best lap so far plays as the ghost in slot 1 from the line.
 // It drives three whole laps of the sample circuit (some 260 s of simulated time), the least
-// that shows a ghost taken, replaced and kept.
+// that shows a ghost taken, replaced and kept; the best lap is then saved and listed as the
+// time-trial page saves and lists it.
+#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
+#include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/replay/TimeTrial.h"
 #include "app/shell/Options.h"
@@ -12,12 +15,14 @@
 #include "app/slots/Slot.h"
 #include "app/support/QueuedOutput.h"
 #include "app/support/SampleRace.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -125,8 +130,27 @@ TEST(TimeTrialRace, TheGhostFollowsTheBestOfThreeLaps)
             }
         }
     }
-    race.Stop();
     ASSERT_EQ(lapTimes.size(), 3u);
+
+    // The best lap saved from the time-trial page is listed there for this track, under the
+    // profile's name and its time.
+    const std::string oldFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR);
+    gConfig.SetFolder(CONFIG_TIMEATTACKDIR, (dir / "TimeAttack").c_str());
+    EXPECT_TRUE(gReplayAux.HasAttemptFile());
+    EXPECT_EQ(Options_TimeTrialButton::Save(true), 0);
+    Options_TimeTrialFileList list;
+    list.Refill();
+    ASSERT_EQ(list.GetCount(), 1);
+    char profile[64] = "";
+    gPlrFile.GetProfileName(profile, sizeof profile);
+    const float best = *std::min_element(lapTimes.begin(), lapTimes.end());
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%06.3f", static_cast<int32_t>(best / 60.0f), std::fmod(best, 60.0f));
+    const std::string row = list.GetItemText(0);
+    EXPECT_EQ(row.rfind(std::string(profile) + "\t", 0), 0u) << row;
+    EXPECT_NE(row.find(time), std::string::npos) << row << " / " << time;
+    gConfig.SetFolder(CONFIG_TIMEATTACKDIR, oldFolder.c_str());
+    race.Stop();
     EXPECT_GT(compared, 40 * 100);
     EXPECT_LT(worstGap, 1.5f) << "the ghost keeps to its lap";
 }

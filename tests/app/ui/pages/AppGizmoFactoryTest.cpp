@@ -118,13 +118,16 @@ TEST(AppGizmoFactoryTest, AKnownNameMakesItsGizmoWithItsTypeIndex)
     EXPECT_EQ(CreateAppGizmo(menus, "APP_ServerFilterNameInput"), nullptr);
     for (int32_t index = 0; index < kAppGizmoTypeCount; ++index)
     {
-        if (kAppGizmoTypes[index].kind == APP_GIZMO_NOTHING)
+        // A name an earlier row holds too reaches that row.
+        if (kAppGizmoTypes[index].kind == APP_GIZMO_NOTHING &&
+            FindAppGizmoType(kAppGizmoTypes[index].name) == index)
         {
             EXPECT_EQ(CreateAppGizmo(menus, kAppGizmoTypes[index].name), nullptr) << index;
         }
     }
-    EXPECT_EQ(CreateAppGizmo(menus, "APP_Button_TimeTrialRenameConfirm"), nullptr)
-        << "842's class is not built yet, and 1015 is never reached";
+    std::unique_ptr<Options_Gizmo> rename(CreateAppGizmo(menus, "APP_Button_TimeTrialRenameConfirm"));
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->mTypeIndex, 842) << "the first row of the name; its later row is never reached";
     EXPECT_EQ(CreateAppGizmo(menus, "Generic_Button_Normal"), nullptr);
     EXPECT_EQ(CreateAppGizmo(menus, ""), nullptr);
     EXPECT_EQ(CreateAppGizmo(menus, nullptr), nullptr);

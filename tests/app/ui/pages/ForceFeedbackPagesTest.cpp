@@ -177,6 +177,20 @@ TEST_F(ForceFeedbackPagesTest, EffectsShowCustomUntilAStepMakesItFull)
     EXPECT_STREQ("Low", box.GetText());
 }
 
+// The strength is "FFB Gain" in hundredths, held within 0..1.
+TEST_F(ForceFeedbackPagesTest, TheStrengthStepsTheGainInHundredths)
+{
+    Options_FFBStrengthSpinBox box;
+    gPlrFile.FFB_gain.Set(1.0f);
+    box.Step(true);
+    EXPECT_FLOAT_EQ(1.0f, gPlrFile.FFB_gain.Get());
+    box.Step(false);
+    EXPECT_FLOAT_EQ(0.99f, gPlrFile.FFB_gain.Get());
+    box.RefreshValue();
+    EXPECT_STREQ("99%", box.GetText());
+    gPlrFile.FFB_gain.Reset();
+}
+
 // Each widget that restarts the input, in the front-end menus and over a running session: the
 // restart sets the force feedback up again, opening the recorded wheel once.
 TEST_F(ForceFeedbackPagesTest, TheOptionBoxesStepTheirOptionWithinItsTexts)
@@ -239,6 +253,7 @@ TEST_F(ForceFeedbackPagesTest, InputRestartsOnlyWithTheMenusOverASession)
         [] { Options_FFBEffectsSpinBox().Step(true); },
         [] { Options_FFBDeviceButton(1).OnClick(); },
         [] { Options_FFBDeviceTypeSpinBox().Step(true); },
+        [] { Options_FFBStrengthSpinBox().Step(false); },
     };
     for (bool menus : {false, true})
     {

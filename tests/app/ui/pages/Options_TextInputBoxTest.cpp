@@ -15,6 +15,7 @@
 #include "app/slots/Slot.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/MenuTextBuffers.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "engine/network/ConnectionImpl.h"
 #include "engine/network/Message.h"
 #include "support/GizmoFixture.h"
@@ -223,7 +224,7 @@ TEST_F(OptionsTextInputBoxTest, APasswordShowsStarsAndIsWipedWhenItsPageIsLeft)
 TEST_F(OptionsTextInputBoxTest, TheTimeTrialRenameStartsFromTheSelectedFile)
 {
     ListMenus menus;
-    Options_SelectBox list;
+    Options_TimeTrialFileList list;
     Options_TextInputBox rename(TEXTINPUT_TIMETRIAL_RENAME);
     rename.mParentOptionsScreens = &menus;
     rename.UpdateLayout();
@@ -231,12 +232,13 @@ TEST_F(OptionsTextInputBoxTest, TheTimeTrialRenameStartsFromTheSelectedFile)
     rename.OnPageEnter();
     EXPECT_STREQ(gTimeTrialRenameText, "before") << "no list";
     menus.list = &list;
-    list.AddItem("Fast lap");
+    list.AddRow("Mia\tNOVICE\tCar\t01:23.457", nullptr, nullptr, "TimeAttack\\Laps\\Fast lap.ta", false, nullptr,
+                -1, -1, -1, -1, nullptr);
     rename.OnPageEnter();
     EXPECT_STREQ(gTimeTrialRenameText, "before") << "no selection";
     list.SetSelectedIndex(0);
     rename.OnPageEnter();
-    EXPECT_STREQ(gTimeTrialRenameText, "Fast lap");
+    EXPECT_STREQ(gTimeTrialRenameText, "Fast lap") << "the file's name, not the row's columns";
 }
 
 TEST_F(OptionsTextInputBoxTest, TheTimeTrialFileIsNamedAfterTheProfileAndTheBestLap)

@@ -123,7 +123,7 @@ TEST_F(PageFilePathsTest, ATimeTrialNameIsOneComponentOfAtMost127Characters)
         EXPECT_EQ(!expected.empty(), made) << c.name;
         EXPECT_EQ(expected, out) << c.name;
     }
-    // A listed file's own folder takes a new name the same way.
+    // A listed file's own folder takes a name the same way.
     char renamed[256];
     ASSERT_TRUE(MakeFolderFilePath("time-trial", "TimeAttack\\Downloads", "Tom?.ta", renamed, sizeof(renamed)));
     EXPECT_STREQ("TimeAttack\\Downloads\\Tom+~3f.ta", renamed);
@@ -132,6 +132,34 @@ TEST_F(PageFilePathsTest, ATimeTrialNameIsOneComponentOfAtMost127Characters)
     char small[12];
     EXPECT_FALSE(MakeTimeTrialFilePath("Mia.ta", false, small, sizeof(small)));
     EXPECT_STREQ("", small);
+}
+
+TEST(RenamedFilePathTest, ATypedNameBecomesOneEncodedNameInTheFilesOwnFolder)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected; // null: refused
+    } cases[] = {
+        {"Best", "TimeAttack\\Downloads\\Best.ta"},
+        {"Tom?", "TimeAttack\\Downloads\\Tom+~3f.ta"},
+        {"..", "TimeAttack\\Downloads\\__.ta"},
+        {"a/b\\c", "TimeAttack\\Downloads\\a_b_c.ta"},
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        std::string path = "old";
+        EXPECT_EQ(MakeRenamedFilePath("TimeAttack\\Downloads\\Mia.ta", c.text, ".ta", path), c.expected != nullptr)
+            << (c.text != nullptr ? c.text : "(null)");
+        EXPECT_EQ(path, c.expected != nullptr ? c.expected : "old");
+    }
+    // The encoded name holds at most 127 characters, the path a path buffer.
+    std::string path;
+    EXPECT_TRUE(MakeRenamedFilePath("Mia.ta", std::string(127, 'x').c_str(), ".ta", path));
+    EXPECT_FALSE(MakeRenamedFilePath("Mia.ta", std::string(128, 'x').c_str(), ".ta", path));
+    EXPECT_FALSE(MakeRenamedFilePath(std::string(200, 'f') + "\\Mia.ta", std::string(60, 'x').c_str(), ".ta", path));
 }
 
 } // namespace
