@@ -50,6 +50,7 @@
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_FrameTexts.h"
 #include "app/ui/pages/Options_GameModeSelectButton.h"
+#include "app/ui/pages/Options_InfoTextList.h"
 #include "app/ui/pages/Options_LoadingText.h"
 #include "app/ui/pages/Options_NavButtons.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"

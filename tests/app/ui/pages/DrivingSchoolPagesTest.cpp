@@ -15,6 +15,7 @@
 #include "app/support/DataFolderFixture.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/Options_InfoTextList.h"
 #include "app/ui/Options_SelectBoxItem.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,13 @@ TEST_F(DrivingSchoolPagesTest, ATheoryMakesItsTrackAndCarCurrentAndCountsTheLess
     ASSERT_STREQ(mLessons->GetSelectedKey(), "01_Braking.ds");
     mLessons->SelectItemByText("Sub", false);
     EXPECT_NE(mLessons->GetSelectedPath().find("Ringway\\Deep\\03_Sub.ds"), std::string::npos);
+    // The info boxes read the texts beside the files found.
+    Options_InfoTextList lessonInfo(Options_InfoTextList::kLessonInfo);
+    Options_InfoTextList theoryInfo(Options_InfoTextList::kTheoryInfo);
+    lessonInfo.mParentOptionsScreens = &mMenus;
+    theoryInfo.mParentOptionsScreens = &mMenus;
+    EXPECT_EQ(lessonInfo.GetTextFileName(), Season() + "DrivingSchool\\Ringway\\Deep\\03_Sub.txt");
+    EXPECT_EQ(theoryInfo.GetTextFileName(), Season() + "DrivingSchool\\Braking Basics.txt");
 
     // Entering again keeps both choices.
     mLessons->SelectItemByText("Cornering", false);
