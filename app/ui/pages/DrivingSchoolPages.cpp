@@ -29,7 +29,7 @@ namespace
 {
 
 // The folder as the file finder lists below it: ending in "\".
-std::string ListedFolder(std::string folder)
+std::string SchoolListedFolder(std::string folder)
 {
     if (!folder.empty() && folder.back() == '/')
         folder.back() = '\\';
@@ -39,27 +39,27 @@ std::string ListedFolder(std::string folder)
 }
 
 // The row's text to reselect after a refill, cut as the lists remember it.
-std::string Remembered(const Options_SelectBox& list, size_t length)
+std::string SchoolRemembered(const Options_SelectBox& list, size_t length)
 {
     const char* text = list.GetSelectedText();
     return text != nullptr ? std::string(text).substr(0, length) : std::string();
 }
 
 // Reselects the remembered row; the first when nothing was remembered or it is gone.
-void Reselect(Options_SelectBox& list, const std::string& remembered)
+void SchoolReselect(Options_SelectBox& list, const std::string& remembered)
 {
     if (remembered.empty() || list.SelectItemByText(remembered.c_str(), true) != 0)
         list.SelectItem(1, true);
 }
 
 template <typename Value>
-Value Selected(const Options_SelectBox& list, const std::vector<Value>& values)
+Value SchoolSelected(const Options_SelectBox& list, const std::vector<Value>& values)
 {
     const int32_t row = list.GetSelectedIndex();
     return row >= 0 && static_cast<size_t>(row) < values.size() ? values[static_cast<size_t>(row)] : Value();
 }
 
-CareerResults& Results()
+CareerResults& SchoolResults()
 {
     return gPlrFile.mCareerResults;
 }
@@ -92,7 +92,7 @@ void Options_SchoolTheoryList::OnPageEnter()
 
 void Options_SchoolTheoryList::Refill()
 {
-    const std::string remembered = Remembered(*this, kRememberedLength);
+    const std::string remembered = SchoolRemembered(*this, kRememberedLength);
     RemoveAllItems();
     mPaths.clear();
     FileFinder finder;
@@ -107,12 +107,12 @@ void Options_SchoolTheoryList::Refill()
         AddRow(name.c_str(), nullptr, GetFontName(), nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
         mPaths.emplace_back(finder.GetPath());
     }
-    Reselect(*this, remembered);
+    SchoolReselect(*this, remembered);
 }
 
 std::string Options_SchoolTheoryList::GetSelectedPath() const
 {
-    return Selected(*this, mPaths);
+    return SchoolSelected(*this, mPaths);
 }
 
 void Options_SchoolTheoryList::OnSelectionChanged(const char*, const char*, const char*, const char*)
@@ -153,8 +153,8 @@ void Options_SchoolTheoryList::LoadTheory(const std::string& path)
     if (const DataNode* filter = school->FindChild("Filter"))
     {
         mPrefix = std::string(filter->GetValue()).substr(0, kPrefixLength);
-        mGoldCount = Results().CountChallenges(CHALLENGE_GOLD, mPrefix.c_str());
-        mPassCount = Results().CountChallenges(CHALLENGE_PASS, mPrefix.c_str());
+        mGoldCount = SchoolResults().CountChallenges(CHALLENGE_GOLD, mPrefix.c_str());
+        mPassCount = SchoolResults().CountChallenges(CHALLENGE_PASS, mPrefix.c_str());
     }
     // The prefix is compared with the names found, never made part of a search pattern.
     FileFinder finder;
@@ -182,13 +182,13 @@ void Options_SchoolLessonList::OnPageEnter()
 
 void Options_SchoolLessonList::Refill()
 {
-    const std::string remembered = Remembered(*this, kNameLength);
+    const std::string remembered = SchoolRemembered(*this, kNameLength);
     RemoveAllItems();
     mFiles.clear();
     mObserveDisabled = false;
     const Options_SchoolTheoryList* theory = Options_SchoolTheoryList::Find(mParentOptionsScreens);
     const std::string prefix = theory != nullptr ? theory->mPrefix : std::string();
-    mFolder = ListedFolder(gSceneList.GetCurrentScenePath());
+    mFolder = SchoolListedFolder(gSceneList.GetCurrentScenePath());
     FileFinder finder;
     finder.Scan("*.ds", true, mFolder);
     finder.Sort(FILEFINDER_SORT_NAME);
@@ -203,29 +203,29 @@ void Options_SchoolLessonList::Refill()
         AddRow(shown.c_str(), nullptr, GetFontName(), key.c_str(), false, nullptr, -1, -1, -1, -1, nullptr);
         mFiles.push_back(path.substr(mFolder.size()));
     }
-    Reselect(*this, remembered);
+    SchoolReselect(*this, remembered);
 }
 
 std::string Options_SchoolLessonList::GetSelectedPath() const
 {
-    const std::string file = Selected(*this, mFiles);
+    const std::string file = SchoolSelected(*this, mFiles);
     return file.empty() ? file : mFolder + file;
 }
 
 void Options_SchoolLessonList::OnSelectionChanged(const char*, const char*, const char*, const char*)
 {
-    const std::string file = Selected(*this, mFiles);
+    const std::string file = SchoolSelected(*this, mFiles);
     mObserveDisabled = file.empty() || gDrivingSchool.IsObserveDisabled(WithoutExtension(file.c_str()).c_str());
 }
 
 bool Options_SchoolLessonList::StartSelected()
 {
     const char* key = GetSelectedKey();
-    const std::string file = Selected(*this, mFiles);
+    const std::string file = SchoolSelected(*this, mFiles);
     if (key == nullptr || key[0] == '\0' || file.empty())
         return false;
     // The school opens its lessons in the player's track folder: the list must still show it.
-    if (!platform::EqualsNoCase(ListedFolder(DrivingSchool::GetTrackFolder()), mFolder))
+    if (!platform::EqualsNoCase(SchoolListedFolder(DrivingSchool::GetTrackFolder()), mFolder))
     {
         SayDataErrorOnce("Driving school: the lessons listed from " + mFolder + " are not the current track's");
         return false;
@@ -294,7 +294,7 @@ Options_Gizmo* Options_MedalText::Create(int32_t typeIndex)
 
 std::string Options_MedalText::Text() const
 {
-    const CareerResults& results = Results();
+    const CareerResults& results = SchoolResults();
     const Options_SchoolTheoryList* theory = Options_SchoolTheoryList::Find(mParentOptionsScreens);
     char text[128] = "";
     switch (mKind)

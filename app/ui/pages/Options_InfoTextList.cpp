@@ -26,67 +26,67 @@ namespace qorv
 namespace
 {
 
-constexpr const char* kGoldGear = "GoldGear_large.tga";
-constexpr const char* kTrophy = "trophy_small.tga";
+constexpr const char* kInfoGoldGear = "GoldGear_large.tga";
+constexpr const char* kInfoTrophy = "trophy_small.tga";
 
-std::string Translated(const char* text)
+std::string InfoTranslated(const char* text)
 {
     return gDictionary.Translate(text);
 }
 
 // "<label> <value>" of the translated label.
-std::string Labelled(const char* label, const std::string& value)
+std::string InfoLabelled(const char* label, const std::string& value)
 {
-    return Translated(label) + " " + value;
+    return InfoTranslated(label) + " " + value;
 }
 
 // "<ordinal>, <points> <points>" of a standing.
-std::string Standing(int32_t place, float points)
+std::string InfoStanding(int32_t place, float points)
 {
     char text[64];
     std::snprintf(text, sizeof text, ", %.0f ", points);
-    return Ordinal(place) + text + Translated("points");
+    return Ordinal(place) + text + InfoTranslated("points");
 }
 
-std::string WithTxt(const std::string& path)
+std::string InfoWithTxt(const std::string& path)
 {
     return WithoutExtension(path.c_str()) + ".txt";
 }
 
-CareerResults& Results()
+CareerResults& InfoResults()
 {
     return gPlrFile.mCareerResults;
 }
 
-const char* ChampionshipFile()
+const char* InfoChampionshipFile()
 {
     return gPlrFile.GAMEOPT_champgdb.Get().c_str();
 }
 
 // What the school's tags read: the selected lesson's key and the selected theory.
-struct SchoolSelection
+struct InfoSchoolSelection
 {
     const char* lesson = nullptr;
     const Options_SchoolTheoryList* theory = nullptr;
 };
 
-SchoolSelection Selection(const Options_InfoTextList& box)
+InfoSchoolSelection InfoSelection(const Options_InfoTextList& box)
 {
-    SchoolSelection selection;
+    InfoSchoolSelection selection;
     if (const Options_SchoolLessonList* lessons = Options_SchoolLessonList::Find(box.mParentOptionsScreens))
         selection.lesson = lessons->GetSelectedKey();
     selection.theory = Options_SchoolTheoryList::Find(box.mParentOptionsScreens);
     return selection;
 }
 
-int32_t LessonResult(const Options_InfoTextList& box)
+int32_t InfoLessonResult(const Options_InfoTextList& box)
 {
-    const char* lesson = Selection(box).lesson;
-    return lesson != nullptr && lesson[0] != '\0' ? Results().GetChallengeResult(lesson) : -1;
+    const char* lesson = InfoSelection(box).lesson;
+    return lesson != nullptr && lesson[0] != '\0' ? InfoResults().GetChallengeResult(lesson) : -1;
 }
 
 // The player's standing while a championship runs with at least one round behind it.
-SeasonDriver* RunningPlayer(Season** seasonOut)
+SeasonDriver* InfoRunningPlayer(Season** seasonOut)
 {
     Season* season = gPlrFile.mCareer.GetCurrentSeason();
     if (season == nullptr || season->SeasonStatus == Season::kStatusOver || season->CurrentRace < 1)
@@ -96,129 +96,129 @@ SeasonDriver* RunningPlayer(Season** seasonOut)
 }
 
 // The row builders, each given the box and the tag's argument ("" for tags without one).
-using RowBuilder = void (*)(Options_InfoTextList& box, const std::string& argument);
+using InfoRowBuilder = void (*)(Options_InfoTextList& box, const std::string& argument);
 
-void Logo(Options_InfoTextList& box, const std::string& argument, int32_t place)
+void InfoLogo(Options_InfoTextList& box, const std::string& argument, int32_t place)
 {
     box.AddLogoRow(argument.c_str(), place, false);
 }
 
-void LogoLeft(Options_InfoTextList& box, const std::string& argument)
+void InfoLogoLeft(Options_InfoTextList& box, const std::string& argument)
 {
-    Logo(box, argument, Options_SelectBox::LOGO_LEFT);
+    InfoLogo(box, argument, Options_SelectBox::LOGO_LEFT);
 }
 
-void LogoRight(Options_InfoTextList& box, const std::string& argument)
+void InfoLogoRight(Options_InfoTextList& box, const std::string& argument)
 {
-    Logo(box, argument, Options_SelectBox::LOGO_RIGHT);
+    InfoLogo(box, argument, Options_SelectBox::LOGO_RIGHT);
 }
 
-void LogoCentre(Options_InfoTextList& box, const std::string& argument)
+void InfoLogoCentre(Options_InfoTextList& box, const std::string& argument)
 {
-    Logo(box, argument, Options_SelectBox::LOGO_CENTRE);
+    InfoLogo(box, argument, Options_SelectBox::LOGO_CENTRE);
 }
 
-void Header(Options_InfoTextList& box, const std::string& argument)
+void InfoHeader(Options_InfoTextList& box, const std::string& argument)
 {
     box.AddWrappedText(argument.c_str(), box.GetFontName2());
 }
 
-void Header2(Options_InfoTextList& box, const std::string& argument)
+void InfoHeader2(Options_InfoTextList& box, const std::string& argument)
 {
     box.AddWrappedText(argument.c_str(), box.GetFontName3());
 }
 
-void SetFont(Options_InfoTextList& box, const std::string& argument)
+void InfoSetFont(Options_InfoTextList& box, const std::string& argument)
 {
     box.mCurrentFont = argument.substr(0, Options_InfoTextList::kFontNameLength);
 }
 
-void Status(Options_InfoTextList& box, const std::string&)
+void InfoStatus(Options_InfoTextList& box, const std::string&)
 {
-    const int32_t result = LessonResult(box);
+    const int32_t result = InfoLessonResult(box);
     if (result == CHALLENGE_ATTEMPTED)
-        box.AddValueRow(Labelled("Status:", Translated("FAILED")));
+        box.AddValueRow(InfoLabelled("Status:", InfoTranslated("FAILED")));
     else if (result == CHALLENGE_PASS || result == CHALLENGE_GOLD)
-        box.AddValueRow(Labelled("Status:", Translated("PASSED")));
+        box.AddValueRow(InfoLabelled("Status:", InfoTranslated("PASSED")));
 }
 
-void BestTime(Options_InfoTextList& box, const std::string&)
+void InfoBestTime(Options_InfoTextList& box, const std::string&)
 {
-    const int32_t result = LessonResult(box);
+    const int32_t result = InfoLessonResult(box);
     if (result != CHALLENGE_PASS && result != CHALLENGE_GOLD)
         return;
-    const float time = Results().GetChallengeBestTime(Selection(box).lesson);
+    const float time = InfoResults().GetChallengeBestTime(InfoSelection(box).lesson);
     const int32_t minutes = static_cast<int32_t>(time / 60.0f);
     char text[64];
     std::snprintf(text, sizeof text, "%d:%06.3f", minutes, static_cast<double>(time - 60.0f * static_cast<float>(minutes)));
-    box.AddValueRow(Labelled("Best Time:", text));
+    box.AddValueRow(InfoLabelled("Best Time:", text));
 }
 
-void ChallengesComplete(Options_InfoTextList& box, const std::string&)
+void InfoChallengesComplete(Options_InfoTextList& box, const std::string&)
 {
-    const Options_SchoolTheoryList* theory = Selection(box).theory;
+    const Options_SchoolTheoryList* theory = InfoSelection(box).theory;
     if (theory == nullptr)
         return;
     char text[64];
     std::snprintf(text, sizeof text, "%d / %d", theory->mGoldCount + theory->mPassCount, theory->mLessonCount);
-    box.AddValueRow(Labelled("Challenges Completed:", text));
+    box.AddValueRow(InfoLabelled("Challenges Completed:", text));
 }
 
-void GoldenGears(Options_InfoTextList& box, int32_t place, const char* format)
+void InfoGoldenGears(Options_InfoTextList& box, int32_t place, const char* format)
 {
-    const Options_SchoolTheoryList* theory = Selection(box).theory;
-    box.AddLogoRow(kGoldGear, place, false);
+    const Options_SchoolTheoryList* theory = InfoSelection(box).theory;
+    box.AddLogoRow(kInfoGoldGear, place, false);
     box.AddValueRow("  ");
     char text[64];
     std::snprintf(text, sizeof text, format, theory != nullptr ? theory->mGoldCount : 0);
     box.AddValueRow(text);
 }
 
-void GoldenGearsRight(Options_InfoTextList& box, const std::string&)
+void InfoGoldenGearsRight(Options_InfoTextList& box, const std::string&)
 {
-    GoldenGears(box, Options_SelectBox::LOGO_RIGHT, "%d  ");
+    InfoGoldenGears(box, Options_SelectBox::LOGO_RIGHT, "%d  ");
 }
 
-void GoldenGearsCentre(Options_InfoTextList& box, const std::string&)
+void InfoGoldenGearsCentre(Options_InfoTextList& box, const std::string&)
 {
-    GoldenGears(box, Options_SelectBox::LOGO_CENTRE, "            %d");
+    InfoGoldenGears(box, Options_SelectBox::LOGO_CENTRE, "            %d");
 }
 
-void TechniqueGold(Options_InfoTextList& box, const std::string&)
+void InfoTechniqueGold(Options_InfoTextList& box, const std::string&)
 {
-    if (LessonResult(box) == CHALLENGE_GOLD)
-        box.AddLogoRow(kGoldGear, Options_SelectBox::LOGO_RIGHT, false);
+    if (InfoLessonResult(box) == CHALLENGE_GOLD)
+        box.AddLogoRow(kInfoGoldGear, Options_SelectBox::LOGO_RIGHT, false);
 }
 
-void ChampIcon(Options_InfoTextList& box, int32_t place)
+void InfoChampIcon(Options_InfoTextList& box, int32_t place)
 {
     std::string name = WithoutExtension(PathFileName(gPlrFile.GAMEOPT_gdb.Get().c_str()));
     name.erase(0, name.find_first_not_of(' '));
     box.AddLogoRow((name + "_Icon.tga").c_str(), place, false);
 }
 
-void ChampIconRight(Options_InfoTextList& box, const std::string&)
+void InfoChampIconRight(Options_InfoTextList& box, const std::string&)
 {
-    ChampIcon(box, Options_SelectBox::LOGO_RIGHT);
+    InfoChampIcon(box, Options_SelectBox::LOGO_RIGHT);
 }
 
-void ChampIconCentre(Options_InfoTextList& box, const std::string&)
+void InfoChampIconCentre(Options_InfoTextList& box, const std::string&)
 {
-    ChampIcon(box, Options_SelectBox::LOGO_CENTRE);
+    InfoChampIcon(box, Options_SelectBox::LOGO_CENTRE);
 }
 
-void Nothing(Options_InfoTextList&, const std::string&)
+void InfoNothing(Options_InfoTextList&, const std::string&)
 {
 }
 
-void DriverName(Options_InfoTextList& box, const std::string&)
+void InfoDriverName(Options_InfoTextList& box, const std::string&)
 {
     char name[128] = "";
     gPlrFile.GetProfileName(name, sizeof name);
-    box.AddValueRow(Labelled("Driver Name:", name));
+    box.AddValueRow(InfoLabelled("Driver Name:", name));
 }
 
-void ChampStatus(Options_InfoTextList& box, const std::string&)
+void InfoChampStatus(Options_InfoTextList& box, const std::string&)
 {
     const Season* season = gPlrFile.mCareer.GetCurrentSeason();
     const char* state = nullptr;
@@ -226,100 +226,100 @@ void ChampStatus(Options_InfoTextList& box, const std::string&)
         state = "In-Progress";
     else if (season != nullptr)
     {
-        const int32_t result = Results().GetChampionshipResult(ChampionshipFile());
+        const int32_t result = InfoResults().GetChampionshipResult(InfoChampionshipFile());
         state = result == CHAMPIONSHIP_WON || result == CHAMPIONSHIP_PLACED ? "Completed" : "Failed";
     }
     else
     {
-        const int32_t golds = Results().mGoldCount;
-        state = Results().IsChampionshipLocked(golds, golds + Results().mPassCount, ChampionshipFile()) ? "Locked"
+        const int32_t golds = InfoResults().mGoldCount;
+        state = InfoResults().IsChampionshipLocked(golds, golds + InfoResults().mPassCount, InfoChampionshipFile()) ? "Locked"
                                                                                                        : "Open";
     }
-    box.AddValueRow(Labelled("Championship Status:", Translated(state)));
+    box.AddValueRow(InfoLabelled("Championship Status:", InfoTranslated(state)));
 }
 
-void BestFinish(Options_InfoTextList& box, const std::string&)
+void InfoBestFinish(Options_InfoTextList& box, const std::string&)
 {
-    const int32_t place = Results().GetChampionshipBestPos(ChampionshipFile());
+    const int32_t place = InfoResults().GetChampionshipBestPos(InfoChampionshipFile());
     if (place < 0)
         return;
-    box.AddValueRow(Labelled("Best Finish:", Standing(place + 1, Results().GetChampionshipBestPoints(ChampionshipFile()))));
+    box.AddValueRow(InfoLabelled("Best Finish:", InfoStanding(place + 1, InfoResults().GetChampionshipBestPoints(InfoChampionshipFile()))));
 }
 
-void ChampTrophy(Options_InfoTextList& box, int32_t place)
+void InfoChampTrophy(Options_InfoTextList& box, int32_t place)
 {
-    if (Results().GetChampionshipResult(ChampionshipFile()) == CHAMPIONSHIP_WON)
-        box.AddLogoRow(kTrophy, place, false);
+    if (InfoResults().GetChampionshipResult(InfoChampionshipFile()) == CHAMPIONSHIP_WON)
+        box.AddLogoRow(kInfoTrophy, place, false);
 }
 
-void ChampTrophyRight(Options_InfoTextList& box, const std::string&)
+void InfoChampTrophyRight(Options_InfoTextList& box, const std::string&)
 {
-    ChampTrophy(box, Options_SelectBox::LOGO_RIGHT);
+    InfoChampTrophy(box, Options_SelectBox::LOGO_RIGHT);
 }
 
-void ChampTrophyCentre(Options_InfoTextList& box, const std::string&)
+void InfoChampTrophyCentre(Options_InfoTextList& box, const std::string&)
 {
-    ChampTrophy(box, Options_SelectBox::LOGO_CENTRE);
+    InfoChampTrophy(box, Options_SelectBox::LOGO_CENTRE);
 }
 
-void DriverPosition(Options_InfoTextList& box, const std::string&)
-{
-    Season* season = nullptr;
-    if (const SeasonDriver* player = RunningPlayer(&season))
-        box.AddValueRow(Labelled("Position:", Standing(player->PointsPosition + 1, player->SeasonPoints)));
-}
-
-void CategoryDriverPosition(Options_InfoTextList& box, const std::string&)
+void InfoDriverPosition(Options_InfoTextList& box, const std::string&)
 {
     Season* season = nullptr;
-    const SeasonDriver* player = RunningPlayer(&season);
+    if (const SeasonDriver* player = InfoRunningPlayer(&season))
+        box.AddValueRow(InfoLabelled("Position:", InfoStanding(player->PointsPosition + 1, player->SeasonPoints)));
+}
+
+void InfoCategoryDriverPosition(Options_InfoTextList& box, const std::string&)
+{
+    Season* season = nullptr;
+    const SeasonDriver* player = InfoRunningPlayer(&season);
     if (player != nullptr && ShowsPlayerCategory(*player))
-        box.AddValueRow(Labelled("Category Position:",
-                                 Standing(player->CategoryPointsPosition + 1, player->CategorySeasonPoints)));
+        box.AddValueRow(InfoLabelled("Category Position:",
+                                 InfoStanding(player->CategoryPointsPosition + 1, player->CategorySeasonPoints)));
 }
 
-void TeamPosition(Options_InfoTextList& box, const std::string&)
+void InfoTeamPosition(Options_InfoTextList& box, const std::string&)
 {
     Season* season = nullptr;
-    const SeasonDriver* player = RunningPlayer(&season);
+    const SeasonDriver* player = InfoRunningPlayer(&season);
     if (player == nullptr)
         return;
     const char* make = player->GetMake();
-    box.AddValueRow(Labelled("Team Position:", Standing(season->GetMakePosition(make),
+    box.AddValueRow(InfoLabelled("Team Position:", InfoStanding(season->GetMakePosition(make),
                                                         static_cast<float>(season->GetMakePoints(make)))));
 }
 
-void CategoryTeamPosition(Options_InfoTextList& box, const std::string&)
+void InfoCategoryTeamPosition(Options_InfoTextList& box, const std::string&)
 {
     Season* season = nullptr;
-    const SeasonDriver* player = RunningPlayer(&season);
+    const SeasonDriver* player = InfoRunningPlayer(&season);
     if (player == nullptr || !ShowsPlayerCategory(*player))
         return;
     char team[64];
     player->GetTeamName(team, sizeof team);
-    box.AddValueRow(Labelled("Category Team Position:",
-                             Standing(season->GetTeamCategoryPosition(team, player->CategoryIndex),
+    box.AddValueRow(InfoLabelled("Category Team Position:",
+                             InfoStanding(season->GetTeamCategoryPosition(team, player->CategoryIndex),
                                       static_cast<float>(season->GetCategoryPoints(team, player->CategoryIndex)))));
 }
 
-void Category(Options_InfoTextList& box, const std::string&)
+void InfoCategory(Options_InfoTextList& box, const std::string&)
 {
     Season* season = nullptr;
-    const SeasonDriver* player = RunningPlayer(&season);
+    const SeasonDriver* player = InfoRunningPlayer(&season);
     if (player != nullptr && ShowsPlayerCategory(*player))
-        box.AddValueRow(Labelled("Category:", player->mCategoryString));
+        box.AddValueRow(InfoLabelled("Category:", player->mCategoryString));
 }
 
-void NextRound(Options_InfoTextList& box, const std::string&)
+void InfoNextRound(Options_InfoTextList& box, const std::string&)
 {
     Season* season = nullptr;
-    const String* next = RunningPlayer(&season) != nullptr ? gPlrFile.mCareer.GetCurrentSceneOrder() : nullptr;
+    const String* next = InfoRunningPlayer(&season) != nullptr ? gPlrFile.mCareer.GetCurrentSceneOrder() : nullptr;
     if (next == nullptr)
         return;
-    const bool custom = std::strstr(ChampionshipFile(), "Custom") != nullptr;
+    const bool custom = std::strstr(InfoChampionshipFile(), "Custom") != nullptr;
     char name[128] = "";
     gSceneList.GetSeasonRaceValue(name, sizeof name, custom ? "VenueName" : "TrackName", next->c_str());
-    box.AddValueRow(Labelled("Current Event:", name));
+    box.AddValueRow(InfoLabelled("Current Event:", name));
 }
 
 struct InfoTag
@@ -327,39 +327,39 @@ struct InfoTag
     const char* tag;
     // The tag's argument is the next line, which it consumes.
     bool takesLine;
-    RowBuilder build;
+    InfoRowBuilder build;
 };
 
 constexpr InfoTag kInfoTags[] = {
-    {"<LOGO>", true, LogoLeft},
-    {"<LOGO_RIGHT>", true, LogoRight},
-    {"<LOGO_CENTER>", true, LogoCentre},
-    {"<HEADER>", true, Header},
-    {"<HEADER2>", true, Header2},
-    {"<SET_FONT>", true, SetFont},
-    {"<STATUS>", false, Status},
-    {"<BESTTIME>", false, BestTime},
-    {"<TECHNIQUE_CHALLENGES_COMPLETE>", false, ChallengesComplete},
-    {"<TECHNIQUE_GOLDENGEARS>", false, GoldenGearsRight},
-    {"<TECHNIQUE_GOLDENGEARS_CENTERED>", false, GoldenGearsCentre},
-    {"<TECHNIQUE_GOLD>", false, TechniqueGold},
-    {"<CHAMP_ICON>", false, ChampIconRight},
-    {"<CHAMP_ICON_CENTERED>", false, ChampIconCentre},
-    {"<TOUNLOCK>", false, Nothing},
-    {"<DRIVER_NAME>", false, DriverName},
-    {"<CHAMP_STATUS>", false, ChampStatus},
-    {"<BEST_FINISH>", false, BestFinish},
-    {"<CHAMP_TROPHY>", false, ChampTrophyRight},
-    {"<CHAMP_TROPHY_CENTERED>", false, ChampTrophyCentre},
-    {"<DRIVER_POSITION>", false, DriverPosition},
-    {"<CAT_DRIVER_POSITION>", false, CategoryDriverPosition},
-    {"<TEAM_POSITION>", false, TeamPosition},
-    {"<CAT_TEAM_POSITION>", false, CategoryTeamPosition},
-    {"<CATEGORY>", false, Category},
-    {"<NEXT_ROUND>", false, NextRound},
+    {"<LOGO>", true, InfoLogoLeft},
+    {"<LOGO_RIGHT>", true, InfoLogoRight},
+    {"<LOGO_CENTER>", true, InfoLogoCentre},
+    {"<HEADER>", true, InfoHeader},
+    {"<HEADER2>", true, InfoHeader2},
+    {"<SET_FONT>", true, InfoSetFont},
+    {"<STATUS>", false, InfoStatus},
+    {"<BESTTIME>", false, InfoBestTime},
+    {"<TECHNIQUE_CHALLENGES_COMPLETE>", false, InfoChallengesComplete},
+    {"<TECHNIQUE_GOLDENGEARS>", false, InfoGoldenGearsRight},
+    {"<TECHNIQUE_GOLDENGEARS_CENTERED>", false, InfoGoldenGearsCentre},
+    {"<TECHNIQUE_GOLD>", false, InfoTechniqueGold},
+    {"<CHAMP_ICON>", false, InfoChampIconRight},
+    {"<CHAMP_ICON_CENTERED>", false, InfoChampIconCentre},
+    {"<TOUNLOCK>", false, InfoNothing},
+    {"<DRIVER_NAME>", false, InfoDriverName},
+    {"<CHAMP_STATUS>", false, InfoChampStatus},
+    {"<BEST_FINISH>", false, InfoBestFinish},
+    {"<CHAMP_TROPHY>", false, InfoChampTrophyRight},
+    {"<CHAMP_TROPHY_CENTERED>", false, InfoChampTrophyCentre},
+    {"<DRIVER_POSITION>", false, InfoDriverPosition},
+    {"<CAT_DRIVER_POSITION>", false, InfoCategoryDriverPosition},
+    {"<TEAM_POSITION>", false, InfoTeamPosition},
+    {"<CAT_TEAM_POSITION>", false, InfoCategoryTeamPosition},
+    {"<CATEGORY>", false, InfoCategory},
+    {"<NEXT_ROUND>", false, InfoNextRound},
 };
 
-const InfoTag* FindTag(const std::string& line)
+const InfoTag* InfoFindTag(const std::string& line)
 {
     for (const InfoTag& tag : kInfoTags)
     {
@@ -395,7 +395,7 @@ std::string Options_InfoTextList::GetTextFileName() const
     default:
         break;
     }
-    return WithTxt(file);
+    return InfoWithTxt(file);
 }
 
 void Options_InfoTextList::LoadLines()
@@ -428,7 +428,7 @@ void Options_InfoTextList::Render()
     mCurrentFont = first != nullptr ? first : "";
     for (size_t i = 0; i < mLines.size(); ++i)
     {
-        const InfoTag* tag = FindTag(mLines[i]);
+        const InfoTag* tag = InfoFindTag(mLines[i]);
         if (tag == nullptr)
         {
             AddWrappedText(mLines[i].c_str(), mCurrentFont.empty() ? nullptr : mCurrentFont.c_str());

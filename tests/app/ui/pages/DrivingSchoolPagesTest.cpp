@@ -31,7 +31,7 @@ namespace
 {
 
 // A lesson of two nodes along x, standing start.
-constexpr const char* kLesson = "StartSpeed=0\nPos=(0,0,0) Perp=(0,0,1) Ori=(0,0,0)\nTime=0 Speed=0 Gear=1\n"
+constexpr const char* kSchoolPagesLesson = "StartSpeed=0\nPos=(0,0,0) Perp=(0,0,1) Ori=(0,0,0)\nTime=0 Speed=0 Gear=1\n"
                                 "Pedals=(0.5,0)\nPos=(10,0,0) Perp=(0,0,1) Ori=(0,0,0)\nTime=1 Speed=10 "
                                 "Gear=1\nPedals=(0.5,0)\n";
 
@@ -51,13 +51,13 @@ protected:
 
         Write("DrivingSchool/Braking Basics.dst", "DrivingSchool\n{\n  Track = Ringway\n  Car = RW_2\n  Filter = 0\n}\n");
         Write("DrivingSchool/More/Free Run.dst", "DrivingSchool\n{\n  Track = Ringway\n}\n");
-        Write("DrivingSchool/Ringway/01_Braking.ds", kLesson);
-        Write("DrivingSchool/Ringway/02_Cornering.ds", std::string("DisableObserve=1\n") + kLesson);
-        Write("DrivingSchool/Ringway/Deep/03_Sub.ds", kLesson);
-        Write("DrivingSchool/Ringway/AB.ds", kLesson);
-        Write("DrivingSchool/Ringway/X.ds", kLesson);
+        Write("DrivingSchool/Ringway/01_Braking.ds", kSchoolPagesLesson);
+        Write("DrivingSchool/Ringway/02_Cornering.ds", std::string("DisableObserve=1\n") + kSchoolPagesLesson);
+        Write("DrivingSchool/Ringway/Deep/03_Sub.ds", kSchoolPagesLesson);
+        Write("DrivingSchool/Ringway/AB.ds", kSchoolPagesLesson);
+        Write("DrivingSchool/Ringway/X.ds", kSchoolPagesLesson);
         // Another track's lesson counts for the theory but is not listed.
-        Write("DrivingSchool/Hillside/04_Hill.ds", kLesson);
+        Write("DrivingSchool/Hillside/04_Hill.ds", kSchoolPagesLesson);
 
         // The cars, named by backslashed paths as the vehicle search gives them.
         for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS", "Car.AUD"})
@@ -271,7 +271,7 @@ TEST_F(DrivingSchoolPagesTest, ObserveIsDisabledByTheLessonAndEveryModeStartsIt)
 TEST_F(DrivingSchoolPagesTest, ALessonIsNeverOpenedByItsDecodedName)
 {
     // A file whose decoded name would lead out of the track's folder.
-    Write("DrivingSchool/Ringway/+~2E+~2E+~5CEvil.ds", kLesson);
+    Write("DrivingSchool/Ringway/+~2E+~2E+~5CEvil.ds", kSchoolPagesLesson);
     // Where the decoded name leads: a lesson that disables observing.
     Write("DrivingSchool/Evil.ds", "DisableObserve=1\n");
     EnterPages();

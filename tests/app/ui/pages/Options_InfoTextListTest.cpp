@@ -24,10 +24,10 @@ namespace
 {
 
 // A box over a file of the test's.
-class FileBox : public Options_InfoTextList
+class InfoFileBox : public Options_InfoTextList
 {
 public:
-    explicit FileBox(int32_t kind) : Options_InfoTextList(kind) {}
+    explicit InfoFileBox(int32_t kind) : Options_InfoTextList(kind) {}
     std::string GetTextFileName() const override { return mFile; }
     std::string mFile;
 };
@@ -97,7 +97,7 @@ protected:
         mLessons->SelectItem(1, false);
     }
 
-    FileBox mBox{Options_InfoTextList::kLessonInfo};
+    InfoFileBox mBox{Options_InfoTextList::kLessonInfo};
     Options_SchoolLessonList* mLessons = nullptr;
     Options_SchoolTheoryList* mTheories = nullptr;
     std::vector<std::unique_ptr<Options_Gizmo>> mOwned;
