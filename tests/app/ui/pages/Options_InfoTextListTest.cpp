@@ -39,17 +39,10 @@ protected:
     {
         GizmoFixture::SetUp();
         // The game's manager, which keeps the lesson and theory lists, over the same resources.
-        mMenus.reset();
-        mMenus = std::make_unique<AppOptionsScreens>();
-        ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
-        mMenus->SetFont("FTSAMPLE");
-        mFrame = new Options_Frame(mMenus.get());
-        mFrame->SetName("SET");
-        mFrame->SetFont1("FTSAMPLE");
+        auto& menus = UseManager<AppOptionsScreens>();
+        // The headers' fonts, named apart from the rows'.
         mFrame->SetFont2("HEADFONT");
         mFrame->SetFont3("HEAD2FONT");
-        mMenus->GetFrames().Append(mFrame);
-        auto& menus = static_cast<AppOptionsScreens&>(*mMenus);
         mLessons = static_cast<Options_SchoolLessonList*>(CreateAppGizmo(menus, "APP_Unique_Selbox_DrivingSchoolFileList"));
         mTheories =
             static_cast<Options_SchoolTheoryList*>(CreateAppGizmo(menus, "APP_Unique_Selbox_DrivingSchoolTheoryList"));
