@@ -284,9 +284,12 @@ void InfoTeamPosition(Options_InfoTextList& box, const std::string&)
     const SeasonDriver* player = InfoRunningPlayer(&season);
     if (player == nullptr)
         return;
+    // A car the vehicle list no longer holds has no team to place.
     const char* make = player->GetMake();
-    box.AddValueRow(InfoLabelled("Team Position:", InfoStanding(season->GetMakePosition(make),
-                                                        static_cast<float>(season->GetMakePoints(make)))));
+    const int32_t place = season->GetMakePosition(make);
+    if (place >= 1)
+        box.AddValueRow(InfoLabelled("Team Position:",
+                                     InfoStanding(place, static_cast<float>(season->GetMakePoints(make)))));
 }
 
 void InfoCategoryTeamPosition(Options_InfoTextList& box, const std::string&)
@@ -297,9 +300,11 @@ void InfoCategoryTeamPosition(Options_InfoTextList& box, const std::string&)
         return;
     char team[64];
     player->GetTeamName(team, sizeof team);
-    box.AddValueRow(InfoLabelled("Category Team Position:",
-                             InfoStanding(season->GetTeamCategoryPosition(team, player->CategoryIndex),
-                                      static_cast<float>(season->GetCategoryPoints(team, player->CategoryIndex)))));
+    const int32_t place = team[0] != '\0' ? season->GetTeamCategoryPosition(team, player->CategoryIndex) : -1;
+    if (place >= 1)
+        box.AddValueRow(InfoLabelled(
+            "Category Team Position:",
+            InfoStanding(place, static_cast<float>(season->GetCategoryPoints(team, player->CategoryIndex)))));
 }
 
 void InfoCategory(Options_InfoTextList& box, const std::string&)

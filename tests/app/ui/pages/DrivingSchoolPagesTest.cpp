@@ -6,6 +6,7 @@
 #include "app/core/Config.h"
 #include "app/player/CareerResults.h"
 #include "app/player/FilteredVehicleList.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
@@ -164,6 +165,7 @@ TEST_F(DrivingSchoolPagesTest, ATheoryMakesItsTrackAndCarCurrentAndCountsTheLess
     EXPECT_EQ(mTheories->mGoldCount, 1);
     EXPECT_EQ(mTheories->mPassCount, 1);
     EXPECT_EQ(mTheories->mLessonCount, 4) << "every track's lessons of the prefix";
+    EXPECT_EQ(gGameDatabase.Find("DrivingSchool"), nullptr) << "a theory loads into a tree of its own";
 
     // The lessons of the prefix on the theory's track, the order prefix cut off, keyed by name.
     mLessons->OnPageEnter();

@@ -1,11 +1,14 @@
 // The info text boxes: a file's lines as rows, a fixture per group of tags (layout and fonts,
-// the driving school's results, the championship's), measured with the sample font whose
+// the driving school's results, the championship's results and standings), measured with the sample font whose
 // glyphs are 7 units wide.
 #include "app/ui/pages/Options_InfoTextList.h"
 
 #include "app/core/Config.h"
 #include "app/player/CareerResults.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/Season.h"
+#include "app/player/SeasonDriver.h"
 #include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +178,41 @@ TEST_F(InfoTextListTest, ChampionshipTagsShowTheStatusTheBestFinishAndTheTrophy)
     EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: Open/FTSAMPLE",
                                                     "Best Finish: 1st, 95 points/FTSAMPLE",
                                                     "[trophy_small.tga@1]", "[trophy_small.tga@2]"}));
+}
+
+TEST_F(InfoTextListTest, StandingTagsShowThePlayersPlacesWhileTheSeasonRuns)
+{
+    const std::string tags = "<CHAMP_STATUS>\n<DRIVER_POSITION>\n<CAT_DRIVER_POSITION>\n<TEAM_POSITION>\n"
+                             "<CAT_TEAM_POSITION>\n<CATEGORY>\n<NEXT_ROUND>\n";
+    auto* season = new Season;
+    season->CurrentRace = 2;
+    SeasonDriver* player = season->GetPlayerEntry();
+    player->PointsPosition = 0;
+    player->SeasonPoints = 42.0f;
+    player->CategoryIndex = 1;
+    player->CategoryPointsPosition = 2;
+    player->CategorySeasonPoints = 10.0f;
+    std::strcpy(player->mCategoryString, "Club");
+    gPlrFile.mCareer.mSeasons.Append(season, true);
+    DataNode* lists = gGameDatabase.AddNode("CategoryLists", "2", nullptr, nullptr);
+    // The player's car is not in the vehicle list: no team to place; no "SceneOrder": no event.
+    EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: In-Progress/FTSAMPLE",
+                                                    "Position: 1st, 42 points/FTSAMPLE",
+                                                    "Category Position: 3rd, 10 points/FTSAMPLE",
+                                                    "Category: Club/FTSAMPLE"}));
+    // Categories the database does not reach are not shown.
+    player->CategoryIndex = 3;
+    EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: In-Progress/FTSAMPLE",
+                                                    "Position: 1st, 42 points/FTSAMPLE"}));
+    // Before its second round nothing stands; once over, the stored result decides.
+    season->CurrentRace = 0;
+    EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: In-Progress/FTSAMPLE"}));
+    season->SeasonStatus = Season::kStatusOver;
+    EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: Failed/FTSAMPLE"}));
+    ASSERT_TRUE(gPlrFile.mCareerResults.SetChampionshipEntry(2, 1, 80.0f, nullptr));
+    EXPECT_EQ(Show(tags), (std::vector<std::string>{"Championship Status: Completed/FTSAMPLE"}));
+    gGameDatabase.RemoveNode(lists);
+    gPlrFile.mCareer.mSeasons.Clear();
 }
 
 TEST_F(InfoTextListTest, TheBoxFollowsItsFileAndTakesTheSchoolsPicturesFromItsArchive)
