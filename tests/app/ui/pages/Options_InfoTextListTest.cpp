@@ -180,6 +180,20 @@ TEST_F(InfoTextListTest, ChampionshipTagsShowTheStatusTheBestFinishAndTheTrophy)
                                                     "[trophy_small.tga@1]", "[trophy_small.tga@2]"}));
 }
 
+TEST_F(InfoTextListTest, TheChampionshipsIconAndTheDriversNameComeFromTheProfile)
+{
+    const std::string gdb = gPlrFile.GAMEOPT_gdb.Get().c_str();
+    gPlrFile.GAMEOPT_gdb.Set("Championships\\Custom\\  Cup.gdb");
+    const std::vector<std::string> rows = Show("<CHAMP_ICON>\n<CHAMP_ICON_CENTERED>\n<DRIVER_NAME>\n");
+    gPlrFile.GAMEOPT_gdb.Set(gdb.c_str());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "[Cup_Icon.tga@1]") << "the database's name without its folder and leading blanks";
+    EXPECT_EQ(rows[1], "[Cup_Icon.tga@2]");
+    char name[128] = "";
+    gPlrFile.GetProfileName(name, sizeof name);
+    EXPECT_EQ(rows[2], std::string("Driver Name: ") + name + "/FTSAMPLE");
+}
+
 TEST_F(InfoTextListTest, StandingTagsShowThePlayersPlacesWhileTheSeasonRuns)
 {
     const std::string tags = "<CHAMP_STATUS>\n<DRIVER_POSITION>\n<CAT_DRIVER_POSITION>\n<TEAM_POSITION>\n"
