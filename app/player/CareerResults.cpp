@@ -389,6 +389,8 @@ bool CareerResults::SetChallengeResult(int32_t resultCode, float time, const cha
     }
     if (time < entry->BestTime)
         entry->BestTime = time;
+    // The medal totals the school's pages show follow the new result at once.
+    Recount();
     return true;
 }
 

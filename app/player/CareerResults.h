@@ -54,8 +54,9 @@ public:
     // the old file kept, otherwise.
     bool Save(const char* path) const;
 
-    // A school attempt: grades only rise and the best time only falls. name null means the
-    // option "DrivingSchool Lesson". False when no entry could be made.
+    // A school attempt: grades only rise and the best time only falls; the totals are counted
+    // again. name null means the option "DrivingSchool Lesson". False when no entry could be
+    // made.
     bool SetChallengeResult(int32_t resultCode, float time, const char* name);
     // A championship result: a win is never lost, a placing only to a win; points only rise
     // and the position only improves. name null means the option "ChampGDB".

@@ -6,6 +6,7 @@
 #include "app/core/Trace.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/replay/ReplayFileNames.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileChecksum.h"
 #include "engine/util/FileFinder.h"
@@ -311,6 +312,25 @@ int32_t SceneList::FindIndexByFile(const char* path) const
 SceneEntry* SceneList::GetEntryByName(const char* path)
 {
     return GetEntry(FindIndexByFile(path));
+}
+
+std::string SceneList::LessonFolderOf(const std::string& sceneFile)
+{
+    std::string folder = gConfig.GetFolder(CONFIG_DRIVINGSCHOOLDIR);
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    const size_t last = sceneFile.find_last_of("\\/");
+    if (last == std::string::npos || last == 0)
+        return folder;
+    const size_t before = sceneFile.find_last_of("\\/", last - 1);
+    const size_t from = before == std::string::npos ? 0 : before + 1;
+    return folder + FileNameComponent(sceneFile.substr(from, last - from)) + "\\";
+}
+
+std::string SceneList::GetCurrentScenePath() const
+{
+    const SceneEntry* current = GetCurrentEntry();
+    return LessonFolderOf(current != nullptr ? current->mPath : "");
 }
 
 void SceneList::StoreCurrentInPlayerFile(PlayerFile* file)

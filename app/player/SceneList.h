@@ -56,6 +56,13 @@ public:
     int32_t GetIndexByFile(const char* path) const { return FindIndexByFile(path); }
     SceneEntry* GetEntryByName(const char* path);
 
+    // The driving-school lesson folder of a scene file: DRIVINGSCHOOLDIR followed by the
+    // name of the folder the scene file lies in, as one file-name component, and a
+    // backslash; DRIVINGSCHOOLDIR alone for a path without a folder.
+    static std::string LessonFolderOf(const std::string& sceneFile);
+    // The lesson folder of the current scene; DRIVINGSCHOOLDIR alone without one.
+    std::string GetCurrentScenePath() const;
+
     // Writes the current scene into "Track File", "Track Description" and "AI Database File"
     // of file (gPlrFile when null).
     void StoreCurrentInPlayerFile(PlayerFile* file);

@@ -148,14 +148,22 @@ bool DrivingSchool::StartChosenLesson(const char* fileName)
     char encoded[SmartFile::kEncodedNameSize];
     if (fileName == nullptr || !SmartFile::EncodeFileSafeName(fileName, encoded, sizeof encoded))
         return false;
+    return StartLessonFile(encoded, fileName);
+}
+
+bool DrivingSchool::StartLessonFile(const std::string& file, const char* key)
+{
+    if (file.empty() || key == nullptr)
+        return false;
     SmartFile probe;
-    if (!probe.ReadOpen((GetTrackFolder() + encoded).c_str(), SFMODE_ASCII))
+    if (!probe.ReadOpen((GetTrackFolder() + file).c_str(), SFMODE_ASCII))
         return false;
     probe.Close();
-    gPlrFile.GAMEOPT_drivingschool_lesson.Set(fileName);
-    std::string lesson = fileName;
+    gPlrFile.GAMEOPT_drivingschool_lesson.Set(key);
+    // The lesson's files are named by the file's name without its extension.
+    std::string lesson = file;
     const size_t dot = lesson.rfind('.');
-    if (dot != std::string::npos)
+    if (dot != std::string::npos && lesson.find_first_of("\\/", dot) == std::string::npos)
         lesson.resize(dot);
     LoadLessonSettings(lesson.c_str(), false);
     gOptions.EnterRace();

@@ -119,9 +119,14 @@ public:
     void SetObserveMode();
     void SetTrainingMode();
     void SetAttemptMode();
-    // The lesson page's start of the profile's lesson (name with its extension): settings,
-    // the race entered, the lesson started. False when the lesson file does not open.
+    // The start of the profile's lesson (name with its extension, as the player sees it):
+    // the lesson file of that name in the track's lesson folder, as StartLessonFile.
     bool StartChosenLesson(const char* fileName);
+    // The lesson page's start of a lesson: file, the lesson file as it lies in the track's
+    // lesson folder (a sub-folder in front where it lies below it), extension included; key,
+    // the name its results are kept under ("DrivingSchool Lesson"). Settings, the race
+    // entered, the lesson started. False, starting nothing, when the file does not open.
+    bool StartLessonFile(const std::string& file, const char* key);
     // The lesson's "DisableObserve"; true (and told) when its file does not open.
     bool IsObserveDisabled(const char* lesson);
     // The escape menu's restart of a loaded lesson.

@@ -7,9 +7,9 @@
 #include "app/effects/Weather.h"
 #include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/replay/ReplayFileNames.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "engine/util/FileLine.h"
@@ -97,17 +97,7 @@ std::string LessonPath(const char* lesson, const char* extension)
 
 std::string DrivingSchool::GetTrackFolder()
 {
-    std::string folder = gConfig.GetFolder(CONFIG_DRIVINGSCHOOLDIR);
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    // The folder the scene file lies in, as one file-name component.
-    const std::string scene = gPlrFile.SCENE_file.Get().c_str();
-    const size_t last = scene.find_last_of("\\/");
-    if (last == std::string::npos || last == 0)
-        return folder;
-    const size_t before = scene.find_last_of("\\/", last - 1);
-    const size_t from = before == std::string::npos ? 0 : before + 1;
-    return folder + FileNameComponent(scene.substr(from, last - from)) + "\\";
+    return SceneList::LessonFolderOf(gPlrFile.SCENE_file.Get().c_str());
 }
 
 bool DrivingSchool::LoadLessonSettings(const char* lesson, bool restart)

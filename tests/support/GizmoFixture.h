@@ -31,7 +31,21 @@ protected:
     // A new manager over the folder's files as they are now, with the font and the frame.
     void Rescan()
     {
-        qorv::OptionsScreens& menus = Scan();
+        Scan();
+        AddFontAndFrame();
+    }
+    // A manager of the test's own kind (the game's, with its single-instance gizmos) in place
+    // of the scanned one, over the same resources, with the font and the frame.
+    template <typename Manager> Manager& UseManager()
+    {
+        mMenus.reset();
+        mMenus = std::make_unique<Manager>();
+        AddFontAndFrame();
+        return static_cast<Manager&>(*mMenus);
+    }
+    void AddFontAndFrame()
+    {
+        qorv::OptionsScreens& menus = *mMenus;
         ASSERT_TRUE(menus.LoadFont("FTSAMPLE"));
         menus.SetFont("FTSAMPLE");
         mFrame = new qorv::Options_Frame(&menus);

@@ -11,12 +11,16 @@
 #include "app/slots/SlotLimits.h"
 #include "app/slots/ZipLoc.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/device/zelkImageWriter.h"
+#include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/FileUtil.h"
 #include "engine/util/HiResTimer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -47,13 +51,28 @@ struct LinePoint
     float distance = 0.0f;
 };
 
-std::vector<LinePoint> LessonLine(const SampleCircuit& circuit)
+// One lesson of the sample circuit: its name, the centre-line point its line starts at and the
+// comment its file opens with.
+struct SampleLessonPlan
+{
+    const char* name;
+    size_t firstPoint;
+    const char* description;
+};
+
+constexpr SampleLessonPlan kSampleLessons[] = {
+    {"Default", 0, "the start and finish straight into the first corner"},
+    {"01_FirstCorner", 40, "the run down to the first corner and through it"},
+};
+
+std::vector<LinePoint> LessonLine(const SampleCircuit& circuit, size_t firstPoint)
 {
     std::vector<LinePoint> line;
     const std::vector<CentrePoint>& centre = circuit.CentreLine();
+    size_t skipped = 0;
     for (size_t i = 0; i < centre.size() && line.size() < static_cast<size_t>(kSampleLessonPoints) + 1; ++i)
     {
-        if (centre[i].branch != 0)
+        if (centre[i].branch != 0 || skipped++ < firstPoint)
             continue;
         LinePoint point;
         point.position = {centre[i].x, centre[i].y + kBodyHeight, centre[i].z};
@@ -91,10 +110,10 @@ float Yaw(const Vector3& heading)
     return std::atan2(-heading.x, -heading.z);
 }
 
-std::string LessonText(const std::vector<LinePoint>& line)
+std::string LessonText(const std::vector<LinePoint>& line, const char* description)
 {
     std::ostringstream out;
-    out << "// Eastmoor Park, the start and finish straight into the first corner: written by\n"
+    out << "// Eastmoor Park, " << description << ": written by\n"
            "// chicane_trackgen, do not edit.\n"
            "TimeOfDay=43200 WeatherMode=1\n"
            "StartSpeed=25 LineTimeTolerance=3 GhostRelativeTime=0\n"
@@ -195,7 +214,7 @@ private:
 };
 
 // The instructor's replay, recorded with the sample session's header fields and read back.
-std::string InstructorReplay(const std::vector<LinePoint>& line, const std::string& workFolder)
+std::string InstructorReplay(const std::vector<LinePoint>& line, const std::string& workFolder, const char* name)
 {
     using namespace qorv;
     const std::string oldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
@@ -209,7 +228,7 @@ std::string InstructorReplay(const std::vector<LinePoint>& line, const std::stri
     const float oldTimeOfDay = gSteward.mStartTimeOfDay;
     gSteward.mStartTimeOfDay = kTimeOfDay;
 
-    const std::string target = workFolder + "/Default.DSI";
+    const std::string target = workFolder + "/" + name + ".DSI";
     FrameCounter counter;
     InstructorSlots slots(line);
     auto recorder = std::make_unique<ReplayFileImpl>();
@@ -246,6 +265,30 @@ std::string InstructorReplay(const std::vector<LinePoint>& line, const std::stri
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A picture of the school's archive: a disc of colour on a clear ground.
+std::string SchoolPicture(int32_t width, int32_t height, uint32_t colour)
+{
+    zelkImage image;
+    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const float cx = 0.5f * static_cast<float>(width);
+    const float cy = 0.5f * static_cast<float>(height);
+    const float r = 0.5f * static_cast<float>(std::min(width, height)) - 1.0f;
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) * (static_cast<float>(height) / static_cast<float>(width));
+            const float dy = static_cast<float>(y) + 0.5f - cy;
+            if (dx * dx + dy * dy <= r * r)
+                std::memcpy(&image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4],
+                            &colour, 4);
+        }
+    }
+    const std::vector<uint8_t> bytes = ZelkWriteTGA(image, true);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // The goal post: a white and red pole, 3 m high, standing on its base.
 std::string GoalPostArchive()
 {
@@ -256,6 +299,11 @@ std::string GoalPostArchive()
     archive.Add("GOALPOST.HVX", SampleMeshBytes(*post), false);
     for (const SampleFile& texture : SampleMaterialTextures("CONE"))
         archive.Add(texture.path, texture.bytes, false);
+    // The info texts' pictures: the golden gear of a gold medal, the championship's trophy and
+    // the circuit's badge.
+    archive.Add("GoldGear_large.tga", SchoolPicture(64, 64, 0xFFE0B030), false);
+    archive.Add("trophy_small.tga", SchoolPicture(32, 32, 0xFFD8C060), false);
+    archive.Add("Eastmoor_Badge.tga", SchoolPicture(128, 48, 0xFF2E6A3A), false);
     return archive.Bytes();
 }
 
@@ -265,10 +313,16 @@ std::vector<SampleFile> MakeSampleLessonFiles(const SampleCircuit& circuit, cons
 {
     // The recorder thins the samples against the pose that playback lifts onto the ground.
     circuit.BuildTree();
-    const std::vector<LinePoint> line = LessonLine(circuit);
-    return {{kSampleLessonFile, LessonText(line)},
-            {kSampleInstructorFile, InstructorReplay(line, workFolder)},
-            {kSampleSchoolArchive, GoalPostArchive()}};
+    std::vector<SampleFile> files;
+    for (const SampleLessonPlan& lesson : kSampleLessons)
+    {
+        const std::vector<LinePoint> line = LessonLine(circuit, lesson.firstPoint);
+        const std::string path = std::string(kSampleLessonFolder) + lesson.name;
+        files.push_back({path + ".ds", LessonText(line, lesson.description)});
+        files.push_back({path + ".DSI", InstructorReplay(line, workFolder, lesson.name)});
+    }
+    files.push_back({kSampleSchoolArchive, GoalPostArchive()});
+    return files;
 }
 
 } // namespace tools

@@ -1,6 +1,7 @@
-// The sample circuit's first driving-school lesson, "Default": its lesson file (settings and the
-// ghost line along the circuit's centre line from the start line), the instructor's replay of a
-// car driving that line, and the school's archive with the goal post.
+// The sample circuit's driving-school lessons: "Default" along the circuit's centre line from the
+// start line, and "01_FirstCorner" from further on into the first corner; each a lesson file
+// (settings and the ghost line) and the instructor's replay of a car driving that line. Then the
+// school's archive with the goal post and the pictures the lessons' info texts show.
 #pragma once
 
 #include "tools/trackgen/SampleScene.h"
@@ -12,15 +13,13 @@ namespace tools
 {
 
 inline constexpr const char* kSampleLessonFolder = "GameData/DrivingSchool/Eastmoor/";
-inline constexpr const char* kSampleLessonFile = "GameData/DrivingSchool/Eastmoor/Default.ds";
-inline constexpr const char* kSampleInstructorFile = "GameData/DrivingSchool/Eastmoor/Default.DSI";
 inline constexpr const char* kSampleSchoolArchive = "GameData/DrivingSchool/DrivingSchool.qvf";
 
 // The lesson's line: this many centre-line points from the start line, driven at this speed.
 inline constexpr int32_t kSampleLessonPoints = 100;
 inline constexpr float kSampleLessonSpeed = 25.0f;
 
-// The three files; the replay is recorded through workFolder (its temporary file and its copy),
+// The lessons' files and the archive; the replay is recorded through workFolder (its temporary file and its copy),
 // with the circuit's height tree built in gHTree. Empty bytes for the replay when its recording
 // fails.
 std::vector<SampleFile> MakeSampleLessonFiles(const SampleCircuit& circuit, const std::string& workFolder);

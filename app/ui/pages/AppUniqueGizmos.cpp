@@ -5,6 +5,7 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ControlConfigList.h"
+#include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/GarageNotepad.h"
 #include "app/ui/pages/Options_PlayerList.h"
@@ -66,6 +67,10 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_ControlConfigList();
     case Options_PlayerList::kTypeIndex:
         return new (std::nothrow) Options_PlayerList();
+    case Options_SchoolTheoryList::kTypeIndex:
+        return new (std::nothrow) Options_SchoolTheoryList();
+    case Options_SchoolLessonList::kTypeIndex:
+        return new (std::nothrow) Options_SchoolLessonList();
     case kShowroomMask:
         return new (std::nothrow) Options_ShowroomMask();
     case Options_ReplayFileList::kTypeIndex:

@@ -44,6 +44,16 @@ Season* RunningSeason()
 
 } // namespace
 
+bool ShowsPlayerCategory(const SeasonDriver& player)
+{
+    int32_t categories = 0;
+    if (const DataNode* node = gGameDatabase.Find("CATEGORY"))
+        categories = node->CountChildren();
+    const char* lists = gGameDatabase.GetValue("CategoryLists");
+    categories = lists != nullptr ? ReadDataInteger("CategoryLists", lists).value : categories - 1;
+    return categories >= player.CategoryIndex;
+}
+
 bool IsChampionshipSeasonOver()
 {
     const Season* season = gPlrFile.mCareer.GetCurrentSeason();
@@ -297,11 +307,6 @@ void Options_PlayerSeasonSummaryList::Update()
         add(row, nullptr);
         return;
     }
-    int32_t categories = 0;
-    if (const DataNode* node = gGameDatabase.Find("CATEGORY"))
-        categories = node->CountChildren();
-    const char* lists = gGameDatabase.GetValue("CategoryLists");
-    categories = lists != nullptr ? ReadDataInteger("CategoryLists", lists).value : categories - 1;
     const char* make = player->GetMake();
     char team[64];
     player->GetTeamName(team, sizeof team);
@@ -313,7 +318,7 @@ void Options_PlayerSeasonSummaryList::Update()
     std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
                   season->GetMakePosition(make), season->GetMakePoints(make), points.c_str());
     add(row, nullptr);
-    if (categories < player->CategoryIndex)
+    if (!ShowsPlayerCategory(*player))
     {
         for (int32_t line = 0; line < 3; ++line)
             add("", second);

@@ -16,6 +16,7 @@ namespace qorv
 {
 
 class Options_Gizmo;
+class SeasonDriver;
 
 // Whether the game database in use is still locked for gold school medals and passes: its
 // "UnlockGold" above the golds, or its "UnlockPass" above golds and passes; a missing key locks
@@ -23,6 +24,10 @@ class Options_Gizmo;
 bool IsCurrentChampionshipLocked(int32_t golds, int32_t passes);
 // "<CHAMPIONSHIP EVENT> e/n": the event of the race index (two races an event) of n events.
 void FormatEventStats(int32_t raceIndex, int32_t events, char* out, size_t size);
+
+// Whether the player's category is shown: the game database's categories ("CategoryLists",
+// else the "CATEGORY" entries less one) reach the player's category.
+bool ShowsPlayerCategory(const SeasonDriver& player);
 
 // Whether the championship's leave buttons hide: in the championship while its season is over.
 bool IsChampionshipSeasonOver();

@@ -191,6 +191,17 @@ TEST_F(CareerResultsTest, ChallengeGradesOnlyRiseAndBestTimesOnlyFall)
     EXPECT_FLOAT_EQ(64.5f, results.GetChallengeBestTime("Lesson01_Braking.ds"));
 }
 
+TEST_F(CareerResultsTest, AnAttemptsResultCountsInTheTotalsAtOnce)
+{
+    CareerResults results;
+    results.SetChallengeResult(CHALLENGE_PASS, 70.0f, "Lesson01_Braking.ds");
+    EXPECT_EQ(0, results.mGoldCount);
+    EXPECT_EQ(1, results.mPassCount);
+    results.SetChallengeResult(CHALLENGE_GOLD, 60.0f, "Lesson01_Braking.ds");
+    EXPECT_EQ(1, results.mGoldCount);
+    EXPECT_EQ(0, results.mPassCount);
+}
+
 TEST_F(CareerResultsTest, ALongNameKeepsOneEntry)
 {
     const std::string name(100, 'L');

@@ -32,17 +32,7 @@ protected:
     {
         GizmoFixture::SetUp();
         // The game's manager, which keeps the single-instance list, over the same resources.
-        mMenus.reset();
-        mMenus = std::make_unique<AppOptionsScreens>();
-        ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
-        mMenus->SetFont("FTSAMPLE");
-        mFrame = new Options_Frame(mMenus.get());
-        mFrame->SetName("SET");
-        for (auto set : {&Options_Frame::SetFont1, &Options_Frame::SetFont2, &Options_Frame::SetFont3,
-                         &Options_Frame::SetFont4})
-            (mFrame->*set)("FTSAMPLE");
-        mMenus->GetFrames().Append(mFrame);
-        auto& menus = static_cast<AppOptionsScreens&>(*mMenus);
+        auto& menus = UseManager<AppOptionsScreens>();
         Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
         mControls = test::AddMenuPage(*layer, "CONTROLS");
         mPopup = test::AddMenuPage(*layer, Options_ControlConfigList::kPopupPage);

@@ -5,7 +5,10 @@
 // And the rules and opponents set on the options pages (each settings page reached from
 // the game options and left by its BACK), then the quick race started from the circuit page: the
 // menu step prepares the session, and race control reads those rules. And a saved replay played
-// from the replay browser, and the way back to the main menu. No session is loaded.
+// from the replay browser, and the way back to the main menu. And the driving school: its
+// button, the sample theory chosen with its track and car, START, then on the lessons' monitor
+// an attempt of the theory's lesson started, its end recorded as the flow records it, and the
+// lesson's text and the medal count showing the gold. No session is loaded.
 #include "app/core/Config.h"
 #include "app/core/GameTypes.h"
 #include "app/input/HWInput.h"
@@ -16,6 +19,7 @@
 #include "app/player/VehMan.h"
 #include "app/race/Score.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/DrivingSchool.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/support/ProfileFixture.h"
@@ -24,8 +28,11 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/DrivingSchoolPages.h"
+#include "app/ui/pages/Options_InfoTextList.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/VehicleChoice.h"
+#include "app/vehicle/TireManager.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "platform/ScriptedInputDevices.h"
 #include "support/CurrentFolder.h"
@@ -33,9 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -338,6 +347,79 @@ TEST_F(QuickRaceChoiceRunTest, AReplayPlayedFromTheBrowserLeavesForTheStudioAndC
     EXPECT_EQ(PageName(), "MAIN MENU");
     gReplayMan.mFile.Impl().mPlaybackFileName.clear();
     gConfig.SetFolder(CONFIG_REPLAYDIR, replays.c_str());
+}
+
+TEST_F(QuickRaceChoiceRunTest, TheDrivingSchoolsTheoryChoosesTheTrackAndCarAndItsLessonsAttemptShowsItsMedal)
+{
+    namespace fs = std::filesystem;
+    fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/DrivingSchool", mDir / "GameData/DrivingSchool",
+             fs::copy_options::recursive);
+    const std::string schoolFolder = gConfig.GetFolder(CONFIG_DRIVINGSCHOOLDIR);
+    gConfig.SetFolder(CONFIG_DRIVINGSCHOOLDIR, "GAMEDATA\\DRIVINGSCHOOL\\");
+    gPlrFile.mCareerResults.ResetEntries();
+    gDynMan.SetPlayerSlot(0);
+    // The instructor's car loads with the lesson, its tyres from the brands the game's start reads.
+    gTireMan.LoadBrands();
+
+    Frame();
+    ASSERT_NE(gOptionsObjectPtr, nullptr);
+    ClickGizmo("RACE");
+    ClickGizmo("DRIVING SCHOOL");
+    ASSERT_EQ(PageName(), "DRIVINGSCHOOL");
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_DRIVINGSCHOOL);
+    // The only theory is chosen on entry: its track and its car are the player's.
+    const auto* theories = dynamic_cast<const Options_SchoolTheoryList*>(PageGizmo("DRIVINGSCHOOL THEORIES"));
+    ASSERT_NE(theories, nullptr);
+    EXPECT_STREQ(theories->GetSelectedText(), "Eastmoor Basics");
+    EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
+    EXPECT_NE(std::string(gPlrFile.DRIVER_vehicle_file.Get().c_str()).find("AW_12.car"), std::string::npos);
+    EXPECT_STREQ(gFilteredVehList.GetFilterText(), "AND: SIM_FULL");
+    EXPECT_EQ(theories->mLessonCount, 1);
+    ClickGizmo("DRIVINGSCHOOL START");
+    ASSERT_EQ(gMenuFlowState, MENU_START_SESSION);
+
+    // The loaded track's monitor, its LESSONS: the theory's lesson, attempted.
+    gMenuFlowState = MENU_STAY;
+    gOptionsObjectPtr->GoToPageByName("MONITOR_SCHOOL", 0);
+    ASSERT_EQ(PageName(), "MONITOR_SCHOOL");
+    Frame();
+    ClickGizmo("MONITOR_SCHOOL LESSONS");
+    ASSERT_EQ(PageName(), "DRIVINGSCHOOL LESSONS");
+    const auto* lessons = dynamic_cast<const Options_SchoolLessonList*>(PageGizmo("DRIVINGSCHOOL LESSON LIST"));
+    ASSERT_NE(lessons, nullptr);
+    EXPECT_STREQ(lessons->GetSelectedText(), "FirstCorner");
+    ClickGizmo("DRIVINGSCHOOL ATTEMPT");
+    EXPECT_EQ(gDrivingSchool.mLessonKind, DrivingSchool::kAttempt);
+    EXPECT_EQ(gDrivingSchool.mCurrentLesson, "01_FirstCorner");
+    EXPECT_FALSE(gDrivingSchool.mNodes.empty());
+
+    // The attempt graded gold, as the school grades the line's last node, is recorded as the
+    // flow's return to the menus records it (without a session there is no car to reset).
+    gDrivingSchool.mBestGrade = DrivingSchool::kResultGold;
+    gDrivingSchool.mBestTime = 20.5f;
+    ASSERT_TRUE(gPlrFile.mCareerResults.SetChallengeResult(gDrivingSchool.mBestGrade, gDrivingSchool.mBestTime, nullptr));
+    gOptionsObjectPtr->GoToPageByName("DRIVINGSCHOOL LESSONS", 0);
+    ASSERT_EQ(PageName(), "DRIVINGSCHOOL LESSONS");
+    Frame();
+    const auto* text = dynamic_cast<const Options_InfoTextList*>(PageGizmo("DRIVINGSCHOOL LESSON TEXT"));
+    ASSERT_NE(text, nullptr);
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < text->GetCount(); ++i)
+        rows.emplace_back(text->GetItemText(i));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Status: PASSED"), rows.end()) << testing::PrintToString(rows);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Best Time: 0:20.500"), rows.end());
+    // Leaving the track returns to the theory page, which counts the gold.
+    gOptionsObjectPtr->GoToPageByName("DRIVINGSCHOOL", 0);
+    Frame();
+    EXPECT_STREQ(PageGizmo("DRIVINGSCHOOL GOLD")->GetCaptionText(), "1");
+
+    // As the session's end does: the instructor's replay unloaded.
+    gDrivingSchool.mInstructor.Unload();
+    gDrivingSchool.ClearGhostLine();
+    gDrivingSchool.mCurrentLesson.clear();
+    gPlrFile.mCareerResults.ResetEntries();
+    gTireMan.Clear();
+    gConfig.SetFolder(CONFIG_DRIVINGSCHOOLDIR, schoolFolder.c_str());
 }
 
 } // namespace
