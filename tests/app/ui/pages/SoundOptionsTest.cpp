@@ -107,6 +107,34 @@ TEST(SoundOptions, SlidersRoundTheirPercentAndAPressMakesTheAudioCustomButANoise
     gGameState.SetState(saved);
 }
 
+TEST(SoundOptions, ShowingASliderOverItsTrackLeavesTheOptionAsItWas)
+{
+    // The knob's place on a 96-pixel track rounds the value (0.87 sits at 0.875, 0.8 of 0..2 at
+    // 0.79); the knob follows the option, it does not write its rounding back.
+    auto effects = test::MakeOfKind<Options_SoundVolumeSlider>("APP_Slider_Sound_SoundFXVolume");
+    auto other = test::MakeOfKind<Options_SoundRatioSlider>("APP_Slider_Sound_OtherVolume");
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (Options_OptionSlider* slider : {static_cast<Options_OptionSlider*>(effects.get()),
+                                         static_cast<Options_OptionSlider*>(other.get())})
+    {
+        slider->AddPoint(296, 4);
+        slider->AddPoint(392, 28);
+    }
+    gPlrFile.SOUND_soundfx_volume.Set(0.87f);
+    gPlrFile.SOUND_other_volume_ratio.Set(0.8f);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        effects->Update();
+        other->Update();
+    }
+    EXPECT_FLOAT_EQ(gPlrFile.SOUND_soundfx_volume.Get(), 0.87f);
+    EXPECT_FLOAT_EQ(gPlrFile.SOUND_other_volume_ratio.Get(), 0.8f);
+    EXPECT_STREQ(effects->mCaption2.c_str(), "87%");
+    EXPECT_STREQ(other->mCaption2.c_str(), "80%");
+    EXPECT_EQ(other->mRelativeSliderPos, 38);
+}
+
 TEST(SoundOptions, TheNoiseFactorsAreRelativeToTheirDefaultsTheSliderFromOneTheSpinBoxFromNought)
 {
     PFDataFloat& scrub = gPlrFile.SOUND_vehicle_scrubbing_volmult;
