@@ -3,6 +3,7 @@
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -54,8 +55,9 @@ void Options_ValueSlider::Update()
     const int32_t position = static_cast<int32_t>(static_cast<float>(GetTrackLength()) * fraction + 0.5f);
     if (position != mRelativeSliderPos)
     {
-        mRelativeSliderPos = position;
-        ClampPos();
+        // The knob follows the value without writing it back: the knob's place is the value
+        // rounded to the track's pixels, and showing a page must not change its options.
+        mRelativeSliderPos = std::clamp(position, 0, std::max(0, GetTrackLength()));
         UpdateValueText();
     }
 }

@@ -4,7 +4,7 @@
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/ui/APP_Button_Multiline.h"
 #include "app/ui/APP_Button_OnlineOnly.h"
-#include "app/ui/APP_GraphicsSpinBox.h"
+
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_MakeDisplay.h"
 #include "app/ui/APP_PictureRaceResults.h"
@@ -37,6 +37,7 @@
 #include "app/ui/pages/GarageSettingBoxes.h"
 #include "app/ui/pages/GarageTexts.h"
 #include "app/ui/pages/GameOptionSpinBoxes.h"
+#include "app/ui/pages/GraphicsDetailOptions.h"
 #include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"
 #include "app/ui/pages/InputTestPage.h"
@@ -71,6 +72,7 @@
 #include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SelectionPictures.h"
 #include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/SoundOptions.h"
 #include "app/ui/pages/StatisticsPictures.h"
 #include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TeamMovies.h"
@@ -81,6 +83,7 @@
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
+#include "app/ui/pages/ViewOptions.h"
 #include "app/ui/pages/WeekendChoices.h"
 #include "platform/DataPath.h"
 
@@ -131,11 +134,6 @@ Options_Gizmo* MakeFFBReverseCheckBox(int32_t)
 Options_Gizmo* MakeFFBReverseSpinBox(int32_t)
 {
     return new (std::nothrow) Options_FFBReverseSpinBox();
-}
-
-Options_Gizmo* MakeGraphicsSpinBox(int32_t index)
-{
-    return CreateGraphicsSpinBox(kAppGizmoTypes[index].name);
 }
 
 Options_Gizmo* MakeGarageSlider(int32_t index)

@@ -26,6 +26,8 @@ int32_t Options_OptionSlider::PreClick()
         ResetRulesPreset();
     else if (mPresetReset == RESET_DIFFICULTY)
         ResetDifficultyPreset();
+    else if (mPresetReset == RESET_AUDIO)
+        ResetAudioPreset();
     return 0;
 }
 

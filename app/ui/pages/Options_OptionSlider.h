@@ -18,6 +18,7 @@ public:
         RESET_NONE = 0,
         RESET_RULES = 1,
         RESET_DIFFICULTY = 2,
+        RESET_AUDIO = 3,
     };
 
     Options_OptionSlider(bool intValue, float minValue, float maxValue, PresetReset reset)

@@ -21,4 +21,14 @@ void ResetDifficultyPreset()
     gPlrFile.GAMEOPT_difficulty.Set(0);
 }
 
+void ResetDisplayPreset()
+{
+    gPlrFile.GAMEOPT_basic_display.Set(0);
+}
+
+void ResetAudioPreset()
+{
+    gPlrFile.GAMEOPT_basic_audio.Set(0);
+}
+
 } // namespace qorv

@@ -12,5 +12,7 @@ class PFDataInt;
 PFDataInt& RulesPresetInForce();
 void ResetRulesPreset();
 void ResetDifficultyPreset();
+void ResetDisplayPreset();
+void ResetAudioPreset();
 
 } // namespace qorv

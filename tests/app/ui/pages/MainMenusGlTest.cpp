@@ -518,5 +518,11 @@ TEST(MainMenusOnGl, TheGarageDrivetrainTabMatchesItsGoldenImage)
                     "GarageDrivetrain-drawn.png");
 }
 
+TEST(MainMenusOnGl, TheSoundOptionsPageMatchesItsGoldenImage)
+{
+    // The profile's sound options as a new profile has them: music at 90 %, 16 channels.
+    DrawShippedPage("UIData\\MainMenus.mnu", "SOUND OPTIONS", "app/ui/pages/SoundOptions.png", "SoundOptions-drawn.png");
+}
+
 } // namespace
 } // namespace qorv
