@@ -51,6 +51,7 @@
 #include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/pages/Options_LoadingText.h"
 #include "app/ui/pages/Options_NavButtons.h"
+#include "app/ui/pages/OptionCheckBoxes.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/SessionNavigation.h"
 #include "app/ui/pages/Options_SplashButtons.h"
@@ -77,6 +78,7 @@
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
+#include "app/ui/pages/WeatherWidgets.h"
 #include "app/ui/pages/WeekendChoices.h"
 #include "platform/DataPath.h"
 
