@@ -49,12 +49,7 @@ protected:
     }
     static void Reset()
     {
-        for (PFData* option : {static_cast<PFData*>(&gPlrFile.GAMEOPT_message_center_detail),
-                               static_cast<PFData*>(&gPlrFile.GRAPHIC_letterbox_mode),
-                               static_cast<PFData*>(&gPlrFile.GRAPHIC_cockpit_ultrarez),
-                               static_cast<PFData*>(&gPlrFile.GRAPHIC_show_lcd_in_cockpit),
-                               static_cast<PFData*>(&gPlrFile.GAMEOPT_endurance_event)})
-            option->Reset();
+        gPlrFile.mMasterList.ResetAll();
         gGameState.SetState(GSTATE_SETUP);
         gNetComm.mSpectate = false;
         gSound.mMonitorRealtime = 0;

@@ -31,14 +31,7 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset()
     {
-        for (PFData* option : {static_cast<PFData*>(&gPlrFile.GAMEOPT_settings_type),
-                               static_cast<PFData*>(&gPlrFile.RACECOND_rain_amount),
-                               static_cast<PFData*>(&gPlrFile.RACECOND_race_start_hour),
-                               static_cast<PFData*>(&gPlrFile.GRAPHIC_night_lighting_level),
-                               static_cast<PFData*>(&gPlrFile.GAMEOPT_measurement_units)})
-            option->Reset();
-        for (auto& entry : gPlrFile.RACECOND_weather)
-            entry.Reset();
+        gPlrFile.mMasterList.ResetAll();
         gGameState.mSession = GSESS_PRACTICE1;
         gSimClock.mTimeScale = 1.0;
         gCamMan.SetAutoSwitch(false);
@@ -100,6 +93,25 @@ TEST_F(WeatherWidgetsTest, TheWetnessSliderWritesTheWeatherOfTheModeInForceOnlyW
         EXPECT_EQ(Options_WetnessSlider::ValueOfWeather(weather, rain), value);
     }
     EXPECT_EQ(Options_WetnessSlider::ValueOfWeather(2, std::nanf("")), 0);
+}
+
+// The rain chosen on the page is the weather of the next session: the session's preparation
+// makes the mode's entries the set in force, and the weather's restart reads it.
+TEST_F(WeatherWidgetsTest, TheNextSessionStartsWithTheRainChosenOnThePage)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    Options_WetnessSlider slider;
+    slider.OnPageEnter();
+    slider.mValue = 8;
+    slider.Update();
+    ASSERT_TRUE(gPlrFile.SelectSettingsMode(SETTING_RACE));
+    Weather weather;
+    weather.Restart(0);
+    EXPECT_NEAR(weather.GetRain(), 0.8f, 1e-4f);
+    EXPECT_NEAR(weather.GetOnPathWetness(), 0.8f, 1e-4f);
+    EXPECT_STREQ(Options_TrackWetnessText::WetnessKey(weather.GetOnPathWetness(), weather.GetOffPathWetness()),
+                 "Flooded");
+    EXPECT_NE(weather.GetCurrentIcon(), 1);
 }
 
 TEST_F(WeatherWidgetsTest, TheWeatherBoxShowsTheWeatherAndWritesItOnlyWhenStepped)
