@@ -54,6 +54,7 @@
 #include "app/ui/pages/Options_InfoTextList.h"
 #include "app/ui/pages/Options_LoadingText.h"
 #include "app/ui/pages/Options_NavButtons.h"
+#include "app/ui/pages/OptionCheckBoxes.h"
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/SessionNavigation.h"
 #include "app/ui/pages/Options_SplashButtons.h"
@@ -84,6 +85,7 @@
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
 #include "app/ui/pages/ViewOptions.h"
+#include "app/ui/pages/WeatherWidgets.h"
 #include "app/ui/pages/WeekendChoices.h"
 #include "platform/DataPath.h"
 

@@ -301,6 +301,28 @@ TEST(MainMenusOnGl, TheGameOptionsPageMatchesItsGoldenImage)
     gPlrFile.GAMEOPT_settings_type.Set(mode);
 }
 
+// The weather and time of a race weekend set to rain of 0.4 at the default hour and darkness:
+// the weather box and the rain slider show the same choice.
+TEST(MainMenusOnGl, TheRaceConditionsPageMatchesItsGoldenImage)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gPlrFile.RACECOND_weather[SETTING_RACE].Set(2);
+    gPlrFile.RACECOND_rain_amount.Set(0.4f);
+    PageSetting setting;
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens&)
+    {
+        EXPECT_EQ(gPlrFile.RACECOND_weather[SETTING_RACE].Get(), 2);
+        EXPECT_FLOAT_EQ(gPlrFile.RACECOND_rain_amount.Get(), 0.4f);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE CONDITIONS PAGE", "app/ui/pages/RaceConditions.png",
+                    "RaceConditions-drawn.png", setting);
+    gPlrFile.RACECOND_weather[SETTING_RACE].Reset();
+    gPlrFile.RACECOND_rain_amount.Reset();
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
 // The controls page as entered: every control function with its default binding.
 TEST(MainMenusOnGl, TheControlsPageMatchesItsGoldenImage)
 {
