@@ -80,6 +80,7 @@
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
 #include "app/ui/pages/WeekendChoices.h"
+#include "app/ui/pages/WeekendTools.h"
 #include "platform/DataPath.h"
 
 #include <new>
