@@ -39,6 +39,7 @@
 #include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"
 #include "app/ui/pages/InputTestPage.h"
+#include "app/ui/pages/MultiplayerSessionSettings.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"
 #include "app/ui/pages/Options_FFBProfileList.h"
