@@ -5,12 +5,16 @@
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehicleClasses.h"
+#include "app/core/Dictionary.h"
+#include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "engine/util/DataNode.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -294,6 +298,169 @@ int32_t Options_SpinBoxMultiDrivingAidsAllowed::PreClick()
     const uint32_t mask = static_cast<uint32_t>(gPlrFile.MULTI_multi_allowed_aids.Get());
     gPlrFile.MULTI_multi_allowed_aids.Set(static_cast<int32_t>(mask ^ mBit));
     ShowMask();
+    return 0;
+}
+
+// The multiplayer rules as texts.
+
+namespace
+{
+
+constexpr const char* kSettingKinds[] = {
+    "ThrottleAssist",   "AntilockAssist",     "StabilityAssist",  "ShiftingAssist",    "ClutchAssist",
+    "Invulnerability",  "OppositeLockAssist", "SteeringAssist",   "BrakingPointAssist", "SpinAssist",
+    "PitlaneAssist",    "AIDriverStrength",   "AIDriverAggression", "DamageMultiplier", "FlagRules",
+    "FuelUsage",        "TyreWear",           "MechanicalFailures", "DataRate",         "Num_AI",
+    "WeatherCondition", "RaceLength",
+};
+constexpr const char* kSettingPrefix = "APP_TextValue_MPSetting_";
+
+std::string Formatted(const char* format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Number(int32_t value)
+{
+    return std::to_string(value);
+}
+
+// 0 "Off", 1 "Normal", then "%dx".
+std::string Multiplier(int32_t value)
+{
+    if (value == 0)
+        return "Off";
+    if (value == 1)
+        return "Normal";
+    return Number(value) + "x";
+}
+
+std::string TextOf(std::initializer_list<const char*> texts, int32_t value)
+{
+    if (value < 0 || value >= static_cast<int32_t>(texts.size()))
+        return "";
+    return *(texts.begin() + value);
+}
+
+} // namespace
+
+Options_MPSettingText::Setting Options_MPSettingText::SettingOfKind(const char* name)
+{
+    const size_t prefix = std::char_traits<char>::length(kSettingPrefix);
+    if (name == nullptr || std::char_traits<char>::length(name) <= prefix ||
+        !platform::EqualsNoCase(std::string_view(name, prefix), kSettingPrefix))
+        return MPSET_NONE;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kSettingKinds)); ++i)
+    {
+        if (platform::EqualsNoCase(name + prefix, kSettingKinds[i]))
+            return static_cast<Setting>(i);
+    }
+    return MPSET_NONE;
+}
+
+Options_Gizmo* Options_MPSettingText::Create(int32_t typeIndex)
+{
+    return new (std::nothrow) Options_MPSettingText(SettingOfKind(KindName(typeIndex)));
+}
+
+std::string Options_MPSettingText::ValueOf(Setting setting)
+{
+    const PlayerFile& file = gPlrFile;
+    constexpr int32_t mp = SETTING_MULTIPLAYER;
+    if (setting >= MPSET_AID_FIRST && setting <= MPSET_AID_LAST)
+        return file.IsAidOn(setting - MPSET_AID_FIRST) ? "Allowed" : "Disallowed";
+    switch (setting)
+    {
+    case MPSET_AI_STRENGTH:
+    case MPSET_AI_AGGRESSION:
+        return "---";
+    case MPSET_DAMAGE:
+        return Number(file.GAMEOPT_damage_multiplier.Get()) + "%";
+    case MPSET_FLAG_RULES:
+        return TextOf({"None", "Black Only", "Full"}, std::clamp(file.RACECOND_flag_rules[mp].Get(), 0, 2));
+    case MPSET_FUEL:
+        return Multiplier(file.GAMEOPT_fuel_mult[mp].Get());
+    case MPSET_TYRE_WEAR:
+        return Multiplier(file.GAMEOPT_tire_mult[mp].Get());
+    case MPSET_FAILURES:
+        return TextOf({"Off", "Normal", "Time Scaled", "Season"}, file.MECHFAIL_rate[mp].Get());
+    case MPSET_DATA_RATE:
+        return Number(file.MULTI_net_data_rate_max.Get());
+    case MPSET_OPPONENTS:
+        return Number(file.GAMEOPT_opponents[mp].Get());
+    case MPSET_WEATHER:
+    {
+        const std::string weather = TextOf({"Changeable", "Dry", "Raining", "Monsoon"}, file.RACECOND_weather[mp].Get());
+        return weather.empty() ? "..." : weather;
+    }
+    case MPSET_RACE_LENGTH:
+        return Formatted("%0.0f%%", static_cast<double>(file.GAMEOPT_race_length[mp].Get()) * 100.0);
+    default:
+        return "";
+    }
+}
+
+void Options_MPSettingText::UpdateLayout()
+{
+    if (mParentOptionsScreens == nullptr)
+        return;
+    for (int32_t index : {kClientDifficultyBox, kClientRulesBox})
+    {
+        if (auto* box = dynamic_cast<Options_SummaryScrollBox*>(mParentOptionsScreens->GetUniqueGizmo(index)))
+            box->AddGizmoRow(this);
+    }
+}
+
+void Options_MPSettingText::Update()
+{
+    mValue = ValueOf(mSetting);
+}
+
+int32_t Options_MPSettingText::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
+{
+    OptionsScreens* menus = mParentOptionsScreens;
+    if (menus == nullptr)
+        return -1;
+    auto drawAt = [&](int32_t x, int32_t y, const char* font, const char* text)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        menus->GetTextExtent(font, text, &width, &height);
+        menus->DrawText(font, text, x, y, 0);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + height);
+        left = std::min(left, x);
+        right = std::max(right, x + width);
+        return width;
+    };
+    const char* valueFont = GetFontName2() != nullptr ? GetFontName2() : "";
+    const char* labelFont = GetFontName() != nullptr ? GetFontName() : "";
+    if (!mValue.empty())
+    {
+        const std::string shown = gDictionary.Translate(mValue.c_str());
+        int32_t x = mLeft;
+        int32_t y = mTop;
+        const int32_t pointX = GetPointX(0);
+        if (pointX > mLeft)
+        {
+            x = pointX;
+            y = GetPointY(0);
+        }
+        // Centred in the field from its start to the gizmo's right edge.
+        int32_t width = 0;
+        menus->GetTextExtent(valueFont, shown.c_str(), &width, nullptr);
+        drawAt(x + std::max(0, (mRight - x - width) / 2), y, valueFont, shown.c_str());
+    }
+    int32_t x = mLeft;
+    int32_t y = mTop;
+    if (!GetPoint(2, &x, &y) && !GetPoint(1, &x, &y))
+    {
+        x = mLeft;
+        y = mTop;
+    }
+    drawAt(x, y, labelFont, GetCaptionText());
     return 0;
 }
 

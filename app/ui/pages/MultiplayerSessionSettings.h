@@ -7,9 +7,11 @@
 
 #include "app/player/FilteredSceneList.h"
 #include "app/ui/Options_CheckBox.h"
+#include "app/ui/Options_Text.h"
 #include "app/ui/Options_VarSpinBox.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -109,6 +111,48 @@ public:
     void ShowMask();
 
     uint32_t mBit;
+};
+
+// "APP_TextValue_MPSetting_ThrottleAssist" .. "_RaceLength" (22 kinds): one multiplayer rule as
+// the player file holds it (on a client, the host's), listed in the client pages' summary boxes.
+// The label is caption 1; the value is drawn in its own field.
+class Options_MPSettingText : public Options_Text
+{
+public:
+    enum Setting : int32_t
+    {
+        MPSET_AID_FIRST = 0, // aids 0 .. 10 in the order of the kinds
+        MPSET_AID_LAST = 10,
+        MPSET_AI_STRENGTH,
+        MPSET_AI_AGGRESSION,
+        MPSET_DAMAGE,
+        MPSET_FLAG_RULES,
+        MPSET_FUEL,
+        MPSET_TYRE_WEAR,
+        MPSET_FAILURES,
+        MPSET_DATA_RATE,
+        MPSET_OPPONENTS,
+        MPSET_WEATHER,
+        MPSET_RACE_LENGTH,
+        MPSET_NONE,
+    };
+    // The summary boxes of the client pages that list the texts.
+    static constexpr int32_t kClientDifficultyBox = 14;
+    static constexpr int32_t kClientRulesBox = 15;
+
+    explicit Options_MPSettingText(Setting setting) : Options_Text(1, 0), mSetting(setting) {}
+    static Options_Gizmo* Create(int32_t typeIndex);
+    // The setting of a kind's name; MPSET_NONE for another name.
+    static Setting SettingOfKind(const char* name);
+    // What the setting reads now, untranslated ("" for a value beyond its texts).
+    static std::string ValueOf(Setting setting);
+
+    int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
+    void UpdateLayout() override;
+    void Update() override;
+
+    Setting mSetting;
+    std::string mValue;
 };
 
 } // namespace qorv

@@ -154,5 +154,49 @@ TEST_F(MultiplayerSessionSettingsTest, AnAidBoxFlipsItsBitAndTwiceRestoresTheMas
     }
 }
 
+TEST_F(MultiplayerSessionSettingsTest, TheSettingTextsReadTheMultiplayerRules)
+{
+    EXPECT_EQ(Options_MPSettingText::SettingOfKind("APP_TextValue_MPSetting_ThrottleAssist"),
+              Options_MPSettingText::MPSET_AID_FIRST);
+    EXPECT_EQ(Options_MPSettingText::SettingOfKind("APP_TextValue_MPSetting_PitlaneAssist"),
+              Options_MPSettingText::MPSET_AID_LAST);
+    EXPECT_EQ(Options_MPSettingText::SettingOfKind("app_textvalue_mpsetting_racelength"),
+              Options_MPSettingText::MPSET_RACE_LENGTH);
+    EXPECT_EQ(Options_MPSettingText::SettingOfKind("APP_TextValue_MPSetting_"), Options_MPSettingText::MPSET_NONE);
+    EXPECT_EQ(Options_MPSettingText::SettingOfKind("APP_SpinBox_MP_Track"), Options_MPSettingText::MPSET_NONE);
+
+    PlayerFile& file = gPlrFile;
+    constexpr int32_t mp = SETTING_MULTIPLAYER;
+    const int32_t fuel = file.GAMEOPT_fuel_mult[mp].Get();
+    const int32_t tyres = file.GAMEOPT_tire_mult[mp].Get();
+    const int32_t weather = file.RACECOND_weather[mp].Get();
+    const float length = file.GAMEOPT_race_length[mp].Get();
+    const int32_t damage = file.GAMEOPT_damage_multiplier.Get();
+    file.GAMEOPT_fuel_mult[mp].Set(3);
+    file.GAMEOPT_tire_mult[mp].Set(1);
+    file.RACECOND_weather[mp].Set(2);
+    file.GAMEOPT_race_length[mp].Set(0.05f);
+    file.GAMEOPT_damage_multiplier.Set(30);
+    const struct
+    {
+        Options_MPSettingText::Setting setting;
+        const char* shown;
+    } cases[] = {
+        {Options_MPSettingText::MPSET_FUEL, "3x"},
+        {Options_MPSettingText::MPSET_TYRE_WEAR, "Normal"},
+        {Options_MPSettingText::MPSET_WEATHER, "Raining"},
+        {Options_MPSettingText::MPSET_RACE_LENGTH, "5%"},
+        {Options_MPSettingText::MPSET_DAMAGE, "30%"},
+        {Options_MPSettingText::MPSET_AI_STRENGTH, "---"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Options_MPSettingText::ValueOf(c.setting), c.shown) << c.setting;
+    file.GAMEOPT_fuel_mult[mp].Set(fuel);
+    file.GAMEOPT_tire_mult[mp].Set(tyres);
+    file.RACECOND_weather[mp].Set(weather);
+    file.GAMEOPT_race_length[mp].Set(length);
+    file.GAMEOPT_damage_multiplier.Set(damage);
+}
+
 } // namespace
 } // namespace qorv
