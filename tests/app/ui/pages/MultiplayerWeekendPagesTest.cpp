@@ -1,4 +1,4 @@
-// The sample menus' multiplayer weekend pages: the session settings, the host's and the client's
+// The sample menus' multiplayer weekend pages: the session settings and their texts, the host's and the client's
 // chat pages and the qualifying order are there, each widget made by its class at its kind, and
 // the monitor pages' buttons lead to them.
 #include "app/ui/Options_OSC_Reader.h"
@@ -36,6 +36,8 @@ TEST_F(MultiplayerWeekendPagesTest, ThePagesHoldTheirToolsAndTheMonitorPagesLead
         {"MP RULES CIRCUIT", "APP_SpinBox_MP_Track"},
         {"MP RULES PRACTICE 2", "APP_SpinBox_MP_Practice2"},
         {"MP RULES AID AUTO PIT LANE", "APP_SpinBox_MultiAllowedAid_AutoPit"},
+        {"MP CLIENT RULES FUEL USAGE", "APP_TextValue_MPSetting_FuelUsage"},
+        {"MP CLIENT RULES RACE LENGTH", "APP_TextValue_MPSetting_RaceLength"},
         {"MPHOSTCHAT OUTPUT", "APP_Unique_Selbox_Multiplayer_ChatOutput_Host"},
         {"MPHOSTCHAT QUALIFYING ORDER", "APP_Button_GotoMultiplayerEnactQualPositions"},
         {"MPCLIENTCHAT OUTPUT", "APP_Unique_Selbox_Multiplayer_ChatOutput_Client"},
@@ -67,6 +69,7 @@ TEST_F(MultiplayerWeekendPagesTest, ThePagesHoldTheirToolsAndTheMonitorPagesLead
     } routes[] = {
         {"MONITOR_MPHOST RULES", "MULTIPLAYER_RULES"},
         {"MONITOR_MPHOST WEEKEND TOOLS", "MPHOSTCHAT"},
+        {"MONITOR_MPCLIENT RULES", "MULTIPLAYER_CLIENT_RULES"},
         {"MONITOR_MPCLIENT WEEKEND TOOLS", "MPCLIENTCHAT"},
     };
     for (const auto& route : routes)
