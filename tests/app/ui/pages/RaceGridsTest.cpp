@@ -3,8 +3,10 @@
 // "+1 Lap", the lap times on a middle click and off again, the refill keeping unchanged rows, and
 // the weight-penalty box's steps and units.
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/WeekendTools.h"
 
 #include "app/core/GameState.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
@@ -322,6 +324,47 @@ TEST_F(RaceGridsTest, ThePenaltyBoxSitsBesideItsRowAsShownAndHidesWhenScrolledAw
     EXPECT_FALSE(box.IsVisible());
     grid.Update();
     EXPECT_FALSE(box.IsVisible());
+}
+
+// A manager whose single-instance kick button is the test's.
+class KickButtonMenus : public OptionsScreens
+{
+public:
+    Options_Gizmo* GetUniqueGizmo(int32_t index) override
+    {
+        return index == Options_KickPlayerButton::kTypeIndex ? mKick : nullptr;
+    }
+    Options_Gizmo* mKick = nullptr;
+};
+
+TEST_F(RaceGridsTest, OnADedicatedServersSessionAClickedCarBecomesTheKickTarget)
+{
+    test::RaceField field(4);
+    mMenus.reset();
+    auto menus = std::make_unique<KickButtonMenus>();
+    KickButtonMenus& own = *menus;
+    mMenus = std::move(menus);
+    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
+    mMenus->SetFont("FTSAMPLE");
+    mFrame = new Options_Frame(mMenus.get());
+    mFrame->SetName("SET");
+    mFrame->SetFont1("FTSAMPLE");
+    mMenus->GetFrames().Append(mFrame);
+    Options_KickPlayerButton kick;
+    own.mKick = &kick;
+    Options_RaceGridList& grid = Grid(GRID_RACE);
+    grid.Update();
+    ASSERT_EQ(grid.GetCount(), 4);
+
+    MouseAt(200, 115);
+    grid.OnClick();
+    EXPECT_EQ(kick.mTarget, -1) << "not a dedicated server's session";
+    gNetComm.mSessionDedicated = true;
+    grid.OnClick();
+    gNetComm.mSessionDedicated = false;
+    ASSERT_GE(kick.mTarget, 0);
+    const Slot& slot = gSlots[kick.mTarget];
+    EXPECT_STREQ(kick.GetCaptionText(), slot.mDriverInfo[slot.mCurrentDriver].mName);
 }
 
 } // namespace
