@@ -171,9 +171,22 @@ bool Options_EnactQualPositionsButton::EnactQualOrder()
     return true;
 }
 
+void Options_EnactQualPositionsButton::StartQualOrder()
+{
+    ClearQualOrderLists();
+    for (int32_t i = 0; i < gNumVehicles && i < kMaxRaceVehicles; ++i)
+    {
+        const Slot* slot = gDynMan.PSlot(i);
+        if (slot != nullptr && slot->ID() < kMaxRaceVehicles)
+            QualOrderInsert(gQualOrderLists[kQualOrderPool], slot->ID(), -1);
+    }
+}
+
 int32_t Options_EnactQualPositionsButton::PreRelease()
 {
-    if (mOpensPage == 0)
+    if (mOpensPage != 0)
+        StartQualOrder();
+    else
         EnactQualOrder();
     return 0;
 }

@@ -48,7 +48,8 @@ public:
     int32_t mBuiltVehicles = -1;
 };
 
-// "APP_Button_GotoMultiplayerEnactQualPositions" (opens the ordering page, only in the warm-up)
+// "APP_Button_GotoMultiplayerEnactQualPositions" (opens the ordering page with every car in the
+// pool, only in the warm-up)
 // and "APP_Button_MultiplayerEnactQualPositions" (gives every placed car its qualifying place,
 // only once the pool is empty).
 class Options_EnactQualPositionsButton : public Options_Button
@@ -60,6 +61,8 @@ public:
     int32_t PreRelease() override;
     // With an empty pool, the places 1, 2, ... in list order; false (nothing set) otherwise.
     static bool EnactQualOrder();
+    // The order empty and every car of the session in the pool, in slot order.
+    static void StartQualOrder();
 
     uint8_t mOpensPage;
 };

@@ -212,6 +212,11 @@ TEST_F(WeekendToolsTest, ANamelessDriverLeavesAtTheRebuildAndTheOrderIsEnactedOn
     EXPECT_EQ(gSlots[1].PScore()->mStartPlace, 2);
     EXPECT_EQ(gSlots[0].PScore()->mStartPlace, -1);
 
+    // Opening the ordering page puts every car of the session in the pool, the order empty.
+    EXPECT_EQ(opens.PreRelease(), 0);
+    EXPECT_EQ(QualOrderCount(gQualOrderLists[kQualOrderList]), 0);
+    EXPECT_EQ(QualOrderCount(gQualOrderLists[kQualOrderPool]), gNumVehicles);
+
     const int32_t session = gGameState.mSession;
     gGameState.mSession = GSESS_WARMUP;
     opens.OnUpdate();
