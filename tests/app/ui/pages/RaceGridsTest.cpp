@@ -76,6 +76,22 @@ protected:
         return *mGrid;
     }
     std::string Row(int32_t row) const { return mGrid->GetItemText(row); }
+    // The fixture's manager replaced by one of the test's own, with the font and the frame.
+    template <typename Menus>
+    Menus& UseMenus()
+    {
+        mMenus.reset();
+        auto menus = std::make_unique<Menus>();
+        Menus& own = *menus;
+        mMenus = std::move(menus);
+        EXPECT_TRUE(mMenus->LoadFont("FTSAMPLE"));
+        mMenus->SetFont("FTSAMPLE");
+        mFrame = new Options_Frame(mMenus.get());
+        mFrame->SetName("SET");
+        mFrame->SetFont1("FTSAMPLE");
+        mMenus->GetFrames().Append(mFrame);
+        return own;
+    }
     std::unique_ptr<Options_RaceGridList> mGrid;
     int32_t mSession = 0;
     int32_t mPhase = 0;
@@ -287,16 +303,7 @@ public:
 TEST_F(RaceGridsTest, ThePenaltyBoxSitsBesideItsRowAsShownAndHidesWhenScrolledAway)
 {
     test::RaceField field(4);
-    mMenus.reset();
-    auto menus = std::make_unique<PenaltyBoxMenus>();
-    PenaltyBoxMenus& own = *menus;
-    mMenus = std::move(menus);
-    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
-    mMenus->SetFont("FTSAMPLE");
-    mFrame = new Options_Frame(mMenus.get());
-    mFrame->SetName("SET");
-    mFrame->SetFont1("FTSAMPLE");
-    mMenus->GetFrames().Append(mFrame);
+    PenaltyBoxMenus& own = UseMenus<PenaltyBoxMenus>();
     Options_WeightPenaltySpinBox box;
     Place(box, 520, 100, 600, 110);
     own.mBox = &box;
@@ -340,16 +347,7 @@ public:
 TEST_F(RaceGridsTest, OnADedicatedServersSessionAClickedCarBecomesTheKickTarget)
 {
     test::RaceField field(4);
-    mMenus.reset();
-    auto menus = std::make_unique<KickButtonMenus>();
-    KickButtonMenus& own = *menus;
-    mMenus = std::move(menus);
-    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
-    mMenus->SetFont("FTSAMPLE");
-    mFrame = new Options_Frame(mMenus.get());
-    mFrame->SetName("SET");
-    mFrame->SetFont1("FTSAMPLE");
-    mMenus->GetFrames().Append(mFrame);
+    KickButtonMenus& own = UseMenus<KickButtonMenus>();
     Options_KickPlayerButton kick;
     own.mKick = &kick;
     Options_RaceGridList& grid = Grid(GRID_RACE);
