@@ -41,6 +41,7 @@
 #include "app/ui/pages/HelpAndCredits.h"
 #include "app/ui/pages/InputOptionSliders.h"
 #include "app/ui/pages/InputTestPage.h"
+#include "app/ui/pages/MultiplayerSessionSettings.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"
 #include "app/ui/pages/Options_FFBProfileList.h"
@@ -87,6 +88,7 @@
 #include "app/ui/pages/ViewOptions.h"
 #include "app/ui/pages/WeatherWidgets.h"
 #include "app/ui/pages/WeekendChoices.h"
+#include "app/ui/pages/WeekendTools.h"
 #include "platform/DataPath.h"
 
 #include <new>

@@ -18,6 +18,7 @@
 #include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
+#include "app/ui/pages/WeekendTools.h"
 
 #include <new>
 
@@ -95,6 +96,11 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_TimeTrialStats();
     case UNIQUE_PENALTY_BOX:
         return new (std::nothrow) Options_WeightPenaltySpinBox();
+    case Options_ChatOutputBox::kHostTypeIndex:
+    case Options_ChatOutputBox::kClientTypeIndex:
+        return new (std::nothrow) Options_ChatOutputBox();
+    case Options_KickPlayerButton::kTypeIndex:
+        return new (std::nothrow) Options_KickPlayerButton();
     default:
         return nullptr;
     }

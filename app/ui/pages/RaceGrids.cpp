@@ -17,6 +17,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/Options_Frame.h"
+#include "app/ui/pages/WeekendTools.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -566,8 +567,16 @@ int32_t Options_RaceGridList::OnClick()
     {
         gCamMan.ViewVehicle(id);
     }
-    // The dedicated server's kick button takes the clicked car once the multiplayer race
-    // tools exist.
+    // On a dedicated server's session the clicked car is the kick vote's target.
+    if (id >= 0 && mParentOptionsScreens != nullptr && gNetComm.IsServerDedicated())
+    {
+        if (auto* kick = dynamic_cast<Options_KickPlayerButton*>(
+                mParentOptionsScreens->GetUniqueGizmo(Options_KickPlayerButton::kTypeIndex)))
+        {
+            Slot& slot = *gDynMan.PAbsoluteSlot(id);
+            kick->SetTarget(id, slot.GetDriverInfo(slot.mCurrentDriver).mName);
+        }
+    }
     return Options_SelectBox::OnClick();
 }
 

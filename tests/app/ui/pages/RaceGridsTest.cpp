@@ -3,8 +3,10 @@
 // "+1 Lap", the lap times on a middle click and off again, the refill keeping unchanged rows, and
 // the weight-penalty box's steps and units.
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/WeekendTools.h"
 
 #include "app/core/GameState.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
@@ -74,6 +76,22 @@ protected:
         return *mGrid;
     }
     std::string Row(int32_t row) const { return mGrid->GetItemText(row); }
+    // The fixture's manager replaced by one of the test's own, with the font and the frame.
+    template <typename Menus>
+    Menus& UseMenus()
+    {
+        mMenus.reset();
+        auto menus = std::make_unique<Menus>();
+        Menus& own = *menus;
+        mMenus = std::move(menus);
+        EXPECT_TRUE(mMenus->LoadFont("FTSAMPLE"));
+        mMenus->SetFont("FTSAMPLE");
+        mFrame = new Options_Frame(mMenus.get());
+        mFrame->SetName("SET");
+        mFrame->SetFont1("FTSAMPLE");
+        mMenus->GetFrames().Append(mFrame);
+        return own;
+    }
     std::unique_ptr<Options_RaceGridList> mGrid;
     int32_t mSession = 0;
     int32_t mPhase = 0;
@@ -285,16 +303,7 @@ public:
 TEST_F(RaceGridsTest, ThePenaltyBoxSitsBesideItsRowAsShownAndHidesWhenScrolledAway)
 {
     test::RaceField field(4);
-    mMenus.reset();
-    auto menus = std::make_unique<PenaltyBoxMenus>();
-    PenaltyBoxMenus& own = *menus;
-    mMenus = std::move(menus);
-    ASSERT_TRUE(mMenus->LoadFont("FTSAMPLE"));
-    mMenus->SetFont("FTSAMPLE");
-    mFrame = new Options_Frame(mMenus.get());
-    mFrame->SetName("SET");
-    mFrame->SetFont1("FTSAMPLE");
-    mMenus->GetFrames().Append(mFrame);
+    PenaltyBoxMenus& own = UseMenus<PenaltyBoxMenus>();
     Options_WeightPenaltySpinBox box;
     Place(box, 520, 100, 600, 110);
     own.mBox = &box;
@@ -322,6 +331,38 @@ TEST_F(RaceGridsTest, ThePenaltyBoxSitsBesideItsRowAsShownAndHidesWhenScrolledAw
     EXPECT_FALSE(box.IsVisible());
     grid.Update();
     EXPECT_FALSE(box.IsVisible());
+}
+
+// A manager whose single-instance kick button is the test's.
+class KickButtonMenus : public OptionsScreens
+{
+public:
+    Options_Gizmo* GetUniqueGizmo(int32_t index) override
+    {
+        return index == Options_KickPlayerButton::kTypeIndex ? mKick : nullptr;
+    }
+    Options_Gizmo* mKick = nullptr;
+};
+
+TEST_F(RaceGridsTest, OnADedicatedServersSessionAClickedCarBecomesTheKickTarget)
+{
+    test::RaceField field(4);
+    KickButtonMenus& own = UseMenus<KickButtonMenus>();
+    Options_KickPlayerButton kick;
+    own.mKick = &kick;
+    Options_RaceGridList& grid = Grid(GRID_RACE);
+    grid.Update();
+    ASSERT_EQ(grid.GetCount(), 4);
+
+    MouseAt(200, 115);
+    grid.OnClick();
+    EXPECT_EQ(kick.mTarget, -1) << "not a dedicated server's session";
+    gNetComm.mSessionDedicated = true;
+    grid.OnClick();
+    gNetComm.mSessionDedicated = false;
+    ASSERT_GE(kick.mTarget, 0);
+    const Slot& slot = gSlots[kick.mTarget];
+    EXPECT_STREQ(kick.GetCaptionText(), slot.mDriverInfo[slot.mCurrentDriver].mName);
 }
 
 } // namespace
