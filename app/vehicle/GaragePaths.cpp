@@ -2,6 +2,7 @@
 
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/core/GameTypes.h"
 #include "app/core/ProblemReport.h"
 #include "platform/DataPath.h"
 
