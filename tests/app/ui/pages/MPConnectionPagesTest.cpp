@@ -11,7 +11,11 @@
 #include "app/player/SettingsMode.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
 #include "support/GizmoFixture.h"
+#include "support/MenuResources.h"
 #include "support/MenusInCode.h"
 #include "support/TempDir.h"
 
@@ -301,6 +305,61 @@ TEST_F(JoinCarSelectTest, TheHighestAllowedClassDecidesTheCarPageAndTheStartPage
     EXPECT_EQ(leave.PreRelease(), 0);
     EXPECT_EQ(gNetComm.GetMode(), NETCOMM_MODE_NONE);
     EXPECT_EQ(Current(), "START");
+}
+
+class MultiplayerMenusTest : public test::MenuResources
+{
+};
+
+TEST_F(MultiplayerMenusTest, TheSampleMenusReachTheMultiplayerPagesAndMakeEveryWidgetAtItsKind)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    for (const char* page :
+         {"MPLOBBY", "SUMMARY_MPLIST", "MULTIPLAYER_CREATEGAME", "MPJOIN_PAGE_SELECT_CAR",
+          "AUTOJOIN WAIT PAGE", "AUTOJOIN FAILURE PAGE", "JOIN FAILURE PAGE", "LEAVE GAME PAGE"})
+        EXPECT_NE(menus.FindPage(page), nullptr) << page;
+    struct Widget
+    {
+        const char* name;
+        const char* kind;
+    };
+    const Widget widgets[] = {
+        {"FIND GAMES", "App_Button_MP_Direct"},
+        {"SEARCH", "APP_SpinBox_MultiGameEnumerationType"},
+        {"LOAD DELAY", "App_Spinbox_MultiplayerLoadDelay"},
+        {"SORT PING", "APP_MPSortButton"},
+        {"GAME LIST", "APP_Unique_Selbox_Multiplayer_GameList"},
+        {"GAME SETTINGS", "APP_MPGameInfo"},
+        {"SEARCH STATUS", "APP_TextValue_MP_Enum_Status"},
+        {"ANNOUNCE", "APP_SpinBox_MultiGameAnnounce"},
+        {"JOIN STATUS", "APP_TextValue_MP_Join_Status"},
+        {"FAILURE TEXT", "APP_TextValue_MP_Join_Failure_Message"},
+        {"STATUS", "App_TextValue_MPStatus"},
+    };
+    for (const Widget& widget : widgets)
+    {
+        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
+        ASSERT_NE(gizmo, nullptr) << widget.name;
+        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
+    }
+    // The game mode page's ONLINE button leads to the connection page, and its route button to
+    // the browser.
+    ASSERT_EQ(menus.GoToPageByName("GAME MODE", 0), 1);
+    Options_Gizmo* online = menus.FindGizmo("ONLINE");
+    ASSERT_NE(online, nullptr);
+    online->RunReleaseActions(0);
+    EXPECT_STREQ(menus.GetCurrentPageName(), "MPLOBBY");
+    gPlrFile.MULTI_multiplayer_enum_type.Set(1);
+    Options_Gizmo* find = menus.FindGizmo("FIND GAMES");
+    EXPECT_EQ(find->PreRelease(), 0);
+    find->RunReleaseActions(0);
+    EXPECT_STREQ(menus.GetCurrentPageName(), "SUMMARY_MPLIST");
+    EXPECT_EQ(gPlrFile.MULTI_multiplayer_enum_type.Get(), 0);
+    menus.FreeAll();
 }
 
 } // namespace
