@@ -2,7 +2,6 @@
 
 #include "app/core/Dictionary.h"
 #include "app/net/NetComm.h"
-#include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryGlue.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/GameBrowser.h"
@@ -17,19 +16,6 @@ namespace qorv
 
 namespace
 {
-
-APP_MPGameInfo::AnswerSource gAnswerSource;
-
-// The search's stored answer; an index the results no longer hold (a new search began since
-// the list was filled) has none.
-bool SearchAnswer(int32_t index, std::string& answer)
-{
-    ServerQuery& query = gNetComm.GetSearchQuery();
-    if (index < 0 || static_cast<size_t>(index) >= query.GetResultCount())
-        return false;
-    answer = query.GetResult(index);
-    return !answer.empty();
-}
 
 // The key of value in words; a value the list does not name leaves the text as it was.
 template <size_t N> void ShowWord(LocalString& text, int64_t value, const char* const (&words)[N])
@@ -65,11 +51,6 @@ APP_MPGameInfo::APP_MPGameInfo() : Options_Text(1, -1)
         mLabels[i].SetKey(kLabelKeys[i]);
 }
 
-void APP_MPGameInfo::SetAnswerSource(AnswerSource source)
-{
-    gAnswerSource = std::move(source);
-}
-
 void APP_MPGameInfo::OnPageEnter()
 {
     for (LocalString* value : {&mPractice2, &mQualifying, &mDifficulty, &mForcedCockpitView,
@@ -93,7 +74,7 @@ void APP_MPGameInfo::Update()
         return;
     const int32_t server = list->GetSelectedServer();
     std::string answer;
-    if (server < 0 || !(gAnswerSource ? gAnswerSource(server, answer) : SearchAnswer(server, answer)))
+    if (server < 0 || !GetFoundServerAnswer(server, answer))
         return;
     // The box shows no round trip: the stored answer is read without pinging the server.
     NetSessionInfo session;

@@ -10,8 +10,6 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace qorv
 {
@@ -36,9 +34,6 @@ public:
                                                             "DATA RATE",
                                                             "WEATHER"};
 
-    // The stored answer of search result index into answer; false when there is none.
-    using AnswerSource = std::function<bool(int32_t index, std::string& answer)>;
-
     APP_MPGameInfo();
     static Options_Gizmo* Create() { return new APP_MPGameInfo(); }
 
@@ -54,9 +49,6 @@ public:
 
     // The values of a session record, as the table of the box words them.
     void ShowSession(const NetSessionInfo& session);
-    // Where the answers come from: the multiplayer layer's search by default (null restores
-    // it); tests stand a scripted list in.
-    static void SetAnswerSource(AnswerSource source);
 
     LocalString mLabels[kLabelCount];
     LocalString mPractice2;

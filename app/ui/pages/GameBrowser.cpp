@@ -1,10 +1,14 @@
 #include "app/ui/pages/GameBrowser.h"
 
 #include "app/net/NetComm.h"
+#include "app/net/ServerQuery.h"
+#include "app/net/ServerQueryGlue.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_PictureFrames.h"
+#include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/pages/MenuTextBuffers.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <cerrno>
@@ -21,6 +25,8 @@ Options_OnlineSortButton* gActiveOnlineSortButton = nullptr;
 namespace
 {
 
+const std::vector<std::string>* gScriptedAnswers = nullptr;
+
 // The caption as the menu file wrote it: the dictionary key of an entry, else the own text.
 const char* UntranslatedCaption(const Options_Gizmo& gizmo)
 {
@@ -30,6 +36,26 @@ const char* UntranslatedCaption(const Options_Gizmo& gizmo)
 }
 
 } // namespace
+
+void SetFoundServerAnswers(const std::vector<std::string>* answers)
+{
+    gScriptedAnswers = answers;
+}
+
+size_t CountFoundServers()
+{
+    return gScriptedAnswers != nullptr ? gScriptedAnswers->size()
+                                       : gNetComm.GetSearchQuery().GetResultCount();
+}
+
+bool GetFoundServerAnswer(int32_t index, std::string& answer)
+{
+    if (index < 0 || static_cast<size_t>(index) >= CountFoundServers())
+        return false;
+    answer = gScriptedAnswers != nullptr ? (*gScriptedAnswers)[static_cast<size_t>(index)]
+                                         : gNetComm.GetSearchQuery().GetResult(index);
+    return !answer.empty();
+}
 
 void Options_MPGameListBox::OnPageEnter()
 {
@@ -48,6 +74,43 @@ int32_t Options_MPGameListBox::GetSelectedServer() const
     if (*end != '\0' || errno != 0 || index > INT32_MAX)
         return -1;
     return static_cast<int32_t>(index);
+}
+
+void Options_MPGameListBox::Update()
+{
+    Options_SelectBox::Update();
+    if (gNetComm.TakeServerListChanged())
+        Refill();
+}
+
+void Options_MPGameListBox::Refill()
+{
+    const std::string selected = GetSelectedKey() != nullptr ? GetSelectedKey() : "";
+    RemoveAllItems();
+    const int32_t count = static_cast<int32_t>(CountFoundServers());
+    for (int32_t index = 0; index < count; ++index)
+    {
+        std::string answer;
+        NetSessionInfo session;
+        char track[64] = {};
+        bool closed = false;
+        if (!GetFoundServerAnswer(index, answer) ||
+            !ReadServerResult(answer, session, track, sizeof track, closed,
+                              [](const std::string&) { return 0u; }))
+            continue;
+        char row[160];
+        FormatOut(row, sizeof row, "%s   %s   %lld/%lld",
+                  session.GetText(NetSessionInfo::kFieldGameName).c_str(), track,
+                  static_cast<long long>(session.Get(NetSessionInfo::kFieldClientNodes)),
+                  static_cast<long long>(session.Get(NetSessionInfo::kFieldMaxPlayers)));
+        const std::string key = std::to_string(index);
+        AddItem(row, "", key.c_str(), nullptr, 0, nullptr, 0, nullptr, false);
+    }
+    for (int32_t row = 0; row < GetCount(); ++row)
+    {
+        if (selected == GetItem(row)->GetKey())
+            SetSelectedIndex(row);
+    }
 }
 
 int32_t SortColumnOfCaption(const char* caption)

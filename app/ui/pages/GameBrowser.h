@@ -8,9 +8,19 @@
 #include "app/ui/Options_SelectBox.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
+
+// The servers the search found, as the browser reads them: each one's stored answer, read
+// without asking the server again. Tests stand a scripted list in (null: the multiplayer layer's
+// search).
+void SetFoundServerAnswers(const std::vector<std::string>* answers);
+size_t CountFoundServers();
+// False for an index the results do not hold (a new search began since the list was filled).
+bool GetFoundServerAnswer(int32_t index, std::string& answer);
 
 // "APP_Unique_Selbox_Multiplayer_GameList" (single-instance gizmo 24).
 class Options_MPGameListBox : public Options_SelectBox
@@ -20,6 +30,11 @@ public:
 
     // The join password typed on an earlier visit is wiped.
     void OnPageEnter() override;
+    // Whenever the multiplayer layer marks its server list changed: one row per found game of
+    // this program that is not staging ("name  track  players/max"), keyed by its result index;
+    // the selected server stays selected.
+    void Update() override;
+    void Refill();
     // The search result index of the selected row; -1 without a selected row whose key is a
     // decimal number.
     int32_t GetSelectedServer() const;

@@ -14,6 +14,7 @@
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_ServerFilter.h"
 #include "app/ui/APP_ServerFilterApply.h"
+#include "app/ui/Options_SelectBoxItem.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "framework/MemoryInBitBuffer.h"
 #include "support/GizmoFixture.h"
@@ -77,14 +78,7 @@ protected:
             Build({{{1, "Closed"}, {11, "closedplaying"}}, {{33, 12}, {32, 7}, {13, 9}}}),
             Build({{{1, "Other"}, {2, "SomeOtherGame"}}, {{33, 30}}}),
         };
-        APP_MPGameInfo::SetAnswerSource(
-            [this](int32_t index, std::string& answer)
-            {
-                if (index < 0 || static_cast<size_t>(index) >= mAnswers.size())
-                    return false;
-                answer = mAnswers[static_cast<size_t>(index)];
-                return true;
-            });
+        SetFoundServerAnswers(&mAnswers);
         for (int32_t i = 0; i < 6; ++i)
         {
             const std::string key = std::to_string(i);
@@ -98,7 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        APP_MPGameInfo::SetAnswerSource(nullptr);
+        SetFoundServerAnswers(nullptr);
         gPlrFile.MULTI_game_list_sort_method.Set(mSortMethod);
         gServerFilter.Clear();
         gLobbyQuery.Reset();
@@ -190,9 +184,26 @@ TEST_F(GameBrowserTest, TheSettingsBoxShowsTheSelectedGameAndKeepsItsValuesForUn
 
 TEST_F(GameBrowserTest, TheSearchsOwnResultsAreReadWithoutAnAssertionForAStaleRow)
 {
-    // No scripted source: the multiplayer layer's search, which holds no results here.
-    APP_MPGameInfo::SetAnswerSource(nullptr);
+    // No scripted list: the multiplayer layer's search, which holds no results here.
+    SetFoundServerAnswers(nullptr);
     EXPECT_STREQ(Select(0).mRaceLength.c_str(), "");
+}
+
+TEST_F(GameBrowserTest, AChangedServerListRefillsTheRowsWithTheGamesOfThisProgramKeepingTheSelection)
+{
+    mMenus.games.SetSelectedIndex(2);
+    gNetComm.TakeServerListChanged();
+    mMenus.games.Update();
+    EXPECT_EQ(mMenus.games.GetCount(), 6) << "unchanged until the layer marks its list changed";
+    gNetComm.SetServerSort(0, false, true);
+    mMenus.games.Update();
+    // Staging and the other game's server are left out.
+    ASSERT_EQ(mMenus.games.GetCount(), 2);
+    EXPECT_STREQ(mMenus.games.GetItem(0)->GetKey(), "0");
+    EXPECT_STREQ(mMenus.games.GetItem(1)->GetKey(), "2");
+    EXPECT_NE(std::string(mMenus.games.GetItemText(0)).find("Sunday league"), std::string::npos);
+    EXPECT_EQ(mMenus.games.GetSelectedServer(), 2);
+    EXPECT_STREQ(Select(1).mRaceLength.c_str(), "12 LAPS");
 }
 
 TEST_F(GameBrowserTest, TheGameListWipesTheJoinPasswordOnEntry)

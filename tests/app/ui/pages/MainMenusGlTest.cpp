@@ -533,12 +533,8 @@ TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
     AppendIntField(answer, sizeof answer, 29, 4);
     AppendIntField(answer, sizeof answer, 26, 2);
     AppendIntField(answer, sizeof answer, 14, 100);
-    APP_MPGameInfo::SetAnswerSource(
-        [&](int32_t index, std::string& text)
-        {
-            text = answer;
-            return index == 0;
-        });
+    const std::vector<std::string> answers = {answer, ""};
+    SetFoundServerAnswers(&answers);
     PageSetting setting;
     setting.check = [](AppOptionsScreens& menus)
     {
@@ -555,7 +551,7 @@ TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "SUMMARY_MPLIST", "app/ui/pages/GameBrowser.png",
                     "GameBrowser-drawn.png", setting);
-    APP_MPGameInfo::SetAnswerSource(nullptr);
+    SetFoundServerAnswers(nullptr);
 }
 
 } // namespace
