@@ -49,6 +49,8 @@ public:
     // 0 logged in, 1 no connection or refused before the handshake, 7 refused after it.
     virtual int32_t Login(const char* userName, bool asServer, bool requestChannels, bool requestServers) = 0;
     virtual int32_t Logout() = 0;
+    // Leaves the game room the lobby client is in, if any.
+    virtual void LeaveGameRoom() = 0;
     virtual int32_t Disconnect() = 0;
     virtual void Update() = 0;
     virtual int32_t JoinChannel(int32_t channelId) = 0;

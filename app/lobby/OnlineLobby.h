@@ -30,6 +30,9 @@ public:
 
     int32_t Login(const char* userName, bool asServer, bool requestChannels, bool requestServers) override;
     int32_t Logout() override;
+    // This lobby's protocol has channels and no game rooms: nothing enters one, so there is
+    // never a room to leave.
+    void LeaveGameRoom() override {}
     int32_t Disconnect() override;
     void Update() override;
     int32_t JoinChannel(int32_t channelId) override;

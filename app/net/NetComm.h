@@ -270,6 +270,13 @@ public:
     // Set by the online lobby while this machine's server is announced there; such a server
     // does not answer local searches.
     bool mLobbyAnnounced = false;
+    // The lobby logins that the multiplayer menus cancel when the player picks another route:
+    // the online page asked for (1 the garage's setup exchange, 2 the time trial's, 0 none)
+    // with its exchange login, and the login before a join by address (asked, done).
+    int32_t mOnlinePageRequest = 0;
+    bool mExchangeLogin = false;
+    bool mAddressJoinLogin = false;
+    bool mAddressJoinLoginDone = false;
 
     // Set by the multiplayer menus: join as a spectator, or (also "+passenger") as a passenger.
     bool mSpectate = false;

@@ -8,6 +8,7 @@
 #include "app/ui/Options_VarSpinBox.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -28,9 +29,20 @@ public:
 
     // The highest value of a kind's spin box; 0 for a kind the page does not know.
     static int32_t MaximumOf(int32_t kind);
-    // The kind from caption 2, the value back to "any" and the arrows bound to it within the
-    // kind's range. The kinds' value names are not built yet.
+    // The kind from caption 2 (not a number: kind 0), the value back to "any", the arrows
+    // bound to it within the kind's range, and the kind's value names.
     void UpdateLayout() override;
+    // The ping limit steps along kPingLadder; every other kind by 1 within its range.
+    void Step(bool increase) override;
+    // Every frame: the value shown ("ANY" for 0).
+    void RefreshValue() override;
+    // The filters keep their values while driving.
+    void OnPageEnter() override {}
+    // What the box shows for value: a value name, translated, or the digits of the numeric
+    // kinds (kind 4 counts from 0).
+    std::string ValueText(int32_t value) const;
+
+    static constexpr int32_t kPingLadder[] = {0, 50, 100, 150, 250, 350, 600};
 
     int32_t mFilterKind = 0;
     int32_t mFilterValue = 0;

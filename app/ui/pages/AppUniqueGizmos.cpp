@@ -6,6 +6,7 @@
 #include "app/ui/pages/CareerStatsDisplay.h"
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/DrivingSchoolPages.h"
+#include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/GarageNotepad.h"
 #include "app/ui/pages/Options_PlayerList.h"
@@ -66,6 +67,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_Button(0);
     case Options_ControlConfigList::kUniqueTypeIndex:
         return new (std::nothrow) Options_ControlConfigList();
+    case Options_MPGameListBox::kUniqueTypeIndex:
+        return new (std::nothrow) Options_MPGameListBox();
     case Options_PlayerList::kTypeIndex:
         return new (std::nothrow) Options_PlayerList();
     case Options_SchoolTheoryList::kTypeIndex:

@@ -5,9 +5,9 @@
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
-#include "app/ui/JoinCarSelect.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/MPConnectionPages.h"
 #include "app/slots/DynMan.h"
 #include "app/core/GameState.h"
 #include "engine/network/SessionDescription.h"
@@ -233,7 +233,7 @@ TEST_F(NetCommAutoJoinTest, AnAcceptedJoinTakesTheServersSettingsAndOpensTheCarS
     session.SetMaxNodes(8);
     mNet.GetConnection()->SetSessionDescription(&session);
     gDynMan.SetNumVehicles(3);
-    const int32_t opened = CountJoinCarSelectRequests();
+    gMPReturnPageName.Assign("");
     // Refused without a reason at 5 s, then taken at 45 s, past the time-out of 30 s.
     mClock.mHook = [&](int32_t second) {
         if (second == 5)
@@ -247,7 +247,7 @@ TEST_F(NetCommAutoJoinTest, AnAcceptedJoinTakesTheServersSettingsAndOpensTheCarS
     EXPECT_TRUE(mNet.AutoJoin());
     EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_CLIENT);
     EXPECT_EQ(Joins(), 4u); // at the start, 12, 23 and 34 s
-    EXPECT_EQ(CountJoinCarSelectRequests(), opened + 1);
+    EXPECT_STREQ(gMPReturnPageName.c_str(), "AUTOJOIN WAIT PAGE") << "the car selection remembered the wait page";
     EXPECT_EQ(gDynMan.NumVehicles(), 0);
     EXPECT_EQ(gGameState.mMode, 2);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_MULTIPLAYER);

@@ -23,6 +23,8 @@
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 #include "app/support/SampleContent.h"
+#include "app/net/ServerQueryFields.h"
+#include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_ModelViewer.h"
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
@@ -30,6 +32,7 @@
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
@@ -544,6 +547,39 @@ TEST(MainMenusOnGl, TheSoundOptionsPageMatchesItsGoldenImage)
 {
     // The profile's sound options as a new profile has them: music at 90 %, 16 channels.
     DrawShippedPage("UIData\\MainMenus.mnu", "SOUND OPTIONS", "app/ui/pages/SoundOptions.png", "SoundOptions-drawn.png");
+}
+
+TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
+{
+    // Two games found; the first is selected and its settings shown.
+    char answer[kServerAnswerSize] = {};
+    AppendTextField(answer, sizeof answer, 1, "Sunday league");
+    AppendIntField(answer, sizeof answer, 33, 12);
+    AppendIntField(answer, sizeof answer, 32, 1);
+    AppendIntField(answer, sizeof answer, 28, 1);
+    AppendIntField(answer, sizeof answer, 13, 1);
+    AppendIntField(answer, sizeof answer, 29, 4);
+    AppendIntField(answer, sizeof answer, 26, 2);
+    AppendIntField(answer, sizeof answer, 14, 100);
+    const std::vector<std::string> answers = {answer, ""};
+    SetFoundServerAnswers(&answers);
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* games = dynamic_cast<Options_MPGameListBox*>(
+            menus.GetUniqueGizmo(Options_MPGameListBox::kUniqueTypeIndex));
+        ASSERT_NE(games, nullptr);
+        games->AddItem("Sunday league", "", "0", nullptr, 0, nullptr, 0, nullptr, false);
+        games->AddItem("Club night", "", "1", nullptr, 0, nullptr, 0, nullptr, false);
+        games->SetSelectedIndex(0);
+        auto* info = dynamic_cast<APP_MPGameInfo*>(menus.FindGizmo("GAME SETTINGS"));
+        ASSERT_NE(info, nullptr);
+        info->Update();
+        EXPECT_STREQ(info->mRaceLength.c_str(), "12 LAPS");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SUMMARY_MPLIST", "app/ui/pages/GameBrowser.png",
+                    "GameBrowser-drawn.png", setting);
+    SetFoundServerAnswers(nullptr);
 }
 
 } // namespace

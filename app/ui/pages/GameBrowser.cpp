@@ -1,0 +1,199 @@
+#include "app/ui/pages/GameBrowser.h"
+
+#include "app/net/NetComm.h"
+#include "app/net/ServerQuery.h"
+#include "app/net/ServerQueryGlue.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Frame.h"
+#include "app/ui/Options_PictureFrames.h"
+#include "app/ui/Options_SelectBoxItem.h"
+#include "app/ui/pages/MenuTextBuffers.h"
+#include "engine/util/StringUtil.h"
+#include "platform/DataPath.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <new>
+
+namespace qorv
+{
+
+Options_MPSortButton* gActiveMPSortButton = nullptr;
+Options_OnlineSortButton* gActiveOnlineSortButton = nullptr;
+
+namespace
+{
+
+const std::vector<std::string>* gScriptedAnswers = nullptr;
+
+// The caption as the menu file wrote it: the dictionary key of an entry, else the own text.
+const char* UntranslatedCaption(const Options_Gizmo& gizmo)
+{
+    const LocalString& caption = gizmo.GetCaption(1);
+    const char* key = caption.GetKey();
+    return key[0] != '\0' ? key : caption.GetText();
+}
+
+} // namespace
+
+void SetFoundServerAnswers(const std::vector<std::string>* answers)
+{
+    gScriptedAnswers = answers;
+}
+
+size_t CountFoundServers()
+{
+    return gScriptedAnswers != nullptr ? gScriptedAnswers->size()
+                                       : gNetComm.GetSearchQuery().GetResultCount();
+}
+
+bool GetFoundServerAnswer(int32_t index, std::string& answer)
+{
+    if (index < 0 || static_cast<size_t>(index) >= CountFoundServers())
+        return false;
+    answer = gScriptedAnswers != nullptr ? (*gScriptedAnswers)[static_cast<size_t>(index)]
+                                         : gNetComm.GetSearchQuery().GetResult(index);
+    return !answer.empty();
+}
+
+void Options_MPGameListBox::OnPageEnter()
+{
+    Options_SelectBox::OnPageEnter();
+    WipeText(gMultiGamePassword, sizeof gMultiGamePassword);
+}
+
+int32_t Options_MPGameListBox::GetSelectedServer() const
+{
+    const char* key = GetSelectedKey();
+    if (key == nullptr || key[0] < '0' || key[0] > '9')
+        return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long index = std::strtol(key, &end, 10);
+    if (*end != '\0' || errno != 0 || index > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(index);
+}
+
+void Options_MPGameListBox::Update()
+{
+    Options_SelectBox::Update();
+    if (gNetComm.TakeServerListChanged())
+        Refill();
+}
+
+void Options_MPGameListBox::Refill()
+{
+    const std::string selected = GetSelectedKey() != nullptr ? GetSelectedKey() : "";
+    RemoveAllItems();
+    const int32_t count = static_cast<int32_t>(CountFoundServers());
+    for (int32_t index = 0; index < count; ++index)
+    {
+        std::string answer;
+        NetSessionInfo session;
+        char track[64] = {};
+        bool closed = false;
+        if (!GetFoundServerAnswer(index, answer) ||
+            !ReadServerResult(answer, session, track, sizeof track, closed,
+                              [](const std::string&) { return 0u; }))
+            continue;
+        char row[160];
+        FormatOut(row, sizeof row, "%s   %s   %lld/%lld",
+                  session.GetText(NetSessionInfo::kFieldGameName).c_str(), track,
+                  static_cast<long long>(session.Get(NetSessionInfo::kFieldClientNodes)),
+                  static_cast<long long>(session.Get(NetSessionInfo::kFieldMaxPlayers)));
+        const std::string key = std::to_string(index);
+        AddItem(row, "", key.c_str(), nullptr, 0, nullptr, 0, nullptr, false);
+    }
+    for (int32_t row = 0; row < GetCount(); ++row)
+    {
+        if (selected == GetItem(row)->GetKey())
+            SetSelectedIndex(row);
+    }
+}
+
+int32_t SortColumnOfCaption(const char* caption)
+{
+    static const char* const kColumns[] = {"GAME NAME", "PING", "TRACK", "PLAYERS"};
+    if (caption == nullptr)
+        return -1;
+    for (int32_t column = 0; column < 4; ++column)
+    {
+        if (platform::EqualsNoCase(caption, kColumns[column]))
+            return column;
+    }
+    return -1;
+}
+
+void Options_SortHeaderButton::UpdateLayout()
+{
+    Options_Button::UpdateLayout();
+    OptionsScreens* menus = mParentOptionsScreens;
+    if (menus == nullptr)
+        return;
+    if (const char* font = GetFontName(); font != nullptr && font[0] != '\0')
+        menus->SetFont(font);
+    int32_t w = 0;
+    int32_t h = 0;
+    menus->GetCurrentTextExtent(GetCaptionText(), &w, &h);
+    int32_t arrow = h;
+    if (const Options_Frame* frame = GetFrame(); frame != nullptr && frame->GetElementCount() > 0)
+    {
+        if (const Options_PictureFrames* last = frame->GetElement(frame->GetElementCount() - 1))
+            arrow = last->GetWidth();
+    }
+    SetRect(mTop, mTop + h, mLeft, mLeft + w + arrow + 5);
+}
+
+Options_MPSortButton::~Options_MPSortButton()
+{
+    if (gActiveMPSortButton == this)
+        gActiveMPSortButton = nullptr;
+}
+
+Options_Gizmo* Options_MPSortButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_MPSortButton();
+}
+
+int32_t Options_MPSortButton::PreClick()
+{
+    gActiveMPSortButton = this;
+    const int32_t column = SortColumnOfCaption(UntranslatedCaption(*this));
+    if (column >= 0)
+        gNetComm.SetServerSort(column, true, true);
+    return 0;
+}
+
+int32_t Options_MPSortButton::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
+{
+    ApplySelection(gActiveMPSortButton == this);
+    return Options_Button::DrawContents(top, bottom, left, right);
+}
+
+Options_OnlineSortButton::~Options_OnlineSortButton()
+{
+    if (gActiveOnlineSortButton == this)
+        gActiveOnlineSortButton = nullptr;
+}
+
+Options_Gizmo* Options_OnlineSortButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_OnlineSortButton();
+}
+
+int32_t Options_OnlineSortButton::PreClick()
+{
+    gActiveOnlineSortButton = this;
+    SetVisualState(1);
+    return 0;
+}
+
+int32_t Options_OnlineSortButton::OnUpdate()
+{
+    ApplySelection(gActiveOnlineSortButton == this);
+    return 0;
+}
+
+} // namespace qorv
