@@ -6,6 +6,7 @@
 // "Basic Audio" to Custom.
 #pragma once
 
+#include "app/player/PFData.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/pages/Options_FractionSpinBox.h"
 #include "app/ui/pages/Options_OnOffSpinBox.h"
@@ -17,8 +18,6 @@ namespace qorv
 {
 
 class Options_Gizmo;
-class PFDataBool;
-class PFDataFloat;
 
 // Gives the music volume to the music stream when it differs from the one handed last (-1:
 // none yet), so a fade the sound manager runs is not overridden frame after frame.
