@@ -188,9 +188,9 @@ TEST(AppGizmoFactoryTest, ASingleInstanceKindIsMadeOncePerManagerAndFetchedByIts
     EXPECT_EQ(menus.CreateUniqueGizmo(64), nullptr);
 
     // A single-instance kind whose class is not built makes nothing and leaves its entry empty.
-    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_Multiplayer_GameList"), nullptr);
-    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_Multiplayer_GameList"), nullptr);
-    EXPECT_EQ(menus.GetUniqueGizmo(24), nullptr);
+    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_TimeTrialSettingsSetupDescription"), nullptr);
+    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_TimeTrialSettingsSetupDescription"), nullptr);
+    EXPECT_EQ(menus.GetUniqueGizmo(61), nullptr);
     for (int32_t index : {-1, 0, 1, 6, 1021, 1 << 30})
     {
         EXPECT_EQ(menus.GetUniqueGizmo(index), nullptr) << index;
