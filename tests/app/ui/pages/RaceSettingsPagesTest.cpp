@@ -1,6 +1,7 @@
 // The sample menus' race settings pages: read by the game's manager, every widget of the race
 // length, opponents, difficulty and driving aids pages is made by its class at its kind's type
 // index.
+#include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
