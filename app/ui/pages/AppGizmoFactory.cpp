@@ -61,6 +61,7 @@
 #include "app/ui/pages/Options_SessionNavigatorText.h"
 #include "app/ui/pages/SessionNavigation.h"
 #include "app/ui/pages/Options_SplashButtons.h"
+#include "app/ui/pages/OnlineLobbyPages.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TextList.h"
 #include "app/ui/pages/Options_TrackDisplay.h"

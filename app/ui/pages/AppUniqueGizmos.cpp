@@ -9,6 +9,7 @@
 #include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/GarageNotepad.h"
+#include "app/ui/pages/OnlineLobbyPages.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "app/ui/pages/Options_ShowroomMask.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
@@ -45,6 +46,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
 {
     if (index >= kFirstSummaryBox && index <= kLastSummaryBox)
         return Options_SummaryScrollBox::Create(index);
+    if (Options_Gizmo* lobby = MakeOnlineLobbyUnique(index))
+        return lobby;
     switch (index)
     {
     case kCareerStatsDisplay:

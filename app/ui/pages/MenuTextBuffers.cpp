@@ -16,6 +16,9 @@ char gSetupDescription[kExchangeTextSize] = {};
 char gRatingComment[kExchangeTextSize] = {};
 char gTimeTrialFileName[kFileNameTextSize] = {};
 char gTimeTrialRenameText[kFileNameTextSize] = {};
+char gOnlinePassword[kOnlinePasswordSize] = {};
+char gOnlineConfirmPassword[kOnlinePasswordSize] = {};
+char gOnlineEMail[kOnlineEMailSize] = {};
 
 void WipeText(char* buffer, size_t size)
 {

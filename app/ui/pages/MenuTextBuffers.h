@@ -15,6 +15,8 @@ inline constexpr size_t kHostAddressSize = 32;
 inline constexpr size_t kFileNameTextSize = 32;
 inline constexpr size_t kSetupNameSize = 26;
 inline constexpr size_t kExchangeTextSize = 255;
+inline constexpr size_t kOnlinePasswordSize = 16;
+inline constexpr size_t kOnlineEMailSize = 64;
 
 extern char gNewProfileName[kProfileNameSize];
 extern char gMultiGameName[kGameNameSize];
@@ -27,6 +29,10 @@ extern char gSetupDescription[kExchangeTextSize];
 extern char gRatingComment[kExchangeTextSize];
 extern char gTimeTrialFileName[kFileNameTextSize];
 extern char gTimeTrialRenameText[kFileNameTextSize];
+// The online registration form.
+extern char gOnlinePassword[kOnlinePasswordSize];
+extern char gOnlineConfirmPassword[kOnlinePasswordSize];
+extern char gOnlineEMail[kOnlineEMailSize];
 
 // Every byte of the buffer zeroed, in a way the compiler keeps: a password is wiped once it was
 // used and when its page is left.

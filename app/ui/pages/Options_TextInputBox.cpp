@@ -34,6 +34,9 @@ constexpr TextInputBinding kBindings[] = {
     {TEXTINPUT_RATING_COMMENT, gRatingComment, kExchangeTextSize, INPUT_FILTER_ANY, false, false},
     {TEXTINPUT_TIMETRIAL_FILE, gTimeTrialFileName, kFileNameTextSize, INPUT_FILTER_FILE_NAME, true, false},
     {TEXTINPUT_TIMETRIAL_RENAME, gTimeTrialRenameText, kFileNameTextSize, INPUT_FILTER_FILE_NAME, false, false},
+    {TEXTINPUT_ONLINE_PASSWORD, gOnlinePassword, kOnlinePasswordSize, INPUT_FILTER_ANY, true, true},
+    {TEXTINPUT_ONLINE_CONFIRM_PASSWORD, gOnlineConfirmPassword, kOnlinePasswordSize, INPUT_FILTER_ANY, true, true},
+    {TEXTINPUT_ONLINE_EMAIL, gOnlineEMail, kOnlineEMailSize, INPUT_FILTER_ANY, true, false},
 };
 
 // The widths of the names that fit where they are shown.

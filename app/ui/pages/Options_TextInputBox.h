@@ -27,6 +27,9 @@ enum TextInputKind : int32_t
     TEXTINPUT_RATING_COMMENT = 495,
     TEXTINPUT_TIMETRIAL_FILE = 496,
     TEXTINPUT_TIMETRIAL_RENAME = 497,
+    TEXTINPUT_ONLINE_PASSWORD = 513,
+    TEXTINPUT_ONLINE_CONFIRM_PASSWORD = 514,
+    TEXTINPUT_ONLINE_EMAIL = 515,
 };
 
 // What a kind edits: its buffer and size, its filter, whether laying the box out empties the
