@@ -6,6 +6,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/shell/Options.h"
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
@@ -131,12 +132,7 @@ TEST_F(ChampionshipMenuPagesTest, EveryPageTheSeasonAndTheButtonsNameExists)
 
 TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
 {
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"CHAMPIONSHIP MAIN NAME", "App_Text_ChampName"},
         {"CHAMPIONSHIP MAIN ICON", "App_ChampIcon"},
         {"CHAMPIONSHIP MAIN EVENT", "APP_TEXTVALUE_EVENTSTATS"},
@@ -164,12 +160,7 @@ TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
         {"UNLOCK_CHAMPIONSHIPS LIST", "App_Text_UnlockedChampionships"},
         {"UNLOCK_CHAMPIONSHIPS CONTINUE", "App_ChampNavButton"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = mPages.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(mPages, widgets);
     EXPECT_NE(dynamic_cast<const Options_ChampPointsText*>(mPages.FindGizmo("CHAMP_WIN POINTS")), nullptr);
 }
 

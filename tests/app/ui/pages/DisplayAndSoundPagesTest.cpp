@@ -1,5 +1,6 @@
 // The sample menus' graphics, view, cockpit and sound pages: read by the game's manager, reached
 // from the game options page, and every widget of them made by its class at its kind's type index.
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -28,12 +29,7 @@ TEST_F(DisplayAndSoundPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
         EXPECT_EQ(menus.GoToPageByName(page, 0), 1) << page;
     }
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"DISPLAY PRESET", "APP_SpinBox_GameOpt_BasicDisplay"},
         {"PLAYER DETAIL", "APP_SpinBox_GraphOpt_PlayerDetail"},
         {"OPPONENT DETAIL", "APP_SpinBox_GraphOpt_OpponentDetail"},
@@ -94,12 +90,7 @@ TEST_F(DisplayAndSoundPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         {"MENU SOUNDS", "App_SpinBox_Sound_MenuSounds"},
         {"MUSIC ON TRACK", "App_Spinbox_Sound_InCarMusic"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(menus, widgets);
     menus.FreeAll();
 }
 

@@ -9,6 +9,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -322,12 +323,7 @@ TEST_F(MultiplayerMenusTest, TheSampleMenusReachTheMultiplayerPagesAndMakeEveryW
          {"MPLOBBY", "SUMMARY_MPLIST", "MULTIPLAYER_CREATEGAME", "MPJOIN_PAGE_SELECT_CAR",
           "AUTOJOIN WAIT PAGE", "AUTOJOIN FAILURE PAGE", "JOIN FAILURE PAGE", "LEAVE GAME PAGE"})
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"FIND GAMES", "App_Button_MP_Direct"},
         {"SEARCH", "APP_SpinBox_MultiGameEnumerationType"},
         {"LOAD DELAY", "App_Spinbox_MultiplayerLoadDelay"},
@@ -340,12 +336,7 @@ TEST_F(MultiplayerMenusTest, TheSampleMenusReachTheMultiplayerPagesAndMakeEveryW
         {"FAILURE TEXT", "APP_TextValue_MP_Join_Failure_Message"},
         {"STATUS", "App_TextValue_MPStatus"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(menus, widgets);
     // The game mode page's ONLINE button leads to the connection page, and its route button to
     // the browser.
     ASSERT_EQ(menus.GoToPageByName("GAME MODE", 0), 1);

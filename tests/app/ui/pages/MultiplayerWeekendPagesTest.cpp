@@ -1,6 +1,7 @@
 // The sample menus' multiplayer weekend pages: the session settings and their texts, the host's and the client's
 // chat pages and the qualifying order are there, each widget made by its class at its kind, and
 // the monitor pages' buttons lead to them.
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -26,12 +27,7 @@ TEST_F(MultiplayerWeekendPagesTest, ThePagesHoldTheirToolsAndTheMonitorPagesLead
     AppOptionsScreens menus;
     menus.SetMenuFile("UIData\\MainMenus.mnu");
     ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"MP RULES MAX PLAYERS", "APP_SpinBox_MP_Opponents"},
         {"MP RULES CIRCUIT", "APP_SpinBox_MP_Track"},
         {"MP RULES PRACTICE 2", "APP_SpinBox_MP_Practice2"},
@@ -47,12 +43,7 @@ TEST_F(MultiplayerWeekendPagesTest, ThePagesHoldTheirToolsAndTheMonitorPagesLead
         {"MULTIPLAYER_QUALORDER ORDER", "APP_Selbox_Multiplayer_QualOrder_RightPane"},
         {"MULTIPLAYER_QUALORDER ENACT", "APP_Button_MultiplayerEnactQualPositions"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(menus, widgets);
     EXPECT_NE(dynamic_cast<const Options_MPTrackSpinBox*>(menus.FindGizmo("MP RULES CIRCUIT")), nullptr);
     const auto* pool = dynamic_cast<const Options_QualOrderPane*>(menus.FindGizmo("MULTIPLAYER_QUALORDER POOL"));
     ASSERT_NE(pool, nullptr);

@@ -1,6 +1,7 @@
 // The sample menus' race settings pages: read by the game's manager, every widget of the race
 // length, opponents, difficulty and driving aids pages is made by its class at its kind's type
 // index.
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
@@ -27,12 +28,7 @@ TEST_F(RaceSettingsPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
     ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
     for (const char* page : {"RACE LENGTH PAGE", "OPPONENTS PAGE", "DIFFICULTY PAGE", "DRIVING AIDS PAGE"})
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"RACE LAPS", "APP_SPINBOX_RACELENGTH"},
         {"CHAMPIONSHIP LENGTH", "APP_SPINBOX_RACELENGTH_CHAMP"},
         {"ONLINE LENGTH", "APP_SPINBOX_RACELENGTH_MP"},
@@ -64,12 +60,7 @@ TEST_F(RaceSettingsPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         {"AUTO REVERSE", "APP_SpinBox_DrivingAid_AutoReverse"},
         {"AUTO SHIFT", "APP_SpinBox_DrivingAid_ShiftMode"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(menus, widgets);
     menus.FreeAll();
 }
 

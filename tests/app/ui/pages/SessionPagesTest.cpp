@@ -1,5 +1,6 @@
 // The sample menus' session pages: read by the game's manager, each page is there and every
 // widget of the weekend's pages is made by its class at its kind's type index.
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -29,12 +30,7 @@ TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
                              "RACE_PODIUM_3RD", "RACE_WEEKEND_RESULTS_SINGLE", "WEEKEND_WIN", "WEEKEND_PODIUM_2ND",
                              "WEEKEND_PODIUM_3RD"})
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
-    struct Widget
-    {
-        const char* name;
-        const char* kind;
-    };
-    const Widget widgets[] = {
+    const test::MenuWidget widgets[] = {
         {"MONITOR_SINGLE NAVIGATOR", "APP_TEXTVALUE_SESSIONNAVIGATOR"},
         {"MONITOR_SINGLE SESSION", "APP_TextValue_CurrentSession"},
         {"MONITOR_SINGLE TIME", "APP_TextValue_CurrentSessionTime"},
@@ -66,12 +62,7 @@ TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         {"WEEKEND_PODIUM_2ND RESULTS", "APP_SELBOX_WEEKENDRESULTS"},
         {"WEEKEND_PODIUM_3RD LEAVE", "App_ButtonLeaveTrack"},
     };
-    for (const Widget& widget : widgets)
-    {
-        const Options_Gizmo* gizmo = menus.FindGizmo(widget.name);
-        ASSERT_NE(gizmo, nullptr) << widget.name;
-        EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
-    }
+    test::ExpectMenuWidgets(menus, widgets);
     menus.FreeAll();
 }
 
