@@ -107,13 +107,17 @@ void Options_MPDifficultySpinBox::UpdateLayout()
     Options_VarSpinBox::UpdateLayout();
     ClearValueTexts();
     Bind(gPlrFile.GAMEOPT_difficulty_type, 0, 2, {"NOVICE", "SEMI-PRO", "PROFESSIONAL"});
+    mAppliedType = -1;
     ShowValue();
 }
 
 void Options_MPDifficultySpinBox::RefreshValue()
 {
-    if (mBoundValue != nullptr)
-        gPlrFile.SetDifficultyType(*mBoundValue);
+    if (mBoundValue != nullptr && *mBoundValue != mAppliedType)
+    {
+        mAppliedType = *mBoundValue;
+        gPlrFile.SetDifficultyType(mAppliedType);
+    }
     Options_VarSpinBox::RefreshValue();
 }
 

@@ -31,7 +31,9 @@ public:
     void RefreshValue() override;
 };
 
-// "APP_SpinBox_MP_Difficulty": "Difficulty Type", applied through the player file every frame.
+// "APP_SpinBox_MP_Difficulty": "Difficulty Type", applied through the player file on the first
+// frame after a layout and whenever its value changes (applying it resets "Difficulty" and reads
+// the aid restrictions again, so it is not repeated every frame).
 class Options_MPDifficultySpinBox : public Options_VarSpinBox
 {
 public:
@@ -39,6 +41,9 @@ public:
     static Options_Gizmo* Create(int32_t);
     void UpdateLayout() override;
     void RefreshValue() override;
+
+private:
+    int32_t mAppliedType = -1;
 };
 
 // "APP_SpinBox_MP_Class": the special classes by short name, starting on the last allowed one;

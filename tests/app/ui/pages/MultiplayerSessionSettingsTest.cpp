@@ -198,5 +198,28 @@ TEST_F(MultiplayerSessionSettingsTest, TheSettingTextsReadTheMultiplayerRules)
     file.GAMEOPT_damage_multiplier.Set(damage);
 }
 
+// The difficulty type is applied once a layout and again only when it changes: a difficulty
+// level chosen while the page shows is not reset to custom every frame.
+TEST_F(MultiplayerSessionSettingsTest, TheDifficultyTypeIsAppliedWhenItChanges)
+{
+    const int32_t type = gPlrFile.GAMEOPT_difficulty_type.Get();
+    const int32_t level = gPlrFile.GAMEOPT_difficulty.Get();
+    gPlrFile.GAMEOPT_difficulty_type.Set(1);
+    gPlrFile.GAMEOPT_difficulty.Set(3);
+    Options_MPDifficultySpinBox box;
+    box.UpdateLayout();
+    box.RefreshValue();
+    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 0) << "the first frame applies the type";
+    gPlrFile.GAMEOPT_difficulty.Set(3);
+    box.RefreshValue();
+    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 3) << "an unchanged type is not applied again";
+    gPlrFile.GAMEOPT_difficulty_type.Set(2);
+    box.RefreshValue();
+    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty.Get(), 0) << "a changed type is applied";
+    EXPECT_EQ(gPlrFile.GAMEOPT_difficulty_type.Get(), 2);
+    gPlrFile.GAMEOPT_difficulty_type.Set(type);
+    gPlrFile.GAMEOPT_difficulty.Set(level);
+}
+
 } // namespace
 } // namespace qorv
