@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qorv
 {
@@ -43,6 +44,16 @@ NetComm::NetComm()
       mTimeTrialExchange(std::make_unique<LobbyExchangeService>()),
       mSearch(std::make_unique<NetCommSearch>())
 {
+}
+
+void NetComm::SetSetupExchange(std::unique_ptr<LobbyExchangeService> service)
+{
+    mSetupExchange = service != nullptr ? std::move(service) : std::make_unique<LobbyExchangeService>();
+}
+
+void NetComm::SetTimeTrialExchange(std::unique_ptr<LobbyExchangeService> service)
+{
+    mTimeTrialExchange = service != nullptr ? std::move(service) : std::make_unique<LobbyExchangeService>();
 }
 
 NetComm::~NetComm()

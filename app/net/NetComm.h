@@ -295,9 +295,13 @@ public:
     // The online lobby, made with the layer and kept for the whole run; its frame runs in
     // Update and in the menus' loop.
     OnlineLobby* GetLobby() { return mLobby.get(); }
-    // The car setup and time-trial exchanges of the garage and time-trial pages.
+    // The car setup and time-trial exchanges of the garage and time-trial pages: the shipped
+    // service (which takes part in no exchange) unless another was set; null sets the shipped
+    // one again.
     LobbyExchangeService& SetupExchange() { return *mSetupExchange; }
     LobbyExchangeService& TimeTrialExchange() { return *mTimeTrialExchange; }
+    void SetSetupExchange(std::unique_ptr<LobbyExchangeService> service);
+    void SetTimeTrialExchange(std::unique_ptr<LobbyExchangeService> service);
     NetCommImpl& Impl() { return *mImpl; }
     const NetCommImpl& Impl() const { return *mImpl; }
 

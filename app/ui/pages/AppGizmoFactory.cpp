@@ -77,6 +77,7 @@
 #include "app/ui/pages/SavedGameTexts.h"
 #include "app/ui/pages/SelectionPictures.h"
 #include "app/ui/pages/SessionTexts.h"
+#include "app/ui/pages/SetupExchangePages.h"
 #include "app/ui/pages/SoundOptions.h"
 #include "app/ui/pages/StatisticsPictures.h"
 #include "app/ui/pages/StatisticsTexts.h"

@@ -17,6 +17,7 @@
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/ResultsLists.h"
+#include "app/ui/pages/SetupExchangePages.h"
 #include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
@@ -48,6 +49,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return Options_SummaryScrollBox::Create(index);
     if (Options_Gizmo* lobby = MakeOnlineLobbyUnique(index))
         return lobby;
+    if (Options_Gizmo* exchange = MakeSetupExchangeUnique(index))
+        return exchange;
     switch (index)
     {
     case kCareerStatsDisplay:

@@ -196,20 +196,43 @@ TEST(LobbyMenuHandlers, EachSlotReachesTheFlowObject)
     EXPECT_EQ("inside the menu step", gOptions.GetLobbyPage().chatLines.back());
 }
 
-TEST(LobbyExchangeService, EveryQueryAnswersNothing)
+TEST(LobbyExchangeService, TheShippedServiceIsNeverReadyAndRefusesEveryRequest)
 {
     for (LobbyExchangeService* service : {&gNetComm.SetupExchange(), &gNetComm.TimeTrialExchange()})
     {
+        EXPECT_FALSE(service->IsReady());
+        EXPECT_FALSE(service->TakeFolderListChanged());
+        EXPECT_EQ(0, service->GetFolderCount());
         EXPECT_EQ(0, service->GetRemoteCount());
+        EXPECT_EQ(0, service->GetInformationCount());
         for (const int32_t index : {-1, 0, 1, 1000})
         {
+            EXPECT_EQ("", service->GetFolderName(index));
             EXPECT_EQ("", service->GetRemoteName(index));
-            EXPECT_FALSE(service->Download(index));
-            EXPECT_FALSE(service->Rate(index, 5));
-            EXPECT_FALSE(service->Delete(index));
-            EXPECT_FALSE(service->Save(index, "setup"));
+            EXPECT_EQ("", service->GetInformationLine(index));
         }
+        EXPECT_FALSE(service->SelectFolder("Harwick", true));
         EXPECT_EQ("", service->GetLocalFolder());
-        EXPECT_FALSE(service->Upload("file.svm"));
+        EXPECT_FALSE(service->IsOnServer("file.svm"));
+        // No answer of the shipped service reads as accepted.
+        EXPECT_EQ(EXCHANGE_UNAVAILABLE, service->CheckOverwrite("me", "file.svm"));
+        EXPECT_EQ(EXCHANGE_UNAVAILABLE, service->CheckDelete("me", "file.svm"));
+        EXPECT_EQ(EXCHANGE_UNAVAILABLE, service->Upload("me", "fast", "file.svm"));
+        EXPECT_FALSE(service->Download("file.svm"));
+        EXPECT_FALSE(service->Delete("file.svm"));
+        EXPECT_FALSE(service->Rate("me", "file.svm", 50.0f, "good"));
     }
+}
+
+TEST(LobbyExchangeService, AServiceHandedToTheLayerIsTheOneAskedUntilTheShippedOneIsPutBack)
+{
+    struct Ready : LobbyExchangeService
+    {
+        bool IsReady() const override { return true; }
+    };
+    gNetComm.SetSetupExchange(std::make_unique<Ready>());
+    EXPECT_TRUE(gNetComm.SetupExchange().IsReady());
+    EXPECT_FALSE(gNetComm.TimeTrialExchange().IsReady());
+    gNetComm.SetSetupExchange(nullptr);
+    EXPECT_FALSE(gNetComm.SetupExchange().IsReady());
 }

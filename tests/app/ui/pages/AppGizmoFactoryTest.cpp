@@ -187,10 +187,20 @@ TEST(AppGizmoFactoryTest, ASingleInstanceKindIsMadeOncePerManagerAndFetchedByIts
     EXPECT_EQ(menus.GetUniqueGizmo(64), first.get());
     EXPECT_EQ(menus.CreateUniqueGizmo(64), nullptr);
 
-    // A single-instance kind whose class is not built makes nothing and leaves its entry empty.
-    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_TimeTrialSettingsSetupDescription"), nullptr);
-    EXPECT_EQ(CreateAppGizmo(menus, "APP_Unique_Selbox_TimeTrialSettingsSetupDescription"), nullptr);
-    EXPECT_EQ(menus.GetUniqueGizmo(61), nullptr);
+    // A single-instance kind whose class is not built (while one is left) makes nothing and
+    // leaves its entry empty.
+    for (int32_t index = AppOptionsScreens::kFirstUniqueIndex; index < kAppGizmoTypeCount; ++index)
+    {
+        if (kAppGizmoTypes[index].kind != APP_GIZMO_UNIQUE)
+            continue;
+        AppOptionsScreens probe;
+        const std::unique_ptr<Options_Gizmo> made(CreateAppGizmo(probe, kAppGizmoTypes[index].name));
+        if (made != nullptr)
+            continue;
+        EXPECT_EQ(CreateAppGizmo(probe, kAppGizmoTypes[index].name), nullptr) << index;
+        EXPECT_EQ(probe.GetUniqueGizmo(index), nullptr) << index;
+        break;
+    }
     for (int32_t index : {-1, 0, 1, 6, 1021, 1 << 30})
     {
         EXPECT_EQ(menus.GetUniqueGizmo(index), nullptr) << index;
