@@ -8,7 +8,9 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/PageFilePaths.h"
+#include "app/ui/pages/SetupExchangePages.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/GarageFileManager.h"
 #include "app/vehicle/GaragePaths.h"
@@ -21,12 +23,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace qorv
 {
 
 char gGarageSaveName[kGarageSaveNameSize] = {};
+std::string gGarageDeletePending;
 
 namespace
 {
@@ -77,6 +81,48 @@ void RebuildList(OptionsScreens* menus)
 {
     if (Options_GarageFileList* list = GetGarageFileList(menus))
         list->Rebuild();
+}
+
+// The exchange page's buttons rebuild the garage's list only where the menus have one.
+void RebuildListIfShown(OptionsScreens* menus)
+{
+    if (menus == nullptr)
+        return;
+    if (auto* list = dynamic_cast<Options_GarageFileList*>(menus->GetUniqueGizmo(kGarageFileListKind)))
+        list->Rebuild();
+}
+
+// The online variant of a garage kind: the exchange page's ("..._Online...").
+bool IsOnlineKind(int32_t typeIndex)
+{
+    return typeIndex >= 0 && typeIndex < kAppGizmoTypeCount &&
+           std::strstr(kAppGizmoTypes[typeIndex].name, "_Online") != nullptr;
+}
+
+// The file the online variants act on: the exchange page's local file list's selected file.
+const char* SelectedLocalFile(OptionsScreens* menus)
+{
+    const Options_GarageSettingsFileList* list = GetGarageOnlineFileList(menus, false);
+    return list != nullptr ? list->SelectedFile() : nullptr;
+}
+
+bool AcceptsSetupDrag(const char* name)
+{
+    return name != nullptr && std::strcmp(name, kGarageSettingFileDrag) == 0;
+}
+
+// The favourite mark moved to the file, or taken off it when it has it.
+void ToggleFavourite(const std::string& key)
+{
+    if (StrIEqual(key.c_str(), gGarageAutoLoadData.GetSelection().c_str()))
+    {
+        gGarageAutoLoadData.RemoveEntry(key.c_str());
+        gGarageAutoLoadData.SaveAll(gPlrFile);
+    }
+    else
+    {
+        gGarageAutoLoadData.SetAutoLoadFile(key.c_str(), gPlrFile.SCENE_desc.Get().c_str(), true);
+    }
 }
 
 int32_t SaveTo(OptionsScreens* menus, const char* path)
@@ -329,13 +375,23 @@ int32_t Options_GarageLoadDefaultButton::PreRelease()
     return 0;
 }
 
-Options_Gizmo* Options_GarageLoadSetupButton::Create(int32_t)
+Options_Gizmo* Options_GarageLoadSetupButton::Create(int32_t typeIndex)
 {
-    return new (std::nothrow) Options_GarageLoadSetupButton();
+    return new (std::nothrow) Options_GarageLoadSetupButton(IsOnlineKind(typeIndex));
 }
 
 int32_t Options_GarageLoadSetupButton::PreRelease()
 {
+    if (mOnline)
+    {
+        if (const char* file = SelectedLocalFile(mParentOptionsScreens))
+        {
+            const std::string path = file;
+            gGarageAutoLoadData.LoadSetup(path.c_str(), true);
+            RebuildListIfShown(mParentOptionsScreens);
+        }
+        return 0;
+    }
     Options_GarageFileList* list = GetGarageFileList(mParentOptionsScreens);
     if (list == nullptr || list->GetSelectedIndex() < 0)
         return 0;
@@ -355,9 +411,29 @@ int32_t Options_GarageLoadSetupButton::PreRelease()
 
 int32_t Options_GarageLoadSetupButton::OnUpdate()
 {
+    if (mOnline)
+    {
+        SetDisabled(SelectedLocalFile(mParentOptionsScreens) == nullptr);
+        return 0;
+    }
     const Options_GarageFileList* list = GetGarageFileList(mParentOptionsScreens);
     SetDisabled(list == nullptr || list->GetSelectedIndex() < 0);
     return 0;
+}
+
+int32_t Options_GarageLoadSetupButton::AcceptsDrop(const char* name)
+{
+    return AcceptsSetupDrag(name) ? 1 : 0;
+}
+
+bool Options_GarageLoadSetupButton::OnDrop(const char* name, void* data, int32_t)
+{
+    std::string path;
+    if (!ResolveDraggedSetup(mParentOptionsScreens, name, data, path))
+        return false;
+    const bool loaded = gGarageAutoLoadData.LoadSetup(path.c_str(), true) == 0;
+    RebuildListIfShown(mParentOptionsScreens);
+    return loaded;
 }
 
 Options_Gizmo* Options_GarageSaveSetupButton::Create(int32_t)
@@ -385,13 +461,19 @@ int32_t Options_GarageSaveSetupButton::OnUpdate()
     return 0;
 }
 
-Options_Gizmo* Options_GarageSaveConfirmButton::Create(int32_t)
+Options_Gizmo* Options_GarageSaveConfirmButton::Create(int32_t typeIndex)
 {
-    return new (std::nothrow) Options_GarageSaveConfirmButton();
+    return new (std::nothrow) Options_GarageSaveConfirmButton(IsOnlineKind(typeIndex));
 }
 
 int32_t Options_GarageSaveConfirmButton::PreRelease()
 {
+    if (mOnline)
+    {
+        if (mParentOptionsScreens != nullptr)
+            mParentOptionsScreens->DropPopups();
+        return UploadSelectedSetup(mParentOptionsScreens);
+    }
     char path[kGaragePathSize] = {};
     if (gGarageSaveName[0] == '\0' || !MakeGarageSavePath(path, sizeof path))
         return 0;
@@ -400,29 +482,67 @@ int32_t Options_GarageSaveConfirmButton::PreRelease()
     return SaveTo(mParentOptionsScreens, path);
 }
 
-Options_Gizmo* Options_GarageToDeleteSetupButton::Create(int32_t)
+Options_Gizmo* Options_GarageToDeleteSetupButton::Create(int32_t typeIndex)
 {
-    return new (std::nothrow) Options_GarageToDeleteSetupButton();
+    return new (std::nothrow) Options_GarageToDeleteSetupButton(IsOnlineKind(typeIndex));
 }
 
 int32_t Options_GarageToDeleteSetupButton::OnUpdate()
 {
+    if (mOnline)
+    {
+        const Options_GarageSettingsFileList* remote = GetGarageOnlineFileList(mParentOptionsScreens, true);
+        SetDisabled(remote == nullptr || remote->SelectedFile() == nullptr);
+        return 0;
+    }
     const Options_GarageFileList* list = GetGarageFileList(mParentOptionsScreens);
     SetDisabled(list == nullptr || !list->HasFileSelected());
     return 0;
 }
 
-Options_Gizmo* Options_GarageDeleteSetupButton::Create(int32_t)
+int32_t Options_GarageToDeleteSetupButton::PreRelease()
 {
-    return new (std::nothrow) Options_GarageDeleteSetupButton();
+    if (mOnline)
+        return CheckRemoteSetupDelete(mParentOptionsScreens);
+    // The confirmation that follows is for the list's selected file.
+    gGarageDeletePending.clear();
+    return 0;
+}
+
+int32_t Options_GarageToDeleteSetupButton::AcceptsDrop(const char* name)
+{
+    return !mOnline && AcceptsSetupDrag(name) ? 1 : 0;
+}
+
+bool Options_GarageToDeleteSetupButton::OnDrop(const char* name, void* data, int32_t)
+{
+    std::string path;
+    if (mOnline || mParentOptionsScreens == nullptr || !ResolveDraggedSetup(mParentOptionsScreens, name, data, path))
+        return false;
+    // Nothing is removed before the player confirms it.
+    gGarageDeletePending = path;
+    mParentOptionsScreens->GoToPageByName(kGarageDeletePage, 0);
+    return true;
+}
+
+Options_Gizmo* Options_GarageDeleteSetupButton::Create(int32_t typeIndex)
+{
+    return new (std::nothrow) Options_GarageDeleteSetupButton(IsOnlineKind(typeIndex));
 }
 
 int32_t Options_GarageDeleteSetupButton::PreRelease()
 {
-    const char* selected = SelectedKey(mParentOptionsScreens);
-    if (selected == nullptr)
-        return 0;
-    const std::string key = selected;
+    if (mOnline)
+        return DeleteSelectedRemoteSetup(mParentOptionsScreens);
+    std::string key;
+    key.swap(gGarageDeletePending);
+    if (key.empty())
+    {
+        const char* selected = SelectedKey(mParentOptionsScreens);
+        if (selected == nullptr)
+            return 0;
+        key = selected;
+    }
     if (ULVRemoveFile(key.c_str()))
     {
         gGarageAutoLoadData.RemoveEntry(key.c_str());
@@ -433,36 +553,52 @@ int32_t Options_GarageDeleteSetupButton::PreRelease()
     return 0;
 }
 
-Options_Gizmo* Options_GarageFavouriteButton::Create(int32_t)
+Options_Gizmo* Options_GarageFavouriteButton::Create(int32_t typeIndex)
 {
-    return new (std::nothrow) Options_GarageFavouriteButton();
+    return new (std::nothrow) Options_GarageFavouriteButton(IsOnlineKind(typeIndex));
 }
 
 int32_t Options_GarageFavouriteButton::PreRelease()
 {
-    const char* selected = SelectedKey(mParentOptionsScreens);
+    const char* selected = mOnline ? SelectedLocalFile(mParentOptionsScreens) : SelectedKey(mParentOptionsScreens);
     if (selected == nullptr)
         return 0;
-    const std::string key = selected;
-    if (StrIEqual(key.c_str(), gGarageAutoLoadData.GetSelection().c_str()))
-    {
-        gGarageAutoLoadData.RemoveEntry(key.c_str());
-        gGarageAutoLoadData.SaveAll(gPlrFile);
-    }
+    ToggleFavourite(selected);
+    if (mOnline)
+        RebuildListIfShown(mParentOptionsScreens);
     else
-    {
-        gGarageAutoLoadData.SetAutoLoadFile(key.c_str(), gPlrFile.SCENE_desc.Get().c_str(), true);
-    }
-    RebuildList(mParentOptionsScreens);
+        RebuildList(mParentOptionsScreens);
     return 0;
+}
+
+int32_t Options_GarageFavouriteButton::AcceptsDrop(const char* name)
+{
+    return AcceptsSetupDrag(name) ? 1 : 0;
+}
+
+bool Options_GarageFavouriteButton::OnDrop(const char* name, void* data, int32_t)
+{
+    std::string path;
+    if (!ResolveDraggedSetup(mParentOptionsScreens, name, data, path))
+        return false;
+    ToggleFavourite(path);
+    RebuildListIfShown(mParentOptionsScreens);
+    return true;
 }
 
 int32_t Options_GarageFavouriteButton::OnUpdate()
 {
-    const Options_GarageFileList* list = GetGarageFileList(mParentOptionsScreens);
-    const int32_t selected = list != nullptr ? list->GetSelectedIndex() : -1;
-    const char* key = list != nullptr ? list->GetSelectedKey() : nullptr;
-    const bool file = selected > 0 && key != nullptr && key[0] != '\0';
+    const char* key = nullptr;
+    if (mOnline)
+    {
+        key = SelectedLocalFile(mParentOptionsScreens);
+    }
+    else
+    {
+        const Options_GarageFileList* list = GetGarageFileList(mParentOptionsScreens);
+        key = list != nullptr && list->GetSelectedIndex() > 0 ? list->GetSelectedKey() : nullptr;
+    }
+    const bool file = key != nullptr && key[0] != '\0';
     const bool favourite = file && StrIEqual(key, gGarageAutoLoadData.GetSelection().c_str());
     SetCaptionIfChanged(gDictionary.Translate(favourite ? "UNSET AS FAVORITE" : "SET AS FAVORITE"));
     SetDisabled(!file);

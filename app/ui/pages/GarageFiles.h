@@ -25,6 +25,7 @@ constexpr int32_t kGarageFileListKind = 49;
 constexpr int32_t kGarageNotesDisplayKind = 50;
 constexpr int32_t kGarageSaveFileKind = 491;
 constexpr const char* kGarageOverwritePage = "GARAGE_SAVE_FILE_OVERWRITE_CONFIRMATION";
+constexpr const char* kGarageDeletePage = "GARAGE DELETE CONFIRMATION";
 
 // The save name: 25 characters and the terminator, shared by the save input and the buttons.
 constexpr size_t kGarageSaveNameSize = 26;
@@ -57,6 +58,10 @@ class Options_GarageNotesDisplay : public Options_SelectBox
 public:
     void ShowNotes();
 };
+
+// The setup file that a deletion confirmed on the delete confirmation page removes when a file
+// was dropped on the delete button; empty for the file list's selected one.
+extern std::string gGarageDeletePending;
 
 // The unique list and notes of the manager; an assertion and null without them.
 Options_GarageFileList* GetGarageFileList(OptionsScreens* menus);
@@ -118,9 +123,16 @@ public:
 class Options_GarageLoadSetupButton : public APP_Button_Multiline
 {
 public:
-    static Options_Gizmo* Create(int32_t);
+    static Options_Gizmo* Create(int32_t typeIndex);
+    explicit Options_GarageLoadSetupButton(bool online) : mOnline(online) {}
     int32_t PreRelease() override;
     int32_t OnUpdate() override;
+    // A setup file dragged from a file list is loaded.
+    int32_t AcceptsDrop(const char* name) override;
+    bool OnDrop(const char* name, void* data, int32_t value) override;
+
+    // The exchange page's: the file selected in its local file list.
+    bool mOnline;
 };
 
 // An existing file goes to the overwrite confirmation (its read-only state untouched until the
@@ -136,30 +148,55 @@ public:
 class Options_GarageSaveConfirmButton : public APP_Button_Multiline
 {
 public:
-    static Options_Gizmo* Create(int32_t);
+    static Options_Gizmo* Create(int32_t typeIndex);
+    explicit Options_GarageSaveConfirmButton(bool online) : mOnline(online) {}
     int32_t PreRelease() override;
+
+    // The exchange page's: uploads the file selected in its local file list over the
+    // exchange's copy.
+    bool mOnline;
 };
 
 class Options_GarageToDeleteSetupButton : public APP_Button_Multiline
 {
 public:
-    static Options_Gizmo* Create(int32_t);
+    static Options_Gizmo* Create(int32_t typeIndex);
+    explicit Options_GarageToDeleteSetupButton(bool online) : mOnline(online) {}
     int32_t OnUpdate() override;
+    int32_t PreRelease() override;
+    // The garage page's takes a setup file dragged from a file list to the delete
+    // confirmation.
+    int32_t AcceptsDrop(const char* name) override;
+    bool OnDrop(const char* name, void* data, int32_t value) override;
+
+    // The exchange page's: asks whether the selected remote file may be removed.
+    bool mOnline;
 };
 
 class Options_GarageDeleteSetupButton : public APP_Button_Multiline
 {
 public:
-    static Options_Gizmo* Create(int32_t);
+    static Options_Gizmo* Create(int32_t typeIndex);
+    explicit Options_GarageDeleteSetupButton(bool online) : mOnline(online) {}
     int32_t PreRelease() override;
+
+    // The exchange page's: removes the selected remote file from the exchange.
+    bool mOnline;
 };
 
 class Options_GarageFavouriteButton : public APP_Button_Multiline
 {
 public:
-    static Options_Gizmo* Create(int32_t);
+    static Options_Gizmo* Create(int32_t typeIndex);
+    explicit Options_GarageFavouriteButton(bool online) : mOnline(online) {}
     int32_t PreRelease() override;
     int32_t OnUpdate() override;
+    // A setup file dragged from a file list becomes the favourite, or stops being it.
+    int32_t AcceptsDrop(const char* name) override;
+    bool OnDrop(const char* name, void* data, int32_t value) override;
+
+    // The exchange page's: the file selected in its local file list.
+    bool mOnline;
 };
 
 // The file name of the setup in use, "DEFAULT" for the car's default setup.
