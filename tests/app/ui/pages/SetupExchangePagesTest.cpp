@@ -12,14 +12,17 @@
 #include "app/support/FakeExchange.h"
 #include "app/support/GarageFixture.h"
 #include "app/support/KeptGarage.h"
+#include "app/support/MenuWidgetKinds.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/Options_Button.h"
+#include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/GarageFiles.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "app/ui/pages/OnlineLobbyPages.h"
 #include "support/MenuMouse.h"
+#include "support/MenuResources.h"
 #include "support/MenusInCode.h"
 
 #include <gtest/gtest.h>
@@ -596,6 +599,57 @@ TEST_F(SetupExchangePagesTest, TheExchangeButtonOpensTheExchangePageForTheOnline
     EXPECT_STREQ(menus.GetCurrentPageName(), kGarageOnlinePage);
     EXPECT_EQ(gNetComm.mOnlinePageRequest, 1);
     EXPECT_TRUE(gNetComm.mExchangeLogin);
+}
+
+class SetupExchangeMenusTest : public test::MenuResources
+{
+};
+
+TEST_F(SetupExchangeMenusTest, TheGarageFilesPageReachesTheExchangePagesWhichMakeEveryWidgetAtItsKind)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    for (const char* page : {kGarageOnlinePage, "GARAGE ONLINE UPLOAD", "GARAGE ONLINE RATE", kGarageOnlineOverwritePage,
+                             kGarageOnlineDownloadOverwritePage, kGarageOnlineDeletePage})
+        EXPECT_NE(menus.FindPage(page), nullptr) << page;
+    const test::MenuWidget widgets[] = {
+        {"GARAGE FILES EXCHANGE", "APP_Button_Garage_Online_Exchange"},
+        {"GARAGEONLINEPAGE LOCAL FOLDERS", "APP_Unique_Selbox_GarageSettingsFolderList_Online_Local"},
+        {"GARAGEONLINEPAGE LOCAL FILES", "APP_Unique_Selbox_GarageSettingsFolderContentDisplay_Online_Local"},
+        {"GARAGEONLINEPAGE REMOTE FOLDERS", "APP_Unique_Selbox_GarageSettingsFolderList_Online_Remote"},
+        {"GARAGEONLINEPAGE REMOTE FILES", "APP_Unique_Selbox_GarageSettingsFolderContentDisplay_Online_Remote"},
+        {"GARAGEONLINEPAGE DESCRIPTION", "APP_Unique_Selbox_GarageSettingsSetupDescription"},
+        {"GARAGEONLINEPAGE LOAD", "APP_Button_Garage_Online_LoadSetup"},
+        {"GARAGEONLINEPAGE LOAD DEFAULT", "APP_Button_Garage_Online_LoadDefault"},
+        {"GARAGEONLINEPAGE FAVOURITE", "APP_Button_Garage_Online_SetSetupAsDefault"},
+        {"GARAGEONLINEPAGE UPLOAD", "APP_Button_Garage_Online_Upload"},
+        {"GARAGEONLINEPAGE DOWNLOAD", "APP_Button_Garage_Online_Download"},
+        {"GARAGEONLINEPAGE RATE", "APP_Button_Garage_Online_Rate"},
+        {"GARAGEONLINEPAGE DELETE", "APP_Button_Garage_Online_ToDeleteSetup"},
+        {"GARAGE ONLINE UPLOAD DESCRIPTION", "TextInput_Setup_Description"},
+        {"GARAGE ONLINE UPLOAD OK", "APP_Button_Garage_Online_UploadSetup"},
+        {"GARAGE ONLINE RATE RATING", "App_Slider_Setup_Rating"},
+        {"GARAGE ONLINE RATE COMMENT", "TextInput_Rating_Comment"},
+        {"GARAGE ONLINE RATE OK", "APP_Button_Garage_Online_Rate_Setup"},
+        {"GARAGE_SAVE_FILE_OVERWRITE_CONFIRMATION_ONLINE OK", "APP_Button_Garage_SaveSetupConfirmation_Online"},
+        {"GARAGE_ONLINE_DOWNLOAD_SETUP_OVERWRITE_CONFIRMATION OK", "App_Button_Garage_Online_DownloadSetupConfirmation"},
+        {"DELETE GARAGE ONLINE SETUP OK", "APP_Button_Garage_Online_DeleteSetup"},
+    };
+    test::ExpectMenuWidgets(menus, widgets);
+    ASSERT_EQ(menus.GoToPageByName("GARAGE FILES", 0), 1);
+    Options_Gizmo* exchange = menus.FindGizmo("GARAGE FILES EXCHANGE");
+    ASSERT_NE(exchange, nullptr);
+    EXPECT_EQ(exchange->PreRelease(), 0);
+    EXPECT_STREQ(menus.GetCurrentPageName(), kGarageOnlinePage);
+    Options_Gizmo* upload = menus.FindGizmo("GARAGEONLINEPAGE UPLOAD");
+    ASSERT_NE(upload, nullptr);
+    upload->RunReleaseActions(0);
+    EXPECT_STREQ(menus.GetCurrentPageName(), "GARAGE ONLINE UPLOAD");
+    gNetComm.mOnlinePageRequest = 0;
+    gNetComm.mExchangeLogin = false;
 }
 
 } // namespace
