@@ -29,6 +29,10 @@ constexpr int32_t kMenuCheckSide = 16;
 
 constexpr int32_t kMenuArrowSide = 32;
 
+// The setup lists' row symbols: a folder and a sheet, each plain and, for the selected row, in
+// the accent colour.
+constexpr int32_t kMenuSymbolSide = 16;
+
 using MenuPainter = uint32_t (*)(int32_t x, int32_t y, uint32_t colour);
 
 // The loading page: the night colour with an accent band where the loading text stands.
@@ -87,6 +91,34 @@ uint32_t MenuCheckMark(int32_t inX, int32_t y, uint32_t)
     return 0xFF181C24u;
 }
 
+template <bool Selected>
+uint32_t MenuFolderSymbol(int32_t x, int32_t y, uint32_t)
+{
+    const uint32_t fill = Selected ? kMenuAccent : 0xFFB09050u;
+    const bool tab = y >= 2 && y < 4 && x >= 1 && x < 7;
+    const bool body = y >= 4 && y < 14 && x >= 1 && x < 15;
+    const bool edge = body && (y == 4 || y == 13 || x == 1 || x == 14);
+    if (edge || tab)
+        return Selected ? 0xFFF0D080u : 0xFF806838u;
+    return body ? fill : 0x00000000u;
+}
+
+template <bool Selected>
+uint32_t MenuFileSymbol(int32_t x, int32_t y, uint32_t)
+{
+    // A sheet with its top right corner folded down.
+    const bool sheet = x >= 3 && x < 13 && y >= 1 && y < 15 && !(x >= 9 && y < 5 && x - 9 > y - 1);
+    if (!sheet)
+        return 0x00000000u;
+    const bool edge = x == 3 || x == 12 || y == 1 || y == 14 || (x >= 9 && y < 5 && x - 9 == y - 1);
+    if (edge)
+        return Selected ? kMenuAccent : 0xFF8890A0u;
+    const bool line = x >= 5 && x < 11 && y >= 6 && y < 13 && y % 2 == 0;
+    if (line)
+        return 0xFF8890A0u;
+    return Selected ? 0xFFF8ECD0u : 0xFFE8E8E8u;
+}
+
 struct MenuImage
 {
     const char* path;
@@ -111,6 +143,10 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Common/MenuArt_Check_ClearFocus.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<3>},
     {"UIData/Menu/Common/MenuArt_Check_SetDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<4>},
     {"UIData/Menu/Common/MenuArt_Check_ClearDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<5>},
+    {"UIData/Menu/Common/Symbol_Folder_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFolderSymbol<false>},
+    {"UIData/Menu/Common/Symbol_Folder_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFolderSymbol<true>},
+    {"UIData/Menu/Common/Symbol_File_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFileSymbol<false>},
+    {"UIData/Menu/Common/Symbol_File_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFileSymbol<true>},
 };
 
 } // namespace

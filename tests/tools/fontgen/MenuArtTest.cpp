@@ -29,7 +29,7 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
     };
     const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 32}, {256, 32}, {256, 32}, {256, 32},
                           {32, 32},    {32, 32},    {16, 16},  {16, 16},  {16, 16},  {16, 16},  {16, 16},
-                          {16, 16}};
+                          {16, 16},    {16, 16},    {16, 16},  {16, 16},  {16, 16}};
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
     ASSERT_EQ(files.size(), std::size(sizes));
     for (size_t i = 0; i < files.size(); ++i)
@@ -52,6 +52,9 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
         EXPECT_NE(PixelAt(images[state], 100, 16), PixelAt(images[3], 100, 16)) << files[state].path;
     EXPECT_NE(PixelAt(images[9], 8, 8), PixelAt(images[10], 8, 8)) << "set and clear";
     EXPECT_EQ(PixelAt(images[10], 8, 8), PixelAt(images[12], 8, 8)) << "clear, focused or not";
+    // The setup lists' symbols: the selected row's in another colour.
+    EXPECT_NE(PixelAt(images[15], 8, 8), PixelAt(images[16], 8, 8)) << "folder, selected or not";
+    EXPECT_NE(PixelAt(images[17], 4, 4), PixelAt(images[18], 4, 4)) << "file, selected or not";
 }
 
 } // namespace
