@@ -71,12 +71,6 @@ std::string ShortNameOfFolder(const char* folder)
     return gDictionary.Translate("OTHER");
 }
 
-bool FileExists(const char* path)
-{
-    struct stat status = {};
-    return stat(platform::ResolveDataPath(path).c_str(), &status) == 0;
-}
-
 void RebuildList(OptionsScreens* menus)
 {
     if (Options_GarageFileList* list = GetGarageFileList(menus))
@@ -155,6 +149,12 @@ void BindChoices(Options_VarSpinBox& box, int32_t& value, int32_t count)
 }
 
 } // namespace
+
+bool SetupFileExists(const char* path)
+{
+    struct stat status = {};
+    return path != nullptr && stat(platform::ResolveDataPath(path).c_str(), &status) == 0;
+}
 
 Options_GarageFileList* GetGarageFileList(OptionsScreens* menus)
 {
@@ -446,7 +446,7 @@ int32_t Options_GarageSaveSetupButton::PreRelease()
     char path[kGaragePathSize] = {};
     if (gGarageSaveName[0] == '\0' || !MakeGarageSavePath(path, sizeof path))
         return 0;
-    if (FileExists(path))
+    if (SetupFileExists(path))
     {
         if (mParentOptionsScreens != nullptr)
             mParentOptionsScreens->GoToPageByName(kGarageOverwritePage, 0);

@@ -67,6 +67,9 @@ extern std::string gGarageDeletePending;
 Options_GarageFileList* GetGarageFileList(OptionsScreens* menus);
 Options_GarageNotesDisplay* GetGarageNotesDisplay(OptionsScreens* menus);
 
+// Whether a file is at the setup path (a data path, any letter case).
+bool SetupFileExists(const char* path);
+
 // The path the garage saves the save name to: in the current track's folder; false (reported)
 // when it cannot be built.
 bool MakeGarageSavePath(char* out, size_t size);

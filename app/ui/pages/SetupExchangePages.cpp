@@ -20,8 +20,6 @@
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -144,33 +142,10 @@ std::filesystem::path OnDisk(const std::string& path)
     return std::filesystem::path(platform::ResolveDataPath(path)).lexically_normal();
 }
 
-// Whether path names a file below the setup root (never the root itself or a climb out).
-bool IsInsideSetupRoot(const std::string& path)
-{
-    const std::string root = SetupRoot();
-    if (root.empty() || path.empty())
-        return false;
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::weakly_canonical(OnDisk(root), error);
-    if (error)
-        return false;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(OnDisk(path), error);
-    if (error)
-        return false;
-    const std::filesystem::path relative = file.lexically_relative(base);
-    return !relative.empty() && relative != "." && *relative.begin() != "..";
-}
-
 bool IsSameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
     return std::filesystem::equivalent(OnDisk(a), OnDisk(b), error) && !error;
-}
-
-bool FileExists(const char* path)
-{
-    struct stat status = {};
-    return stat(platform::ResolveDataPath(path).c_str(), &status) == 0;
 }
 
 // The symbol in front of each row shown, the selected form for the selected row.
@@ -433,7 +408,7 @@ void Options_GarageSettingsFileList::OnHoldStart()
 
 bool Options_GarageSettingsFileList::ResolveDrag(const void* data, std::string& path) const
 {
-    if (mRemote || data != mDragName || mDragPath.empty() || !IsInsideSetupRoot(mDragPath))
+    if (mRemote || data != mDragName || mDragPath.empty() || !platform::IsInsideFolder(mDragPath, SetupRoot()))
         return false;
     path = mDragPath;
     return true;
@@ -570,7 +545,7 @@ int32_t Options_GarageDownloadButton::PreRelease()
     DropPopups(menus);
     if (!named || !Exchange().IsReady() || !Exchange().IsOnServer(path))
         return 0;
-    if (FileExists(path))
+    if (SetupFileExists(path))
         return OpenPage(menus, kGarageOnlineDownloadOverwritePage);
     Exchange().Download(path);
     return -1;
