@@ -42,6 +42,7 @@ constexpr const char* kFolderSymbols[2] = {"Symbol_Folder_NotSelected_Normal.tga
                                            "Symbol_Folder_Selected_Normal.tga"};
 constexpr const char* kFileSymbols[2] = {"Symbol_File_NotSelected_Normal.tga", "Symbol_File_Selected_Normal.tga"};
 constexpr uint32_t kDropOutline = 0xFFFF0000;
+constexpr int32_t kSymbolMargin = 3;
 
 LobbyExchangeService& Exchange()
 {
@@ -148,6 +149,13 @@ bool IsSameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(OnDisk(a), OnDisk(b), error) && !error;
 }
 
+// The symbol picture, loaded when first asked for; null when the menus have no such picture.
+Options_SourceSurface* Symbol(OptionsScreens* menus, const char* name)
+{
+    Options_SourceSurface* surface = menus->FindSurface(name);
+    return surface != nullptr ? surface : menus->LoadSurface(name, false, true, true, 0, 0, 0, 0);
+}
+
 // The symbol in front of each row shown, the selected form for the selected row.
 void DrawSymbols(Options_SelectBox& list, const char* const* symbols, int32_t& top, int32_t& bottom, int32_t& left,
                  int32_t& right)
@@ -162,13 +170,13 @@ void DrawSymbols(Options_SelectBox& list, const char* const* symbols, int32_t& t
     for (int32_t slot = 0; slot < list.mVisibleRows && list.mFirstRow + slot < list.GetCount(); ++slot)
     {
         const bool selected = list.mFirstRow + slot == list.GetSelectedIndex();
-        Options_SourceSurface* symbol = menus->FindSurface(symbols[selected ? 1 : 0]);
+        Options_SourceSurface* symbol = Symbol(menus, symbols[selected ? 1 : 0]);
         if (symbol == nullptr)
             continue;
         const int32_t y = slotBase + slot * pitch;
-        list.SetPolygonFromFrame(symbol, target, list.mLeft, y, symbol->mWidth, symbol->mHeight);
-        Options_Gizmo::WidenBounds(top, bottom, left, right, y, y + symbol->mHeight, list.mLeft,
-                                   list.mLeft + symbol->mWidth);
+        const int32_t x = list.mLeft + kSymbolMargin;
+        list.SetPolygonFromFrame(symbol, target, x, y, symbol->mWidth, symbol->mHeight);
+        Options_Gizmo::WidenBounds(top, bottom, left, right, y, y + symbol->mHeight, x, x + symbol->mWidth);
     }
 }
 
@@ -397,13 +405,14 @@ void Options_GarageSettingsFileList::OnHoldStart()
     int32_t x = 0;
     int32_t y = 0;
     mParentOptionsScreens->GetMousePos(&x, &y);
+    // Held on the symbol column, before the rows' text (point 2): a hold on the text only selects.
     const char* file = SelectedFile();
-    if (x >= GetPointX(0) || file == nullptr)
+    if (x >= GetPointX(2) || file == nullptr)
         return;
     CopyOut(mDragName, sizeof mDragName, GetItemText(GetSelectedIndex()));
     mDragPath = mRemote ? "" : file;
     mParentOptionsScreens->StartDrag(kGarageSettingFileDrag, mDragName, 0,
-                                     mParentOptionsScreens->FindSurface(kFileSymbols[0]));
+                                     Symbol(mParentOptionsScreens, kFileSymbols[0]));
 }
 
 bool Options_GarageSettingsFileList::ResolveDrag(const void* data, std::string& path) const

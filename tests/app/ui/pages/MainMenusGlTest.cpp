@@ -18,6 +18,7 @@
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/GarageFileManager.h"
 #include "app/support/GarageFixture.h"
 #include "app/support/KeptGarage.h"
 #include "app/support/ProfileFixture.h"
@@ -580,6 +581,44 @@ TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "SUMMARY_MPLIST", "app/ui/pages/GameBrowser.png",
                     "GameBrowser-drawn.png", setting);
     SetFoundServerAnswers(nullptr);
+}
+
+// The garage's setup exchange page over a profile's two track folders, "Harwick" entered and
+// its first setup selected (the folder and file symbols, the selected forms on the selected
+// rows); the shipped exchange lists nothing, so the remote pane is empty.
+TEST(MainMenusOnGl, TheGarageExchangePageMatchesItsGoldenImage)
+{
+    test::TempDir dir;
+    test::KeptGarage kept;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    for (const char* file : {"Harwick/Fast.svm", "Harwick/Wet.svm", "North Downs/Quali.svm"})
+        dir.Write(std::string("UserData/Tester/CarSetups/") + file, "[GENERAL]\n");
+    gGarageFileManager.SetRootToPlayerFolder();
+    PageSetting setting;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* folders = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("GARAGEONLINEPAGE LOCAL FOLDERS"));
+        auto* files = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("GARAGEONLINEPAGE LOCAL FILES"));
+        ASSERT_NE(folders, nullptr);
+        ASSERT_NE(files, nullptr);
+        ASSERT_EQ(folders->GetCount(), 3);
+        ASSERT_EQ(folders->SelectItemByText("Harwick", false), 0);
+        files->Update();
+        ASSERT_EQ(files->GetCount(), 2);
+        files->SelectItem(1, false);
+        EXPECT_STREQ(files->GetItemText(0), "Fast");
+        // The buttons that need a local file see the selection.
+        for (const char* name : {"GARAGEONLINEPAGE LOAD", "GARAGEONLINEPAGE FAVOURITE", "GARAGEONLINEPAGE UPLOAD"})
+        {
+            Options_Gizmo* button = menus.FindGizmo(name);
+            ASSERT_NE(button, nullptr) << name;
+            button->Update();
+            EXPECT_FALSE(button->IsDisabled()) << name;
+        }
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "GARAGEONLINEPAGE", "app/ui/pages/GarageExchange.png",
+                    "GarageExchange-drawn.png", setting);
+    gGarageFileManager.SetRootToPlayerFolder();
 }
 
 } // namespace

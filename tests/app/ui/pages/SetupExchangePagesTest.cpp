@@ -237,7 +237,16 @@ protected:
     {
         ASSERT_EQ(mFiles->SelectItemByText(name, false), 0) << name;
         mFiles->SetRect(100, 400, 200, 500);
-        mFiles->AddPoint(220, 100);
+        if (mFiles->GetPointX(2) < 0)
+        {
+            // The scroll column, then the text's edge after the symbol column (at 222).
+            mFiles->AddPoint(280, 0);
+            mFiles->AddPoint(280, 280);
+            mFiles->AddPoint(22, 8);
+        }
+        test::MenuMouseAt(mMenus, 300, 150);
+        mFiles->OnHoldStart();
+        ASSERT_STREQ(mFiles->mDragName, "") << "held on the text: no drag";
         test::MenuMouseAt(mMenus, 205, 150);
         mFiles->OnHoldStart();
         ASSERT_STREQ(mFiles->mDragName, name);
