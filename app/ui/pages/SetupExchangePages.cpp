@@ -156,10 +156,12 @@ Options_SourceSurface* Symbol(OptionsScreens* menus, const char* name)
     return surface != nullptr ? surface : menus->LoadSurface(name, false, true, true, 0, 0, 0, 0);
 }
 
-// The symbol in front of each row shown, the selected form for the selected row.
-void DrawSymbols(Options_SelectBox& list, const char* const* symbols, int32_t& top, int32_t& bottom, int32_t& left,
-                 int32_t& right)
+} // namespace
+
+void DrawSetupListSymbols(Options_SelectBox& list, bool files, int32_t& top, int32_t& bottom, int32_t& left,
+                          int32_t& right)
 {
+    const char* const* symbols = files ? kFileSymbols : kFolderSymbols;
     OptionsScreens* menus = list.mParentOptionsScreens;
     zelkSurface* target = gOptionsCanvas.GetScreenSurface();
     if (menus == nullptr || target == nullptr)
@@ -179,8 +181,6 @@ void DrawSymbols(Options_SelectBox& list, const char* const* symbols, int32_t& t
         Options_Gizmo::WidenBounds(top, bottom, left, right, y, y + symbol->mHeight, x, x + symbol->mWidth);
     }
 }
-
-} // namespace
 
 Options_Gizmo* Options_SetupRatingSlider::Create(int32_t)
 {
@@ -304,7 +304,7 @@ bool Options_GarageSettingsFolderList::CopyInto(int32_t row, const std::string& 
 int32_t Options_GarageSettingsFolderList::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
 {
     const int32_t result = Options_SelectBox::DrawContents(top, bottom, left, right);
-    DrawSymbols(*this, kFolderSymbols, top, bottom, left, right);
+    DrawSetupListSymbols(*this, false, top, bottom, left, right);
     if (mDropHover != 0 && mParentOptionsScreens != nullptr)
     {
         int32_t x = 0;
@@ -445,7 +445,7 @@ void Options_GarageSettingsFileList::RequestDescription()
 int32_t Options_GarageSettingsFileList::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
 {
     const int32_t result = Options_SelectBox::DrawContents(top, bottom, left, right);
-    DrawSymbols(*this, kFileSymbols, top, bottom, left, right);
+    DrawSetupListSymbols(*this, true, top, bottom, left, right);
     return result;
 }
 
@@ -623,9 +623,10 @@ int32_t DeleteSelectedRemoteSetup(OptionsScreens* menus)
 {
     DropPopups(menus);
     char path[kGaragePathSize] = {};
-    // The request names the exchange's file; nothing on this machine is removed for it.
-    if (RemoteSetupPath(SelectedOf(menus, true), path, sizeof path))
-        Exchange().Delete(path);
+    // The request names the exchange's file; nothing on this machine is removed for it. The
+    // folder is listed again, so that the file goes from the list once the exchange took it.
+    if (RemoteSetupPath(SelectedOf(menus, true), path, sizeof path) && Exchange().Delete(path))
+        RefreshRemote(menus);
     return -1;
 }
 

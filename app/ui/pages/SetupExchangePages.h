@@ -115,6 +115,11 @@ public:
     std::string mDragPath;
 };
 
+// The folder or file symbol in front of each row the list shows, the selected form on the
+// selected row; the drawn rectangle widens the four values.
+void DrawSetupListSymbols(Options_SelectBox& list, bool files, int32_t& top, int32_t& bottom, int32_t& left,
+                          int32_t& right);
+
 // The exchange's lists from the manager; null when it has none.
 Options_GarageSettingsFileList* GetGarageOnlineFileList(OptionsScreens* menus, bool remote);
 

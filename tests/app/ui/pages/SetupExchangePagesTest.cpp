@@ -583,8 +583,11 @@ TEST_F(SetupExchangePagesTest, TheRemotePaneListsTheServicesFoldersAndFilesAndAs
     // Deleting asks the exchange; the local copy of the same name stays.
     exchange->requests.clear();
     EXPECT_EQ(Click("APP_Button_Garage_Online_DeleteSetup"), -1);
-    EXPECT_EQ(exchange->requests, std::vector<std::string>{"delete " + fast});
+    EXPECT_EQ(exchange->requests, (std::vector<std::string>{"delete " + fast, "refresh "}));
+    EXPECT_EQ(RowsOf(*mRemoteFiles), std::vector<std::string>{"Reading Folder..."});
     EXPECT_EQ(Read(Root() + "/Downloads/Fast.svm"), "mine");
+    mRemoteFiles->Fill();
+    ASSERT_EQ(mRemoteFiles->SelectItemByText("Fast", false), 0);
 
     // A download folder that is not one bare name gives no path: nothing is asked.
     exchange->localFolder = "../..";
