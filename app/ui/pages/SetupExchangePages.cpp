@@ -281,7 +281,7 @@ bool Options_GarageSettingsFolderList::OnDrop(const char* name, void* data, int3
 
 bool Options_GarageSettingsFolderList::CopyInto(int32_t row, const std::string& source)
 {
-    // "Common" is the root, which lists no files: nothing is copied there.
+    // "Common" (the root itself) takes no copies: the garage lists no file outside a track folder.
     if (mRemote || row <= 0 || row >= GetCount())
         return false;
     char destination[kGaragePathSize] = {};
