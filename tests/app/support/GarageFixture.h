@@ -1,8 +1,9 @@
 // A player "Tester" of a test's own with the garage around him: the save folder and the
 // season folder below a temporary folder, two tracks ("harwick", the current one, and
 // "north downs"), default setups in the save folder's "Defaults" folder that the race
-// entries name, and the player's car "Touring 7" of class "TOURING" in the vehicle list. And a garage setup
-// of a test's own (FillGarageSetup).
+// entries name, and the player's car "Touring 7" of class "TOURING" in the vehicle list; the
+// setup files a test writes into his CarSetups tree. And a garage setup of a test's own
+// (FillGarageSetup).
 #pragma once
 
 #include "app/core/GameState.h"
@@ -141,6 +142,17 @@ protected:
     }
 
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+    // A setup file of the CarSetups tree on disk ("/" separated below the setup root), and a
+    // file's path as the garage names it (folder "" for the root itself).
+    std::string WriteSetup(const std::string& relative, const std::string& text)
+    {
+        return mDir.Write("UserData/Tester/CarSetups/" + relative, text);
+    }
+    static std::string SetupKey(const std::string& folder, const std::string& name)
+    {
+        return GameProfileFolder() + "CarSetups\\" + (folder.empty() ? "" : folder + "\\") + name + ".svm";
+    }
 
     std::unique_ptr<ProfileFixture> mProfile;
 };

@@ -104,22 +104,13 @@ protected:
             rows.emplace_back(mList->GetItemText(i));
         return rows;
     }
-    // The setup file on disk ("/" separated below the setup root).
-    std::string Setup(const std::string& relative, const std::string& text)
-    {
-        return mDir.Write("UserData/Tester/CarSetups/" + relative, text);
-    }
-    std::string Key(const char* folder, const char* name) const
-    {
-        return GameProfileFolder() + "CarSetups\\" + folder + "\\" + name + ".svm";
-    }
     void FillTree()
     {
-        Setup("Harwick/Fast.svm", std::string("[GENERAL]\nNotes=\"dry") + '\xFF' +
+        WriteSetup("Harwick/Fast.svm", std::string("[GENERAL]\nNotes=\"dry") + '\xFF' +
                                       "low wing\"\nCreatedBy=\"Ada\"\nCar=\"Touring 7\"\n");
-        Setup("Harwick/Wet.svm", "[GENERAL]\nCreatedBy=\"Bo\"\nCar=\"Other Car\"\n");
-        Setup("North Downs/Quali.svm", "[GENERAL]\nCreatedBy=\"Cy\"\nCar=\"Touring 7\"\n");
-        Setup("Loose.svm", "[GENERAL]\n");
+        WriteSetup("Harwick/Wet.svm", "[GENERAL]\nCreatedBy=\"Bo\"\nCar=\"Other Car\"\n");
+        WriteSetup("North Downs/Quali.svm", "[GENERAL]\nCreatedBy=\"Cy\"\nCar=\"Touring 7\"\n");
+        WriteSetup("Loose.svm", "[GENERAL]\n");
     }
     int32_t RowOf(const std::string& key) const
     {
@@ -170,7 +161,7 @@ TEST_F(GarageFilesTest, TheRowsListEveryTrackFoldersFilesAndMarkTheFavouriteAndT
     EXPECT_EQ(mList->GetItem(0)->GetFontIndex(1), 1) << "the default setup is in use";
     EXPECT_EQ(mList->GetItem(1)->GetFontIndex(1), 2);
     EXPECT_EQ(mList->GetItem(1)->GetFontIndex(0), 0);
-    EXPECT_EQ(RowOf(Key("Harwick", "Fast")), 1);
+    EXPECT_EQ(RowOf(SetupKey("Harwick", "Fast")), 1);
     // The notes of the row chosen.
     mList->SelectItem(2, false);
     ASSERT_GE(mNotes->GetCount(), 1);
@@ -178,7 +169,7 @@ TEST_F(GarageFilesTest, TheRowsListEveryTrackFoldersFilesAndMarkTheFavouriteAndT
 
     // Loaded: its row in the normal font, every other grey; the names of the setup in use.
     Click("APP_Button_Garage_LoadSetup");
-    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), Key("Harwick", "Fast"));
+    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), SetupKey("Harwick", "Fast"));
     EXPECT_EQ(mList->GetItem(1)->GetFontIndex(1), 1);
     EXPECT_EQ(mList->GetItem(0)->GetFontIndex(1), 2);
     EXPECT_EQ(mList->GetItem(3)->GetFontIndex(2), 2);
@@ -245,8 +236,8 @@ TEST_F(GarageFilesTest, ASaveOverAFileGoesThroughTheConfirmationAndOnlyThenClear
     EXPECT_FALSE(Disabled("APP_Button_Garage_SaveSetup"));
     EXPECT_EQ(Button("APP_Button_Garage_SaveSetup").PreRelease(), 0);
     EXPECT_TRUE(Exists(Root() + "/Harwick/Fast One.svm"));
-    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), Key("Harwick", "Fast One"));
-    EXPECT_GE(RowOf(Key("Harwick", "Fast One")), 1);
+    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), SetupKey("Harwick", "Fast One"));
+    EXPECT_GE(RowOf(SetupKey("Harwick", "Fast One")), 1);
 
     // An existing read-only file: the confirmation page first, the file untouched.
     const std::string wet = Root() + "/Harwick/Wet.svm";
@@ -262,15 +253,15 @@ TEST_F(GarageFilesTest, ASaveOverAFileGoesThroughTheConfirmationAndOnlyThenClear
     ASSERT_EQ(stat(wet.c_str(), &status), 0);
     EXPECT_NE(status.st_mode & 0200, 0u);
     EXPECT_EQ(test::TempDir::Read(wet).find("\"Bo\""), std::string::npos) << "overwritten";
-    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), Key("Harwick", "Wet"));
+    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), SetupKey("Harwick", "Wet"));
 
     // Delete: the file, its favourite entry and its row go.
-    mList->SelectItem(RowOf(Key("Harwick", "Wet")) + 1, false);
-    gGarageAutoLoadData.SetAutoLoadFile(Key("Harwick", "Wet").c_str(), nullptr, true);
+    mList->SelectItem(RowOf(SetupKey("Harwick", "Wet")) + 1, false);
+    gGarageAutoLoadData.SetAutoLoadFile(SetupKey("Harwick", "Wet").c_str(), nullptr, true);
     EXPECT_FALSE(Disabled("APP_Button_Garage_ToDeleteSetup"));
     Click("APP_Button_Garage_DeleteSetup");
     EXPECT_FALSE(Exists(wet));
-    EXPECT_EQ(RowOf(Key("Harwick", "Wet")), -1);
+    EXPECT_EQ(RowOf(SetupKey("Harwick", "Wet")), -1);
     EXPECT_EQ(gGarageAutoLoadData.NumEntries(), 0);
     EXPECT_EQ(gGarageAutoLoadData.GetSelection(), "");
 }

@@ -162,10 +162,10 @@ protected:
             ASSERT_NE(mButtons.back(), nullptr) << kind;
             mButtons.back()->mParentOptionsScreens = &mMenus;
         }
-        Setup("Harwick/Fast.svm", "[GENERAL]\nNotes=\"fast\"\n");
-        Setup("Harwick/Wet.svm", "[GENERAL]\nNotes=\"wet\"\n");
-        Setup("North Downs/Quali.svm", "[GENERAL]\nNotes=\"quali\"\n");
-        Setup("Loose.svm", "[GENERAL]\n");
+        WriteSetup("Harwick/Fast.svm", "[GENERAL]\nNotes=\"fast\"\n");
+        WriteSetup("Harwick/Wet.svm", "[GENERAL]\nNotes=\"wet\"\n");
+        WriteSetup("North Downs/Quali.svm", "[GENERAL]\nNotes=\"quali\"\n");
+        WriteSetup("Loose.svm", "[GENERAL]\n");
         mMenus.GoToPage(mPage, false, false);
         EnterPage();
     }
@@ -212,14 +212,6 @@ protected:
     {
         Button(kind).OnUpdate();
         return Button(kind).IsDisabled();
-    }
-    std::string Setup(const std::string& relative, const std::string& text)
-    {
-        return mDir.Write("UserData/Tester/CarSetups/" + relative, text);
-    }
-    std::string Key(const std::string& folder, const std::string& name) const
-    {
-        return GameProfileFolder() + "CarSetups\\" + (folder.empty() ? "" : folder + "\\") + name + ".svm";
     }
     static std::string Read(const std::string& path)
     {
@@ -286,7 +278,7 @@ TEST_F(SetupExchangePagesTest, LocalFoldersAreCommonThenTheTrackFoldersAndAFolde
     mFiles->Update();
     EXPECT_EQ(RowsOf(*mFiles), (std::vector<std::string>{"Fast", "Wet"}));
     ASSERT_EQ(mFiles->SelectItemByText("Wet", false), 0);
-    EXPECT_EQ(mFiles->SelectedFile(), Key("Harwick", "Wet")) << "a row is keyed by its file";
+    EXPECT_EQ(mFiles->SelectedFile(), SetupKey("Harwick", "Wet")) << "a row is keyed by its file";
     mFiles->Update();
     EXPECT_EQ(mFiles->GetSelectedIndex(), 1) << "no new listing, no refill";
 
@@ -305,8 +297,8 @@ TEST_F(SetupExchangePagesTest, LocalFoldersAreCommonThenTheTrackFoldersAndAFolde
     EXPECT_EQ(mFolders->GetSelectedIndex(), -1) << "the root stays listed";
 
     // Nothing selected: the setup in use names the save, cut to 25 characters.
-    const std::string longName = Setup("North Downs/" + std::string(30, 'q') + ".svm", "[GENERAL]\n");
-    ASSERT_EQ(gGarageAutoLoadData.LoadSetup(Key("North Downs", std::string(30, 'q')).c_str(), true), 0);
+    const std::string longName = WriteSetup("North Downs/" + std::string(30, 'q') + ".svm", "[GENERAL]\n");
+    ASSERT_EQ(gGarageAutoLoadData.LoadSetup(SetupKey("North Downs", std::string(30, 'q')).c_str(), true), 0);
     mFiles->OnPageLeave();
     EXPECT_EQ(std::string(gGarageSaveName), std::string(25, 'q'));
 }
@@ -321,7 +313,7 @@ TEST_F(SetupExchangePagesTest, ADroppedSetupIsCopiedWholeIntoATrackFolderAndNeve
     EXPECT_EQ(Read(Root() + "/Harwick/Fast.svm"), "[GENERAL]\nNotes=\"fast\"\n") << "the source stays";
 
     // Over an existing file: replaced whole, and nothing but the file is left in the folder.
-    Setup("North Downs/Fast.svm", "older and longer text of the old file");
+    WriteSetup("North Downs/Fast.svm", "older and longer text of the old file");
     EXPECT_TRUE(DropOnFolder(2));
     EXPECT_EQ(Read(copy), "[GENERAL]\nNotes=\"fast\"\n");
     std::vector<std::string> names;
@@ -338,7 +330,7 @@ TEST_F(SetupExchangePagesTest, ADroppedSetupIsCopiedWholeIntoATrackFolderAndNeve
     EXPECT_FALSE(Exists(Root() + "/Fast.svm"));
 
     // A copy that cannot be written leaves the destination as it was.
-    Setup("North Downs/Fast.svm", "kept");
+    WriteSetup("North Downs/Fast.svm", "kept");
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
     EXPECT_FALSE(DropOnFolder(2));
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
@@ -357,7 +349,7 @@ TEST_F(SetupExchangePagesTest, DropsOnLoadAndFavouriteActOnTheDraggedFileAndADel
 {
     EnterFolder("Harwick");
     StartDrag("Wet");
-    const std::string wet = Key("Harwick", "Wet");
+    const std::string wet = SetupKey("Harwick", "Wet");
     Options_Button& load = Button("APP_Button_Garage_Online_LoadSetup");
     ASSERT_EQ(load.AcceptsDrop(kGarageSettingFileDrag), 1);
     EXPECT_TRUE(load.OnDrop(kGarageSettingFileDrag, mFiles->mDragName, 0));
@@ -401,7 +393,7 @@ TEST_F(SetupExchangePagesTest, TheOnlineLoadAndFavouriteButtonsTakeTheLocalLists
     EXPECT_FALSE(Disabled("APP_Button_Garage_Online_LoadSetup"));
     EXPECT_FALSE(Disabled("APP_Button_Garage_Online_Upload"));
     EXPECT_EQ(Click("APP_Button_Garage_Online_LoadSetup"), 0);
-    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), Key("North Downs", "Quali"));
+    EXPECT_EQ(gGarageAutoLoadData.GetCurrentSetupName(), SetupKey("North Downs", "Quali"));
     EXPECT_FALSE(Disabled("APP_Button_Garage_Online_SetSetupAsDefault"));
     EXPECT_STREQ(Button("APP_Button_Garage_Online_SetSetupAsDefault").GetCaptionText(), "SET AS FAVORITE");
     Click("APP_Button_Garage_Online_SetSetupAsDefault");
@@ -439,8 +431,8 @@ TEST_F(SetupExchangePagesTest, TheServicesAnswersGiveTheirPagesAndTexts)
     exchange->entries = {"Fast.svm"};
     EnterFolder("Harwick");
     ASSERT_EQ(mFiles->SelectItemByText("Fast", false), 0);
-    const std::string local = Key("Harwick", "Fast");
-    const std::string remote = Key("Downloads", "Fast");
+    const std::string local = SetupKey("Harwick", "Fast");
+    const std::string remote = SetupKey("Downloads", "Fast");
     mRemoteFiles->Update();
     ASSERT_EQ(mRemoteFiles->SelectItemByText("Fast", false), 0);
 
@@ -543,7 +535,7 @@ TEST_F(SetupExchangePagesTest, TheRemotePaneListsTheServicesFoldersAndFilesAndAs
     EXPECT_EQ(RowsOf(*mRemoteFiles), (std::vector<std::string>{"Fast", "Wet.v2"}));
 
     // A file chosen: its description is asked for under its place in the download folder.
-    const std::string fast = Key("Downloads", "Fast");
+    const std::string fast = SetupKey("Downloads", "Fast");
     exchange->requests.clear();
     ASSERT_EQ(mRemoteFiles->SelectItemByText("Fast", false), 0);
     EXPECT_EQ(exchange->requests, std::vector<std::string>{"information " + fast});
@@ -561,7 +553,7 @@ TEST_F(SetupExchangePagesTest, TheRemotePaneListsTheServicesFoldersAndFilesAndAs
     EXPECT_EQ(Click("APP_Button_Garage_Online_Download"), -1);
     EXPECT_EQ(exchange->requests, std::vector<std::string>{"download " + fast});
     EXPECT_STREQ(mMenus.GetCurrentPageName(), kGarageOnlinePage);
-    Setup("Downloads/Fast.svm", "mine");
+    WriteSetup("Downloads/Fast.svm", "mine");
     EXPECT_EQ(Click("APP_Button_Garage_Online_Download"), -1);
     EXPECT_STREQ(mMenus.GetCurrentPageName(), kGarageOnlineDownloadOverwritePage);
     exchange->requests.clear();
