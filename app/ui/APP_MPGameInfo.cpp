@@ -1,12 +1,9 @@
 #include "app/ui/APP_MPGameInfo.h"
 
 #include "app/core/Dictionary.h"
-#include "app/net/NetComm.h"
-#include "app/net/ServerQueryGlue.h"
-#include "app/ui/OptionsScreens.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/ui/pages/GameBrowser.h"
 #include "engine/util/StringUtil.h"
-#include "platform/DataPath.h"
 
 #include <iterator>
 #include <utility>
@@ -62,24 +59,8 @@ void APP_MPGameInfo::OnPageEnter()
 
 void APP_MPGameInfo::Update()
 {
-    OptionsScreens* menus = mParentOptionsScreens;
-    if (menus == nullptr)
-        return;
-    const char* page = menus->GetCurrentPageName();
-    if (page != nullptr && platform::EqualsNoCase(page, "ONLINE_GAMELIST"))
-        return;
-    const auto* list = dynamic_cast<const Options_MPGameListBox*>(
-        menus->GetUniqueGizmo(Options_MPGameListBox::kUniqueTypeIndex));
-    if (list == nullptr)
-        return;
-    const int32_t server = list->GetSelectedServer();
-    std::string answer;
-    if (server < 0 || !GetFoundServerAnswer(server, answer))
-        return;
-    // The box shows no round trip: the stored answer is read without pinging the server.
     NetSessionInfo session;
-    bool closed = false;
-    if (ReadServerResult(answer, session, nullptr, 0, closed, [](const std::string&) { return 0u; }))
+    if (ReadSelectedGame(mParentOptionsScreens, session))
         ShowSession(session);
 }
 
@@ -87,12 +68,7 @@ void APP_MPGameInfo::ShowSession(const NetSessionInfo& session)
 {
     ShowYesNo(mPractice2, session.Get(NetSessionInfo::kFieldRunPractice2));
     ShowYesNo(mQualifying, session.Get(NetSessionInfo::kFieldRunQualify));
-    const int64_t laps = session.Get(NetSessionInfo::kFieldRaceLaps);
-    const int64_t count = laps > 0 ? laps : session.Get(NetSessionInfo::kFieldRaceMinutes);
-    char length[96];
-    FormatOut(length, sizeof length, "%lld %s", static_cast<long long>(count),
-              gDictionary.Translate(laps > 0 ? "LAPS" : "MINUTES"));
-    mRaceLength = length;
+    mRaceLength = RaceLengthText(session).c_str();
     ShowWord(mDifficulty, session.Get(NetSessionInfo::kFieldDifficultyType), kDifficulties);
     ShowYesNo(mForcedCockpitView, session.Get(NetSessionInfo::kFieldForceCockpitView));
     ShowByte(mTireWear, session, NetSessionInfo::kFieldTireWearMultiplier, "x");

@@ -1,19 +1,25 @@
 #include "app/ui/pages/GameBrowser.h"
 
+#include "app/core/Dictionary.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryGlue.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_PictureFrames.h"
 #include "app/ui/Options_SelectBoxItem.h"
+#include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <new>
 
 namespace qorv
@@ -194,6 +200,150 @@ int32_t Options_OnlineSortButton::OnUpdate()
 {
     ApplySelection(gActiveOnlineSortButton == this);
     return 0;
+}
+
+bool ReadSelectedGame(OptionsScreens* menus, NetSessionInfo& session)
+{
+    if (menus == nullptr)
+        return false;
+    const char* page = menus->GetCurrentPageName();
+    if (page != nullptr && platform::EqualsNoCase(page, "ONLINE_GAMELIST"))
+        return false;
+    const auto* list = dynamic_cast<const Options_MPGameListBox*>(
+        menus->GetUniqueGizmo(Options_MPGameListBox::kUniqueTypeIndex));
+    if (list == nullptr)
+        return false;
+    const int32_t server = list->GetSelectedServer();
+    std::string answer;
+    if (server < 0 || !GetFoundServerAnswer(server, answer))
+        return false;
+    // No round trip: the stored answer is read without pinging the server.
+    bool closed = false;
+    return ReadServerResult(answer, session, nullptr, 0, closed, [](const std::string&) { return 0u; });
+}
+
+std::string RaceLengthText(const NetSessionInfo& session)
+{
+    const int64_t laps = session.Get(NetSessionInfo::kFieldRaceLaps);
+    const int64_t count = laps > 0 ? laps : session.Get(NetSessionInfo::kFieldRaceMinutes);
+    char text[96];
+    std::snprintf(text, sizeof text, "%lld %s", static_cast<long long>(count),
+                  gDictionary.Translate(laps > 0 ? "LAPS" : "MINUTES"));
+    return text;
+}
+
+namespace
+{
+
+// The kinds in the order of the rules; the first two spell "online" in lower case.
+constexpr const char* kOnlineRulePrefix = "APP_TextValue_Online_Rules_";
+constexpr const char* kOnlineRuleKinds[] = {
+    "RaceLength",     "Collisions",         "DataRate",        "WeatherCondition", "TyreWear",
+    "FuelUsage",      "FlagRules",          "MechanicalFailures", "Invunerability", "BrakingPointAssist",
+    "StabilityAssist", "SteeringAssist",    "SpinAssist",      "ClutchAssist",     "ShiftingAssist",
+    "AntilockAssist", "ThrottleAssist",
+};
+static_assert(std::size(kOnlineRuleKinds) == Options_OnlineRulesText::ONLINE_RULE_NONE);
+
+std::string RuleText(std::initializer_list<const char*> texts, int64_t value)
+{
+    if (value < 0 || value >= static_cast<int64_t>(texts.size()))
+        return "";
+    return *(texts.begin() + value);
+}
+
+// The aid of a rule, numbered as the setting texts number them: its bit in the allowed aids is
+// 1 << the aid. -1 for a rule that is no aid.
+int32_t AidOfRule(Options_OnlineRulesText::Rule rule)
+{
+    switch (rule)
+    {
+    case Options_OnlineRulesText::ONLINE_RULE_THROTTLE:
+        return 0;
+    case Options_OnlineRulesText::ONLINE_RULE_ANTILOCK:
+        return 1;
+    case Options_OnlineRulesText::ONLINE_RULE_STABILITY:
+        return 2;
+    case Options_OnlineRulesText::ONLINE_RULE_SHIFTING:
+        return 3;
+    case Options_OnlineRulesText::ONLINE_RULE_CLUTCH:
+        return 4;
+    case Options_OnlineRulesText::ONLINE_RULE_INVULNERABILITY:
+        return 5;
+    case Options_OnlineRulesText::ONLINE_RULE_STEERING:
+        return 7;
+    case Options_OnlineRulesText::ONLINE_RULE_BRAKING:
+        return 8;
+    case Options_OnlineRulesText::ONLINE_RULE_SPIN:
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+Options_OnlineRulesText::Rule Options_OnlineRulesText::RuleOfKind(const char* name)
+{
+    const size_t prefix = std::char_traits<char>::length(kOnlineRulePrefix);
+    if (name == nullptr || std::char_traits<char>::length(name) <= prefix ||
+        !platform::EqualsNoCase(std::string_view(name, prefix), kOnlineRulePrefix))
+        return ONLINE_RULE_NONE;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kOnlineRuleKinds)); ++i)
+    {
+        if (platform::EqualsNoCase(name + prefix, kOnlineRuleKinds[i]))
+            return static_cast<Rule>(i);
+    }
+    return ONLINE_RULE_NONE;
+}
+
+Options_Gizmo* Options_OnlineRulesText::Create(int32_t typeIndex)
+{
+    const char* name = typeIndex >= 0 && typeIndex < kAppGizmoTypeCount ? kAppGizmoTypes[typeIndex].name : "";
+    return new (std::nothrow) Options_OnlineRulesText(RuleOfKind(name));
+}
+
+std::string Options_OnlineRulesText::ValueOf(Rule rule, const NetSessionInfo& session)
+{
+    using F = NetSessionInfo;
+    switch (rule)
+    {
+    case ONLINE_RULE_RACE_LENGTH:
+        return RaceLengthText(session);
+    case ONLINE_RULE_COLLISIONS:
+        return session.GetCollisions() ? "On" : "Off";
+    case ONLINE_RULE_DATA_RATE:
+        return std::to_string(session.Get(F::kFieldServerDataRate));
+    case ONLINE_RULE_WEATHER:
+    {
+        const std::string weather = RuleText({"Changeable", "Dry", "Raining", "Monsoon"}, session.Get(F::kFieldWeather));
+        return weather.empty() ? "..." : weather;
+    }
+    case ONLINE_RULE_TYRE_WEAR:
+    case ONLINE_RULE_FUEL:
+        return RuleText({"Off", "Normal", "X2", "X3", "X4", "X5", "X6", "X7"},
+                        session.Get(rule == ONLINE_RULE_FUEL ? F::kFieldFuelMultiplier : F::kFieldTireWearMultiplier));
+    case ONLINE_RULE_FLAG_RULES:
+        return RuleText({"None", "Black Only", "Full"}, session.Get(F::kFieldFlagRules));
+    case ONLINE_RULE_FAILURES:
+        return RuleText({"Off", "Normal", "Time Scaled", "Season"}, session.Get(F::kFieldFailureRate));
+    default:
+    {
+        const int32_t aid = AidOfRule(rule);
+        if (aid < 0)
+            return "";
+        return (session.Get(F::kFieldAllowedAids) >> aid & 1) != 0 ? "Allowed" : "Disallowed";
+    }
+    }
+}
+
+void Options_OnlineRulesText::Update()
+{
+    NetSessionInfo session;
+    if (mRule != ONLINE_RULE_NONE && ReadSelectedGame(mParentOptionsScreens, session))
+        mValue = ValueOf(mRule, session);
+    else
+        mValue.clear();
 }
 
 } // namespace qorv

@@ -6,6 +6,7 @@
 
 #include "app/ui/Options_Button.h"
 #include "app/ui/Options_SelectBox.h"
+#include "app/ui/pages/MultiplayerSessionSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@
 
 namespace qorv
 {
+
+class NetSessionInfo;
+class OptionsScreens;
 
 // The servers the search found, as the browser reads them: each one's stored answer, read
 // without asking the server again. Tests stand a scripted list in (null: the multiplayer layer's
@@ -83,5 +87,63 @@ public:
 };
 
 extern Options_OnlineSortButton* gActiveOnlineSortButton;
+
+// The settings of the game selected in the manager's game list (single-instance gizmo 24),
+// read from the search's stored answer without asking the server again. False without a
+// selected row, for a game of another program or one still staging, and on the online game
+// list's page ("ONLINE_GAMELIST"), whose list this program does not make.
+bool ReadSelectedGame(OptionsScreens* menus, NetSessionInfo& session);
+
+// A game's race length: "%d" of its laps and the translated "LAPS", or without laps of its
+// minutes and the translated "MINUTES".
+std::string RaceLengthText(const NetSessionInfo& session);
+
+// "APP_TextValue_online_Rules_RaceLength" .. "APP_TextValue_Online_Rules_ThrottleAssist" (17
+// kinds): one rule of the game selected in the browser, drawn and listed in the client pages'
+// summary boxes as the multiplayer setting texts are. Only the label shows while no game is
+// selected.
+class Options_OnlineRulesText : public Options_MPSettingText
+{
+public:
+    enum Rule : int32_t
+    {
+        ONLINE_RULE_RACE_LENGTH,
+        ONLINE_RULE_COLLISIONS,
+        ONLINE_RULE_DATA_RATE,
+        ONLINE_RULE_WEATHER,
+        ONLINE_RULE_TYRE_WEAR,
+        ONLINE_RULE_FUEL,
+        ONLINE_RULE_FLAG_RULES,
+        ONLINE_RULE_FAILURES,
+        ONLINE_RULE_INVULNERABILITY,
+        ONLINE_RULE_BRAKING,
+        ONLINE_RULE_STABILITY,
+        ONLINE_RULE_STEERING,
+        ONLINE_RULE_SPIN,
+        ONLINE_RULE_CLUTCH,
+        ONLINE_RULE_SHIFTING,
+        ONLINE_RULE_ANTILOCK,
+        ONLINE_RULE_THROTTLE,
+        ONLINE_RULE_NONE,
+    };
+
+    explicit Options_OnlineRulesText(Rule rule) : Options_MPSettingText(MPSET_NONE), mRule(rule) {}
+    static Options_Gizmo* Create(int32_t typeIndex);
+    // The rule of a kind's name (its letter case aside); ONLINE_RULE_NONE for another name.
+    static Rule RuleOfKind(const char* name);
+    // What the rule reads in a game's settings, untranslated but for the race length's unit
+    // ("" for a value beyond the rule's texts): the race length "%d LAPS" or, without laps,
+    // "%d MINUTES"; collisions "On" / "Off"; the server's data rate "%d"; the weather
+    // "Changeable", "Dry", "Raining", "Monsoon" ("..." for another); tyre wear and fuel "Off",
+    // "Normal", "X2" .. "X7"; flag rules "None", "Black Only", "Full"; failures "Off", "Normal",
+    // "Time Scaled", "Season"; invulnerability and the assists "Allowed" / "Disallowed" by
+    // their bit of the game's allowed aids (the bits of "Multi Allowed Aids").
+    static std::string ValueOf(Rule rule, const NetSessionInfo& session);
+
+    // Every frame: the value of the game selected in the browser, empty without one.
+    void Update() override;
+
+    Rule mRule;
+};
 
 } // namespace qorv

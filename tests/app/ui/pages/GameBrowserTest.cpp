@@ -8,6 +8,7 @@
 #include "app/lobby/LobbyQuery.h"
 #include "app/lobby/ServerFilter.h"
 #include "app/net/NetComm.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/net/ServerQueryFields.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/ResourceFactories.h"
@@ -15,6 +16,7 @@
 #include "app/ui/APP_ServerFilter.h"
 #include "app/ui/APP_ServerFilterApply.h"
 #include "app/ui/Options_SelectBoxItem.h"
+#include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "framework/MemoryInBitBuffer.h"
 #include "support/GizmoFixture.h"
@@ -212,6 +214,99 @@ TEST_F(GameBrowserTest, TheGameListWipesTheJoinPasswordOnEntry)
     mMenus.games.OnPageEnter();
     EXPECT_EQ(gMultiGamePassword[0], '\0');
     EXPECT_EQ(std::memcmp(gMultiGamePassword, std::string(kPasswordSize, '\0').data(), kPasswordSize), 0);
+}
+
+TEST(OnlineRulesText, EachRuleReadsItsFieldOfTheGamesSettings)
+{
+    using R = Options_OnlineRulesText;
+    using F = NetSessionInfo;
+    struct Case
+    {
+        R::Rule rule;
+        F::Field field; // kFieldCount: the case sets nothing
+        int64_t value;
+        const char* shown;
+    };
+    // The throttle, brakes, stability and invulnerability allowed; clutch and the rest not.
+    constexpr int64_t kAids = 1 | 2 | 4 | 32 | 128 | 256;
+    const Case cases[] = {
+        {R::ONLINE_RULE_RACE_LENGTH, F::kFieldCount, 0, "45 MINUTES"},
+        {R::ONLINE_RULE_RACE_LENGTH, F::kFieldRaceLaps, 12, "12 LAPS"},
+        {R::ONLINE_RULE_COLLISIONS, F::kFieldCollisions, 0, "Off"},
+        {R::ONLINE_RULE_COLLISIONS, F::kFieldCollisions, 1, "On"},
+        {R::ONLINE_RULE_DATA_RATE, F::kFieldServerDataRate, 14, "14"},
+        {R::ONLINE_RULE_WEATHER, F::kFieldWeather, 2, "Raining"},
+        {R::ONLINE_RULE_WEATHER, F::kFieldWeather, 9, "..."},
+        {R::ONLINE_RULE_TYRE_WEAR, F::kFieldCount, 0, "Normal"}, // a fresh record's 1
+        {R::ONLINE_RULE_TYRE_WEAR, F::kFieldTireWearMultiplier, 7, "X7"},
+        {R::ONLINE_RULE_TYRE_WEAR, F::kFieldTireWearMultiplier, 8, ""},
+        {R::ONLINE_RULE_FUEL, F::kFieldFuelMultiplier, 0, "Off"},
+        {R::ONLINE_RULE_FUEL, F::kFieldFuelMultiplier, 3, "X3"},
+        {R::ONLINE_RULE_FUEL, F::kFieldFuelMultiplier, -1, ""},
+        {R::ONLINE_RULE_FLAG_RULES, F::kFieldFlagRules, 1, "Black Only"},
+        {R::ONLINE_RULE_FAILURES, F::kFieldCount, 0, "Normal"},
+        {R::ONLINE_RULE_FAILURES, F::kFieldFailureRate, 3, "Season"},
+        {R::ONLINE_RULE_FAILURES, F::kFieldFailureRate, 4, ""},
+        {R::ONLINE_RULE_THROTTLE, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_ANTILOCK, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_STABILITY, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_SHIFTING, F::kFieldAllowedAids, kAids, "Disallowed"},
+        {R::ONLINE_RULE_CLUTCH, F::kFieldAllowedAids, kAids, "Disallowed"},
+        {R::ONLINE_RULE_INVULNERABILITY, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_STEERING, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_BRAKING, F::kFieldAllowedAids, kAids, "Allowed"},
+        {R::ONLINE_RULE_SPIN, F::kFieldAllowedAids, kAids, "Disallowed"},
+        {R::ONLINE_RULE_SPIN, F::kFieldAllowedAids, 512, "Allowed"},
+        {R::ONLINE_RULE_NONE, F::kFieldCount, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        NetSessionInfo session;
+        session.Set(F::kFieldRaceMinutes, 45);
+        if (c.field != F::kFieldCount)
+            session.Set(c.field, c.value);
+        EXPECT_EQ(R::ValueOf(c.rule, session), c.shown) << c.rule << " at " << c.value;
+    }
+}
+
+TEST(OnlineRulesText, TheSeventeenKindsMakeTheirRulesAndNoOtherNameMakesOne)
+{
+    std::vector<Options_OnlineRulesText::Rule> rules;
+    for (int32_t i = 0; i < kAppGizmoTypeCount; ++i)
+    {
+        if (kAppGizmoTypes[i].make != Options_OnlineRulesText::Create)
+            continue;
+        std::unique_ptr<Options_Gizmo> gizmo(kAppGizmoTypes[i].make(i));
+        auto* text = dynamic_cast<Options_OnlineRulesText*>(gizmo.get());
+        ASSERT_NE(text, nullptr) << kAppGizmoTypes[i].name;
+        EXPECT_NE(text->mRule, Options_OnlineRulesText::ONLINE_RULE_NONE) << kAppGizmoTypes[i].name;
+        rules.push_back(text->mRule);
+    }
+    ASSERT_EQ(rules.size(), 17u);
+    for (size_t i = 0; i < rules.size(); ++i)
+        EXPECT_EQ(rules[i], static_cast<Options_OnlineRulesText::Rule>(i)) << "in the order of the kinds";
+    EXPECT_EQ(Options_OnlineRulesText::RuleOfKind("APP_TextValue_MPSetting_FlagRules"),
+              Options_OnlineRulesText::ONLINE_RULE_NONE);
+    EXPECT_EQ(Options_OnlineRulesText::RuleOfKind("APP_TextValue_Online_Rules_"),
+              Options_OnlineRulesText::ONLINE_RULE_NONE);
+}
+
+TEST_F(GameBrowserTest, AnOnlineRuleShowsTheSelectedGameAndOnlyItsLabelWithoutOne)
+{
+    Options_OnlineRulesText length(Options_OnlineRulesText::ONLINE_RULE_RACE_LENGTH);
+    length.mParentOptionsScreens = &mMenus;
+    length.Update();
+    EXPECT_EQ(length.mValue, "") << "no game selected";
+    mMenus.games.SetSelectedIndex(0);
+    length.Update();
+    EXPECT_EQ(length.mValue, "45 MINUTES");
+    mMenus.games.SetSelectedIndex(1); // staging
+    length.Update();
+    EXPECT_EQ(length.mValue, "");
+    mMenus.games.SetSelectedIndex(2);
+    mMenus.GoToPageByName("ONLINE_GAMELIST", 0);
+    length.Update();
+    EXPECT_EQ(length.mValue, "") << "the online game list is not made by this program";
 }
 
 // The filter boxes, laid out from their captions.
