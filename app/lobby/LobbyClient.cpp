@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 
+#include <cstring>
+
 namespace qorv
 {
 
@@ -67,10 +69,12 @@ void LobbyClient::DeliverPayload(const uint8_t* payload, uint32_t size)
 
 bool LobbyClient::SendMessage(const LobbyRequest& request)
 {
-    const std::vector<uint8_t> payload = EncodeLobbyRequest(request);
-    if (payload.empty() || !m_socket.isValid())
-        return false;
-    return m_blockStream->Send(payload.data(), static_cast<uint32_t>(payload.size()));
+    std::vector<uint8_t> payload = EncodeLobbyRequest(request);
+    const bool sent = !payload.empty() && m_socket.isValid() &&
+                      m_blockStream->Send(payload.data(), static_cast<uint32_t>(payload.size()));
+    // A registration's payload holds its password.
+    explicit_bzero(payload.data(), payload.size());
+    return sent;
 }
 
 int32_t LobbyClient::Pump()
@@ -115,6 +119,23 @@ int32_t LobbyClient::FailLogin(int32_t result)
 }
 
 int32_t LobbyClient::Login(const std::string& userName, bool asServer)
+{
+    return RunLogin(userName, asServer, nullptr);
+}
+
+int32_t LobbyClient::Register(const std::string& userName, const std::string& password, const std::string& eMail)
+{
+    LobbyRequest account;
+    account.mId = LOBBYREQ_REGISTER;
+    account.mText = userName.substr(0, kLobbyMaxText);
+    account.mPassword = password;
+    account.mEMail = eMail;
+    const int32_t result = RunLogin(userName, false, &account);
+    explicit_bzero(account.mPassword.data(), account.mPassword.size());
+    return result;
+}
+
+int32_t LobbyClient::RunLogin(const std::string& userName, bool asServer, const LobbyRequest* account)
 {
     if (m_connectionState != NotConnected)
         Disconnect();
@@ -202,6 +223,13 @@ int32_t LobbyClient::Login(const std::string& userName, bool asServer)
                 break;
             case LOBBYEVT_LOGIN_REQUEST:
             {
+                if (account != nullptr)
+                {
+                    // A password goes out only enciphered.
+                    if (!m_blockStream->IsKeyed() || !SendMessage(*account))
+                        return FailLogin(kLobbyLoginNoConnection);
+                    break;
+                }
                 LobbyRequest login;
                 login.mId = asServer ? LOBBYREQ_LOGIN_SERVER : LOBBYREQ_LOGIN_USER;
                 login.mText = asServer ? std::string() : userName.substr(0, kLobbyMaxText);

@@ -68,6 +68,11 @@ public:
 
     // 0 logged in, 1 no connection or refused before the handshake, 7 refused after it.
     int32_t Login(const std::string& userName, bool asServer);
+    // The login exchange with a new account in place of the login: 0 registered and logged
+    // in as userName, 7 refused (the name is taken), 1 no connection or a server that asked
+    // for the account before the cipher was keyed (the password never goes out in the clear).
+    // Every copy of the password this client made is wiped before it returns.
+    int32_t Register(const std::string& userName, const std::string& password, const std::string& eMail);
     void Update();
     // Sends BYE and closes; nothing in NotConnected.
     void Disconnect();
@@ -143,6 +148,9 @@ private:
     // A block the stream could not trust: the connection ends.
     void DropConnection();
     int32_t FailLogin(int32_t result);
+    // The login exchange; account (a registration) answers the server's login request in
+    // place of the login.
+    int32_t RunLogin(const std::string& userName, bool asServer, const LobbyRequest* account);
 
     void HandleChat(const LobbyEvent& event);
     void HandleServerMessage(const LobbyEvent& event);

@@ -3,6 +3,8 @@
 #include "framework/MemoryInBitBuffer.h"
 #include "framework/MemoryOutBitBuffer.h"
 
+#include <cstring>
+
 namespace qorv
 {
 
@@ -43,6 +45,16 @@ public:
         m_bits.flush();
         const auto* bytes = reinterpret_cast<const uint8_t*>(m_bits.getData());
         return std::vector<uint8_t>(bytes, bytes + m_bits.getPosition());
+    }
+
+    // Zeros over every bit written, for a message that held a password.
+    void Wipe()
+    {
+        const uint32_t words = m_bits.getCapacityBits() / 32;
+        m_bits.setPosition(0);
+        for (uint32_t i = 0; i < words; ++i)
+            m_bits.writeBits(0, 32);
+        m_bits.flush();
     }
 
 private:
@@ -129,6 +141,11 @@ void WalkRequest(Io& io, LobbyRequest& m)
     case LOBBYREQ_ANNOUNCE:
         WalkServerRecord(io, m.mRecord);
         break;
+    case LOBBYREQ_REGISTER:
+        io.Text(m.mText);
+        io.Text(m.mPassword);
+        io.Text(m.mEMail);
+        break;
     case LOBBYREQ_STATUS:
         io.Text(m.mStatus.mTrackName);
         io.Bits(m.mStatus.mPlayerCount, 6);
@@ -194,7 +211,12 @@ std::vector<uint8_t> EncodeLobbyRequest(const LobbyRequest& request)
     LobbyFieldWriter writer(LobbyRequestCapacity(copy.mId));
     writer.Bits(copy.mId, 8);
     WalkRequest(writer, copy);
-    return writer.Payload();
+    std::vector<uint8_t> payload = writer.Payload();
+    // The copies of a registration's password go as soon as the payload holds it.
+    explicit_bzero(copy.mPassword.data(), copy.mPassword.size());
+    if (copy.mId == LOBBYREQ_REGISTER)
+        writer.Wipe();
+    return payload;
 }
 
 std::vector<uint8_t> EncodeLobbyEvent(const LobbyEvent& event)

@@ -30,6 +30,10 @@ enum LobbyRequestId : uint8_t
     LOBBYREQ_ANNOUNCE = 14,
     LOBBYREQ_WITHDRAW = 15,
     LOBBYREQ_STATUS = 16,
+    // A new account, sent in place of the login when the server asks for it: user name,
+    // password, e-mail. The server answers as it answers a login: LOGIN_OK logs the new
+    // account in, LOGIN_REFUSED refuses it (the name is taken).
+    LOBBYREQ_REGISTER = 17,
 };
 
 // Server to client.
@@ -122,6 +126,8 @@ struct LobbyRequest
     uint32_t mId = 0;
     uint32_t mValue = 0;   // key ack's byte, partner player id, channel id
     std::string mText;     // user name, chat text
+    std::string mPassword; // a registration's
+    std::string mEMail;    // a registration's
     ServerFilter mFilter; // the server list's
     LobbyServerRecord mRecord;
     LobbyServerStatus mStatus;

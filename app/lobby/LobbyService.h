@@ -48,6 +48,9 @@ public:
 
     // 0 logged in, 1 no connection or refused before the handshake, 7 refused after it.
     virtual int32_t Login(const char* userName, bool asServer, bool requestChannels, bool requestServers) = 0;
+    // A new account of userName with its password and e-mail, logged in when the lobby takes
+    // it; the results of Login. A lobby without accounts answers 1.
+    virtual int32_t Register(const char*, const char*, const char*) { return 1; }
     virtual int32_t Logout() = 0;
     // Leaves the game room the lobby client is in, if any.
     virtual void LeaveGameRoom() = 0;

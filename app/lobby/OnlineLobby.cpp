@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace qorv
 {
@@ -78,6 +79,19 @@ int32_t OnlineLobby::Login(const char* userName, bool asServer, bool requestChan
         m_client->SetFilter(ServerFilter());
         m_client->RequestServers();
     }
+    return result;
+}
+
+int32_t OnlineLobby::Register(const char* userName, const char* password, const char* eMail)
+{
+    const std::string name = LobbyCleanText(userName);
+    std::snprintf(m_userName, sizeof m_userName, "%s", name.c_str());
+    if (!m_client)
+        return kLobbyLoginNoConnection;
+    std::string secret = password != nullptr ? password : "";
+    const int32_t result = m_client->Register(m_userName, secret, LobbyCleanText(eMail));
+    explicit_bzero(secret.data(), secret.size());
+    gNetComm.mLobbyLoggedIn = result == kLobbyLoginOk;
     return result;
 }
 

@@ -29,6 +29,7 @@ public:
     void SetLoginTimeout(int32_t seconds);
 
     int32_t Login(const char* userName, bool asServer, bool requestChannels, bool requestServers) override;
+    int32_t Register(const char* userName, const char* password, const char* eMail) override;
     int32_t Logout() override;
     // This lobby's protocol has channels and no game rooms: nothing enters one, so there is
     // never a room to leave.

@@ -343,14 +343,18 @@ void LobbyServer::Handle(Connection& connection, const uint8_t* payload, uint32_
         break;
     case LOBBYREQ_LOGIN_USER:
     case LOBBYREQ_LOGIN_SERVER:
+    case LOBBYREQ_REGISTER:
         if (connection.stage != Stage::LoginRequested)
             break;
-        if (m_options.refuseLogin)
+        // An account's name is taken once a run; the account keeps nothing but its name.
+        if (m_options.refuseLogin ||
+            (request.mId == LOBBYREQ_REGISTER && (request.mText.empty() || request.mPassword.empty() ||
+                                                  !m_accounts.insert(request.mText).second)))
         {
             Send(connection, Event(LOBBYEVT_LOGIN_REFUSED));
             break;
         }
-        if (request.mId == LOBBYREQ_LOGIN_USER)
+        if (request.mId != LOBBYREQ_LOGIN_SERVER)
         {
             // One login per name: an older one is told and closed.
             for (auto& other : m_connections)

@@ -1,8 +1,9 @@
 // Our own small lobby server for one machine: the key offer and handshake, logins as a user
 // or as a game server, chat channels (whose passwords it keeps to itself), channel and
-// private chat, the announced servers with their list, status polls and withdrawal. No
-// accounts and no storage beyond a run; anyone who connects may log in under any name. It is
-// meant for tests and for trying the lobby by hand on 127.0.0.1, not for the internet.
+// private chat, the announced servers with their list, status polls and withdrawal. An
+// account registered keeps only its name, for the run (a second registration of it is
+// refused); anyone who connects may log in under any name. It is meant for tests and for
+// trying the lobby by hand on 127.0.0.1, not for the internet.
 //
 // The server runs on a thread of its own; its options can make it refuse at each step of
 // the login, so that tests can play every login transcript against it.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +124,8 @@ private:
         uint32_t players;
     };
     std::vector<Listed> m_servers;
+    // The names registered this run.
+    std::set<std::string> m_accounts;
     uint32_t m_nextConnection = 1;
     uint32_t m_nextPlayerId = 1001;
     uint32_t m_nextServerId = 5001;

@@ -44,6 +44,11 @@ void ShowTranslated(Options_Gizmo& gizmo, const char* text)
 
 } // namespace
 
+LobbyService* GetConnectionPagesLobby()
+{
+    return PagesLobby();
+}
+
 void SetConnectionPagesLobby(LobbyService* lobby)
 {
     gPagesLobby = lobby;

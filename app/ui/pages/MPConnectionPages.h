@@ -26,6 +26,7 @@ extern String gMPReturnPageName;
 // The lobby the connection pages talk to; null (the default) is the multiplayer layer's. Tests
 // stand their own in.
 void SetConnectionPagesLobby(LobbyService* lobby);
+LobbyService* GetConnectionPagesLobby();
 
 // The car selection of a joined game: the current page is remembered, then each special class
 // the session allows (0, 1, 2) opens its car page in turn, so the highest of them decides.

@@ -1,9 +1,13 @@
 #include "app/ui/pages/OnlineLobbyPages.h"
 
 #include "app/core/Dictionary.h"
+#include "app/lobby/LobbyClient.h"
+#include "app/lobby/LobbyService.h"
+#include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/MPConnectionPages.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "platform/AsciiCase.h"
 #include "platform/DesktopOpener.h"
@@ -129,16 +133,35 @@ void Options_RegisterButton::OnPageLeave()
 int32_t Options_RegisterButton::PreClick()
 {
     const RegistrationCheck check = CheckRegistrationPasswords(gOnlinePassword, gOnlineConfirmPassword);
+    char userName[64] = "";
+    gPlrFile.GetProfileName(userName, sizeof userName);
+    int32_t result = kLobbyLoginNoConnection;
+    LobbyService* lobby = GetConnectionPagesLobby();
+    // Only a form that passed its checks, under a driver's name, goes to the lobby.
+    const bool send = check == REGISTRATION_OK && userName[0] != '\0' && lobby != nullptr;
+    if (send)
+        result = lobby->Register(userName, gOnlinePassword, gOnlineEMail);
     WipeText(gOnlinePassword, sizeof gOnlinePassword);
     WipeText(gOnlineConfirmPassword, sizeof gOnlineConfirmPassword);
-    if (check == REGISTRATION_OK)
+    const char* failure = nullptr;
+    if (check == REGISTRATION_MISMATCH)
+        failure = "Password Confirmation Failed!|Please re-enter passwords";
+    else if (check == REGISTRATION_TOO_SHORT)
+        failure = "Password too short!|Please enter at least 6 characters";
+    else if (userName[0] == '\0')
+        failure = "No driver profile!|Please create a driver first";
+    else if (result == kLobbyLoginRefused)
+        failure = "Registration refused!|Please choose another driver name";
+    else if (result != kLobbyLoginOk)
+        failure = "Could not connect to the lobby server!";
+    if (failure == nullptr)
     {
-        // The lobby client has no account request yet: a form that passes goes no further.
-        return 0;
+        WipeText(gOnlineEMail, sizeof gOnlineEMail);
+        if (mParentOptionsScreens != nullptr)
+            mParentOptionsScreens->GoToPageByName(kOnlineLobbyPage, 0);
+        return -1;
     }
-    SetJoinFailureMessage(check == REGISTRATION_MISMATCH
-                              ? "Password Confirmation Failed!|Please re-enter passwords"
-                              : "Password too short!|Please enter at least 6 characters");
+    SetJoinFailureMessage(failure);
     if (mParentOptionsScreens != nullptr)
         mParentOptionsScreens->GoToPageByName(kJoinFailurePage, 0);
     return -1;

@@ -86,8 +86,10 @@ public:
     // The form's password, confirmation and e-mail are emptied on entry and when left.
     void OnPageEnter() override;
     void OnPageLeave() override;
-    // The form checked; a refused one opens the join failure page with the reason. The
-    // passwords are wiped either way.
+    // The form checked: one that passes goes to the lobby as a new account under the driver's
+    // profile name and, taken, opens the lobby page; a refused form (no request is made) or a
+    // refused account opens the join failure page with the reason. The passwords are wiped
+    // either way once used.
     int32_t PreClick() override;
 };
 

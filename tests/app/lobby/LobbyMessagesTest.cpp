@@ -99,6 +99,10 @@ TEST(LobbyMessages, EveryRequestRoundTrips)
     LobbyRequest status = Req(LOBBYREQ_STATUS);
     status.mStatus = {"Ring", 5, 254};
     requests.push_back(status);
+    LobbyRequest account = Req(LOBBYREQ_REGISTER, 0, "driver");
+    account.mPassword = "secret12";
+    account.mEMail = "driver@example.org";
+    requests.push_back(account);
     for (const LobbyRequest& sent : requests)
     {
         const std::vector<uint8_t> payload = EncodeLobbyRequest(sent);
@@ -109,6 +113,8 @@ TEST(LobbyMessages, EveryRequestRoundTrips)
         EXPECT_EQ(sent.mId, got.mId);
         EXPECT_EQ(sent.mValue, got.mValue) << sent.mId;
         EXPECT_EQ(sent.mText, got.mText) << sent.mId;
+        EXPECT_EQ(sent.mPassword, got.mPassword) << sent.mId;
+        EXPECT_EQ(sent.mEMail, got.mEMail) << sent.mId;
         EXPECT_EQ(sent.mFilter.mMask, got.mFilter.mMask);
         EXPECT_EQ(sent.mFilter.mValues[2], got.mFilter.mValues[2]);
         EXPECT_EQ(sent.mFilter.mValues[3], got.mFilter.mValues[3]);
@@ -190,6 +196,16 @@ TEST(LobbyMessages, FixedLayouts)
     LobbyRequest status = Req(LOBBYREQ_STATUS);
     status.mStatus = {"", 0, 254};
     EXPECT_EQ((std::vector<uint8_t>{0x10, 0x00, 0x03, 0xF8}), EncodeLobbyRequest(status));
+    // A registration: the user name, the password and the e-mail, each a text; the three share
+    // the 1016 bits after the id, their three length bytes included.
+    LobbyRequest account = Req(LOBBYREQ_REGISTER, 0, "A");
+    account.mPassword = "pw";
+    account.mEMail = "";
+    EXPECT_EQ((std::vector<uint8_t>{0x11, 0x01, 'A', 0x02, 'p', 'w', 0x00}), EncodeLobbyRequest(account));
+    account.mEMail = std::string(124 - 3, 'e');
+    EXPECT_EQ(128u, EncodeLobbyRequest(account).size());
+    account.mEMail.push_back('e');
+    EXPECT_TRUE(EncodeLobbyRequest(account).empty()) << "one that does not fit is not written";
 }
 
 TEST(LobbyMessages, ChatTextsFitTheirWritersUpToTheirLimits)

@@ -169,3 +169,29 @@ TEST_F(LobbyServerTest, SessionNoticesOnlyTellTheMenus)
     ASSERT_TRUE(UpdateUntil(*client, [] { return !Calls().empty(); }));
     EXPECT_EQ("disconnected:Your account was used to login from another location", Calls()[0]);
 }
+
+TEST_F(LobbyServerTest, ARegistrationGoesEncipheredInPlaceOfTheLoginAndANameIsTakenOnce)
+{
+    lobbyserver::LobbyServer& server = StartServer();
+    auto client = MakeClient(server);
+    EXPECT_EQ(0, client->Register("Ann", "secret12", "ann@example.org"));
+    EXPECT_EQ(LoggedIn, client->GetState());
+    ASSERT_TRUE(lobbytest::WaitFor([&] { return server.Requests().size() >= 2; }));
+    const lobbyserver::ReceivedRequest account = server.Requests()[1];
+    EXPECT_EQ(static_cast<uint32_t>(LOBBYREQ_REGISTER), account.request.mId);
+    EXPECT_EQ("Ann", account.request.mText);
+    EXPECT_EQ("secret12", account.request.mPassword);
+    EXPECT_EQ("ann@example.org", account.request.mEMail);
+    ASSERT_TRUE(UpdateUntil(*client, [&] { return client->GetOwnPlayerId() != 0; }));
+
+    // The same name again is refused after the handshake; another is taken.
+    auto second = MakeClient(server);
+    EXPECT_EQ(7, second->Register("Ann", "other123", ""));
+    EXPECT_EQ(NotConnected, second->GetState());
+    EXPECT_EQ(0, second->Register("Mia", "other123", ""));
+    // A refusing lobby refuses the account like a login.
+    lobbyserver::ServerOptions refusing;
+    refusing.refuseLogin = true;
+    auto third = MakeClient(StartServer(refusing));
+    EXPECT_EQ(7, third->Register("Tom", "secret12", ""));
+}

@@ -1,14 +1,18 @@
 // The online lobby pages on pages built in code: the registration form's checks (mismatch,
-// case, empty and short passwords) and its wiping, the login forward, the update popups' texts
+// case, empty and short passwords), the account request a good form makes, and its wiping, the login forward, the update popups' texts
 // and modes, and the web-page button's allow-list with a recording opener.
 #include "app/ui/pages/OnlineLobbyPages.h"
 
+#include "app/lobby/LobbyService.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/ui/pages/MPConnectionPages.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "app/ui/pages/Options_TextInputBox.h"
 #include "support/MenuResources.h"
@@ -40,11 +44,44 @@ void TypeInto(char* buffer, size_t size, const char* text)
     buffer[size - 1] = '\0';
 }
 
+// Records the accounts the pages ask the lobby for.
+class RegisteringLobby : public LobbyService
+{
+public:
+    int32_t Login(const char*, bool, bool, bool) override { return 0; }
+    int32_t Register(const char* user, const char* password, const char* eMail) override
+    {
+        accounts.push_back(std::string(user) + " " + password + " " + eMail);
+        return result;
+    }
+    int32_t Logout() override { return 0; }
+    void LeaveGameRoom() override {}
+    int32_t Disconnect() override { return 0; }
+    void Update() override {}
+    int32_t JoinChannel(int32_t) override { return 0; }
+    bool ChannelHasPassword(int32_t) const override { return false; }
+    std::string GetChannelName(int32_t) const override { return ""; }
+    void StartPrivateChat(int32_t, const char*) override {}
+    int32_t SendChat(const char*) override { return 0; }
+    const LobbyServerRecord* GetServer(int32_t) const override { return nullptr; }
+    void SetServerFilter(const ServerFilter&) override {}
+    void RequestServers() override {}
+    int32_t SetSessionType(int32_t) override { return 0; }
+    int32_t SetTrackName(const char*) override { return 0; }
+    int32_t AnnounceServer(const LobbyAnnouncement&) override { return 0; }
+    const char* GetUserName() const override { return ""; }
+
+    std::vector<std::string> accounts;
+    int32_t result = 0;
+};
+
 class OnlineLobbyPagesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        SetConnectionPagesLobby(&mLobby);
+        gNetComm.SetNetworkName("Ann");
         mLayer = test::AddMenuLayer(mMenus, "ONLINE");
         mStart = test::AddMenuPage(*mLayer, "REGISTER");
         for (const char* name : {kOnlineLobbyPage, kJoinFailurePage, kOkCancelPopupPage})
@@ -56,6 +93,8 @@ protected:
     }
     void TearDown() override
     {
+        SetConnectionPagesLobby(nullptr);
+        gNetComm.SetNetworkName("");
         SetWebPageOpener(nullptr);
         SetJoinFailureMessage(nullptr);
         WipeText(gOnlinePassword, sizeof gOnlinePassword);
@@ -74,6 +113,7 @@ protected:
     Options_Button& Button(const char* kind) { return *static_cast<Options_Button*>(Make(kind)); }
     std::string Shown() const { return mMenus.GetCurrentPageName(); }
 
+    RegisteringLobby mLobby;
     AppOptionsScreens mMenus;
     Options_Layer* mLayer = nullptr;
     Options_Page* mStart = nullptr;
@@ -118,14 +158,50 @@ TEST_F(OnlineLobbyPagesTest, TwoDifferentPasswordsOpenTheFailurePageAndEveryPass
     EXPECT_EQ(reg.PreClick(), -1);
     EXPECT_EQ(Shown(), kJoinFailurePage);
     EXPECT_NE(std::string(gJoinFailureMessage.c_str()).find("too short"), std::string::npos);
-    mMenus.GoToPage(mStart, false, false);
-    SetJoinFailureMessage(nullptr);
+    EXPECT_TRUE(mLobby.accounts.empty()) << "a refused form makes no request";
+
+    // A good pair goes to the lobby as a new account under the driver's name, and the lobby
+    // page follows; the form is wiped after the request.
+    struct Answer
+    {
+        int32_t result;
+        const char* page;
+        const char* text;
+    };
+    const Answer answers[] = {
+        {0, kOnlineLobbyPage, ""},
+        {7, kJoinFailurePage, "Registration refused!|Please choose another driver name"},
+        {1, kJoinFailurePage, "Could not connect to the lobby server!"},
+    };
+    for (const Answer& a : answers)
+    {
+        mMenus.GoToPage(mStart, false, false);
+        SetJoinFailureMessage(nullptr);
+        mLobby.accounts.clear();
+        mLobby.result = a.result;
+        TypeInto(gOnlinePassword, sizeof gOnlinePassword, "secret12");
+        TypeInto(gOnlineConfirmPassword, sizeof gOnlineConfirmPassword, "secret12");
+        TypeInto(gOnlineEMail, sizeof gOnlineEMail, "ann@example.org");
+        EXPECT_EQ(reg.PreClick(), -1) << a.result;
+        EXPECT_EQ(mLobby.accounts, (std::vector<std::string>{"Ann secret12 ann@example.org"})) << a.result;
+        EXPECT_EQ(Shown(), a.page) << a.result;
+        EXPECT_STREQ(gJoinFailureMessage.c_str(), a.text) << a.result;
+        EXPECT_EQ(std::memcmp(gOnlinePassword, std::string(kOnlinePasswordSize, '\0').data(), kOnlinePasswordSize), 0);
+        EXPECT_EQ(gOnlineConfirmPassword[0], '\0');
+    }
+    // Without a driver profile there is no name to register: nothing is sent.
+    gNetComm.SetNetworkName("");
+    mLobby.accounts.clear();
     TypeInto(gOnlinePassword, sizeof gOnlinePassword, "secret12");
     TypeInto(gOnlineConfirmPassword, sizeof gOnlineConfirmPassword, "secret12");
-    EXPECT_EQ(reg.PreClick(), 0);
-    EXPECT_EQ(Shown(), "REGISTER");
-    EXPECT_STREQ(gJoinFailureMessage.c_str(), "");
-    EXPECT_EQ(gOnlinePassword[0], '\0');
+    char none[4] = "";
+    gPlrFile.GetProfileName(none, sizeof none);
+    if (none[0] == '\0')
+    {
+        EXPECT_EQ(reg.PreClick(), -1);
+        EXPECT_TRUE(mLobby.accounts.empty());
+        EXPECT_EQ(Shown(), kJoinFailurePage);
+    }
 
     // Entering and leaving the page empty the whole form.
     for (const bool enter : {true, false})
