@@ -11,8 +11,11 @@
 // of CheckOverwrite and CheckDelete only spare the player a request the server would refuse.
 #pragma once
 
+#include "app/replay/HotLapRecord.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -76,6 +79,22 @@ public:
     virtual bool Download(const std::string&) { return false; }
     virtual bool Delete(const std::string&) { return false; }
     virtual bool Rate(const std::string&, const std::string&, float, const std::string&) { return false; }
+
+    // The time-trial exchange's own requests: the folder of the server that the track folders
+    // lie in; the number an entry 1..count shows beside its name (0 outside); and the summary
+    // of a lap just uploaded under user from path, recorded on the track of trackFile, so that
+    // the server can list it. True when the request was taken.
+    virtual void SetRootFolder(const std::string&) {}
+    virtual int32_t GetRemoteValue(int32_t) const { return 0; }
+    virtual bool RegisterUpload(const std::string&, const std::string&, const std::string&, const HotLapRecord&)
+    {
+        return false;
+    }
+
+    // The one way a service puts a fetched file at its local path: the bytes go to a new file
+    // beside it, which replaces the file only once all of them are written, so that a failed or
+    // cut download leaves an older file of that name as it was. False, reported, on any failure.
+    static bool StoreDownload(const std::string& path, const std::vector<uint8_t>& bytes);
 };
 
 } // namespace qorv

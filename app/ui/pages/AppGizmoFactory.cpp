@@ -83,6 +83,7 @@
 #include "app/ui/pages/StatisticsTexts.h"
 #include "app/ui/pages/TeamMovies.h"
 #include "app/ui/pages/TeamThemePictures.h"
+#include "app/ui/pages/TimeTrialExchange.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/TrackLocks.h"

@@ -19,6 +19,7 @@
 #include "app/ui/pages/ResultsLists.h"
 #include "app/ui/pages/SetupExchangePages.h"
 #include "app/ui/pages/StatisticsTexts.h"
+#include "app/ui/pages/TimeTrialExchange.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "app/ui/pages/TrackChoice.h"
 #include "app/ui/pages/WeekendTools.h"
@@ -101,6 +102,8 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_TimeTrialFileList();
     case Options_TimeTrialOnlineLocalList::kUniqueIndex:
         return new (std::nothrow) Options_TimeTrialOnlineLocalList();
+    case Options_TimeTrialRemoteList::kUniqueIndex:
+        return new (std::nothrow) Options_TimeTrialRemoteList();
     case Options_TimeTrialStats::kUniqueIndex:
         return new (std::nothrow) Options_TimeTrialStats();
     case UNIQUE_PENALTY_BOX:
