@@ -513,6 +513,20 @@ int32_t FindAppGizmoType(const char* name)
     return -1;
 }
 
+int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* suffixes, size_t count)
+{
+    const size_t length = prefix != nullptr ? std::char_traits<char>::length(prefix) : 0;
+    if (name == nullptr || std::char_traits<char>::length(name) <= length ||
+        !platform::EqualsNoCase(std::string_view(name, length), std::string_view(prefix, length)))
+        return -1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (platform::EqualsNoCase(name + length, suffixes[i]))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
 Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name)
 {
     const int32_t index = FindAppGizmoType(name);

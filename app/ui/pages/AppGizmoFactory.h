@@ -3,6 +3,7 @@
 // nothing. The menu reader asks it first for every gizmo a menu file declares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorv
@@ -35,6 +36,10 @@ extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
 // The type index of the name in any letter case (the first row that has it); -1 for a null or
 // empty name or one the table does not hold.
 int32_t FindAppGizmoType(const char* name);
+// The position in suffixes of the kind name's rest after prefix, both in any letter case; -1
+// when the name does not start with prefix or its rest is none of them. For the classes whose
+// kinds are one prefix and a list of names.
+int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* suffixes, size_t count);
 // The gizmo of the name with its type index set, owned by the caller (a single-instance gizmo
 // is also kept by the manager); null for a name the table does not make, the last row, a
 // single-instance kind made before, and a row whose class is not built.

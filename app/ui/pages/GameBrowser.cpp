@@ -285,16 +285,8 @@ int32_t AidOfRule(Options_OnlineRulesText::Rule rule)
 
 Options_OnlineRulesText::Rule Options_OnlineRulesText::RuleOfKind(const char* name)
 {
-    const size_t prefix = std::char_traits<char>::length(kOnlineRulePrefix);
-    if (name == nullptr || std::char_traits<char>::length(name) <= prefix ||
-        !platform::EqualsNoCase(std::string_view(name, prefix), kOnlineRulePrefix))
-        return ONLINE_RULE_NONE;
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kOnlineRuleKinds)); ++i)
-    {
-        if (platform::EqualsNoCase(name + prefix, kOnlineRuleKinds[i]))
-            return static_cast<Rule>(i);
-    }
-    return ONLINE_RULE_NONE;
+    const int32_t found = FindKindSuffix(name, kOnlineRulePrefix, kOnlineRuleKinds, std::size(kOnlineRuleKinds));
+    return found >= 0 ? static_cast<Rule>(found) : ONLINE_RULE_NONE;
 }
 
 Options_Gizmo* Options_OnlineRulesText::Create(int32_t typeIndex)

@@ -352,16 +352,8 @@ std::string TextOf(std::initializer_list<const char*> texts, int32_t value)
 
 Options_MPSettingText::Setting Options_MPSettingText::SettingOfKind(const char* name)
 {
-    const size_t prefix = std::char_traits<char>::length(kSettingPrefix);
-    if (name == nullptr || std::char_traits<char>::length(name) <= prefix ||
-        !platform::EqualsNoCase(std::string_view(name, prefix), kSettingPrefix))
-        return MPSET_NONE;
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kSettingKinds)); ++i)
-    {
-        if (platform::EqualsNoCase(name + prefix, kSettingKinds[i]))
-            return static_cast<Setting>(i);
-    }
-    return MPSET_NONE;
+    const int32_t found = FindKindSuffix(name, kSettingPrefix, kSettingKinds, std::size(kSettingKinds));
+    return found >= 0 ? static_cast<Setting>(found) : MPSET_NONE;
 }
 
 Options_Gizmo* Options_MPSettingText::Create(int32_t typeIndex)

@@ -10,6 +10,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/support/MenuWidgetKinds.h"
+#include "app/support/RecordingLobby.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -28,36 +29,6 @@ namespace qorv
 {
 namespace
 {
-
-// Counts what the pages ask of the lobby.
-class CountingLobby : public LobbyService
-{
-public:
-    int32_t Login(const char*, bool, bool, bool) override { return 0; }
-    int32_t Logout() override
-    {
-        ++logouts;
-        return 0;
-    }
-    void LeaveGameRoom() override { ++roomsLeft; }
-    int32_t Disconnect() override { return 0; }
-    void Update() override {}
-    int32_t JoinChannel(int32_t) override { return 0; }
-    bool ChannelHasPassword(int32_t) const override { return false; }
-    std::string GetChannelName(int32_t) const override { return ""; }
-    void StartPrivateChat(int32_t, const char*) override {}
-    int32_t SendChat(const char*) override { return 0; }
-    const LobbyServerRecord* GetServer(int32_t) const override { return nullptr; }
-    void SetServerFilter(const ServerFilter&) override {}
-    void RequestServers() override {}
-    int32_t SetSessionType(int32_t) override { return 0; }
-    int32_t SetTrackName(const char*) override { return 0; }
-    int32_t AnnounceServer(const LobbyAnnouncement&) override { return 0; }
-    const char* GetUserName() const override { return ""; }
-
-    int32_t logouts = 0;
-    int32_t roomsLeft = 0;
-};
 
 class MPConnectionPagesTest : public test::GizmoFixture
 {
@@ -103,7 +74,7 @@ protected:
     }
     std::string Current() const { return mMenus->GetCurrentPageName(); }
 
-    CountingLobby mLobby;
+    test::RecordingLobby mLobby;
     Options_Layer* mLayer = nullptr;
     Options_Page* mStart = nullptr;
     OptionsScreens* mOldManager = nullptr;

@@ -1,11 +1,12 @@
 // The online lobby pages on pages built in code: the registration form's checks (mismatch,
-// case, empty and short passwords), the account request a good form makes, and its wiping, the login forward, the update popups' texts
-// and modes, and the web-page button's allow-list with a recording opener.
+// case, empty and short passwords), the account request a good form makes, and its wiping,
+// the login forward, the update popups' texts and modes, and the web-page button's allow-list
+// with a recording opener.
 #include "app/ui/pages/OnlineLobbyPages.h"
 
-#include "app/lobby/LobbyService.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/support/RecordingLobby.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -43,37 +44,6 @@ void TypeInto(char* buffer, size_t size, const char* text)
     std::strncpy(buffer, text, size - 1);
     buffer[size - 1] = '\0';
 }
-
-// Records the accounts the pages ask the lobby for.
-class RegisteringLobby : public LobbyService
-{
-public:
-    int32_t Login(const char*, bool, bool, bool) override { return 0; }
-    int32_t Register(const char* user, const char* password, const char* eMail) override
-    {
-        accounts.push_back(std::string(user) + " " + password + " " + eMail);
-        return result;
-    }
-    int32_t Logout() override { return 0; }
-    void LeaveGameRoom() override {}
-    int32_t Disconnect() override { return 0; }
-    void Update() override {}
-    int32_t JoinChannel(int32_t) override { return 0; }
-    bool ChannelHasPassword(int32_t) const override { return false; }
-    std::string GetChannelName(int32_t) const override { return ""; }
-    void StartPrivateChat(int32_t, const char*) override {}
-    int32_t SendChat(const char*) override { return 0; }
-    const LobbyServerRecord* GetServer(int32_t) const override { return nullptr; }
-    void SetServerFilter(const ServerFilter&) override {}
-    void RequestServers() override {}
-    int32_t SetSessionType(int32_t) override { return 0; }
-    int32_t SetTrackName(const char*) override { return 0; }
-    int32_t AnnounceServer(const LobbyAnnouncement&) override { return 0; }
-    const char* GetUserName() const override { return ""; }
-
-    std::vector<std::string> accounts;
-    int32_t result = 0;
-};
 
 class OnlineLobbyPagesTest : public ::testing::Test
 {
@@ -113,7 +83,7 @@ protected:
     Options_Button& Button(const char* kind) { return *static_cast<Options_Button*>(Make(kind)); }
     std::string Shown() const { return mMenus.GetCurrentPageName(); }
 
-    RegisteringLobby mLobby;
+    test::RecordingLobby mLobby;
     AppOptionsScreens mMenus;
     Options_Layer* mLayer = nullptr;
     Options_Page* mStart = nullptr;
@@ -178,7 +148,7 @@ TEST_F(OnlineLobbyPagesTest, TwoDifferentPasswordsOpenTheFailurePageAndEveryPass
         mMenus.GoToPage(mStart, false, false);
         SetJoinFailureMessage(nullptr);
         mLobby.accounts.clear();
-        mLobby.result = a.result;
+        mLobby.registerResult = a.result;
         TypeInto(gOnlinePassword, sizeof gOnlinePassword, "secret12");
         TypeInto(gOnlineConfirmPassword, sizeof gOnlineConfirmPassword, "secret12");
         TypeInto(gOnlineEMail, sizeof gOnlineEMail, "ann@example.org");

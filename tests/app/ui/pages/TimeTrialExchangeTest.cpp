@@ -14,7 +14,7 @@
 #include "app/replay/HotLapRecord.h"
 #include "app/slots/Slot.h"
 #include "app/support/MenuWidgetKinds.h"
-#include "app/support/ReplayRecording.h"
+#include "app/support/GhostLapFile.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -138,15 +138,7 @@ protected:
     std::string WriteLap(const std::string& relative, const char* driver)
     {
         const std::string path = mDir / ("TimeAttack/" + relative);
-        {
-            test::ReplayRecording recording(mDir.Path(), REPLAY_KIND_GHOST);
-            EXPECT_TRUE(recording.Start(path));
-            recording.Run(0.5f);
-            CopyOut(recording.impl->mHotLap.mDriverName, sizeof recording.impl->mHotLap.mDriverName, driver);
-            gSlots[0].mScore.SetSectorValue(0, 83.5f);
-            EXPECT_TRUE(recording.impl->SaveReplay(true, nullptr));
-        }
-        gPlrFile.SCENE_file.Set(kExchangeTrack);
+        test::WriteGhostLap(mDir.Path(), path, {driver, "Falcon GT", 83.5f});
         return path;
     }
     // Selects the local list's only lap.

@@ -12,7 +12,7 @@
 #include "app/replay/TimeTrial.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/support/ReplayRecording.h"
+#include "app/support/GhostLapFile.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/Options_SelectBoxItem.h"
@@ -104,24 +104,13 @@ protected:
         const char* track = kTrack;
         int32_t aids[HotLapRecord::kNumAids] = {};
     };
-    // A ghost file of a second's recording below the time-attack folder with the lap's record.
+    // A ghost file below the time-attack folder with the lap's record.
     std::string WriteLap(const std::string& relative, const Lap& lap)
     {
         const std::string path = mDir / ("TimeAttack/" + relative);
-        {
-            test::ReplayRecording recording(mDir.Path(), REPLAY_KIND_GHOST);
-            gPlrFile.SCENE_file.Set(lap.track);
-            EXPECT_TRUE(recording.Start(path));
-            recording.Run(0.5f);
-            HotLapRecord& record = recording.impl->mHotLap;
-            CopyOut(record.mDriverName, sizeof record.mDriverName, lap.driver);
-            CopyOut(record.mVehicleName, sizeof record.mVehicleName, lap.car);
-            record.mDifficulty = lap.level;
-            record.mWeather = 2;
-            std::memcpy(record.mAidLevels, lap.aids, sizeof record.mAidLevels);
-            gSlots[0].mScore.SetSectorValue(0, lap.time);
-            EXPECT_TRUE(recording.impl->SaveReplay(true, nullptr));
-        }
+        test::GhostLap ghost{lap.driver, lap.car, lap.time, lap.level, lap.track};
+        std::memcpy(ghost.aids, lap.aids, sizeof ghost.aids);
+        test::WriteGhostLap(mDir.Path(), path, ghost);
         gPlrFile.SCENE_file.Set(kTrack);
         return path;
     }
