@@ -137,6 +137,12 @@ void LobbyServer::Accept()
             connection->stream.SetKey(reinterpret_cast<const unsigned char*>(key.data()) + kLobbyKeyOffset,
                                       static_cast<int32_t>(kLobbyKeyLength));
         }
+        else if (m_options.loginWithoutKey)
+        {
+            Send(*connection, Event(LOBBYEVT_HANDSHAKE_OK));
+            Send(*connection, Event(LOBBYEVT_LOGIN_REQUEST));
+            connection->stage = Connection::Stage::LoginRequested;
+        }
         m_connections.push_back(std::move(connection));
     }
 }

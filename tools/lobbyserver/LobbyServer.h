@@ -44,6 +44,8 @@ struct ServerOptions
     uint32_t refuseBeforeHandshake = 0; // an event id (1 to 4) sent in place of HANDSHAKE_OK
     uint32_t refuseAfterHandshake = 0;  // an event id (2 to 4) sent in place of LOGIN_REQUEST
     bool refuseLogin = false;           // LOGIN_REFUSED in place of LOGIN_OK
+    // Without the key offer: the handshake and the login request at once, unenciphered.
+    bool loginWithoutKey = false;
     // Seconds between status polls of the announced servers; 0: only when asked.
     float statusPollSeconds = 30.0f;
 };

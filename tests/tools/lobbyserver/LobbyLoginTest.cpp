@@ -194,4 +194,18 @@ TEST_F(LobbyServerTest, ARegistrationGoesEncipheredInPlaceOfTheLoginAndANameIsTa
     refusing.refuseLogin = true;
     auto third = MakeClient(StartServer(refusing));
     EXPECT_EQ(7, third->Register("Tom", "secret12", ""));
+
+    // A lobby that asks for the account before keying the cipher gets nothing; a login there
+    // still goes, as it carries no secret.
+    lobbyserver::ServerOptions unkeyed;
+    unkeyed.offerKey = false;
+    unkeyed.loginWithoutKey = true;
+    lobbyserver::LobbyServer& plain = StartServer(unkeyed);
+    auto fourth = MakeClient(plain);
+    EXPECT_EQ(1, fourth->Register("Eve", "secret12", ""));
+    EXPECT_EQ(NotConnected, fourth->GetState());
+    EXPECT_EQ(0, fourth->Login("Eve", false));
+    ASSERT_TRUE(lobbytest::WaitFor([&] { return !plain.Requests().empty(); }));
+    for (const lobbyserver::ReceivedRequest& request : plain.Requests())
+        EXPECT_NE(static_cast<uint32_t>(LOBBYREQ_REGISTER), request.request.mId);
 }
