@@ -1,6 +1,5 @@
 #include "app/ui/APP_MPGameInfo.h"
 
-#include "app/core/Dictionary.h"
 #include "app/net/NetSessionInfo.h"
 #include "app/ui/pages/GameBrowser.h"
 #include "engine/util/StringUtil.h"
