@@ -397,22 +397,28 @@ void Options_GarageSettingsFileList::OnPageLeave()
     CopyOut(gGarageSaveName, kGarageSaveNameSize, name.c_str());
 }
 
+bool StartSetupListDrag(Options_SelectBox& list, char* name, size_t size)
+{
+    OptionsScreens* menus = list.mParentOptionsScreens;
+    if (menus == nullptr || list.GetSelectedItem() == nullptr)
+        return false;
+    int32_t x = 0;
+    int32_t y = 0;
+    menus->GetMousePos(&x, &y);
+    // Held on the symbol column, before the rows' text (point 2): a hold on the text only selects.
+    if (x >= list.GetPointX(2))
+        return false;
+    CopyOut(name, size, list.GetItemText(list.GetSelectedIndex()));
+    menus->StartDrag(kGarageSettingFileDrag, name, 0, Symbol(menus, kFileSymbols[0]));
+    return true;
+}
+
 void Options_GarageSettingsFileList::OnHoldStart()
 {
     Options_SelectBox::OnHoldStart();
-    if (mParentOptionsScreens == nullptr)
-        return;
-    int32_t x = 0;
-    int32_t y = 0;
-    mParentOptionsScreens->GetMousePos(&x, &y);
-    // Held on the symbol column, before the rows' text (point 2): a hold on the text only selects.
     const char* file = SelectedFile();
-    if (x >= GetPointX(2) || file == nullptr)
-        return;
-    CopyOut(mDragName, sizeof mDragName, GetItemText(GetSelectedIndex()));
-    mDragPath = mRemote ? "" : file;
-    mParentOptionsScreens->StartDrag(kGarageSettingFileDrag, mDragName, 0,
-                                     Symbol(mParentOptionsScreens, kFileSymbols[0]));
+    if (file != nullptr && StartSetupListDrag(*this, mDragName, sizeof mDragName))
+        mDragPath = mRemote ? "" : file;
 }
 
 bool Options_GarageSettingsFileList::ResolveDrag(const void* data, std::string& path) const

@@ -120,6 +120,11 @@ public:
 void DrawSetupListSymbols(Options_SelectBox& list, bool files, int32_t& top, int32_t& bottom, int32_t& left,
                           int32_t& right);
 
+// Starts the drag of the list's selected row ("Garage Setting File", its text copied into name,
+// size bytes, as the drag's data) when the pointer holds the symbol column, before the rows'
+// text; false when no drag started.
+bool StartSetupListDrag(Options_SelectBox& list, char* name, size_t size);
+
 // The exchange's lists from the manager; null when it has none.
 Options_GarageSettingsFileList* GetGarageOnlineFileList(OptionsScreens* menus, bool remote);
 

@@ -301,6 +301,19 @@ std::string Options_TimeTrialRemoteList::GetSelectedName() const
     return text.substr(0, std::min(text.find('\t'), kRemoteNameLength));
 }
 
+void Options_TimeTrialRemoteList::OnHoldStart()
+{
+    Options_SelectBox::OnHoldStart();
+    StartSetupListDrag(*this, mDragName, sizeof mDragName);
+}
+
+int32_t Options_TimeTrialRemoteList::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
+{
+    const int32_t result = Options_SelectBox::DrawContents(top, bottom, left, right);
+    DrawSetupListSymbols(*this, true, top, bottom, left, right);
+    return result;
+}
+
 // ---- the header
 
 Options_Gizmo* Options_TimeAttackOnlineHeader::Create(int32_t)
@@ -407,10 +420,12 @@ bool Options_TimeTrialExchangeButton::OnDrop(const char* name, void* data, int32
 {
     if (AcceptsDrop(name) != 1 || data == nullptr)
         return false;
-    // The dragged name is a remote lap's: it is checked with the exchange like the selected
-    // one, and the confirmation decides. It never names a local file to remove.
+    // The dragged row is a remote lap's (its name up to the tab): it is checked with the
+    // exchange like the selected one, and the confirmation decides. It never names a local file
+    // to remove.
     const char* text = static_cast<const char*>(data);
-    CheckDelete(mParentOptionsScreens, std::string(text, strnlen(text, kRemoteNameLength)));
+    const std::string row(text, strnlen(text, kRemoteNameLength));
+    CheckDelete(mParentOptionsScreens, row.substr(0, row.find('\t')));
     return false;
 }
 

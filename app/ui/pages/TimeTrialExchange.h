@@ -53,10 +53,16 @@ public:
     // The selected row's lap name: its text up to the first tab (at most 255 characters); ""
     // without a selection.
     std::string GetSelectedName() const;
+    // As the garage's exchange lists: holding the symbol column of the selected row drags its
+    // text; each row shows the file symbol.
+    void OnHoldStart() override;
+    int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
 
     static Options_TimeTrialRemoteList* Find();
 
     int32_t mShownCount = 0;
+    // The dragged row's text, the drag's data.
+    char mDragName[Options_SelectBox::kColumnTextSize + 1] = {};
 };
 
 // "APP_TimeAttackOnlineHeader": caption 2 followed by the level of "Difficulty Type" in

@@ -28,6 +28,7 @@
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 #include "app/support/FakeExchange.h"
+#include "support/MenuMouse.h"
 #include "support/MenuResources.h"
 #include "support/MenusInCode.h"
 #include "support/TempDir.h"
@@ -334,10 +335,24 @@ TEST_F(TimeTrialExchangeTest, TheDeleteCheckFollowsItsAnswerAndADeleteOrADropNev
     Options_TimeTrialExchangeButton check(TTX_CHECK_DELETE);
     check.mParentOptionsScreens = &mMenus;
     mMenus.GoToPageByName(kTimeTrialOnlinePage, 0);
-    char dragged[] = "Lap";
+    // The remote row is dragged from its symbol column, before the text (point 2 at 222).
+    SelectRemote(script, {"Lap.ta"});
+    Options_TimeTrialRemoteList& remote = mMenus.remote;
+    remote.SetRect(100, 400, 200, 500);
+    remote.AddPoint(280, 0);
+    remote.AddPoint(280, 280);
+    remote.AddPoint(22, 8);
+    test::MenuMouseAt(mMenus, 300, 150);
+    remote.OnHoldStart();
+    EXPECT_STREQ(remote.mDragName, "") << "held on the text: no drag";
+    test::MenuMouseAt(mMenus, 205, 150);
+    remote.OnHoldStart();
+    EXPECT_STREQ(remote.mDragName, "Lap\t0");
     EXPECT_EQ(check.AcceptsDrop(kGarageSettingFileDrag), 1);
     EXPECT_EQ(check.AcceptsDrop("Qualifying Order"), 0);
-    EXPECT_FALSE(check.OnDrop(kGarageSettingFileDrag, dragged, 0)) << "nothing was deleted";
+    script.requests.clear();
+    EXPECT_FALSE(check.OnDrop(kGarageSettingFileDrag, remote.mDragName, 0)) << "nothing was deleted";
+    EXPECT_EQ(script.requests, (std::vector<std::string>{"may delete  " + path}));
     EXPECT_EQ(Page(), kTimeTrialDeletePage);
     EXPECT_EQ(test::TempDir::Read(kept), "mine");
     EXPECT_EQ(test::TempDir::Read(keptToo), "mine too");
