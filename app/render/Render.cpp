@@ -141,14 +141,18 @@ void Render::Update()
     {
         UpdateCarVisibility();
     }
-    // The flare measures the sun before the scene draws over its marker, and draws after it.
-    gLensFlare.Update();
     // A held screen shows the scene as it was drawn last: its views, into the screen and into
-    // their render targets (the mirror's, the shadows'), would draw the same again.
+    // their render targets (the mirror's, the shadows'), would draw the same again, and the
+    // sun's measure (a query the driver waits for) would find what it found last.
+    const bool held = gVidMan.IsScreenHeld();
+    // The flare measures the sun before the scene draws over its marker, and draws after it.
+    if (!held)
+        gLensFlare.Update();
     zelkScene* scene = gVidMan.GetTrackScene();
-    if (scene != nullptr && !gVidMan.IsScreenHeld())
+    if (scene != nullptr && !held)
         scene->Render(0);
-    gLensFlare.Draw();
+    if (!held)
+        gLensFlare.Draw();
     WriteCaptureFrame();
 }
 

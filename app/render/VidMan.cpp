@@ -44,6 +44,10 @@ constexpr int32_t kWindowWidth = 640;
 constexpr int32_t kWindowHeight = 480;
 // The refresh a display gives when the configuration names none.
 constexpr std::chrono::steady_clock::duration kRefreshPeriod = std::chrono::microseconds(1000000 / 60);
+// The pace of frames that hold a window's screen: they only look for input (a tap between two
+// is still read), so a twentieth of a second is soon enough; the first frame after a stir
+// draws, and the pace is the display's again.
+constexpr std::chrono::steady_clock::duration kHeldRefreshPeriod = std::chrono::milliseconds(50);
 
 // Every report of the engine, errors and warnings alike, goes into the trace log.
 void TraceEngineReport(int32_t code, const char* text)
@@ -366,7 +370,8 @@ void VidMan::BeginFrame(bool)
     if (mNextFrame > now)
         std::this_thread::sleep_until(mNextFrame);
     // A late frame starts the count afresh instead of hurrying to catch up.
-    mNextFrame = std::max(now, mNextFrame) + kRefreshPeriod;
+    const bool slow = held && mScreenDriver != nullptr;
+    mNextFrame = std::max(now, mNextFrame) + (slow ? kHeldRefreshPeriod : kRefreshPeriod);
 }
 
 int32_t VidMan::GetDisplayBitDepth() const

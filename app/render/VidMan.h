@@ -54,7 +54,8 @@ public:
     // frame loop that could run faster than the display leaves the processor to others.
     // While the game stands still (the front-end menus, a paused session) the next frame
     // draws its picture only when it may have changed (StillScreen); the frames between run
-    // as ever but hold the screen (the driver's HoldScreen), so they draw and present nothing.
+    // as ever but hold the screen (the driver's HoldScreen), so they draw and present nothing;
+    // in a window they come at a twentieth of a second.
     void BeginFrame(bool flag);
     // Something that may change the picture happened: a still game draws its frames again.
     void NoteActivity() { mStillScreen.NoteActivity(std::chrono::steady_clock::now()); }

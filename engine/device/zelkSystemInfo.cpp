@@ -133,7 +133,7 @@ zelkSystemInfo::zelkSystemInfo()
     ZelkClearLastError(this);
 }
 
-void zelkSystemInfo::Fill()
+void zelkSystemInfo::Fill(bool measureClock)
 {
 #if defined(__x86_64__) || defined(__i386__)
     constexpr bool kX86 = true;
@@ -142,10 +142,21 @@ void zelkSystemInfo::Fill()
 #endif
     const platform::ProcessorId id = platform::IdentifyProcessor();
     // The processor keeps its clock for the process's life: measured by the first record.
-    static const int32_t sMeasuredMHz = kX86 && id.hasVendor ? ZelkMeasureClock() : 0;
+    int32_t megahertz = 0;
+    if (measureClock)
+    {
+        static const int32_t sMeasuredMHz = kX86 && id.hasVendor ? ZelkMeasureClock() : 0;
+        megahertz = sMeasuredMHz;
+    }
     platform::MemoryStatus memory;
     platform::ReadMemoryStatus(&memory);
-    Describe(kX86, id, sMeasuredMHz, memory);
+    Describe(kX86, id, megahertz, memory);
+}
+
+void zelkSystemInfo::MeasureClock()
+{
+    if (mCpuMHz == 0)
+        Fill(true);
 }
 
 void zelkSystemInfo::Describe(bool x86, const platform::ProcessorId& id, int32_t megahertz,

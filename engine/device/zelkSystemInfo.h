@@ -30,8 +30,13 @@ struct zelkSystemInfo
 
     // Identifies the processor, measures its clock (once per process: later records take that
     // measure) and reads the memory status. Adapters are described only once the device has
-    // them, which the engine's start-up does not wait for.
-    void Fill();
+    // them, which the engine's start-up does not wait for. Without measureClock the clock
+    // stays 0, not measured, as for a processor whose clock is not known, until MeasureClock.
+    void Fill(bool measureClock = true);
+    // A record filled without its clock gets it (Fill again, measuring); the measure busy-waits
+    // about four milliseconds, so the engine's start leaves it to the first timer that counts
+    // cycles.
+    void MeasureClock();
     // The record for a processor of that identification and clock and that memory; Fill's work
     // after the platform has answered.
     void Describe(bool x86, const platform::ProcessorId& id, int32_t megahertz, const platform::MemoryStatus& memory);

@@ -159,7 +159,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     {
         delete g.mSystemInfo;
         g.mSystemInfo = new zelkSystemInfo();
-        g.mSystemInfo->Fill();
+        g.mSystemInfo->Fill(false);
     }
     ReleaseScreenSurfaces();
     delete g.mGDev;

@@ -65,7 +65,9 @@ void zelkTimer::Init(int32_t source)
     }
     else if (source == ZELK_TIMER_CYCLES)
     {
-        const zelkSystemInfo* info = gZELK->mSystemInfo;
+        zelkSystemInfo* info = gZELK->mSystemInfo;
+        if (info != nullptr)
+            info->MeasureClock();
         const double megahertz = info != nullptr ? static_cast<double>(info->mCpuMHz) : 0.0;
         mSecondsPerTick = megahertz > 0.0 ? 1.0 / (megahertz * 1e6) : 0.0;
     }

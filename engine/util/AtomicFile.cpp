@@ -189,15 +189,47 @@ bool AtomicFile::Open(const char* name, Link link)
     mFilePosition = 0;
     mFileSize = 0;
     mDuplicated = false;
+    mHolding = mTargetExists && mLink == Link::Follow;
     return true;
+}
+
+void AtomicFile::CloseTarget()
+{
+    if (mTarget != platform::INVALID_FILE)
+        platform::CloseFile(mTarget);
+    mTarget = platform::INVALID_FILE;
+}
+
+bool AtomicFile::TargetHoldsTheLastPiece()
+{
+    if (!mHolding || mBuffer.size() > kHoldLimit || mBuffer.size() < kBufferSize)
+        return false;
+    if (mTarget == platform::INVALID_FILE)
+        mTarget = platform::OpenFileForReading(mTargetPath, platform::FILE_SHARE_READ_WRITE);
+    if (mTarget == platform::INVALID_FILE)
+        return false;
+    const size_t at = mBuffer.size() - kBufferSize;
+    unsigned char held[kBufferSize];
+    size_t got = 0;
+    while (got < kBufferSize)
+    {
+        const int64_t read =
+            platform::ReadFileAt(mTarget, at + got, held + got, static_cast<uint32_t>(kBufferSize - got));
+        if (read <= 0)
+            return false;
+        got += static_cast<size_t>(read);
+    }
+    return std::memcmp(held, mBuffer.data() + at, kBufferSize) == 0;
 }
 
 bool AtomicFile::Flush()
 {
+    mHolding = false;
+    CloseTarget();
     size_t done = 0;
     while (done < mBuffer.size() && !mFailed)
     {
-        const size_t piece = std::min<size_t>(mBuffer.size() - done, UINT32_MAX);
+        const size_t piece = std::min<size_t>(kBufferSize - done % kBufferSize, mBuffer.size() - done);
         int64_t written = -1;
         if (WriteFailsOnRequest())
             platform::SetLastErrorCode(static_cast<int>(std::errc::no_space_on_device));
@@ -222,11 +254,11 @@ bool AtomicFile::Write(const void* data, size_t count)
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     while (count > 0)
     {
-        const size_t piece = std::min(count, kBufferSize - mBuffer.size());
+        const size_t piece = std::min(count, kBufferSize - mBuffer.size() % kBufferSize);
         mBuffer.insert(mBuffer.end(), bytes, bytes + piece);
         bytes += piece;
         count -= piece;
-        if (mBuffer.size() == kBufferSize && !Flush())
+        if (mBuffer.size() % kBufferSize == 0 && !TargetHoldsTheLastPiece() && !Flush())
             return false;
     }
     return true;
@@ -264,7 +296,8 @@ bool AtomicFile::TargetHoldsTheBuffer() const
 {
     if (mLink != Link::Follow || !mTargetExists || mDuplicated || mFilePosition != 0 || mFileSize != 0)
         return false;
-    const platform::FileDescriptor file = platform::OpenFileForReading(mTargetPath, platform::FILE_SHARE_READ_WRITE);
+    const platform::FileDescriptor file =
+        platform::OpenFileForReading(mTargetPath, platform::FILE_SHARE_READ_WRITE);
     if (file == platform::INVALID_FILE)
         return false;
     // One byte more than the buffer, to tell a longer file.
@@ -272,7 +305,8 @@ bool AtomicFile::TargetHoldsTheBuffer() const
     size_t got = 0;
     while (got < held.size())
     {
-        const int64_t read = platform::ReadFile(file, held.data() + got, static_cast<uint32_t>(held.size() - got));
+        const int64_t read =
+            platform::ReadFile(file, held.data() + got, static_cast<uint32_t>(held.size() - got));
         if (read < 0)
             got = held.size(); // unreadable: not known to hold the content
         if (read <= 0)
@@ -336,6 +370,8 @@ bool AtomicFile::Commit()
 
 void AtomicFile::Remove()
 {
+    CloseTarget();
+    mHolding = false;
     if (mFile != platform::INVALID_FILE)
     {
         platform::CloseFile(mFile);

@@ -18,6 +18,9 @@ class AtomicFile
 public:
     // Bytes collected before they go to the file in one system write.
     static constexpr size_t kBufferSize = 4096;
+    // While the content so far is the target's own first bytes, up to this many are kept back
+    // rather than written: a save of what the file already holds then writes nothing.
+    static constexpr size_t kHoldLimit = size_t{1} << 20;
 
     AtomicFile() = default;
     // A file neither committed nor discarded is discarded: the target stays as it was.
@@ -60,7 +63,10 @@ public:
     // permissions and renames it over the target. False, with the old file kept and the new
     // one removed, when anything failed since Open. A target (followed, not one to replace)
     // that already holds exactly the new content, all of it still in the buffer, is flushed
-    // to the disk and left alone: its time and its place stay, the new file goes.
+    // to the disk and left alone: its time and its place stay, the new file goes. Content
+    // that begins as the target does stays in the buffer, piece by piece, as long as it
+    // matches (up to kHoldLimit); once it differs it goes to the new file in the same pieces
+    // of kBufferSize, one system write each, as it would have gone.
     bool Commit();
     // Drops the new content; the target stays as it was.
     void Discard();
@@ -81,8 +87,14 @@ public:
     static void FailSystemWrite(int32_t count);
 
 private:
-    // Sends the buffer to the file; false when a system write failed.
+    // Sends the buffer to the file, in pieces of at most kBufferSize; false when a system
+    // write failed. Nothing is held back after it.
     bool Flush();
+    // Whether the buffer's last full piece is what the target holds at the same place, so that
+    // the buffer can go on being held back.
+    bool TargetHoldsTheLastPiece();
+    // Closes the target's descriptor kept for the comparison.
+    void CloseTarget();
     // Notes the first failure, with the system's reason.
     void Fail(const std::string& what, int code);
     // Closes and removes the new file.
@@ -94,6 +106,8 @@ private:
     bool TargetHoldsTheBuffer() const;
 
     platform::FileDescriptor mFile = platform::INVALID_FILE;
+    // The target, read to compare the held pieces; open only while they are held.
+    platform::FileDescriptor mTarget = platform::INVALID_FILE;
     std::string mTargetPath;
     std::string mTemporaryPath;
     std::string mError;
@@ -102,6 +116,8 @@ private:
     uint64_t mFilePosition = 0;
     uint64_t mFileSize = 0;
     bool mTargetExists = false;
+    // Everything written so far is in the buffer and is the target's own first bytes.
+    bool mHolding = false;
     // A stream writes the new file through a descriptor of its own: the buffer is not all.
     bool mDuplicated = false;
     Link mLink = Link::Follow;

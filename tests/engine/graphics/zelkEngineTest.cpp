@@ -3,6 +3,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
+#include "engine/graphics/zelkTimer.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,24 @@ TEST_F(zelkEngineTest, TheNullDeviceGivesNoAdaptersAndItsBuiltInShaders)
     EXPECT_EQ(mEngine->mAdapters.Count(), 0);
     EXPECT_EQ(device.GetShaderCount(), 4);
     EXPECT_STREQ(device.FindShader("N000", 1)->GetName(), "L0NOLIGHTING");
+}
+
+// The start leaves the clock to the first timer that counts cycles (its measure busy-waits).
+TEST_F(zelkEngineTest, TheClockIsMeasuredByTheFirstCycleTimer)
+{
+    mParams.flags = ZELK_STARTUP_NULL_DEVICE;
+    Start();
+    ASSERT_NE(gZELK->mSystemInfo, nullptr);
+    EXPECT_EQ(gZELK->mSystemInfo->mCpuMHz, 0);
+    EXPECT_STRNE(gZELK->mSystemInfo->mCpuName, "");
+    zelkTimer* timer = ZelkCreateTimer(ZELK_TIMER_COUNTER);
+    ZelkDestroyTimer(timer);
+    EXPECT_EQ(gZELK->mSystemInfo->mCpuMHz, 0);
+    timer = ZelkCreateTimer(ZELK_TIMER_CYCLES);
+    ZelkDestroyTimer(timer);
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_GT(gZELK->mSystemInfo->mCpuMHz, 0);
+#endif
 }
 
 TEST_F(zelkEngineTest, ConstructingAnEngineObjectClearsTheLastErrorASuccessDoesNot)

@@ -75,38 +75,88 @@ TEST(AtomicFile, SavesWholeAndKeepsTheTargetsPermissions)
             .empty());
 }
 
-// A save of the very bytes a file holds leaves it alone (no new file renamed over it); a
-// different byte, a longer or shorter content, or a content too large to compare in memory is
-// written.
+// A save of the very bytes a file holds leaves it alone (no new file renamed over it, no
+// system write), however many pieces it takes; a different byte, a longer or shorter content
+// is written.
 TEST(AtomicFile, ASaveOfTheBytesTheFileHoldsLeavesItAlone)
 {
     test::TempDir dir;
     const std::string path = dir.Write("same.txt", "career 1\n");
-    struct stat before{};
+    struct stat before
+    {
+    };
     ASSERT_EQ(0, ::stat(path.c_str(), &before));
     ASSERT_TRUE(AtomicFile::Save(path.c_str(), "career 1\n", 9));
-    struct stat after{};
+    struct stat after
+    {
+    };
     ASSERT_EQ(0, ::stat(path.c_str(), &after));
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_TRUE(Leftovers(dir.Path(), {"same.txt"}).empty());
 
-    for (const std::string& text : {std::string("career 2\n"), std::string("career 1\n\n"), std::string("career"),
-                                    std::string(), LargeText('s')})
+    const std::string large = LargeText('s');
+    std::string lastByte = large;
+    lastByte.back() = '!';
+    for (const std::string& text :
+         {std::string("career 2\n"), std::string("career 1\n\n"), std::string("career"), std::string(), large,
+          lastByte, large + "x", large.substr(0, 3 * AtomicFile::kBufferSize)})
     {
         ASSERT_TRUE(AtomicFile::Save(path.c_str(), text.data(), text.size()));
         EXPECT_EQ(text, test::TempDir::Read(path));
-        struct stat now{};
+        struct stat now
+        {
+        };
         ASSERT_EQ(0, ::stat(path.c_str(), &now));
         EXPECT_NE(after.st_ino, now.st_ino) << text.size();
         after = now;
     }
-    // The large content again: written, since it went to the new file piece by piece.
-    const std::string large = LargeText('s');
+    // The large content again, piece by piece: nothing is written (a write would fail).
     ASSERT_TRUE(AtomicFile::Save(path.c_str(), large.data(), large.size()));
-    struct stat last{};
+    {
+        test::FailingWrite failure(1);
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        for (size_t at = 0; at < large.size(); at += 1000)
+            ASSERT_TRUE(file.Write(large.data() + at, std::min<size_t>(1000, large.size() - at)));
+        EXPECT_TRUE(file.Commit()) << file.GetError();
+    }
+    struct stat last
+    {
+    };
     ASSERT_EQ(0, ::stat(path.c_str(), &last));
-    EXPECT_NE(after.st_ino, last.st_ino);
+    EXPECT_NE(after.st_ino, last.st_ino); // the first save of the large content above
+    ASSERT_TRUE(AtomicFile::Save(path.c_str(), large.data(), large.size()));
+    struct stat again
+    {
+    };
+    ASSERT_EQ(0, ::stat(path.c_str(), &again));
+    EXPECT_EQ(last.st_ino, again.st_ino);
     EXPECT_TRUE(Leftovers(dir.Path(), {"same.txt"}).empty());
+}
+
+// Content that begins as the file does but differs later goes to the new file in the same
+// system writes as any other: the n-th still fails where a test asks it to.
+TEST(AtomicFile, HeldPiecesAreWrittenOneByOneOnceTheContentDiffers)
+{
+    test::TempDir dir;
+    const std::string large = LargeText('h');
+    const std::string path = dir.Write("held.txt", large);
+    std::string changed = large;
+    changed.back() = '!';
+    const int32_t pieces =
+        static_cast<int32_t>((changed.size() + AtomicFile::kBufferSize - 1) / AtomicFile::kBufferSize);
+    for (int32_t failing : {1, pieces - 1, pieces})
+    {
+        test::FailingWrite failure(failing);
+        EXPECT_FALSE(AtomicFile::Save(path.c_str(), changed.data(), changed.size())) << failing;
+        EXPECT_EQ(large, test::TempDir::Read(path)) << failing;
+    }
+    {
+        test::FailingWrite failure(pieces + 1);
+        EXPECT_TRUE(AtomicFile::Save(path.c_str(), changed.data(), changed.size()));
+    }
+    EXPECT_EQ(changed, test::TempDir::Read(path));
+    EXPECT_TRUE(Leftovers(dir.Path(), {"held.txt"}).empty());
 }
 
 TEST(AtomicFile, StaleWorkFilesInAnyLetterCaseDoNotBlock)
