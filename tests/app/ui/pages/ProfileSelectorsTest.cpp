@@ -7,6 +7,7 @@
 #include "app/ui/pages/ProfileSelectors.h"
 
 #include "app/core/Config.h"
+#include "app/input/HWInput.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
@@ -165,7 +166,7 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
     EXPECT_EQ(list->GetSelectedIndex(), 1);
     gPlrFile.SOUND_music_volume.Set(0.25f);
     list->SelectItem(3, false);
-    box->RefreshValue();
+    box->Update();
     EXPECT_EQ(Current(), "c");
     EXPECT_FALSE(box->IsOpen());
     EXPECT_FALSE(list->IsVisible());
@@ -173,11 +174,76 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
     EXPECT_FLOAT_EQ(gPlrFile.SOUND_music_volume.Get(), 0.25f) << "saved before the choice";
 
     // A second press closes it, choosing nothing.
-    box->RefreshValue();
+    box->Update();
     box->OnClick();
     ASSERT_TRUE(box->IsOpen());
     box->OnClick();
     EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(Current(), "b");
+}
+
+// Open, the box shows visual state 5, and the release of the press that opened it, a held
+// press, the pointer leaving it or coming back change nothing; a press on it closes it in
+// state 2, a press outside both in state 0.
+TEST_F(ProfileSelectorsTest, TheOpenDropDownKeepsItsStateThroughTheReleaseTheHoldAndTheHighlight)
+{
+    Make({"b", "A", "c"}, "SIM_Alpha.gdb");
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    AppOptionsScreens menus;
+    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+    Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
+    auto* list = new Options_SelectBox();
+    list->SetName("PROFILE CHOICE LIST");
+    menus.AddGizmoToPage(list, layer, page);
+    auto* box = new Options_PlayerProfileDropDown();
+    box->SetName("PROFILE CHOICE");
+    box->AddFriendName("PROFILE CHOICE LIST");
+    for (const int32_t x : {100, 900, 0, 50})
+        box->AddPoint(x, 0);
+    menus.AddGizmoToPage(box, layer, page);
+    menus.GoToPageByName("PROFILE SERIES", 0);
+    box->OnPageEnter();
+
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kOpenState);
+    // State 5 is the spin box's pressed increase arrow: a release would show it released and a
+    // hold past the repeat delay would step to the next profiles.
+    box->mHeldTime = 10.0f;
+    EXPECT_EQ(box->OnHold(), 0);
+    EXPECT_EQ(box->OnRelease(), 0);
+    box->OnLostFocus();
+    box->OnFocus();
+    box->Update();
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kOpenState);
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_EQ(Current(), "b") << "no step while open";
+
+    box->OnClick();
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kClosedByPressState);
+    EXPECT_FALSE(list->IsVisible());
+
+    // Opened again, a new press away from both closes it: the pointer at (20, 700), taken by an
+    // input step, the box and its list above it.
+    box->SetRect(100, 131, 400, 935);
+    list->SetRect(152, 455, 536, 935);
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    gHWInput.mMouse.mNormalisedX = 19.5f / 512.0f;
+    gHWInput.mMouse.mNormalisedY = 699.5f / 384.0f;
+    menus.Update();
+    box->Update();
+    EXPECT_TRUE(box->IsOpen()) << "no press";
+    gHWInput.mMouse.mButtons[0] = 1;
+    box->Update();
+    gHWInput.mMouse.mButtons[0] = 0;
+    gHWInput.mMouse.mNormalisedX = 0.0f;
+    gHWInput.mMouse.mNormalisedY = 0.0f;
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kClosedState);
+    EXPECT_FALSE(list->IsVisible());
     EXPECT_EQ(Current(), "b");
 }
 
