@@ -19,6 +19,7 @@
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/TimeTrialFiles.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/CurrentFolder.h"
 #include "support/MenuResources.h"
@@ -383,6 +384,58 @@ TEST_F(ProfileSeriesPageTest, ThePageHoldsTheSelectors)
     ASSERT_NE(box, nullptr);
     EXPECT_STREQ(box->GetFriendName(0), "PROFILE CHOICE LIST");
     EXPECT_NE(dynamic_cast<Options_SelectBox*>(menus.FindGizmo("PROFILE CHOICE LIST")), nullptr);
+}
+
+// The page's helmet box shows a profile's own "ProfileIcon.bmp" and the content's default helmet
+// for a profile without one.
+class ProfileHelmetPageTest : public test::MenuResources
+{
+protected:
+    void SetUp() override
+    {
+        MenuResources::SetUp();
+        mOldSaves = gConfig.GetFolder(CONFIG_SAVEDIR);
+        gConfig.SetFolder(CONFIG_SAVEDIR, "UserData\\");
+        BlowFishFile::CreateCipher();
+    }
+    void TearDown() override
+    {
+        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
+            gPlrFile.mMasterList.GetField(index)->Reset();
+        BlowFishFile::DestroyCipher();
+        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
+        MenuResources::TearDown();
+    }
+    std::string mOldSaves;
+};
+
+TEST_F(ProfileHelmetPageTest, TheHelmetBoxShowsEachProfilesOwnHelmetElseTheSampleOne)
+{
+    for (const char* name : {"b", "A"})
+    {
+        PlayerFile made;
+        ASSERT_EQ(made.Create(name), 0) << name;
+    }
+    Write("UserData/A/ProfileIcon.bmp", ZelkWriteBMP(test::MakePlainImage(8, 8, 0xFF0000FF)));
+    CopyContent("UIData/MainMenus.mnu");
+    CopyContent("UIData/Menu/Common/ProfileIcon_DFT.bmp");
+    Scan();
+    // As the menus' start adds the menu art's folders.
+    zelkFileLocator::AddSearchPath("UIData\\Menu\\Common", 0);
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    auto* box = dynamic_cast<Options_ProfileHelmetSpinBox*>(menus.FindGizmo("PROFILE HELMET"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(menus.GetUniqueGizmo(Options_ProfileHelmetSpinBox::kUniqueIndex), box);
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    box->UpdateLayout();
+    ASSERT_EQ(box->GetPictureCount(), 2);
+    EXPECT_EQ(box->GetEntries()[0].name, "A");
+    EXPECT_EQ(box->mPictures[0]->mSurface->mWidth, 8) << "A's own helmet";
+    EXPECT_EQ(box->mPictures[1]->mSurface->mWidth, 64) << "the sample helmet";
+    EXPECT_EQ(box->mPictures[1]->mSurface->mHeight, 48);
+    EXPECT_EQ(box->GetSelectedPicture(), 1);
 }
 
 } // namespace
