@@ -8,11 +8,8 @@
 #include "app/core/Config.h"
 #include "app/input/ForceFeedbackProfile.h"
 #include "app/player/PlayerFile.h"
-#include "app/ui/OptionsScreens.h"
-#include "app/ui/Options_Frame.h"
 #include "app/ui/pages/Options_FFBProfileList.h"
 #include "engine/util/FileFinder.h"
-#include "support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 namespace
@@ -48,38 +44,25 @@ const std::string& FfbListBenchFolder()
     return folder;
 }
 
-class FfbListBenchScene
+class FfbListBenchScene : public ListBenchScene<Options_FFBProfileList>
 {
 public:
-    FfbListBenchScene()
+    FfbListBenchScene() : ListBenchScene(FfbListBenchFolder())
     {
         mOldFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
         gConfig.SetFolder(CONFIG_SAVEDIR, (FfbListBenchFolder() + "/UserData/").c_str());
         gPlrFile.FFB_device_name.Set("Wheel 50");
-        mMenus = MakeSampleFontMenus("LIST", mFrame);
-        mList.mParentOptionsScreens = mMenus.get();
-        mList.SetRect(120, 424, 96, 496);
-        mList.AttachFrame(mFrame);
         mList.mList.Refill();
-        mList.UpdateLayout();
-        gZELK->mGDev->BeginScene();
+        Begin();
     }
     ~FfbListBenchScene()
     {
-        gZELK->mGDev->EndScene();
-        mList.RemoveAllItems();
-        mMenus->FreeAll();
-        mMenus.reset();
         gPlrFile.FFB_device_name.Reset();
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldFolder.c_str());
     }
     FfbListBenchScene(const FfbListBenchScene&) = delete;
     FfbListBenchScene& operator=(const FfbListBenchScene&) = delete;
 
-    MenuBenchEngine mEngine{FfbListBenchFolder()};
-    std::unique_ptr<OptionsScreens> mMenus;
-    Options_Frame* mFrame = nullptr;
-    Options_FFBProfileList mList;
     std::string mOldFolder;
 };
 
@@ -93,18 +76,8 @@ void BM_FfbProfileListRefillFrame100(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         scene.mList.mList.mTimer = 0.0f;
         scene.mList.Update();
-        int32_t top = 768;
-        int32_t bottom = 0;
-        int32_t left = 1024;
-        int32_t right = 0;
-        scene.mList.DrawContents(top, bottom, left, right);
-        benchmark::DoNotOptimize(bottom);
+        scene.Draw();
         slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        state.PauseTiming();
-        test::RecordingDevice::Calls().clear();
-        if (test::RecordingDevice* device = test::RecordingDevice::Last())
-            device->drawnPrimitiveBatches.clear();
-        state.ResumeTiming();
     }
     if (scene.mList.GetCount() != APP_ScrollBox_FFB_FileList::kBuiltInRows + kProfiles)
         state.SkipWithError("the list does not hold every profile");

@@ -7,39 +7,27 @@
 // browser in the replay studio and left back to the main menu, whose exit ends the run. It
 // costs some 100 s of simulated driving (the way out of the pits and one lap), the least that
 // records a lap.
-#include "app/support/MenuScript.h"
 #include "app/support/SampleRace.h"
+#include "app/support/ScriptedProgramRun.h"
 
-#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
-#include "app/shell/SharedMemory.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/TimeTrialFiles.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
-#include "platform/ScriptedInputDevices.h"
-#include "support/CurrentFolder.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,37 +39,21 @@ namespace
 // The simulated time a frame moves while the lap is driven: the step the pilot is made for.
 constexpr double kLapFrameStep = 1.0 / 40.0;
 
-class TimeTrialRunTest : public ::testing::Test
+class TimeTrialRunTest : public test::ScriptedProgramRun
 {
 protected:
+    // The profile: the sample circuit, replays recorded.
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
-        fs::remove(mDir / "UserData/Log/trace.txt");
-        // The profile: the sample circuit, replays recorded.
-        mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
-                                           "Difficulty=\"0\"\n"
-                                           "Record Replays=\"1\"\n");
-        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
-        gSharedMemory.ParseCommandLine(
-            CommandLine(("telemetry=/qvf2-" + std::filesystem::path(mDir.Path()).filename().string()).c_str()));
-        zelkFileLocator::Reset();
-        gHWInput.SetDevices(&mDevices);
-        mScript.Attach(mDevices);
+        StartIn("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                        "Difficulty=\"0\"\n"
+                                        "Record Replays=\"1\"\n");
     }
     void TearDown() override
     {
         gSimClock.mTimeScale = 1.0;
-        gHWInput.SetDevices(nullptr);
-        zelkFileLocator::Reset();
-        mCurrent.reset();
+        ScriptedProgramRun::TearDown();
     }
-
-    test::TempDir mDir;
-    std::unique_ptr<test::CurrentFolder> mCurrent;
-    ScriptedInputDevices mDevices;
-    test::MenuScript mScript;
 };
 
 // The saved-laps list's rows.
@@ -184,16 +156,10 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .WaitForPage("MAIN MENU", 60)
         .Click("EXIT");
 
-    const std::clock_t start = std::clock();
-    PrepareProcess();
-    gConfig.SetFileName((mDir / "Config.ini").c_str());
-    ASSERT_TRUE(gConfig.Load(nullptr));
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    RunLifeCycle(gGame);
+    const double seconds = RunProgram();
+    ASSERT_GE(seconds, 0.0) << "Config.ini";
     const std::string lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR);
     BlowFishFile::DestroyCipher();
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());

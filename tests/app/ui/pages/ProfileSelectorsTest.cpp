@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,32 @@ protected:
     std::string mOldSeasons;
 };
 
+// The profile drop-down and its list on a page of their own, shown: the arrows left of x 100
+// and right of x 900, so the mouse (at the screen's middle) is on the value between them.
+struct DropDownPage
+{
+    DropDownPage()
+    {
+        Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+        Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
+        list = new Options_SelectBox();
+        list->SetName("PROFILE CHOICE LIST");
+        menus.AddGizmoToPage(list, layer, page);
+        box = new Options_PlayerProfileDropDown();
+        box->SetName("PROFILE CHOICE");
+        box->AddFriendName("PROFILE CHOICE LIST");
+        for (const int32_t x : {100, 900, 0, 50})
+            box->AddPoint(x, 0);
+        menus.AddGizmoToPage(box, layer, page);
+        menus.GoToPageByName("PROFILE SERIES", 0);
+        box->OnPageEnter();
+    }
+
+    AppOptionsScreens menus;
+    Options_SelectBox* list = nullptr;
+    Options_PlayerProfileDropDown* box = nullptr;
+};
+
 TEST_F(ProfileSelectorsTest, TheDropDownWrapsBothWaysAndSavesBeforeItLoads)
 {
     Make({"b", "A"}, "SIM_Alpha.gdb");
@@ -140,22 +167,9 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
 {
     Make({"b", "A", "c"}, "SIM_Alpha.gdb");
     ASSERT_EQ(gPlrFile.Load("b"), 0);
-    AppOptionsScreens menus;
-    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
-    auto* list = new Options_SelectBox();
-    list->SetName("PROFILE CHOICE LIST");
-    menus.AddGizmoToPage(list, layer, page);
-    auto* box = new Options_PlayerProfileDropDown();
-    box->SetName("PROFILE CHOICE");
-    box->AddFriendName("PROFILE CHOICE LIST");
-    // The arrows left of x 100 and right of x 900: the mouse (at the screen's middle) is on the
-    // value between them.
-    for (const int32_t x : {100, 900, 0, 50})
-        box->AddPoint(x, 0);
-    menus.AddGizmoToPage(box, layer, page);
-    menus.GoToPageByName("PROFILE SERIES", 0);
-    box->OnPageEnter();
+    DropDownPage shown;
+    Options_SelectBox* list = shown.list;
+    Options_PlayerProfileDropDown* box = shown.box;
     EXPECT_FALSE(list->IsVisible()) << "closed when its page shows";
 
     // A press on the value (no arrow there) opens the list with the profile in use selected.
@@ -190,20 +204,9 @@ TEST_F(ProfileSelectorsTest, TheOpenDropDownKeepsItsStateThroughTheReleaseTheHol
 {
     Make({"b", "A", "c"}, "SIM_Alpha.gdb");
     ASSERT_EQ(gPlrFile.Load("b"), 0);
-    AppOptionsScreens menus;
-    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
-    auto* list = new Options_SelectBox();
-    list->SetName("PROFILE CHOICE LIST");
-    menus.AddGizmoToPage(list, layer, page);
-    auto* box = new Options_PlayerProfileDropDown();
-    box->SetName("PROFILE CHOICE");
-    box->AddFriendName("PROFILE CHOICE LIST");
-    for (const int32_t x : {100, 900, 0, 50})
-        box->AddPoint(x, 0);
-    menus.AddGizmoToPage(box, layer, page);
-    menus.GoToPageByName("PROFILE SERIES", 0);
-    box->OnPageEnter();
+    DropDownPage shown;
+    Options_SelectBox* list = shown.list;
+    Options_PlayerProfileDropDown* box = shown.box;
 
     box->OnClick();
     ASSERT_TRUE(box->IsOpen());
@@ -234,7 +237,7 @@ TEST_F(ProfileSelectorsTest, TheOpenDropDownKeepsItsStateThroughTheReleaseTheHol
     ASSERT_TRUE(box->IsOpen());
     gHWInput.mMouse.mNormalisedX = 19.5f / 512.0f;
     gHWInput.mMouse.mNormalisedY = 699.5f / 384.0f;
-    menus.Update();
+    shown.menus.Update();
     box->Update();
     EXPECT_TRUE(box->IsOpen()) << "no press";
     gHWInput.mMouse.mButtons[0] = 1;
@@ -386,57 +389,6 @@ TEST_F(ProfileSeriesPageTest, ThePageHoldsTheSelectors)
     EXPECT_NE(dynamic_cast<Options_SelectBox*>(menus.FindGizmo("PROFILE CHOICE LIST")), nullptr);
 }
 
-// The page's helmet box shows a profile's own "ProfileIcon.bmp" and the content's default helmet
-// for a profile without one.
-class ProfileHelmetPageTest : public test::MenuResources
-{
-protected:
-    void SetUp() override
-    {
-        MenuResources::SetUp();
-        mOldSaves = gConfig.GetFolder(CONFIG_SAVEDIR);
-        gConfig.SetFolder(CONFIG_SAVEDIR, "UserData\\");
-        BlowFishFile::CreateCipher();
-    }
-    void TearDown() override
-    {
-        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
-            gPlrFile.mMasterList.GetField(index)->Reset();
-        BlowFishFile::DestroyCipher();
-        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
-        MenuResources::TearDown();
-    }
-    std::string mOldSaves;
-};
-
-TEST_F(ProfileHelmetPageTest, TheHelmetBoxShowsEachProfilesOwnHelmetElseTheSampleOne)
-{
-    for (const char* name : {"b", "A"})
-    {
-        PlayerFile made;
-        ASSERT_EQ(made.Create(name), 0) << name;
-    }
-    Write("UserData/A/ProfileIcon.bmp", ZelkWriteBMP(test::MakePlainImage(8, 8, 0xFF0000FF)));
-    CopyContent("UIData/MainMenus.mnu");
-    CopyContent("UIData/Menu/Common/ProfileIcon_DFT.bmp");
-    Scan();
-    // As the menus' start adds the menu art's folders.
-    zelkFileLocator::AddSearchPath("UIData\\Menu\\Common", 0);
-    AppOptionsScreens menus;
-    menus.SetMenuFile("UIData\\MainMenus.mnu");
-    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
-    auto* box = dynamic_cast<Options_ProfileHelmetSpinBox*>(menus.FindGizmo("PROFILE HELMET"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(menus.GetUniqueGizmo(Options_ProfileHelmetSpinBox::kUniqueIndex), box);
-    ASSERT_EQ(gPlrFile.Load("b"), 0);
-    box->UpdateLayout();
-    ASSERT_EQ(box->GetPictureCount(), 2);
-    EXPECT_EQ(box->GetEntries()[0].name, "A");
-    EXPECT_EQ(box->mPictures[0]->mSurface->mWidth, 8) << "A's own helmet";
-    EXPECT_EQ(box->mPictures[1]->mSurface->mWidth, 64) << "the sample helmet";
-    EXPECT_EQ(box->mPictures[1]->mSurface->mHeight, 48);
-    EXPECT_EQ(box->GetSelectedPicture(), 1);
-}
 
 } // namespace
 } // namespace qorv
@@ -514,6 +466,35 @@ TEST_F(ProfileHelmetTest, ARebuildOnlySelectsTheProfileInUseAndAStepSavesFirst)
     box.RefreshValue();
     EXPECT_EQ(box.GetSelectedPicture(), 1);
     EXPECT_EQ(Current(), "b");
+}
+
+// The series page's helmet box shows a profile's own "ProfileIcon.bmp" and the content's sample
+// helmet for the others.
+TEST_F(ProfileHelmetTest, TheSeriesPageShowsEachProfilesOwnHelmetElseTheSampleOne)
+{
+    std::filesystem::remove("UIData/ProfileIcon_DFT.bmp");
+    CopyContent("UIData/MainMenus.mnu");
+    CopyContent("UIData/Menu/Common/ProfileIcon_DFT.bmp");
+    Scan();
+    // As the menus' start adds the menu art's folders.
+    zelkFileLocator::AddSearchPath("UIData\\Menu\\Common", 0);
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    auto* box = dynamic_cast<Options_ProfileHelmetSpinBox*>(menus.FindGizmo("PROFILE HELMET"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(menus.GetUniqueGizmo(Options_ProfileHelmetSpinBox::kUniqueIndex), box);
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    box->UpdateLayout();
+    ASSERT_EQ(box->GetPictureCount(), 3);
+    EXPECT_EQ(box->GetEntries()[0].name, "A");
+    EXPECT_EQ(box->mPictures[0]->mSurface->mWidth, 8) << "A's own helmet";
+    for (const int32_t other : {1, 2})
+    {
+        EXPECT_EQ(box->mPictures[static_cast<size_t>(other)]->mSurface->mWidth, 64) << "the sample helmet";
+        EXPECT_EQ(box->mPictures[static_cast<size_t>(other)]->mSurface->mHeight, 48);
+    }
+    EXPECT_EQ(box->GetSelectedPicture(), 1);
 }
 
 } // namespace
