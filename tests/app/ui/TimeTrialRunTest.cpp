@@ -76,15 +76,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
     double replayedFrom = -1.0;
     using test::MenuScript;
     mScript
-        .Step("skip the intro movies", 1200,
-              [this](int32_t frame) {
-                  if (gOptionsObjectPtr != nullptr)
-                      return true;
-                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
-                  return false;
-              })
-        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
-        .WaitForPage("MAIN MENU", 600)
+        .SkipIntro()
         .Click("RACE")
         .WaitForPage("GAME MODE", 60)
         .Click("TIME ATTACK")
