@@ -9,6 +9,8 @@
 #include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,4 +63,55 @@ public:
 private:
     test::CurrentFolder mCurrent;
     zelkEngine* mEngine = nullptr;
+};
+
+// A list gizmo of the menus at (96, 120) to (496, 424) with the sample font's frame "LIST", over
+// a benchmark's folder on the recording device. Fill it, then Begin lays it out and opens the
+// scene its drawing goes into; the scene is closed and the list emptied when the object goes.
+template <class List> class ListBenchScene
+{
+public:
+    explicit ListBenchScene(const std::string& folder) : mEngine(folder)
+    {
+        mMenus = MakeSampleFontMenus("LIST", mFrame);
+        mList.mParentOptionsScreens = mMenus.get();
+        mList.SetRect(120, 424, 96, 496);
+        mList.AttachFrame(mFrame);
+    }
+    ~ListBenchScene()
+    {
+        if (mBegun)
+            gZELK->mGDev->EndScene();
+        mList.RemoveAllItems();
+        mMenus->FreeAll();
+        mMenus.reset();
+    }
+    ListBenchScene(const ListBenchScene&) = delete;
+    ListBenchScene& operator=(const ListBenchScene&) = delete;
+
+    void Begin()
+    {
+        mList.UpdateLayout();
+        gZELK->mGDev->BeginScene();
+        mBegun = true;
+    }
+    // The list drawn as a frame draws it; what the recording device kept of it dropped.
+    void Draw()
+    {
+        int32_t top = 768;
+        int32_t bottom = 0;
+        int32_t left = 1024;
+        int32_t right = 0;
+        mList.DrawContents(top, bottom, left, right);
+        benchmark::DoNotOptimize(bottom);
+        test::RecordingDevice::Calls().clear();
+        if (test::RecordingDevice* device = test::RecordingDevice::Last())
+            device->drawnPrimitiveBatches.clear();
+    }
+
+    MenuBenchEngine mEngine;
+    std::unique_ptr<qorv::OptionsScreens> mMenus;
+    qorv::Options_Frame* mFrame = nullptr;
+    List mList;
+    bool mBegun = false;
 };

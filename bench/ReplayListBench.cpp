@@ -6,17 +6,13 @@
 #include "BenchFolder.h"
 #include "MenuBenchEngine.h"
 #include "app/core/Config.h"
-#include "app/ui/OptionsScreens.h"
-#include "app/ui/Options_Frame.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "engine/util/FileFinder.h"
-#include "support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 namespace
@@ -44,37 +40,21 @@ const std::string& ReplayListBenchFolder()
     return folder;
 }
 
-class ReplayListBenchScene
+class ReplayListBenchScene : public ListBenchScene<Options_ReplayFileList>
 {
 public:
-    ReplayListBenchScene()
+    ReplayListBenchScene() : ListBenchScene(ReplayListBenchFolder())
     {
         mOldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
         gConfig.SetFolder(CONFIG_REPLAYDIR, (ReplayListBenchFolder() + "/ReplayData/").c_str());
-        mMenus = MakeSampleFontMenus("LIST", mFrame);
-        mList.mParentOptionsScreens = mMenus.get();
-        mList.SetRect(120, 424, 96, 496);
-        mList.AttachFrame(mFrame);
         mList.Refill();
-        mList.UpdateLayout();
+        Begin();
         mList.SelectItemByText("Track 500_061022_1530", false);
-        gZELK->mGDev->BeginScene();
     }
-    ~ReplayListBenchScene()
-    {
-        gZELK->mGDev->EndScene();
-        mList.RemoveAllItems();
-        mMenus->FreeAll();
-        mMenus.reset();
-        gConfig.SetFolder(CONFIG_REPLAYDIR, mOldFolder.c_str());
-    }
+    ~ReplayListBenchScene() { gConfig.SetFolder(CONFIG_REPLAYDIR, mOldFolder.c_str()); }
     ReplayListBenchScene(const ReplayListBenchScene&) = delete;
     ReplayListBenchScene& operator=(const ReplayListBenchScene&) = delete;
 
-    MenuBenchEngine mEngine{ReplayListBenchFolder()};
-    std::unique_ptr<OptionsScreens> mMenus;
-    Options_Frame* mFrame = nullptr;
-    Options_ReplayFileList mList;
     std::string mOldFolder;
 };
 
@@ -86,15 +66,7 @@ void BM_ReplayListRefillFrame1000(benchmark::State& state)
     {
         scene.mList.mRefreshCountdown = 0.0f;
         scene.mList.Update();
-        int32_t top = 768;
-        int32_t bottom = 0;
-        int32_t left = 1024;
-        int32_t right = 0;
-        scene.mList.DrawContents(top, bottom, left, right);
-        benchmark::DoNotOptimize(bottom);
-        test::RecordingDevice::Calls().clear();
-        if (test::RecordingDevice* device = test::RecordingDevice::Last())
-            device->drawnPrimitiveBatches.clear();
+        scene.Draw();
     }
     if (scene.mList.GetCount() != kReplays)
         state.SkipWithError("the list does not hold every replay");

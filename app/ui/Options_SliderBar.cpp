@@ -138,6 +138,12 @@ int32_t Options_SliderBar::OnHold()
     return 0;
 }
 
+void Options_SliderBar::DrawLabel(int32_t x, int32_t y, int32_t&, int32_t&, int32_t&, int32_t&)
+{
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->DrawText(mParentOptionsScreens->GetCurrentFontName(), GetCaptionText(), x, y, 0);
+}
+
 int32_t Options_SliderBar::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)
 {
     const int32_t x0 = GetPointX(0);
@@ -171,12 +177,12 @@ int32_t Options_SliderBar::DrawContents(int32_t& top, int32_t& bottom, int32_t& 
     int32_t h = 0;
     if (const char* label = GetCaptionText(); label[0] != '\0')
     {
-        menus->SetFont(frame->GetFont(mActive != 0 ? 0 : 3));
+        menus->SetFont(frame->GetFont(GetLabelFont()));
         menus->GetCurrentTextExtent(label, &w, &h);
         const int32_t x5 = GetPointX(5);
         const int32_t x = x5 < 0 ? GetPointX(2) : x5 - w;
         const int32_t y = x5 < 0 ? GetPointY(2) : GetPointY(5);
-        menus->DrawText(menus->GetCurrentFontName(), label, x, y, 0);
+        DrawLabel(x, y, top, bottom, left, right);
         widen(y, y + h, x, x + w);
     }
     if (const char* value = mCaption2.c_str(); value[0] != '\0')

@@ -31,6 +31,11 @@ public:
     virtual void DrawOverlay() {}
     virtual void OnWheelUpStep() {}
     virtual void OnWheelDownStep() {}
+    // The frame font the label is drawn in: the first, the fourth while inactive.
+    virtual int32_t GetLabelFont() const { return mActive != 0 ? 0 : 3; }
+    // The label (caption 1) with its top left at (x, y), in the label's font, which is current;
+    // a picture drawn with it widens the bounds.
+    virtual void DrawLabel(int32_t x, int32_t y, int32_t& top, int32_t& bottom, int32_t& left, int32_t& right);
 
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
     int32_t OnFocus() override;

@@ -20,6 +20,14 @@ Options_SpinBox::Options_SpinBox(int32_t arrowLayout, bool disableWhileDriving)
     mClearOnActivate = 0;
 }
 
+void Options_SpinBox::ShowTranslatedValueText(int32_t index)
+{
+    const char* text = GetValueText(index);
+    char shown[kMaxValueText + 1];
+    CopyOut(shown, sizeof shown, text != nullptr ? text : "");
+    SetText(gDictionary.Translate(shown));
+}
+
 int32_t Options_SpinBox::WhichArrow() const
 {
     int32_t x = 0;

@@ -35,6 +35,8 @@ class Options_SpinBox : public Options_InputBox
 {
 public:
     static constexpr float kFirstRepeat = 0.85f;
+    // Value texts are shown cut to this many characters.
+    static constexpr int32_t kMaxValueText = 63;
 
     Options_SpinBox(int32_t arrowLayout, bool disableWhileDriving);
 
@@ -44,6 +46,9 @@ public:
     virtual void SelectAtMouse() {}
     // Caption 2 "l", "r" or "c" aligns the label.
     void ReadAlignment();
+    // The box shows value text index (cut to kMaxValueText characters) translated; an index
+    // without a text shows nothing.
+    void ShowTranslatedValueText(int32_t index);
     // Disabled on a page shown while the simulation runs, when the box asks for it.
     void DisableWhileDriving();
     // The steps a held arrow takes this frame: none before kFirstRepeat, then 1 to 5 a frame.

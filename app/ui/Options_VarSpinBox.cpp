@@ -1,7 +1,6 @@
 #include "app/ui/Options_VarSpinBox.h"
 
 #include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
@@ -136,10 +135,15 @@ void Options_VarSpinBox::ShowValue()
         *mBoundValue = mMax;
     else if (*mBoundValue < mMin)
         *mBoundValue = mMin;
+    if (mTranslateValues != 0)
+    {
+        ShowTranslatedValueText(*mBoundValue);
+        return;
+    }
     const char* text = GetValueText(*mBoundValue);
     char shown[kMaxValueText + 1];
     CopyOut(shown, sizeof shown, text != nullptr ? text : "");
-    SetText(mTranslateValues != 0 ? gDictionary.Translate(shown) : shown);
+    SetText(shown);
 }
 
 void Options_VarSpinBox::OnValueChanged()

@@ -23,8 +23,6 @@ class Options_VarSpinBox : public Options_SpinBox
 public:
     // The value font of a setting beyond what the machine is rated for.
     static constexpr int32_t kWarningFont = 2;
-    // Value texts are shown cut to this many characters.
-    static constexpr int32_t kMaxValueText = 63;
 
     Options_VarSpinBox(int32_t arrowLayout, bool disableWhileDriving, int32_t typeIndex)
         : Options_SpinBox(arrowLayout, disableWhileDriving), mAppTypeIndex(typeIndex)

@@ -119,6 +119,26 @@ uint32_t MenuFileSymbol(int32_t x, int32_t y, uint32_t)
     return Selected ? 0xFFF8ECD0u : 0xFFE8E8E8u;
 }
 
+// The profile pages' default helmet: a shell in the accent colour with a white stripe over its
+// crown and a dark visor at its front, on the night colour.
+constexpr int32_t kProfileHelmetWidth = 64;
+constexpr int32_t kProfileHelmetHeight = 48;
+
+uint32_t ProfileHelmet(int32_t x, int32_t y, uint32_t)
+{
+    // The shell: an ellipse around (32, 28) with half-axes 24 and 22, flat below y 44.
+    const int32_t dx = 2 * x + 1 - 64;
+    const int32_t dy = 2 * y + 1 - 56;
+    const bool shell = dx * dx * 22 * 22 + dy * dy * 24 * 24 <= 4 * 24 * 24 * 22 * 22 && y < 44;
+    if (!shell)
+        return kMenuNight;
+    if (y >= 22 && y < 32 && x >= 30)
+        return 0xFF202838u;
+    if (y >= 12 && y < 16)
+        return 0xFFF0F0F0u;
+    return kMenuAccent;
+}
+
 struct MenuImage
 {
     const char* path;
@@ -156,6 +176,9 @@ std::vector<TvContentFile> MakeMenuArt()
     std::vector<TvContentFile> files;
     for (const MenuImage& image : kMenuImages)
         files.push_back({image.path, ZelkWriteTGA(FilledImage(image.width, image.height, image.paint, 0), true)});
+    // The helmet is looked for by its bitmap name.
+    files.push_back({"UIData/Menu/Common/ProfileIcon_DFT.bmp",
+                     ZelkWriteBMP(FilledImage(kProfileHelmetWidth, kProfileHelmetHeight, &ProfileHelmet, 0))});
     return files;
 }
 

@@ -1,6 +1,7 @@
 // The sample content's menu art: the loading page's and the main menu's backgrounds, the popup's
-// panel, the buttons' frames, the spin boxes' arrows and the check boxes' marks, each drawn from
-// a few flat colours so that they are stored run-length coded.
+// panel, the buttons' frames, the spin boxes' arrows, the check boxes' marks and the profiles'
+// default helmet (a bitmap), each drawn from a few flat colours, the pictures stored run-length
+// coded.
 #pragma once
 
 #include "tools/fontgen/TvContent.h"

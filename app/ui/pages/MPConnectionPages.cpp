@@ -126,7 +126,7 @@ void Options_MPEnumTypeSpinBox::Step(bool increase)
 void Options_MPEnumTypeSpinBox::RefreshValue()
 {
     const int32_t index = gPlrFile.MULTI_multiplayer_enum_type.Get() == 1 ? 1 : 0;
-    SetText(gDictionary.Translate(GetValueText(index)));
+    ShowTranslatedValueText(index);
 }
 
 Options_Gizmo* Options_AnnounceHostCheckBox::Create(int32_t)
@@ -173,7 +173,7 @@ void Options_JoinLoadDelaySpinBox::OnPageEnter()
 void Options_JoinLoadDelaySpinBox::RefreshValue()
 {
     if (gNetComm.IsServer())
-        SetText(gDictionary.Translate(GetValueText(0)));
+        ShowTranslatedValueText(0);
     else
         Options_VarSpinBox::RefreshValue();
 }

@@ -108,16 +108,13 @@ Options_SelectBox* Options_PlayerProfileDropDown::FindList() const
                : nullptr;
 }
 
-void Options_PlayerProfileDropDown::SetOpen(bool open)
+void Options_PlayerProfileDropDown::SetOpen(bool open, int32_t closedState)
 {
     mOpen = open;
     Options_SelectBox* list = FindList();
     if (list == nullptr)
-    {
         mOpen = false;
-        return;
-    }
-    if (mOpen)
+    else if (mOpen)
     {
         list->RemoveAllItems();
         for (const ProfileEntry& entry : mEntries)
@@ -126,42 +123,74 @@ void Options_PlayerProfileDropDown::SetOpen(bool open)
         if (mCurrent >= 0)
             list->SelectItem(mCurrent + 1, true);
     }
-    list->SetVisible(mOpen);
+    if (list != nullptr)
+        list->SetVisible(mOpen);
+    SetVisualState(mOpen ? kOpenState : closedState);
+    mMouseWasDown = true;
 }
 
 int32_t Options_PlayerProfileDropDown::OnClick()
 {
     if (mDisabled == 0 && WhichArrow() == SPIN_NO_ARROW)
     {
-        SetOpen(!mOpen);
+        SetOpen(!mOpen, kClosedByPressState);
         return 0;
     }
+    if (mOpen)
+        return 0;
     return Options_SpinBox::OnClick();
+}
+
+int32_t Options_PlayerProfileDropDown::OnRelease()
+{
+    return mOpen ? 0 : Options_SpinBox::OnRelease();
+}
+
+int32_t Options_PlayerProfileDropDown::OnHold()
+{
+    return mOpen ? 0 : Options_SpinBox::OnHold();
+}
+
+int32_t Options_PlayerProfileDropDown::OnFocus()
+{
+    return mOpen ? 0 : Options_SpinBox::OnFocus();
+}
+
+int32_t Options_PlayerProfileDropDown::OnLostFocus()
+{
+    return mOpen ? 0 : Options_SpinBox::OnLostFocus();
+}
+
+void Options_PlayerProfileDropDown::Update()
+{
+    if (!mOpen)
+    {
+        Options_SpinBox::Update();
+        return;
+    }
+    Options_SelectBox* list = FindList();
+    const int32_t row = list != nullptr ? list->GetSelectedIndex() : -1;
+    if (row >= 0 && static_cast<size_t>(row) < mEntries.size() && row != mCurrent)
+    {
+        Choose(row);
+        SetOpen(false);
+    }
+    else if (mParentOptionsScreens != nullptr)
+    {
+        // A press outside the box and its list closes it.
+        const bool down = gHWInput.mMouse.mButtons[0] != 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        mParentOptionsScreens->GetMousePos(&x, &y);
+        if (down && !mMouseWasDown && !HitTest(x, y) && (list == nullptr || !list->HitTest(x, y)))
+            SetOpen(false);
+        mMouseWasDown = down;
+    }
+    RefreshValue();
 }
 
 void Options_PlayerProfileDropDown::RefreshValue()
 {
-    if (mOpen)
-    {
-        Options_SelectBox* list = FindList();
-        const int32_t row = list != nullptr ? list->GetSelectedIndex() : -1;
-        if (row >= 0 && static_cast<size_t>(row) < mEntries.size() && row != mCurrent)
-        {
-            Choose(row);
-            SetOpen(false);
-        }
-        else if (mParentOptionsScreens != nullptr)
-        {
-            // A press outside the box and its list closes it.
-            const bool down = gHWInput.mMouse.mButtons[0] != 0;
-            int32_t x = 0;
-            int32_t y = 0;
-            mParentOptionsScreens->GetMousePos(&x, &y);
-            if (down && !mMouseWasDown && !HitTest(x, y) && (list == nullptr || !list->HitTest(x, y)))
-                SetOpen(false);
-            mMouseWasDown = down;
-        }
-    }
     if (mCurrent < 0 || static_cast<size_t>(mCurrent) >= mEntries.size())
     {
         UpdateLayout();

@@ -26,20 +26,35 @@ class Options_SelectBox;
 // it never loads another. A press on the value opens its list (the select box its menu file
 // names as its friend) with every profile, the one in use selected; choosing another row loads
 // that profile the same way, and the list closes on the choice, on a second press on the value,
-// on a press outside both and when the page shows.
+// on a press outside both and when the page shows. Open, the box shows visual state 5; closed by
+// a press on it, 2; by a press outside, 0. While open the release, the hold, the highlight and
+// its loss change nothing (the press that opened it is no arrow's, and its release must not
+// take the open state away).
 class Options_PlayerProfileDropDown : public Options_SpinBox
 {
 public:
+    static constexpr int32_t kOpenState = 5;
+    static constexpr int32_t kClosedByPressState = 2;
+    static constexpr int32_t kClosedState = 0;
+
     static Options_Gizmo* Create(int32_t);
     Options_PlayerProfileDropDown() : Options_SpinBox(0, false) {}
 
     int32_t OnClick() override;
+    int32_t OnRelease() override;
+    int32_t OnHold() override;
+    int32_t OnFocus() override;
+    int32_t OnLostFocus() override;
     bool IsOpen() const { return mOpen; }
 
     // Rebuilds the list and selects the profile in use.
     void UpdateLayout() override;
     void Step(bool increase) override;
-    // Every frame: follows a profile loaded elsewhere; rebuilds while it has no entry.
+    // Every frame. Closed: the spin box's hover states, then RefreshValue. Open: a row chosen
+    // in the list loads its profile and closes it, a press outside both closes it; then
+    // RefreshValue.
+    void Update() override;
+    // Follows a profile loaded elsewhere; rebuilds while it has no entry.
     void RefreshValue() override;
     void OnPageEnter() override;
     // The profile in use is saved.
@@ -56,7 +71,9 @@ private:
     void Choose(int32_t index);
     // The friend select box; null when the page has none.
     Options_SelectBox* FindList() const;
-    void SetOpen(bool open);
+    // Opens (visual state 5) or closes (the state given) the list; without a list it stays
+    // closed.
+    void SetOpen(bool open, int32_t closedState = kClosedState);
 
     std::vector<ProfileEntry> mEntries;
     int32_t mCurrent = -1;

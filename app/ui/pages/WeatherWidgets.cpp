@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/ui/Options_PictureFrames.h"
 #include "app/ui/pages/ModeCopies.h"
 #include "engine/util/StringUtil.h"
 
@@ -181,6 +182,26 @@ void Options_WetnessSlider::WeatherOfValue(int32_t value, int32_t& weather, floa
         weather = 2;
         rain = static_cast<float>(value) * 0.1f;
     }
+}
+
+int32_t Options_WetnessSlider::GetLabelFont() const
+{
+    if (mActive == 0)
+        return 3;
+    return mState == 1 ? 1 : 0;
+}
+
+void Options_WetnessSlider::DrawLabel(int32_t x, int32_t y, int32_t& top, int32_t& bottom, int32_t& left,
+                                      int32_t& right)
+{
+    if (mState == 0 || mState == 1)
+    {
+        const int32_t element = mState == 0 ? 6 : 7;
+        if (const Options_PictureFrames* picture = GetFrameElement(element);
+            picture != nullptr && DrawFrameElementAt(element, x, y, 0, 0))
+            WidenBounds(top, bottom, left, right, y, y + picture->GetHeight(), x, x + picture->GetWidth());
+    }
+    Options_OptionSlider::DrawLabel(x, y, top, bottom, left, right);
 }
 
 void Options_WetnessSlider::TakeOptions()

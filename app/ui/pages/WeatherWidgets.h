@@ -85,6 +85,12 @@ public:
     void* GetBoundValue() override { return &mValue; }
     void OnPageEnter() override;
     void UpdateValueText() override;
+    // The label in the frame's font of the slider's state (the first, the second while
+    // focused, the fourth while inactive).
+    int32_t GetLabelFont() const override;
+    // Normal or focused, the label stands on the frame's element 6 or 7 (where the frame has
+    // it), drawn at the label's corner before its text.
+    void DrawLabel(int32_t x, int32_t y, int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
 
     // The slider value of a weather and rain amount; the weather and rain a slider value writes
     // (the rain amount unchanged for dry and changeable, -1 there).

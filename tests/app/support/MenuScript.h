@@ -28,6 +28,9 @@ public:
     // Every step: done when it answers true; called once a frame from its first frame on.
     using Act = std::function<bool(int32_t frame)>;
 
+    // The intro movies skipped by Escape, a tap every few frames until the menus exist, then
+    // the main menu awaited.
+    MenuScript& SkipIntro();
     // A step of its own: what it is, its frame limit.
     MenuScript& Step(std::string what, int32_t frameLimit, Act act);
     // Until the menus show the page.

@@ -63,11 +63,8 @@ uint32_t TableSeed()
                                               : kDefaultTableSeed;
 }
 
-// The player's car is driven by its computer driver through the input layer, as a device
-// would drive it: the decisions of a computer driver's tick (traffic, speed plan, line, the
-// start, steering and pedals) from the car's place at the end of the last frame, handed to
-// the driving controls the detailed model reads. Gears and clutch are the detailed model's
-// automatic ones.
+} // namespace
+
 void PilotPlayerCar()
 {
     Slot* player = gDynMan.PPlayerOrNull();
@@ -102,6 +99,9 @@ void PilotPlayerCar()
     controls.mThrottle = controls.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
     test::SetDrivingInputs(controls);
 }
+
+namespace
+{
 
 // The simulation part of one running frame, in the frame's order, without the network,
 // input and view work a headless race has no use for, and the replay's recording only when

@@ -23,6 +23,13 @@ class GraphicsDriver;
 namespace test
 {
 
+// The player's car is driven by its computer driver through the input layer, as a device
+// would drive it: the decisions of a computer driver's tick (traffic, speed plan, line, the
+// start, steering and pedals) from the car's place at the end of the last frame, handed to
+// the driving controls the detailed model reads. Gears and clutch are the detailed model's
+// automatic ones. Once a frame, before the frame's physics.
+void PilotPlayerCar();
+
 class SampleRace
 {
 public:

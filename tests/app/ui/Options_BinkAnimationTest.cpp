@@ -4,7 +4,7 @@
 // into it in order (known pixels of frame k, across the wrap), no movie for a gizmo
 // without a size, the pause after each pass, a changed caption 1 stopping the drawing, the
 // track's movie opened again when the track changes, and the duel's gizmo pressed when there
-// is no movie.
+// is no movie, and a movie gizmo destroyed with its movie open letting go of it.
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/render/VidMan.h"
@@ -27,6 +27,7 @@
 
 #include <cfloat>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +295,28 @@ TEST_F(OptionsBinkAnimationTest, TheTrackVariantPlaysTheTracksMovieAndFollowsThe
     gPlrFile.SCENE_file.Set("");
     gizmo->UpdateLayout();
     EXPECT_STREQ(gizmo->GetCaptionText(), "");
+}
+
+TEST_F(OptionsBinkAnimationTest, AMovieGizmoDestroyedWithItsMovieOpenLetsGoOfIt)
+{
+    gPlrFile.SCENE_file.Set("GAMEDATA\\Locations\\Sample\\PreRace.trk");
+    auto* kept = Add(new Options_BinkAnimation, "PreRace.bik");
+    kept->OnPageEnter();
+    zelkVideo* video = kept->GetVideo();
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(video->mRefCount, 1);
+    {
+        // The current track's movie, the same file, on no page: freed as a page's gizmos are.
+        auto track = std::make_unique<Options_BinkCurrentTrack>();
+        track->mParentOptionsScreens = mMenus.get();
+        track->SetRect(100, 339, 100, 419);
+        track->OnPageEnter();
+        ASSERT_EQ(track->GetVideo(), video);
+        EXPECT_EQ(video->mRefCount, 2);
+    }
+    EXPECT_EQ(video->mRefCount, 1) << "the destroyed gizmo's hold released";
+    EXPECT_EQ(kept->GetVideo(), video);
+    EXPECT_EQ(Draw(kept), 0) << "the other gizmo still plays it";
 }
 
 TEST_F(OptionsBinkAnimationTest, TheDuelVariantPressesItsGizmoWhenThereIsNoMovie)

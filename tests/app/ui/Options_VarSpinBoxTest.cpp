@@ -2,16 +2,18 @@
 // box turns its preset to Custom (even a step that the range stops), other kinds leave every
 // preset alone; a display box shows its value in the warning font while it asks more than the
 // machine's detail ratings; the kinds changed only outside a session disable themselves while
-// driving.
+// driving; the value's text is shown translated, cut to 63 characters before the look-up.
 #include "app/ui/Options_VarSpinBox.h"
 
 #include "app/core/Config.h"
+#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/player/PlayerFile.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,32 @@ TEST_F(OptionsVarSpinBoxTest, TheKindsKeptForTheFrontEndAreDisabledWhileDriving)
         box.OnPageEnter();
         EXPECT_EQ(box.IsDisabled(), kind != 430) << kind;
     }
+}
+
+TEST_F(OptionsVarSpinBoxTest, TheValueShowsItsTextTranslatedAndCutTo63Characters)
+{
+    gDictionary.Add("VARSPIN_TEST_HIGH", "Hoch");
+    const std::string longText(70, 'x');
+    Options_VarSpinBox box(0, false, 0);
+    for (const char* text : {"Off", "VARSPIN_TEST_HIGH", longText.c_str()})
+        box.AddValueText(text, 0);
+    box.mBoundValue = &mValue;
+    box.mMin = 0;
+    box.mMax = 2;
+    for (const auto& [value, shown] : {std::pair{0, std::string("Off")}, std::pair{1, std::string("Hoch")},
+                                       std::pair{2, std::string(63, 'x')}})
+    {
+        mValue = value;
+        box.ShowValue();
+        EXPECT_EQ(box.GetText(), shown) << value;
+    }
+    // A box told not to translate shows the key itself; an index without a text, nothing.
+    box.mTranslateValues = 0;
+    mValue = 1;
+    box.ShowValue();
+    EXPECT_STREQ(box.GetText(), "VARSPIN_TEST_HIGH");
+    box.ShowTranslatedValueText(7);
+    EXPECT_STREQ(box.GetText(), "");
 }
 
 } // namespace

@@ -3,37 +3,25 @@
 // weekend chosen from the main menu by its keys, a make, a car and the circuit clicked, race 1
 // driven a little and left, the others finishing by simulation, the results of each race and
 // of the weekend, and back to the main menu, whose exit ends the run.
-#include "app/support/MenuScript.h"
+#include "app/support/ScriptedProgramRun.h"
 
-#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/dynamics/HDVehicle.h"
 #include "engine/physics/RigidBody.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
-#include "app/shell/SharedMemory.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/StartMenus.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
-#include "platform/ScriptedInputDevices.h"
-#include "support/CurrentFolder.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,39 +71,18 @@ std::vector<std::string> Columns(const std::string& row)
     return columns;
 }
 
-class RaceWeekendRunTest : public ::testing::Test
+class RaceWeekendRunTest : public test::ScriptedProgramRun
 {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
-        fs::remove(mDir / "UserData/Log/trace.txt");
         // The profile: the sample circuit, one opponent, a race of one lap.
-        mDir.Write("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
-                                                   "Difficulty=\"0\"\n"
-                                                   "FRACE Opponents=\"1\"\n"
-                                                   "FRACE Race Laps=\"1\"\n"
-                                                   "Race Distance in Laps=\"1\"\n");
-        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
-        // A telemetry block of the run's own: other games may run beside the test.
-        gSharedMemory.ParseCommandLine(
-            CommandLine(("telemetry=/qvf2-" + std::filesystem::path(mDir.Path()).filename().string()).c_str()));
-        zelkFileLocator::Reset();
-        gHWInput.SetDevices(&mDevices);
-        mScript.Attach(mDevices);
+        StartIn("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                                "Difficulty=\"0\"\n"
+                                                "FRACE Opponents=\"1\"\n"
+                                                "FRACE Race Laps=\"1\"\n"
+                                                "Race Distance in Laps=\"1\"\n");
     }
-    void TearDown() override
-    {
-        gHWInput.SetDevices(nullptr);
-        zelkFileLocator::Reset();
-        mCurrent.reset();
-    }
-
-    test::TempDir mDir;
-    std::unique_ptr<test::CurrentFolder> mCurrent;
-    ScriptedInputDevices mDevices;
-    test::MenuScript mScript;
 };
 
 TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResultsBackToTheMainMenu)
@@ -127,16 +94,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     Results race2;
     using test::MenuScript;
     mScript
-        // A key skips each intro movie; the menus start after them.
-        .Step("skip the intro movies", 1200,
-              [this](int32_t frame) {
-                  if (gOptionsObjectPtr != nullptr)
-                      return true;
-                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
-                  return false;
-              })
-        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
-        .WaitForPage("MAIN MENU", 600)
+        .SkipIntro()
         // RACE, the first button: the race weekend is the third of the game modes.
         .Tap(MenuScript::kDown)
         .Tap(MenuScript::kEnter)
@@ -199,14 +157,8 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .ContinueTo("MAIN MENU", 1200)
         .Click("EXIT");
 
-    // What the program's entry does before the life cycle, on the copy's configuration.
-    const std::clock_t start = std::clock();
-    PrepareProcess();
-    gConfig.SetFileName((mDir / "Config.ini").c_str());
-    ASSERT_TRUE(gConfig.Load(nullptr));
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    RunLifeCycle(gGame);
+    const double seconds = RunProgram();
+    ASSERT_GE(seconds, 0.0) << "Config.ini";
     // The profile the exit saved, read back into options set to something else.
     gPlrFile.DRIVER_vehicle_file.Set("");
     gPlrFile.SCENE_file.Set("");
@@ -214,7 +166,6 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     const std::string profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
     const std::string profileTrack = gPlrFile.SCENE_file.Get().c_str();
     BlowFishFile::DestroyCipher();
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());

@@ -7,6 +7,7 @@
 #include "app/ui/pages/ProfileSelectors.h"
 
 #include "app/core/Config.h"
+#include "app/input/HWInput.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
@@ -18,6 +19,7 @@
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/TimeTrialFiles.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/CurrentFolder.h"
 #include "support/MenuResources.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,32 @@ protected:
     std::string mOldSeasons;
 };
 
+// The profile drop-down and its list on a page of their own, shown: the arrows left of x 100
+// and right of x 900, so the mouse (at the screen's middle) is on the value between them.
+struct DropDownPage
+{
+    DropDownPage()
+    {
+        Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+        Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
+        list = new Options_SelectBox();
+        list->SetName("PROFILE CHOICE LIST");
+        menus.AddGizmoToPage(list, layer, page);
+        box = new Options_PlayerProfileDropDown();
+        box->SetName("PROFILE CHOICE");
+        box->AddFriendName("PROFILE CHOICE LIST");
+        for (const int32_t x : {100, 900, 0, 50})
+            box->AddPoint(x, 0);
+        menus.AddGizmoToPage(box, layer, page);
+        menus.GoToPageByName("PROFILE SERIES", 0);
+        box->OnPageEnter();
+    }
+
+    AppOptionsScreens menus;
+    Options_SelectBox* list = nullptr;
+    Options_PlayerProfileDropDown* box = nullptr;
+};
+
 TEST_F(ProfileSelectorsTest, TheDropDownWrapsBothWaysAndSavesBeforeItLoads)
 {
     Make({"b", "A"}, "SIM_Alpha.gdb");
@@ -138,22 +167,9 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
 {
     Make({"b", "A", "c"}, "SIM_Alpha.gdb");
     ASSERT_EQ(gPlrFile.Load("b"), 0);
-    AppOptionsScreens menus;
-    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "PROFILE SERIES");
-    auto* list = new Options_SelectBox();
-    list->SetName("PROFILE CHOICE LIST");
-    menus.AddGizmoToPage(list, layer, page);
-    auto* box = new Options_PlayerProfileDropDown();
-    box->SetName("PROFILE CHOICE");
-    box->AddFriendName("PROFILE CHOICE LIST");
-    // The arrows left of x 100 and right of x 900: the mouse (at the screen's middle) is on the
-    // value between them.
-    for (const int32_t x : {100, 900, 0, 50})
-        box->AddPoint(x, 0);
-    menus.AddGizmoToPage(box, layer, page);
-    menus.GoToPageByName("PROFILE SERIES", 0);
-    box->OnPageEnter();
+    DropDownPage shown;
+    Options_SelectBox* list = shown.list;
+    Options_PlayerProfileDropDown* box = shown.box;
     EXPECT_FALSE(list->IsVisible()) << "closed when its page shows";
 
     // A press on the value (no arrow there) opens the list with the profile in use selected.
@@ -165,7 +181,7 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
     EXPECT_EQ(list->GetSelectedIndex(), 1);
     gPlrFile.SOUND_music_volume.Set(0.25f);
     list->SelectItem(3, false);
-    box->RefreshValue();
+    box->Update();
     EXPECT_EQ(Current(), "c");
     EXPECT_FALSE(box->IsOpen());
     EXPECT_FALSE(list->IsVisible());
@@ -173,11 +189,65 @@ TEST_F(ProfileSelectorsTest, ThePressedDropDownListsTheProfilesAndARowChosenLoad
     EXPECT_FLOAT_EQ(gPlrFile.SOUND_music_volume.Get(), 0.25f) << "saved before the choice";
 
     // A second press closes it, choosing nothing.
-    box->RefreshValue();
+    box->Update();
     box->OnClick();
     ASSERT_TRUE(box->IsOpen());
     box->OnClick();
     EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(Current(), "b");
+}
+
+// Open, the box shows visual state 5, and the release of the press that opened it, a held
+// press, the pointer leaving it or coming back change nothing; a press on it closes it in
+// state 2, a press outside both in state 0.
+TEST_F(ProfileSelectorsTest, TheOpenDropDownKeepsItsStateThroughTheReleaseTheHoldAndTheHighlight)
+{
+    Make({"b", "A", "c"}, "SIM_Alpha.gdb");
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    DropDownPage shown;
+    Options_SelectBox* list = shown.list;
+    Options_PlayerProfileDropDown* box = shown.box;
+
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kOpenState);
+    // State 5 is the spin box's pressed increase arrow: a release would show it released and a
+    // hold past the repeat delay would step to the next profiles.
+    box->mHeldTime = 10.0f;
+    EXPECT_EQ(box->OnHold(), 0);
+    EXPECT_EQ(box->OnRelease(), 0);
+    box->OnLostFocus();
+    box->OnFocus();
+    box->Update();
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kOpenState);
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_EQ(Current(), "b") << "no step while open";
+
+    box->OnClick();
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kClosedByPressState);
+    EXPECT_FALSE(list->IsVisible());
+
+    // Opened again, a new press away from both closes it: the pointer at (20, 700), taken by an
+    // input step, the box and its list above it.
+    box->SetRect(100, 131, 400, 935);
+    list->SetRect(152, 455, 536, 935);
+    box->OnClick();
+    ASSERT_TRUE(box->IsOpen());
+    gHWInput.mMouse.mNormalisedX = 19.5f / 512.0f;
+    gHWInput.mMouse.mNormalisedY = 699.5f / 384.0f;
+    shown.menus.Update();
+    box->Update();
+    EXPECT_TRUE(box->IsOpen()) << "no press";
+    gHWInput.mMouse.mButtons[0] = 1;
+    box->Update();
+    gHWInput.mMouse.mButtons[0] = 0;
+    gHWInput.mMouse.mNormalisedX = 0.0f;
+    gHWInput.mMouse.mNormalisedY = 0.0f;
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->mState, Options_PlayerProfileDropDown::kClosedState);
+    EXPECT_FALSE(list->IsVisible());
     EXPECT_EQ(Current(), "b");
 }
 
@@ -319,6 +389,7 @@ TEST_F(ProfileSeriesPageTest, ThePageHoldsTheSelectors)
     EXPECT_NE(dynamic_cast<Options_SelectBox*>(menus.FindGizmo("PROFILE CHOICE LIST")), nullptr);
 }
 
+
 } // namespace
 } // namespace qorv
 
@@ -395,6 +466,35 @@ TEST_F(ProfileHelmetTest, ARebuildOnlySelectsTheProfileInUseAndAStepSavesFirst)
     box.RefreshValue();
     EXPECT_EQ(box.GetSelectedPicture(), 1);
     EXPECT_EQ(Current(), "b");
+}
+
+// The series page's helmet box shows a profile's own "ProfileIcon.bmp" and the content's sample
+// helmet for the others.
+TEST_F(ProfileHelmetTest, TheSeriesPageShowsEachProfilesOwnHelmetElseTheSampleOne)
+{
+    std::filesystem::remove("UIData/ProfileIcon_DFT.bmp");
+    CopyContent("UIData/MainMenus.mnu");
+    CopyContent("UIData/Menu/Common/ProfileIcon_DFT.bmp");
+    Scan();
+    // As the menus' start adds the menu art's folders.
+    zelkFileLocator::AddSearchPath("UIData\\Menu\\Common", 0);
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    auto* box = dynamic_cast<Options_ProfileHelmetSpinBox*>(menus.FindGizmo("PROFILE HELMET"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(menus.GetUniqueGizmo(Options_ProfileHelmetSpinBox::kUniqueIndex), box);
+    ASSERT_EQ(gPlrFile.Load("b"), 0);
+    box->UpdateLayout();
+    ASSERT_EQ(box->GetPictureCount(), 3);
+    EXPECT_EQ(box->GetEntries()[0].name, "A");
+    EXPECT_EQ(box->mPictures[0]->mSurface->mWidth, 8) << "A's own helmet";
+    for (const int32_t other : {1, 2})
+    {
+        EXPECT_EQ(box->mPictures[static_cast<size_t>(other)]->mSurface->mWidth, 64) << "the sample helmet";
+        EXPECT_EQ(box->mPictures[static_cast<size_t>(other)]->mSurface->mHeight, 48);
+    }
+    EXPECT_EQ(box->GetSelectedPicture(), 1);
 }
 
 } // namespace

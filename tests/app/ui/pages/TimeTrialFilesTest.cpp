@@ -1,8 +1,9 @@
 // The time-trial files: the list shows the current track's laps (a downloaded one in a
-// subfolder too), keyed by their paths and filtered by car on both lists; the statistics show
-// the aids in their fonts; a lap saves under the profile's name and its time, asking before it
-// replaces a file; a rename onto an existing file asks once per pair, and one in other letter
-// case does nothing; a delete removes the selected file.
+// subfolder too), keyed by their paths and filtered by car on both lists, each header read again
+// only when its file changed; the statistics show the aids in their fonts; a lap saves under the
+// profile's name and its time, asking before it replaces a file; a rename onto an existing file
+// asks once per pair, and one in other letter case does nothing; a delete removes the selected
+// file.
 #include "app/ui/pages/TimeTrialFiles.h"
 
 #include "app/core/Config.h"
@@ -26,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -220,6 +223,28 @@ TEST_F(TimeTrialFilesTest, AFolderOfManyNewFilesFillsOverFramesReadingEachHeader
     EXPECT_FALSE(list.IsFilling());
     list.Refill();
     EXPECT_EQ(list.GetCount(), count);
+}
+
+// A refill reads a file's header only when its size or time of writing changed: a lap whose
+// bytes are spoilt behind the same size and time stays listed as first read; once its time of
+// writing moves it is read again and, no longer a lap, goes from the list.
+TEST_F(TimeTrialFilesTest, ARefillReadsAHeaderAgainOnlyWhenItsFileChanged)
+{
+    const std::string lap = WriteLap("Lap.ta", {"Mia", "Falcon GT", 83.0f});
+    Options_TimeTrialFileList& list = mMenus.list;
+    list.Refill();
+    ASSERT_EQ(list.GetCount(), 1);
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(lap);
+    {
+        std::fstream file(lap, std::ios::binary | std::ios::in | std::ios::out);
+        file.write(std::string(16, 'x').data(), 16);
+    }
+    std::filesystem::last_write_time(lap, written);
+    list.Refill();
+    EXPECT_EQ(list.GetCount(), 1) << "kept from the first read";
+    std::filesystem::last_write_time(lap, written + std::chrono::seconds(2));
+    list.Refill();
+    EXPECT_EQ(list.GetCount(), 0) << "read again";
 }
 
 TEST_F(TimeTrialFilesTest, TheStatisticsShowTheSelectedLapWithItsAidsInTheirFonts)

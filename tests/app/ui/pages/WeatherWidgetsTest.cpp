@@ -1,7 +1,8 @@
 // The weather and time widgets: the wetness slider's steps and how it opens, the weather box and
 // the slider leaving each other's choice alone, the wetness, weather and temperature texts at
 // their thresholds (temperatures rounded half away from zero), the start hour, and the time
-// acceleration and random camera boxes.
+// acceleration and random camera boxes; the wetness slider's label on its frame's picture of the
+// slider's state.
 #include "app/ui/pages/WeatherWidgets.h"
 
 #include "app/camera/CamMan.h"
@@ -12,12 +13,16 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/ui/pages/AppGizmoFactory.h"
+#include "support/GizmoFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qorv
 {
@@ -277,6 +282,55 @@ TEST_F(WeatherWidgetsTest, TimeAccelerationAndTheRandomCamera)
     }
     EXPECT_FALSE(gCamMan.IsAutoSwitchOn());
     EXPECT_EQ(camera->mCheckState, 1);
+}
+
+class WetnessLabelTest : public test::GizmoFixture
+{
+protected:
+    // The size of the picture the slider draws with its corner at the label's (210, 105); (0, 0)
+    // when none.
+    std::pair<float, float> LabelPicture(Options_WetnessSlider& slider)
+    {
+        Device().keepDrawnBuffers = true;
+        Device().drawnBuffers.clear();
+        int32_t top = 768, bottom = 0, left = 1024, right = 0;
+        slider.DrawContents(top, bottom, left, right);
+        for (const std::vector<uint8_t>& bytes : Device().drawnBuffers)
+        {
+            if (bytes.size() < 4u * sizeof(zelkScreenVertex))
+                continue;
+            zelkScreenVertex a;
+            zelkScreenVertex c;
+            std::memcpy(&a, bytes.data(), sizeof a);
+            std::memcpy(&c, bytes.data() + 2 * sizeof c, sizeof c);
+            if (std::fabs(a.x - 210.0f) <= 0.5f && std::fabs(a.y - 105.0f) <= 0.5f)
+                return {c.x - a.x, c.y - a.y};
+        }
+        return {0.0f, 0.0f};
+    }
+};
+
+TEST_F(WetnessLabelTest, TheLabelStandsOnThePictureOfTheSlidersStateWhereTheFrameHasIt)
+{
+    Options_WetnessSlider slider;
+    Place(slider, 200, 100, 600, 140);
+    // Track points 0 and 1, the label's corner (point 2) at (210, 105).
+    slider.AddPoint(100, 10);
+    slider.AddPoint(300, 30);
+    slider.AddPoint(10, 5);
+    slider.SetCaption1("RAIN");
+    EXPECT_EQ(LabelPicture(slider), std::pair(0.0f, 0.0f)) << "a frame without elements 6 and 7: the text alone";
+    AddElement(6, 40, 20);
+    AddElement(7, 50, 24);
+    EXPECT_EQ(LabelPicture(slider), std::pair(40.0f, 20.0f)) << "normal: element 6";
+    EXPECT_EQ(slider.GetLabelFont(), 0);
+    slider.mState = 1;
+    EXPECT_EQ(LabelPicture(slider), std::pair(50.0f, 24.0f)) << "focused: element 7";
+    EXPECT_EQ(slider.GetLabelFont(), 1);
+    slider.mState = 2;
+    EXPECT_EQ(LabelPicture(slider), std::pair(0.0f, 0.0f)) << "any other state: no picture";
+    slider.SetActive(false);
+    EXPECT_EQ(slider.GetLabelFont(), 3);
 }
 
 } // namespace

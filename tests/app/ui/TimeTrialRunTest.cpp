@@ -1,0 +1,178 @@
+// The whole program's life cycle in the test's process, on the null device and a copy of the
+// sample content, played by a script through the input layer: TIME ATTACK chosen from the main
+// menu, a car and the sample circuit clicked, one lap of the circuit driven by the player's car
+// (its computer driver's decisions handed to the controls, the simulation's time raised so a
+// frame moves it about 1/40 s), the lap saved on the saved-laps page and listed there, the event
+// left (its confirmation) to the main menu, and the session's replay, which the leave saved, played from the replay
+// browser in the replay studio and left back to the main menu, whose exit ends the run. It
+// costs some 100 s of simulated driving (the way out of the pits and one lap), the least that
+// records a lap.
+#include "app/support/SampleRace.h"
+#include "app/support/ScriptedProgramRun.h"
+
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/replay/TimeTrial.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
+#include "app/ui/pages/ReplayFiles.h"
+#include "app/ui/pages/TimeTrialFiles.h"
+#include "engine/util/BlowFishFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+// The simulated time a frame moves while the lap is driven: the step the pilot is made for.
+constexpr double kLapFrameStep = 1.0 / 40.0;
+
+class TimeTrialRunTest : public test::ScriptedProgramRun
+{
+protected:
+    // The profile: the sample circuit, replays recorded.
+    void SetUp() override
+    {
+        StartIn("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                        "Difficulty=\"0\"\n"
+                                        "Record Replays=\"1\"\n");
+    }
+    void TearDown() override
+    {
+        gSimClock.mTimeScale = 1.0;
+        ScriptedProgramRun::TearDown();
+    }
+};
+
+// The saved-laps list's rows.
+std::vector<std::string> LapRows()
+{
+    std::vector<std::string> rows;
+    const auto* list =
+        gOptionsObjectPtr != nullptr
+            ? dynamic_cast<const Options_TimeTrialFileList*>(gOptionsObjectPtr->FindGizmo("TIMETRIAL FILE LIST"))
+            : nullptr;
+    for (int32_t row = 0; list != nullptr && row < list->GetCount(); ++row)
+        rows.emplace_back(list->GetItemText(row));
+    return rows;
+}
+
+TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysFromTheBrowser)
+{
+    std::vector<std::string> laps;
+    std::string replayRow;
+    double replayedFrom = -1.0;
+    using test::MenuScript;
+    mScript
+        .SkipIntro()
+        .Click("RACE")
+        .WaitForPage("GAME MODE", 60)
+        .Click("TIME ATTACK")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .WaitFor("the time trial", 2, [] { return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_TIMETRIAL; })
+        .Click("CHOOSE CAR")
+        .WaitForPage("SELECTCARPAGE", 60)
+        .Click("MAKE BRENNA")
+        .Click("CAR BRENNA CLASSIC")
+        .Click("CAR DONE")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Click("EASTMOOR")
+        .Click("START")
+        .WaitForPage("MONITOR_TIMETRIAL", 3000)
+        .Click("MONITOR_TIMETRIAL DRIVE")
+        .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
+        .Step("drive a lap", 12000,
+              [](int32_t) {
+                  test::PilotPlayerCar();
+                  // The time raised so that the next frame, as long as this one, moves the
+                  // simulation about the pilot's step.
+                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
+                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  return gReplayAux.HasAttemptFile() && gReplayAux.mMode == 2;
+              })
+        .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
+        .Tap(MenuScript::kEscape)
+        .WaitForPage("MONITOR_TIMETRIAL", 600)
+        .Click("MONITOR_TIMETRIAL LAPS")
+        .WaitForPage("TIMETRIAL FILES", 60)
+        .Click("SAVE LAP")
+        .WaitFor("the lap listed", 600, [&laps] { return !(laps = LapRows()).empty(); })
+        .Click("BACK")
+        .WaitForPage("MONITOR_TIMETRIAL", 60)
+        .Click("MONITOR_TIMETRIAL LEAVE")
+        .WaitForPage("TIMETRIAL LEAVE CONFIRM", 60)
+        .Click("LEAVE")
+        .WaitForPage("MAIN MENU", 1200)
+        .Click("REPLAYS")
+        .WaitForPage("REPLAY_STUDIO_SIMMAIN", 60)
+        .WaitFor("the session's replay listed", 300,
+                 [] {
+                     const Options_ReplayFileList* list = FindReplayFileList();
+                     return list != nullptr && list->GetCount() >= 1;
+                 })
+        // The session's replay (the hot lap's follows it), selected as a press on its row
+        // selects it: the rows take their height when the list is drawn, which the null device
+        // does not do.
+        .Step("select the session's replay", 2,
+              [&replayRow](int32_t) {
+                  Options_ReplayFileList* list = FindReplayFileList();
+                  if (list == nullptr || list->SelectItem(1, false) != 0 || list->GetSelectedText() == nullptr)
+                      return false;
+                  replayRow = list->GetSelectedText();
+                  return true;
+              })
+        .Click("PLAY REPLAY")
+        .WaitForPage("REPLAY STUDIO PAGE", 3000)
+        .Click("PLAY")
+        .Step("note where the replay stands", 2,
+              [&replayedFrom](int32_t) {
+                  replayedFrom = gReplayMan.mFile.GetET();
+                  return true;
+              })
+        .WaitFor("the replay playing", 600, [&replayedFrom] { return gReplayMan.mFile.GetET() > replayedFrom + 0.5; })
+        .Click("LEAVE")
+        .WaitForPage("REPLAY_STUDIO_SIMMAIN", 1200)
+        .Click("BACK")
+        .WaitForPage("MAIN MENU", 60)
+        .Click("EXIT");
+
+    const double seconds = RunProgram();
+    ASSERT_GE(seconds, 0.0) << "Config.ini";
+    const std::string lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR);
+    BlowFishFile::DestroyCipher();
+
+    EXPECT_EQ(mScript.Failure(), "");
+    ASSERT_TRUE(mScript.Finished());
+    // The lap under the profile's name, its file named after the profile and the lap's time.
+    ASSERT_EQ(laps.size(), 1u);
+    EXPECT_EQ(laps[0].rfind("Mia\t", 0), 0u) << laps[0];
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+    {
+        if (entry.path().extension() == ".ta")
+            files.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(files.size(), 1u) << lapFolder;
+    EXPECT_EQ(files[0].rfind("Mia - ", 0), 0u) << files[0];
+    // The session's replay, named after the circuit and the time it was recorded.
+    EXPECT_EQ(replayRow.rfind("Eastmoor Park_", 0), 0u) << replayRow;
+    // The studio was left for the browser, then the main menu.
+    const std::vector<std::string>& pages = mScript.PagesShown();
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "REPLAY STUDIO PAGE"), pages.end());
+    RecordProperty("cpu_seconds", std::to_string(seconds));
+}
+
+} // namespace
+} // namespace qorv
