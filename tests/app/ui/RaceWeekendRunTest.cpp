@@ -3,37 +3,23 @@
 // weekend chosen from the main menu by its keys, a make, a car and the circuit clicked, race 1
 // driven a little and left, the others finishing by simulation, the results of each race and
 // of the weekend, and back to the main menu, whose exit ends the run.
-#include "app/support/MenuScript.h"
+#include "app/support/ScriptedGameRun.h"
 
-#include "app/core/CommandLine.h"
-#include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/dynamics/HDVehicle.h"
 #include "engine/physics/RigidBody.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
-#include "app/shell/SharedMemory.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/StartMenus.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "engine/util/BlowFishFile.h"
-#include "platform/ScriptedInputDevices.h"
-#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,39 +69,19 @@ std::vector<std::string> Columns(const std::string& row)
     return columns;
 }
 
-class RaceWeekendRunTest : public ::testing::Test
+class RaceWeekendRunTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
-        fs::remove(mDir / "UserData/Log/trace.txt");
+        ScriptedGameRun::SetUp();
         // The profile: the sample circuit, one opponent, a race of one lap.
         mDir.Write("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                                    "Difficulty=\"0\"\n"
                                                    "FRACE Opponents=\"1\"\n"
                                                    "FRACE Race Laps=\"1\"\n"
                                                    "Race Distance in Laps=\"1\"\n");
-        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
-        // A telemetry block of the run's own: other games may run beside the test.
-        gSharedMemory.ParseCommandLine(
-            CommandLine(("telemetry=/qvf2-" + std::filesystem::path(mDir.Path()).filename().string()).c_str()));
-        zelkFileLocator::Reset();
-        gHWInput.SetDevices(&mDevices);
-        mScript.Attach(mDevices);
     }
-    void TearDown() override
-    {
-        gHWInput.SetDevices(nullptr);
-        zelkFileLocator::Reset();
-        mCurrent.reset();
-    }
-
-    test::TempDir mDir;
-    std::unique_ptr<test::CurrentFolder> mCurrent;
-    ScriptedInputDevices mDevices;
-    test::MenuScript mScript;
 };
 
 TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResultsBackToTheMainMenu)
@@ -199,22 +165,17 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .ContinueTo("MAIN MENU", 1200)
         .Click("EXIT");
 
-    // What the program's entry does before the life cycle, on the copy's configuration.
-    const std::clock_t start = std::clock();
-    PrepareProcess();
-    gConfig.SetFileName((mDir / "Config.ini").c_str());
-    ASSERT_TRUE(gConfig.Load(nullptr));
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    RunLifeCycle(gGame);
-    // The profile the exit saved, read back into options set to something else.
-    gPlrFile.DRIVER_vehicle_file.Set("");
-    gPlrFile.SCENE_file.Set("");
-    const bool profileRead = gPlrFile.LoadCurrent() == 0;
-    const std::string profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
-    const std::string profileTrack = gPlrFile.SCENE_file.Get().c_str();
-    BlowFishFile::DestroyCipher();
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    bool profileRead = false;
+    std::string profileCar;
+    std::string profileTrack;
+    ASSERT_TRUE(RunGame([&] {
+        // The profile the exit saved, read back into options set to something else.
+        gPlrFile.DRIVER_vehicle_file.Set("");
+        gPlrFile.SCENE_file.Set("");
+        profileRead = gPlrFile.LoadCurrent() == 0;
+        profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+        profileTrack = gPlrFile.SCENE_file.Get().c_str();
+    }));
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());
@@ -251,8 +212,6 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     EXPECT_TRUE(profileRead);
     EXPECT_NE(profileCar.find("BR_21.car"), std::string::npos) << profileCar;
     EXPECT_NE(profileTrack.find("2006_Eastmoor"), std::string::npos) << profileTrack;
-    // The program's own reckoning of its cost, for the test list's budget.
-    RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 
 } // namespace

@@ -6,38 +6,25 @@
 //   front wing, whose box the garage disables), the setup saved as "Fast One"
 //   for the circuit, the session left; in the next session the setup loaded back from the
 //   files page and deleted there.
-#include "app/support/MenuScript.h"
+#include "app/support/ScriptedGameRun.h"
 
-#include "app/core/CommandLine.h"
-#include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/effects/Weather.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
-#include "app/shell/SharedMemory.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/Options_SpinBox.h"
 #include "app/ui/pages/GarageFiles.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "app/vehicle/WheelIndex.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "engine/util/BlowFishFile.h"
-#include "platform/ScriptedInputDevices.h"
-#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,26 +61,17 @@ std::vector<std::string> FastOneSetups(const std::string& profileFolder)
     return setups;
 }
 
-class SessionOptionsRunTest : public ::testing::Test
+class SessionOptionsRunTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
-        fs::remove(mDir / "UserData/Log/trace.txt");
+        ScriptedGameRun::SetUp();
         // The profile: a test day on the sample circuit, alone.
         mDir.Write("UserData/Evening/Evening.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                                    "Difficulty=\"0\"\n"
                                                    "Settings Type=\"1\"\n"
                                                    "PRACT Opponents=\"0\"\n");
-        mCurrent = std::make_unique<test::CurrentFolder>(mDir.Path());
-        // A telemetry block of the run's own: other games may run beside the test.
-        gSharedMemory.ParseCommandLine(
-            CommandLine(("telemetry=/qvf2-" + std::filesystem::path(mDir.Path()).filename().string()).c_str()));
-        zelkFileLocator::Reset();
-        gHWInput.SetDevices(&mDevices);
-        mScript.Attach(mDevices);
         // A key skips each intro movie; the menus start after them.
         mScript
             .Step("skip the intro movies", 1200,
@@ -105,12 +83,6 @@ protected:
                   })
             .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(test::MenuScript::kEscape, false), true; })
             .WaitForPage("MAIN MENU", 600);
-    }
-    void TearDown() override
-    {
-        gHWInput.SetDevices(nullptr);
-        zelkFileLocator::Reset();
-        mCurrent.reset();
     }
 
     // The main menu's way to a test day on the sample circuit, loaded, its monitor shown.
@@ -144,28 +116,12 @@ protected:
         mScript.WaitForPage("MONITOR_SINGLE", 60).Click("MONITOR_SINGLE LEAVE").WaitForPage("MAIN MENU", 1200);
     }
 
-    // The script's last step, the main menu's EXIT, then what the program's entry does before
-    // the life cycle, on the copy's configuration, and the life cycle.
+    // The script's last step, the main menu's EXIT, and the run.
     void Run()
     {
         mScript.Click("EXIT");
-        const std::clock_t start = std::clock();
-        PrepareProcess();
-        gConfig.SetFileName((mDir / "Config.ini").c_str());
-        EXPECT_TRUE(gConfig.Load(nullptr));
-        gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-        gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-        RunLifeCycle(gGame);
-        BlowFishFile::DestroyCipher();
-        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        // The program's own reckoning of its cost, for the test list's budget.
-        RecordProperty("cpu_seconds", std::to_string(seconds));
+        EXPECT_TRUE(RunGame());
     }
-
-    test::TempDir mDir;
-    std::unique_ptr<test::CurrentFolder> mCurrent;
-    ScriptedInputDevices mDevices;
-    test::MenuScript mScript;
 };
 
 TEST_F(SessionOptionsRunTest, RainAndANightHourChosenOnTheWeatherPageStartTheNextSessionWetAndDark)
