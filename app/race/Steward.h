@@ -34,6 +34,14 @@ struct ScoringNodes;
 // Seconds wrapped into the day, 0 <= s < 86400.
 float WrapIntoDay(double seconds);
 
+// The hour chosen on the weather page ("Race Start Hour"), in seconds of the day, for a session
+// whose mode follows the player's options (test day, quick race, race weekend, time trial,
+// driver duel); -1 where the session's rules fix its start: a championship's events and an
+// endurance event keep the game database's schedule, a network session its description's, a
+// replay its own, a lesson of the driving school its own, and the profile may ask for the PC's
+// clock instead ("Use System Time").
+float ChosenStartTimeOfDay();
+
 // States of the pit-entry light; the pit lane cannot be entered at red.
 enum PitEnterLight : int32_t
 {

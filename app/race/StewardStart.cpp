@@ -47,29 +47,6 @@ constexpr float kLapsRaceDuration = 108000.0f;
 // A dedicated server's qualifying scaled by the race length lasts at least this long.
 constexpr float kShortestScaledQualifying = 600.0f;
 
-// The hour chosen on the weather page, in seconds of the day, for a session whose mode follows
-// the player's options (test day, quick race, race weekend, time trial, driver duel); -1 where
-// the session's rules fix its start: a championship's events and an endurance event keep the
-// game database's schedule, a network session its description's, a replay its own, a lesson
-// of the driving school its own, and the profile may ask for the PC's clock instead.
-float ChosenStartTimeOfDay()
-{
-    if (gNetComm.IsActive() || gReplayMan.GetMode() == kReplayPlayback || gPlrFile.RACECOND_use_system_time.Get() != 0 ||
-        gPlrFile.GAMEOPT_endurance_event.Get() != 0)
-        return -1.0f;
-    switch (gPlrFile.GAMEOPT_settings_type.Get())
-    {
-    case SETTING_TESTDAY:
-    case SETTING_QUICKRACE:
-    case SETTING_RACE:
-    case SETTING_TIMETRIAL:
-    case SETTING_DRIVERDUEL:
-        return WrapIntoDay(gPlrFile.RACECOND_race_start_hour.Get() * 3600.0);
-    default:
-        return -1.0f;
-    }
-}
-
 // The first session of the weekend that the practice and qualifying switches leave.
 int32_t FirstRunSession()
 {
@@ -528,6 +505,24 @@ float Steward::GetSessionStartTime(bool derive)
     ScoringNodes::ReadClock(scoring.nodes[2], key, seconds);
     const float chosen = ChosenStartTimeOfDay();
     return chosen >= 0.0f ? chosen : seconds;
+}
+
+float ChosenStartTimeOfDay()
+{
+    if (gNetComm.IsActive() || gReplayMan.GetMode() == kReplayPlayback || gPlrFile.RACECOND_use_system_time.Get() != 0 ||
+        gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+        return -1.0f;
+    switch (gPlrFile.GAMEOPT_settings_type.Get())
+    {
+    case SETTING_TESTDAY:
+    case SETTING_QUICKRACE:
+    case SETTING_RACE:
+    case SETTING_TIMETRIAL:
+    case SETTING_DRIVERDUEL:
+        return WrapIntoDay(gPlrFile.RACECOND_race_start_hour.Get() * 3600.0);
+    default:
+        return -1.0f;
+    }
 }
 
 } // namespace qorv

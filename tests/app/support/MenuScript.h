@@ -1,7 +1,8 @@
 // A player's script for the whole program run in the test's process: one step acts at each
 // keyboard read of the scripted input devices (the input layer reads the keyboard once a
-// frame). A step waits for a page, taps or holds a key, or clicks a gizmo of the page shown at
-// its centre through the mouse messages of the headless window system; each waits at most its
+// frame). A step waits for a page, taps or holds a key, types a text, or clicks a gizmo of the
+// page shown at its centre (or a point the test finds) through the mouse messages of the
+// headless window system; each waits at most its
 // frame limit, and one that waits longer fails the script, naming its page, and asks the game
 // to quit, so that the run ends.
 #pragma once
