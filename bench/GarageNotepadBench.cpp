@@ -1,7 +1,8 @@
 // The garage notepad on the recording device: one frame (the line walk from the start of the
 // notes, the visible lines, a selection and the caret) of 10 KB of notes in a box of 800 x 400
 // units in the sample font (about 110 glyphs a line, 39 lines shown), scrolled to the middle;
-// against drawing the same visible lines' texts straight through the manager.
+// against drawing the same visible lines' texts straight through the manager. The device copies
+// each batch's vertices once and keeps no list of them.
 #include "BenchFolder.h"
 #include "MenuBenchEngine.h"
 #include "app/ui/OptionsScreens.h"
@@ -69,6 +70,9 @@ public:
         mPad.ScrollToCaret();
         mPad.mAnchor = mPad.mCaret + 300;
         mMenus->SetFocusGizmo(&mPad);
+        // Each batch's vertices copied once, as a driver's upload copies them, not kept.
+        if (test::RecordingDevice* device = test::RecordingDevice::Last())
+            device->keepDrawnPrimitiveBatches = false;
         gZELK->mGDev->BeginScene();
     }
     ~NotepadBenchScene()

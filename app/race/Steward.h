@@ -34,6 +34,14 @@ struct ScoringNodes;
 // Seconds wrapped into the day, 0 <= s < 86400.
 float WrapIntoDay(double seconds);
 
+// The hour chosen on the weather page ("Race Start Hour"), in seconds of the day, for a session
+// whose mode follows the player's options (test day, quick race, race weekend, time trial,
+// driver duel); -1 where the session's rules fix its start: a championship's events and an
+// endurance event keep the game database's schedule, a network session its description's, a
+// replay its own, a lesson of the driving school its own, and the profile may ask for the PC's
+// clock instead ("Use System Time").
+float ChosenStartTimeOfDay();
+
 // States of the pit-entry light; the pit lane cannot be entered at red.
 enum PitEnterLight : int32_t
 {
@@ -123,7 +131,8 @@ public:
     void SetUpSession();
     // The session's speeds, day, start time of day, race length and start mode from their
     // defaults, the session description or the profile, and the three nodes' keys; the
-    // start time of day last from the network race, the replay or the PC's clock.
+    // start time of day last from the network race, the replay, the PC's clock or, in the
+    // modes that follow the player's options, the profile's "Race Start Hour".
     void ReadScoring(const ScoringNodes& scoring, const std::string& key, int32_t session);
     // The time-of-day scale: an endurance race's, the game database's "Time Scale Factor",
     // else the profile's.
@@ -451,8 +460,9 @@ public:
     // lap, then the faster best lap; ties by place, then slot.
     static bool BestLapBefore(const Slot& a, const Slot& b);
     // The start time of day of the session from the season entry and the scene's
-    // "SceneOrder" node, the later winning; -1 when neither gives one. With derive the
-    // session is first set from the game mode.
+    // "SceneOrder" node, the later winning; -1 when neither gives one; in the modes that
+    // follow the player's options the profile's "Race Start Hour" instead, as the restart
+    // takes it. With derive the session is first set from the game mode.
     float GetSessionStartTime(bool derive);
 
     // The session's lap limit, a race's laps; INT_MAX when laps do not limit it.

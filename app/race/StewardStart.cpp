@@ -340,8 +340,11 @@ void Steward::ReadScoring(const ScoringNodes& scoring, const std::string& key, i
     }
 
     // The start time of day: a network race's from its description, a replay's its own,
-    // the PC's clock when the profile asks for it.
-    if (gNetComm.IsActive())
+    // the PC's clock when the profile asks for it, else the hour the player chose where the
+    // mode follows the player's options.
+    if (const float chosen = ChosenStartTimeOfDay(); chosen >= 0.0f)
+        mStartTimeOfDay = chosen;
+    else if (gNetComm.IsActive())
     {
         if (described && gGameState.IsRaceSession())
             mStartTimeOfDay = WrapIntoDay(GetInt(info.Bytes(), NetSessionInfo::kStartHour) * 3600.0);
@@ -500,7 +503,26 @@ float Steward::GetSessionStartTime(bool derive)
     float seconds = -1.0f;
     ScoringNodes::ReadClock(scoring.nodes[1], key, seconds);
     ScoringNodes::ReadClock(scoring.nodes[2], key, seconds);
-    return seconds;
+    const float chosen = ChosenStartTimeOfDay();
+    return chosen >= 0.0f ? chosen : seconds;
+}
+
+float ChosenStartTimeOfDay()
+{
+    if (gNetComm.IsActive() || gReplayMan.GetMode() == kReplayPlayback || gPlrFile.RACECOND_use_system_time.Get() != 0 ||
+        gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+        return -1.0f;
+    switch (gPlrFile.GAMEOPT_settings_type.Get())
+    {
+    case SETTING_TESTDAY:
+    case SETTING_QUICKRACE:
+    case SETTING_RACE:
+    case SETTING_TIMETRIAL:
+    case SETTING_DRIVERDUEL:
+        return WrapIntoDay(gPlrFile.RACECOND_race_start_hour.Get() * 3600.0);
+    default:
+        return -1.0f;
+    }
 }
 
 } // namespace qorv

@@ -127,14 +127,17 @@ void DrawTextFraction(const char* font, const char* text, const TextFractionSett
     face->SetColor(settings.colour);
     const float targetW = settings.target != nullptr ? static_cast<float>(settings.target->mWidth) : ScreenWidth();
     const float targetH = settings.target != nullptr ? static_cast<float>(settings.target->mHeight) : ScreenHeight();
-    int32_t width = 0;
-    int32_t height = 0;
-    face->GetTextExtent(text, &width, &height, kMeasureFractionFlags);
     float x = settings.x;
     float y = settings.y;
-    if (targetW > 0.0f && targetH > 0.0f)
+    // Only an anchor other than the top left corner needs the text's size.
+    if (settings.anchor != SPRITE_TOP_LEFT && targetW > 0.0f && targetH > 0.0f)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        face->GetTextExtent(text, &width, &height, kMeasureFractionFlags);
         AnchorPointF(settings.x, settings.y, static_cast<float>(width) / targetW, static_cast<float>(height) / targetH,
                      settings.anchor, &x, &y);
+    }
     face->DrawTextScaled(text, x, y, settings.target, kDrawFractionFlags);
     face->SetColor(colour);
 }

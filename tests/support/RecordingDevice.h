@@ -87,7 +87,10 @@ public:
     // when the test asks (a benchmark's draws would pile up).
     bool keepDrawnBuffers = false;
     std::vector<std::vector<uint8_t>> drawnBuffers;
-    // The vertices of every DrawUserPrimitives, in order, until the test clears them.
+    // The vertices of every DrawUserPrimitives, in order, until the test clears them; kept
+    // unless the test says not (a benchmark's frame then copies each batch once, into
+    // drawnPrimitives, as a driver's upload does).
+    bool keepDrawnPrimitiveBatches = true;
     std::vector<std::vector<zelkScreenVertex>> drawnPrimitiveBatches;
     std::vector<Adapter> adapters;
     // What BeginFrame and SaveScreenshot answer, and the last ramp SetGammaRamp took.
@@ -381,7 +384,8 @@ public:
                (texture != nullptr ? "texture" : "null") + "," + Hex(renderFlags) + "," + Hex(drawFlags) + "," +
                std::to_string(shadowStrength) + "," + std::to_string(stride) + ")");
         drawnPrimitives.assign(vertices, vertices + triangleCount * 3);
-        drawnPrimitiveBatches.push_back(drawnPrimitives);
+        if (keepDrawnPrimitiveBatches)
+            drawnPrimitiveBatches.push_back(drawnPrimitives);
     }
     void SetCullMode(int32_t mode) override { Record("SetCullMode(" + std::to_string(mode) + ")"); }
 

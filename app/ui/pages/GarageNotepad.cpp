@@ -36,13 +36,8 @@ const String& Options_GarageNotepad::Text() const
 std::string Options_GarageNotepad::Piece(int32_t start, int32_t end) const
 {
     const char* text = Text().c_str();
-    std::string piece;
-    piece.reserve(static_cast<size_t>(std::max(end - start, 0)));
-    for (int32_t i = start; i < end; ++i)
-    {
-        if (!IsBreak(text[i]))
-            piece.push_back(text[i]);
-    }
+    std::string piece(text + start, text + std::max(end, start));
+    piece.erase(std::remove_if(piece.begin(), piece.end(), IsBreak), piece.end());
     return piece;
 }
 
@@ -521,9 +516,16 @@ int32_t Options_GarageNotepad::DrawContents(int32_t& top, int32_t& bottom, int32
         const int32_t y = mTop + mTopMargin + (line - first) * mLineHeight;
         const int32_t a = std::clamp(selFirst, start, end);
         const int32_t b = std::clamp(selEnd, start, end);
+        // A line without a part of the selection is drawn whole, unmeasured.
+        if (b <= a)
+        {
+            DrawPiece(GetFontName(), start, end, x, y);
+            continue;
+        }
         DrawPiece(GetFontName(), start, a, x, y);
         DrawPiece(GetFontName2(), a, b, x + Width(start, a), y);
-        DrawPiece(GetFontName(), b, end, x + Width(start, b), y);
+        if (b < end)
+            DrawPiece(GetFontName(), b, end, x + Width(start, b), y);
     }
     const int32_t caretLine = LineOf(starts, mCaret);
     const bool blinkOn = mBlinkTimer - std::floor(mBlinkTimer) < 0.5f;

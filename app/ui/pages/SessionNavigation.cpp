@@ -478,6 +478,14 @@ int32_t Options_LeaveTrackButton::PreRelease()
     const char* page = mCaption3.c_str();
     if (page[0] != '\0')
         gOptions.SetReturnPage(page);
+    // Over a running session the button leaves it for the page named (no menu-file action
+    // can), as the other ways out of a session do.
+    if (gGameState.GetState() == GSTATE_DYN)
+    {
+        if (page[0] != '\0')
+            NavGoToPage(page);
+        gMenuFlowState = MENU_LEAVE_SESSION;
+    }
     return 0;
 }
 

@@ -82,7 +82,8 @@ private:
     bool GoToRacePodium();
 };
 
-// "App_ButtonLeaveTrack": caption 3, when set, is the page shown once the session is left.
+// "App_ButtonLeaveTrack": leaves a running session (flow word 3); caption 3, when set, is the
+// page shown once the session is left.
 class Options_LeaveTrackButton : public APP_Button_Multiline
 {
 public:

@@ -8,6 +8,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 
 #include <cstdio>
@@ -196,6 +197,12 @@ std::string Options_SessionStartText::Caption(int32_t session)
     const char* key = GetSessionName(session, false, true);
     ReadSessionStart(gGameDatabase.Find("DefaultScoring"), key, hour, minute, day);
     ReadSessionStart(gSceneList.GetSeasonRaceEntry(nullptr), key, hour, minute, day);
+    // Where the mode follows the player's options the session starts at the chosen hour.
+    if (const float chosen = ChosenStartTimeOfDay(); chosen >= 0.0f)
+    {
+        hour = static_cast<int32_t>(chosen) / 3600;
+        minute = static_cast<int32_t>(chosen) % 3600 / 60;
+    }
     std::string caption = std::string(gDictionary.Translate(day.c_str())) + " - " + FormatClock(hour, minute);
     if (caption.size() > kCaptionLimit)
         caption.resize(kCaptionLimit);

@@ -55,7 +55,8 @@ public:
 
 // "%s - %s" of the day and the start time of a session on the event's calendar: the game
 // database's "DefaultScoring" keys "<session>Start" ("h:m:s") and "<session>Day", each replaced
-// by the current track's "SeasonRaces" entry where it has them.
+// by the current track's "SeasonRaces" entry where it has them; the time the hour chosen on the
+// weather page where the mode's sessions start at it (ChosenStartTimeOfDay).
 class Options_SessionStartText : public Options_Text
 {
 public:

@@ -46,6 +46,9 @@ protected:
     {
         StewardSceneTest::SetUp();
         gGameState.SetState(GSTATE_RESTART);
+        // A championship's event keeps the game database's schedule, which these tests read;
+        // the modes that follow the player's options start at the chosen hour instead.
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     }
 
     test::RaceField mField{3};
@@ -316,7 +319,8 @@ TEST_F(StewardRestartTest, TheDrivingSchoolRunsATestDayWithOneCar)
 
 TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
 {
-    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    // A championship keeps its session.
+    gGameState.mSession = GSESS_RACE1;
     EXPECT_EQ(gSteward.GetSessionStartTime(true), -1.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
     // "DefaultScoring" is no event's own.
@@ -327,19 +331,68 @@ TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
     Put(2, "Race1Start", "7:00");
     EXPECT_EQ(gSteward.GetSessionStartTime(false), 25200.0f);
 
-    // A multiplayer weekend starts by its first practice; a race weekend by its first run
-    // session.
+    // A multiplayer weekend starts by its first practice.
     Put(1, "Practice1Start", "9:00");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     EXPECT_EQ(gSteward.GetSessionStartTime(true), 32400.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_TESTDAY);
+
+    // A quick race is its race, a race weekend starts by its first run session; both start at
+    // the hour chosen on the weather page, whatever the game database says.
+    gPlrFile.RACECOND_race_start_hour.Set(22);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    EXPECT_EQ(gSteward.GetSessionStartTime(true), 79200.0f);
+    EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
     gPlrFile.RACECOND_run_practice1.Set(0);
     gPlrFile.RACECOND_run_practice2.Set(0);
     gPlrFile.RACECOND_run_qualify.Set(1);
     Put(2, "QualifyStart", "13:00");
-    EXPECT_EQ(gSteward.GetSessionStartTime(true), 46800.0f);
+    EXPECT_EQ(gSteward.GetSessionStartTime(true), 79200.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_QUALIFY);
+}
+
+// The hour chosen on the weather page ("Race Start Hour") starts every session of the modes
+// that follow the player's options; the game database's hour stays where the session's rules
+// fix it. The restart and the start time that the effects and the cars' graphics read agree.
+TEST_F(StewardRestartTest, TheChosenHourStartsTheSessionsOfTheModesThatFollowThePlayersOptions)
+{
+    const struct
+    {
+        const char* what;
+        int32_t mode;
+        int32_t session;
+        int32_t hour;
+        bool endurance;
+        float expected;
+    } cases[] = {
+        {"a test day at night", SETTING_TESTDAY, GSESS_TESTDAY, 22, false, 79200.0f},
+        {"a quick race at midnight", SETTING_QUICKRACE, GSESS_RACE1, 0, false, 0.0f},
+        {"a race weekend's practice", SETTING_RACE, GSESS_PRACTICE1, 6, false, 21600.0f},
+        {"a race weekend's second race", SETTING_RACE, GSESS_RACE2, 23, false, 82800.0f},
+        {"a time trial", SETTING_TIMETRIAL, GSESS_TESTDAY, 20, false, 72000.0f},
+        {"a driver duel", SETTING_DRIVERDUEL, GSESS_TESTDAY, 5, false, 18000.0f},
+        // The database's 14:30 wherever the rules fix the hour.
+        {"a championship's event", SETTING_CHAMPIONSHIP, GSESS_RACE1, 22, false, 52200.0f},
+        {"an endurance event", SETTING_RACE, GSESS_RACE1, 22, true, 52200.0f},
+        {"a lesson of the driving school", SETTING_DRIVINGSCHOOL, GSESS_TESTDAY, 22, false, 52200.0f},
+        {"a multiplayer session", SETTING_MULTIPLAYER, GSESS_PRACTICE1, 22, false, 52200.0f},
+    };
+    for (const char* key : {"TestDayStart", "Practice1Start", "Race1Start", "Race2Start"})
+        Put(1, key, "14:30");
+    for (const auto& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.RACECOND_race_start_hour.Set(c.hour);
+        gPlrFile.GAMEOPT_endurance_event.Set(c.endurance ? 1 : 0);
+        gGameState.mSession = c.session;
+        gSteward.mStartTimeOfDay = 1.0f;
+        gSteward.Restart();
+        EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, c.expected) << c.what;
+        EXPECT_FLOAT_EQ(gSteward.GetTimeOfDay(), c.expected) << c.what;
+        EXPECT_FLOAT_EQ(gSteward.GetSessionStartTime(false), c.expected) << c.what;
+    }
+    gPlrFile.GAMEOPT_endurance_event.Set(0);
 }
 
 TEST_F(StewardRestartTest, APlayedBackSessionKeepsItsOwnStartTimeAndTheProfileMayAskForThePCsClock)

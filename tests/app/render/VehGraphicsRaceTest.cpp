@@ -139,7 +139,9 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
 
     // A session with a start time names its time of day's archive in the cars' folder first,
     // when the archive is there: at 14:30 the track's dusk variant, the first later than the
-    // start. Without the archives, or without a start time, no line names one.
+    // start. Without the archives, or without a start time, no line names one. A championship's
+    // event takes its start time from the game database (a quick race's is the chosen hour).
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     DataNode* raceEntry = gSceneList.GetSeasonRaceEntry(nullptr);
     ASSERT_NE(raceEntry, nullptr);
     const std::string startKey = std::string(GetSessionName(gGameState.mSession, false, true)) + "Start";
@@ -186,6 +188,7 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     }
     for (const std::string& path : archivePaths)
         std::filesystem::remove(path);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
 
     // The showroom's set files, spin.set plain and expo.set compressed, come first and pick
     // the spin and exposition variants.

@@ -116,17 +116,29 @@ MenuScript& MenuScript::ClickRightEnd(const std::string& gizmo, int32_t frameLim
 
 MenuScript& MenuScript::ClickAt(const std::string& gizmo, int32_t frameLimit, int32_t fromRight)
 {
-    // The frame the gizmo was first found; its press and release follow.
+    return ClickPoint("click \"" + gizmo + "\"", frameLimit, [gizmo, fromRight](int32_t& x, int32_t& y) {
+        const qorv::Options_Gizmo* shown = ShownGizmo(gizmo);
+        if (shown == nullptr)
+            return false;
+        x = fromRight < 0 ? (shown->mLeft + shown->mRight) / 2 : shown->mRight - fromRight;
+        y = (shown->mTop + shown->mBottom) / 2;
+        return true;
+    });
+}
+
+MenuScript& MenuScript::ClickPoint(std::string what, int32_t frameLimit, Where where)
+{
+    // The frame the point was first found; its press and release follow.
     auto found = std::make_shared<int32_t>(-1);
-    return Step("click \"" + gizmo + "\"", frameLimit, [gizmo, found, fromRight](int32_t frame) {
+    return Step(std::move(what), frameLimit, [where = std::move(where), found](int32_t frame) {
         if (*found < 0)
         {
-            const qorv::Options_Gizmo* shown = ShownGizmo(gizmo);
-            if (shown == nullptr)
+            int32_t x = 0;
+            int32_t y = 0;
+            if (!where(x, y))
                 return false;
             *found = frame;
-            const int32_t x = fromRight < 0 ? (shown->mLeft + shown->mRight) / 2 : shown->mRight - fromRight;
-            PostMouse(platform::WINDOW_MSG_MOUSEMOVE, x, (shown->mTop + shown->mBottom) / 2);
+            PostMouse(platform::WINDOW_MSG_MOUSEMOVE, x, y);
             return false;
         }
         if (frame == *found + 1)
@@ -139,6 +151,44 @@ MenuScript& MenuScript::ClickAt(const std::string& gizmo, int32_t frameLimit, in
         }
         return false;
     });
+}
+
+MenuScript& MenuScript::Type(const std::string& text)
+{
+    constexpr int32_t kShift = 42;
+    constexpr int32_t kShiftFlag = 0x8000;
+    constexpr int32_t kLastCharacterKey = 86;
+    // Each character's key and whether it needs Shift, in the keyboard layout in use.
+    struct Press
+    {
+        int32_t code;
+        bool shift;
+    };
+    std::vector<Press> presses;
+    for (const char c : text)
+    {
+        Press press{0, false};
+        for (int32_t code = 1; code <= kLastCharacterKey && press.code == 0; ++code)
+        {
+            if (qorv::HWInput::KeyCharFromScanCode(code) == c)
+                press = {code, false};
+            else if (qorv::HWInput::KeyCharFromScanCode(code | kShiftFlag) == c)
+                press = {code, true};
+        }
+        presses.push_back(press);
+    }
+    return Step("type \"" + text + "\"", static_cast<int32_t>(presses.size()) * 2 + 2,
+                [this, presses](int32_t frame) {
+                    const size_t index = static_cast<size_t>(frame / 2);
+                    if (index >= presses.size())
+                        return true;
+                    const Press& press = presses[index];
+                    const bool down = frame % 2 == 0;
+                    mDevices->SetKey(kShift, down && press.shift);
+                    if (press.code != 0)
+                        mDevices->SetKey(press.code, down);
+                    return false;
+                });
 }
 
 MenuScript& MenuScript::ContinueTo(const std::string& page, int32_t frameLimit)

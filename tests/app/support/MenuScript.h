@@ -1,7 +1,8 @@
 // A player's script for the whole program run in the test's process: one step acts at each
 // keyboard read of the scripted input devices (the input layer reads the keyboard once a
-// frame). A step waits for a page, taps or holds a key, or clicks a gizmo of the page shown at
-// its centre through the mouse messages of the headless window system; each waits at most its
+// frame). A step waits for a page, taps or holds a key, types a text, or clicks a gizmo of the
+// page shown at its centre (or a point the test finds) through the mouse messages of the
+// headless window system; each waits at most its
 // frame limit, and one that waits longer fails the script, naming its page, and asks the game
 // to quit, so that the run ends.
 #pragma once
@@ -46,6 +47,13 @@ public:
     MenuScript& Click(const std::string& gizmo, int32_t frameLimit = 120);
     // The same, a few units inside the gizmo's right end (a spin box's increase arrow).
     MenuScript& ClickRightEnd(const std::string& gizmo, int32_t frameLimit = 120);
+    // The pointer to the point in menu units that the test finds (a list's row), a left press
+    // and its release, a frame each; the step waits for where to answer true.
+    using Where = std::function<bool(int32_t& x, int32_t& y)>;
+    MenuScript& ClickPoint(std::string what, int32_t frameLimit, Where where);
+    // The text typed a key a frame (Shift held for a character only the shifted key gives),
+    // into whatever has the menus' key focus.
+    MenuScript& Type(const std::string& text);
     // Clicks the shown page's " CONTINUE" (or " NEXT SESSION") button, page after page, until
     // the menus show the page.
     MenuScript& ContinueTo(const std::string& page, int32_t frameLimit);

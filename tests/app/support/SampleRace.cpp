@@ -225,6 +225,8 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
     gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(own)->mFilePath.c_str());
     gPlrFile.GAMEOPT_settings_type.Set(settingsType);
     gPlrFile.GAMEOPT_race_session.Set(GSESS_RACE1);
+    // At noon, the sample game database's race hour, whichever mode takes the chosen hour.
+    gPlrFile.RACECOND_race_start_hour.Set(12);
     if (mProfileOptions)
         mProfileOptions();
     if (gPlrFile.Save() != 0 || gPlrFile.LoadCurrent() != 0)

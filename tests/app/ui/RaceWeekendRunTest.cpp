@@ -3,21 +3,19 @@
 // weekend chosen from the main menu by its keys, a make, a car and the circuit clicked, race 1
 // driven a little and left, the others finishing by simulation, the results of each race and
 // of the weekend, and back to the main menu, whose exit ends the run.
-#include "app/support/ScriptedProgramRun.h"
+#include "app/support/ScriptedGameRun.h"
 
-#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/dynamics/HDVehicle.h"
 #include "engine/physics/RigidBody.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/StartMenus.h"
-#include "engine/util/BlowFishFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +69,18 @@ std::vector<std::string> Columns(const std::string& row)
     return columns;
 }
 
-class RaceWeekendRunTest : public test::ScriptedProgramRun
+class RaceWeekendRunTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
     {
+        ScriptedGameRun::SetUp();
         // The profile: the sample circuit, one opponent, a race of one lap.
-        StartIn("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
-                                                "Difficulty=\"0\"\n"
-                                                "FRACE Opponents=\"1\"\n"
-                                                "FRACE Race Laps=\"1\"\n"
-                                                "Race Distance in Laps=\"1\"\n");
+        mDir.Write("UserData/Weekend/Weekend.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                                   "Difficulty=\"0\"\n"
+                                                   "FRACE Opponents=\"1\"\n"
+                                                   "FRACE Race Laps=\"1\"\n"
+                                                   "Race Distance in Laps=\"1\"\n");
     }
 };
 
@@ -94,7 +93,16 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     Results race2;
     using test::MenuScript;
     mScript
-        .SkipIntro()
+        // A key skips each intro movie; the menus start after them.
+        .Step("skip the intro movies", 1200,
+              [this](int32_t frame) {
+                  if (gOptionsObjectPtr != nullptr)
+                      return true;
+                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
+                  return false;
+              })
+        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
+        .WaitForPage("MAIN MENU", 600)
         // RACE, the first button: the race weekend is the third of the game modes.
         .Tap(MenuScript::kDown)
         .Tap(MenuScript::kEnter)
@@ -157,15 +165,17 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .ContinueTo("MAIN MENU", 1200)
         .Click("EXIT");
 
-    const double seconds = RunProgram();
-    ASSERT_GE(seconds, 0.0) << "Config.ini";
-    // The profile the exit saved, read back into options set to something else.
-    gPlrFile.DRIVER_vehicle_file.Set("");
-    gPlrFile.SCENE_file.Set("");
-    const bool profileRead = gPlrFile.LoadCurrent() == 0;
-    const std::string profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
-    const std::string profileTrack = gPlrFile.SCENE_file.Get().c_str();
-    BlowFishFile::DestroyCipher();
+    bool profileRead = false;
+    std::string profileCar;
+    std::string profileTrack;
+    ASSERT_TRUE(RunGame([&] {
+        // The profile the exit saved, read back into options set to something else.
+        gPlrFile.DRIVER_vehicle_file.Set("");
+        gPlrFile.SCENE_file.Set("");
+        profileRead = gPlrFile.LoadCurrent() == 0;
+        profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+        profileTrack = gPlrFile.SCENE_file.Get().c_str();
+    }));
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());
@@ -202,8 +212,6 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     EXPECT_TRUE(profileRead);
     EXPECT_NE(profileCar.find("BR_21.car"), std::string::npos) << profileCar;
     EXPECT_NE(profileTrack.find("2006_Eastmoor"), std::string::npos) << profileTrack;
-    // The program's own reckoning of its cost, for the test list's budget.
-    RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 // costs some 100 s of simulated driving (the way out of the pits and one lap), the least that
 // records a lap.
 #include "app/support/SampleRace.h"
-#include "app/support/ScriptedProgramRun.h"
+#include "app/support/ScriptedGameRun.h"
 
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
@@ -22,7 +22,6 @@
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "app/ui/pages/TimeTrialFiles.h"
-#include "engine/util/BlowFishFile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +38,21 @@ namespace
 // The simulated time a frame moves while the lap is driven: the step the pilot is made for.
 constexpr double kLapFrameStep = 1.0 / 40.0;
 
-class TimeTrialRunTest : public test::ScriptedProgramRun
+class TimeTrialRunTest : public test::ScriptedGameRun
 {
 protected:
     // The profile: the sample circuit, replays recorded.
     void SetUp() override
     {
-        StartIn("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
-                                        "Difficulty=\"0\"\n"
-                                        "Record Replays=\"1\"\n");
+        ScriptedGameRun::SetUp();
+        mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+                                           "Difficulty=\"0\"\n"
+                                           "Record Replays=\"1\"\n");
     }
     void TearDown() override
     {
         gSimClock.mTimeScale = 1.0;
-        ScriptedProgramRun::TearDown();
+        ScriptedGameRun::TearDown();
     }
 };
 
@@ -148,10 +148,8 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .WaitForPage("MAIN MENU", 60)
         .Click("EXIT");
 
-    const double seconds = RunProgram();
-    ASSERT_GE(seconds, 0.0) << "Config.ini";
-    const std::string lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR);
-    BlowFishFile::DestroyCipher();
+    std::string lapFolder;
+    ASSERT_TRUE(RunGame([&] { lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR); })) << "Config.ini";
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());
@@ -171,7 +169,6 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
     // The studio was left for the browser, then the main menu.
     const std::vector<std::string>& pages = mScript.PagesShown();
     EXPECT_NE(std::find(pages.begin(), pages.end(), "REPLAY STUDIO PAGE"), pages.end());
-    RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 
 } // namespace

@@ -271,8 +271,17 @@ TEST_F(SessionNavigationTest, LeaveTrackNamesTheEventAndTheReturnPage)
     }
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
     button.SetCaption3("GAME MODE");
+    gMenuFlowState = MENU_STAY;
     EXPECT_EQ(button.PreRelease(), 0);
     EXPECT_EQ(gOptions.ReturnPageName(), "GAME MODE");
+    EXPECT_EQ(gMenuFlowState, MENU_STAY) << "no session to leave";
+    // Over a running session it leaves the session.
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    EXPECT_EQ(button.PreRelease(), 0);
+    EXPECT_EQ(gMenuFlowState, MENU_LEAVE_SESSION);
+    gGameState.SetState(state);
+    gMenuFlowState = MENU_STAY;
     gOptions.SetReturnPage("");
 }
 

@@ -114,10 +114,18 @@ TEST(WeekendChoicesTest, StartTextsTakeTheTracksKeysOverTheDatabases)
     gGameDatabase.AddNode("Practice1Day", "Saturday", nullptr, entry);
     gGameDatabase.AddNode("Race1Start", "0:30:00", nullptr, entry);
 
+    // A multiplayer weekend keeps the game database's hours.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     EXPECT_EQ(Options_SessionStartText::Caption(GSESS_PRACTICE1), "Saturday - 9:30am");
     EXPECT_EQ(Options_SessionStartText::Caption(GSESS_RACE1), "Sunday - 12:30am");
     // No key anywhere: an empty day and midnight.
     EXPECT_EQ(Options_SessionStartText::Caption(GSESS_WARMUP), " - 12:00am");
+    // A race weekend's sessions start at the hour chosen on the weather page, on their days.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gPlrFile.RACECOND_race_start_hour.Set(22);
+    EXPECT_EQ(Options_SessionStartText::Caption(GSESS_PRACTICE1), "Saturday - 10:00pm");
+    EXPECT_EQ(Options_SessionStartText::Caption(GSESS_RACE1), "Sunday - 10:00pm");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
     gSceneList.Clear();
 }
 

@@ -1,0 +1,61 @@
+#include "app/support/ScriptedGameRun.h"
+
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/input/HWInput.h"
+#include "app/shell/EntryRoutine.h"
+#include "app/shell/Game.h"
+#include "app/shell/SharedMemory.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/util/BlowFishFile.h"
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace test
+{
+
+void ScriptedGameRun::SetUp()
+{
+    namespace fs = std::filesystem;
+    fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
+    fs::remove(mDir / "UserData/Log/trace.txt");
+    mCurrent = std::make_unique<CurrentFolder>(mDir.Path());
+    // A telemetry block of the run's own: other games may run beside the test.
+    qorv::gSharedMemory.ParseCommandLine(
+        qorv::CommandLine(("telemetry=/qvf2-" + fs::path(mDir.Path()).filename().string()).c_str()));
+    zelkFileLocator::Reset();
+    qorv::gHWInput.SetDevices(&mDevices);
+    mScript.Attach(mDevices);
+}
+
+void ScriptedGameRun::TearDown()
+{
+    qorv::gHWInput.SetDevices(nullptr);
+    zelkFileLocator::Reset();
+    mCurrent.reset();
+}
+
+bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)
+{
+    using namespace qorv;
+    const std::clock_t start = std::clock();
+    PrepareProcess();
+    gConfig.SetFileName((mDir / "Config.ini").c_str());
+    if (!gConfig.Load(nullptr))
+        return false;
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    RunLifeCycle(gGame);
+    if (afterLifeCycle)
+        afterLifeCycle();
+    BlowFishFile::DestroyCipher();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    // The program's own reckoning of its cost, for the test list's budget.
+    RecordProperty("cpu_seconds", std::to_string(seconds));
+    return true;
+}
+
+} // namespace test

@@ -1,0 +1,39 @@
+// The whole program's life cycle in the test's process, on the null device and a copy of the
+// sample content in a temporary folder made current, played by a menu script through the
+// scripted input devices. A test writes its profile below the copy's "UserData", builds its
+// script and calls RunGame.
+#pragma once
+
+#include "app/support/MenuScript.h"
+
+#include "platform/ScriptedInputDevices.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace test
+{
+
+class ScriptedGameRun : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the program's entry does before the life cycle, on the copy's configuration, then
+    // the life cycle and what the test reads after it while the game's cipher still exists
+    // (the profile the exit saved); false when the configuration does not load. The CPU
+    // seconds it took go into the test's "cpu_seconds" property.
+    bool RunGame(const std::function<void()>& afterLifeCycle = {});
+
+    TempDir mDir;
+    std::unique_ptr<CurrentFolder> mCurrent;
+    qorv::ScriptedInputDevices mDevices;
+    MenuScript mScript;
+};
+
+} // namespace test
