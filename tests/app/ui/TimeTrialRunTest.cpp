@@ -112,8 +112,6 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("BACK")
         .WaitForPage("MONITOR_TIMETRIAL", 60)
         .Click("MONITOR_TIMETRIAL LEAVE")
-        .WaitForPage("TIMETRIAL LEAVE CONFIRM", 60)
-        .Click("LEAVE")
         .WaitForPage("MAIN MENU", 1200)
         .Click("REPLAYS")
         .WaitForPage("REPLAY_STUDIO_SIMMAIN", 60)
