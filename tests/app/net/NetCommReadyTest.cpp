@@ -303,6 +303,8 @@ TEST_F(NetCommReadyTest, HostingMakesAServerWithFreshSeedsAndAnEmptySlotTable)
     NetSessionInfo info;
     ASSERT_TRUE(mNet.GetSessionInfo(info));
     EXPECT_EQ(gPlrFile.MULTI_max_multi_opponents.Get(), info.Get(NetSessionInfo::kFieldMaxPlayers));
+    // The port the transport took is the one a search's answer names for the join.
+    EXPECT_EQ(port, info.Get(NetSessionInfo::kFieldPort));
     mNet.SetMode(NETCOMM_MODE_NONE);
 }
 
