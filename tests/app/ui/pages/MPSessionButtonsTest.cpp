@@ -7,6 +7,7 @@
 #include "app/core/GameState.h"
 #include "app/net/ServerQueryFields.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/slots/DynMan.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "app/ui/JoinFailureMessage.h"
@@ -217,6 +218,36 @@ TEST_F(MPSessionButtonsTest, AHostWithoutACircuitSaysSoAndLoadsNothing)
     EXPECT_EQ(gMenuFlowState, MENU_STAY);
     EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE);
     gPlrFile.SCENE_file.Reset();
+}
+
+TEST_F(MPSessionButtonsTest, AHostDescribesTheProfilesGameUnderTheTypedNameAndLoadsItsFirstSession)
+{
+    std::string track = "GameData\\Locations\\Eastmoor\\Eastmoor.trk";
+    gSceneList.Clear();
+    gSceneList.AddScene(track.data());
+    gPlrFile.SCENE_file.Set(track.c_str());
+    std::strncpy(gMultiGameName, "Sunday league", sizeof gMultiGameName - 1);
+    std::strncpy(gMultiGamePassword, "pit", sizeof gMultiGamePassword - 1);
+    gMenuFlowState = MENU_STAY;
+    Options_HostGameButton host(&mNet);
+    host.mParentOptionsScreens = &mMenus;
+    EXPECT_EQ(host.PreRelease(), -1);
+    EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_SERVER);
+    EXPECT_EQ(mNet.GetPassword(), "pit");
+    EXPECT_EQ(gMultiGamePassword[0], '\0') << "the typed password is wiped once used";
+    NetSessionInfo info;
+    ASSERT_TRUE(mNet.GetSessionInfo(info));
+    EXPECT_EQ(info.GetText(NetSessionInfo::kFieldGameName), "Sunday league");
+    EXPECT_EQ(info.GetText(NetSessionInfo::kFieldScene), "Eastmoor");
+    EXPECT_EQ(info.Get(NetSessionInfo::kFieldPort), 48942) << "the port the transport took";
+    EXPECT_EQ(mNet.mServerName, "Sunday league");
+    EXPECT_EQ(gMenuFlowState, MENU_START_SESSION);
+    EXPECT_EQ(Page(), "LOADING PAGE");
+    mNet.SetMode(NETCOMM_MODE_NONE);
+    gMenuFlowState = MENU_STAY;
+    gMultiGameName[0] = '\0';
+    gPlrFile.SCENE_file.Reset();
+    gSceneList.Clear();
 }
 
 } // namespace
