@@ -56,25 +56,14 @@ TEST_F(MultiplayerMenuPathsTest, TheMultiplayerPagesLeadToTheSearchTheJoinTheHos
     // The page a multiplayer start of the circuit page opens is the rules page that hosts.
     ASSERT_NE(menus.FindPage(APP_Button_AdvanceToRealTime::kOnlinePage), nullptr);
 
-    const struct
-    {
-        const char* button;
-        const char* page;
-    } routes[] = {
+    const test::MenuRoute routes[] = {
         {"FIND GAMES", "SUMMARY_MPLIST"},
         {"HOST GAME", "MULTIPLAYER_CREATEGAME"},
         {"ONLINE LOBBY", "ONLINE_LOBBY"},
         {"HOST GAME NEXT", "SELECTCIRCUITPAGE"},
         {"MPRULESSETTINGS BACK", "SELECTCIRCUITPAGE"},
     };
-    for (const auto& route : routes)
-    {
-        Options_Gizmo* button = menus.FindGizmo(route.button);
-        ASSERT_NE(button, nullptr) << route.button;
-        button->RunReleaseActions(0);
-        ASSERT_NE(menus.GetCurrentPageName(), nullptr) << route.button;
-        EXPECT_STREQ(menus.GetCurrentPageName(), route.page) << route.button;
-    }
+    test::ExpectMenuRoutes(menus, routes);
     menus.FreeAll();
 }
 
