@@ -183,6 +183,15 @@ int32_t Options_JoinGameButton::OnUpdate()
     return 0;
 }
 
+void Options_JoinGameButton::OnPageLeave()
+{
+    APP_Button_Multiline::OnPageLeave();
+    if (!mJoining)
+        return;
+    Finish();
+    Net(mNet).Disconnect();
+}
+
 Options_Gizmo* Options_HostGameButton::Create(int32_t)
 {
     return new (std::nothrow) Options_HostGameButton();

@@ -45,7 +45,8 @@ public:
 // password (the typed text wiped at once, the join's copy when the join ends). Every frame after that: once the server took this machine the
 // car selection opens (NetComm::EnterJoinedSession); a refusal with a reason (another version,
 // a full session, a wrong password) or no answer within "Net Join Timeout" seconds leaves the
-// join and opens the failure page; a refusal without one asks again every 10 s.
+// join and opens the failure page; a refusal without one asks again every 10 s. Leaving the
+// page while the join is under way leaves the join.
 class Options_JoinGameButton : public APP_Button_Multiline
 {
 public:
@@ -55,6 +56,7 @@ public:
     static Options_Gizmo* Create(int32_t);
     int32_t PreRelease() override;
     int32_t OnUpdate() override;
+    void OnPageLeave() override;
     // Seconds since the join began (a test may move the clock on).
     double SecondsJoining() const;
 

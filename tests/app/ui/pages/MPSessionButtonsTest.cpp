@@ -159,7 +159,7 @@ TEST_F(MPSessionButtonsTest, AJoinAsksAtTheAnsweredAddressAndPortAndARefusalWith
     }
 }
 
-TEST_F(MPSessionButtonsTest, ARefusalWithoutAReasonAsksAgainAndSilenceEndsAtTheTimeOut)
+TEST_F(MPSessionButtonsTest, ARefusalWithoutAReasonAsksAgainAndSilenceOrALeaveEndsTheJoin)
 {
     gPlrFile.MULTI_net_join_timeout.Set(30.0f);
     Join(0, "pit");
@@ -180,6 +180,16 @@ TEST_F(MPSessionButtonsTest, ARefusalWithoutAReasonAsksAgainAndSilenceEndsAtTheT
     EXPECT_STREQ(gJoinFailureMessage.c_str(), "Join timed out.");
     EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE);
     gPlrFile.MULTI_net_join_timeout.Reset();
+
+    // A player who leaves the page while joining leaves the join; otherwise a leave does nothing.
+    mJoin.OnPageLeave();
+    mMenus.GoToPageByName("SUMMARY_MPLIST", 0);
+    Join(0, "pit");
+    ASSERT_EQ(mNet.GetMode(), NETCOMM_MODE_JOINING);
+    mJoin.OnPageLeave();
+    EXPECT_FALSE(mJoin.mJoining);
+    EXPECT_TRUE(mJoin.mPassword.empty());
+    EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE);
 }
 
 TEST_F(MPSessionButtonsTest, TheServersAcceptanceTakesItsSettingsAndOpensTheCarSelection)
