@@ -72,6 +72,10 @@ public:
     // emptied and the car selection opened (ShowJoinCarSelectPage). False when the session's
     // description cannot be read.
     bool EnterJoinedSession();
+    // The cars of the next session come from the network game (each participant's record
+    // names its slot): every slot emptied, no car counted, and the session's load draws no
+    // field of its own.
+    void EmptySlotsForNetworkGame();
     // A refused join's reason: 0 none yet (or connected), 1 another application or version,
     // 2 the server is full, 3 refused otherwise, 4 wrong password. Its text into text (80 bytes).
     int32_t CheckJoinProgress(char* text);

@@ -97,6 +97,14 @@ bool NetComm::AutoHost()
     return true;
 }
 
+void NetComm::EmptySlotsForNetworkGame()
+{
+    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+        gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
+    gDynMan.SetNumVehicles(0);
+    gDynMan.mSlotDataReady = true;
+}
+
 bool NetComm::EnterJoinedSession()
 {
     NetSessionInfo session;
@@ -108,11 +116,7 @@ bool NetComm::EnterJoinedSession()
     gPlrFile.RememberGameDatabase();
     session.ApplyToPlayerFile();
     mImpl->mStats.SetLatencyWindow();
-    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-        gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
-    gDynMan.SetNumVehicles(0);
-    // The cars come from the network game: the session's load draws no field of its own.
-    gDynMan.mSlotDataReady = true;
+    EmptySlotsForNetworkGame();
     // The application flow's skip-menus flag stays clear: here it means one session without
     // menus that ends the program, and the car selection runs in the menus.
     gGameState.mMode = 2;

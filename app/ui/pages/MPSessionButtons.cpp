@@ -216,6 +216,7 @@ int32_t Options_HostGameButton::PreRelease()
         ShowFailure(*this, "Could not host the session.");
         return -1;
     }
+    net.EmptySlotsForNetworkGame();
     return APP_Button_AdvanceToRealTime::StartSession(*this);
 }
 

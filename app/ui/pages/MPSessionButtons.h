@@ -75,7 +75,7 @@ private:
 
 // "APP_Button_Multiplayer_Host": hosts the game the profile describes (the circuit, the
 // multiplayer rules, the typed game name or else the player's name, the typed password, wiped
-// once used), then loads its first session.
+// once used), then loads its first session, whose cars come from the network game.
 class Options_HostGameButton : public APP_Button_Multiline
 {
 public:

@@ -253,6 +253,8 @@ TEST_F(MPSessionButtonsTest, AHostDescribesTheProfilesGameUnderTheTypedNameAndLo
     EXPECT_EQ(mNet.mServerName, "Sunday league");
     EXPECT_EQ(gMenuFlowState, MENU_START_SESSION);
     EXPECT_EQ(Page(), "LOADING PAGE");
+    EXPECT_TRUE(gDynMan.mSlotDataReady) << "the cars come from the network game";
+    EXPECT_EQ(gDynMan.NumVehicles(), 0);
     mNet.SetMode(NETCOMM_MODE_NONE);
     gMenuFlowState = MENU_STAY;
     gMultiGameName[0] = '\0';
