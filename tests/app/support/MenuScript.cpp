@@ -62,6 +62,18 @@ MenuScript& MenuScript::Step(std::string what, int32_t frameLimit, Act act)
     return *this;
 }
 
+MenuScript& MenuScript::SkipIntroMovies()
+{
+    return Step("skip the intro movies", 1200,
+                [this](int32_t frame) {
+                    if (qorv::gOptionsObjectPtr != nullptr)
+                        return true;
+                    mDevices->SetKey(kEscape, frame % 4 == 0);
+                    return false;
+                })
+        .Step("release Escape", 2, [this](int32_t) { return mDevices->SetKey(kEscape, false), true; });
+}
+
 MenuScript& MenuScript::WaitForPage(const std::string& page, int32_t frameLimit)
 {
     return Step("wait for \"" + page + "\"", frameLimit, [page](int32_t) { return ShownPage() == page; });

@@ -30,6 +30,8 @@ public:
 
     // A step of its own: what it is, its frame limit.
     MenuScript& Step(std::string what, int32_t frameLimit, Act act);
+    // A key skips each intro movie until the menus start; then it is released.
+    MenuScript& SkipIntroMovies();
     // Until the menus show the page.
     MenuScript& WaitForPage(const std::string& page, int32_t frameLimit);
     // Until the test says so.

@@ -4,6 +4,7 @@
 // driven a little and left, the others finishing by simulation, the results of each race and
 // of the weekend, and back to the main menu, whose exit ends the run.
 #include "app/support/MenuScript.h"
+#include "app/support/ProgramLifeCycle.h"
 
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
@@ -128,14 +129,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     using test::MenuScript;
     mScript
         // A key skips each intro movie; the menus start after them.
-        .Step("skip the intro movies", 1200,
-              [this](int32_t frame) {
-                  if (gOptionsObjectPtr != nullptr)
-                      return true;
-                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
-                  return false;
-              })
-        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
+        .SkipIntroMovies()
         .WaitForPage("MAIN MENU", 600)
         // RACE, the first button: the race weekend is the third of the game modes.
         .Tap(MenuScript::kDown)
@@ -201,12 +195,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
 
     // What the program's entry does before the life cycle, on the copy's configuration.
     const std::clock_t start = std::clock();
-    PrepareProcess();
-    gConfig.SetFileName((mDir / "Config.ini").c_str());
-    ASSERT_TRUE(gConfig.Load(nullptr));
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    RunLifeCycle(gGame);
+    ASSERT_TRUE(test::RunProgramLifeCycle(mDir / "Config.ini"));
     // The profile the exit saved, read back into options set to something else.
     gPlrFile.DRIVER_vehicle_file.Set("");
     gPlrFile.SCENE_file.Set("");

@@ -11,6 +11,7 @@
 //   reaches the host's monitor; a client of our own code finds the game by a search, joins,
 //   takes its slot and chats, and the line reaches the host's chat list.
 #include "app/support/MenuScript.h"
+#include "app/support/ProgramLifeCycle.h"
 #include "app/support/ServedDedicatedServer.h"
 
 #include "app/core/Config.h"
@@ -120,16 +121,7 @@ protected:
     void ToMultiplayerPage()
     {
         using test::MenuScript;
-        mScript
-            .Step("skip the intro movies", 1200,
-                  [this](int32_t frame) {
-                      if (gOptionsObjectPtr != nullptr)
-                          return true;
-                      mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
-                      return false;
-                  })
-            .Step("release Escape", 2,
-                  [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
+        mScript.SkipIntroMovies()
             .WaitForPage("MAIN MENU", 600)
             .Tap(MenuScript::kDown)
             .Tap(MenuScript::kEnter)
@@ -150,12 +142,7 @@ protected:
     double Run()
     {
         const std::clock_t start = std::clock();
-        PrepareProcess();
-        gConfig.SetFileName((mDir / "Config.ini").c_str());
-        EXPECT_TRUE(gConfig.Load(nullptr));
-        gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-        gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-        RunLifeCycle(gGame);
+        EXPECT_TRUE(test::RunProgramLifeCycle(mDir / "Config.ini"));
         BlowFishFile::DestroyCipher();
         return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     }
