@@ -65,8 +65,17 @@ public:
     NetComm& operator=(const NetComm&) = delete;
 
     void ParseCommandLine(const CommandLine& line);
-    // Starts joining the server at address ("a.b.c.d:port"); the mode becomes joining.
+    // Starts joining the server at address ("a.b.c.d:port"), the connection woken first; the
+    // mode becomes joining.
     bool SendJoinRequest(const char* address, const char* password);
+    // Once a join became a client's: the server's settings taken into the profile, the slots
+    // emptied and the car selection opened (ShowJoinCarSelectPage). False when the session's
+    // description cannot be read.
+    bool EnterJoinedSession();
+    // The cars of the next session come from the network game (each participant's record
+    // names its slot): every slot emptied, no car counted, and the session's load draws no
+    // field of its own.
+    void EmptySlotsForNetworkGame();
     // A refused join's reason: 0 none yet (or connected), 1 another application or version,
     // 2 the server is full, 3 refused otherwise, 4 wrong password. Its text into text (80 bytes).
     int32_t CheckJoinProgress(char* text);
@@ -92,6 +101,13 @@ public:
     // Searches one server: "host:port" on that port alone, a host alone on the profile's query
     // port range. The earlier results go.
     void SearchAddress(const char* text);
+    // Searches the local network: the broadcast address on the profile's query port range
+    // (from "LAN Search Port Start" up to, not including, "LAN Search Port End"). The earlier
+    // results go.
+    void SearchLocalNetwork();
+    // Ends a running search; its results stay.
+    void StopServerSearch();
+    bool IsSearchingServers() const;
     // The list's sort column ("Game List Sort Method"); toggle flips the order for the same
     // column and makes it descending for another. The list is marked changed while a search
     // runs, or with refresh.

@@ -44,7 +44,11 @@ bool GoToPage(const char* name)
 bool NetComm::SendJoinRequest(const char* address, const char* password)
 {
     Connection* connection = mImpl->mpConnection;
-    if (connection == nullptr || connection->Join(address, password != nullptr ? password : "") != 0)
+    if (connection == nullptr)
+        return false;
+    // The menus' rounds leave the transport asleep.
+    connection->Resume();
+    if (connection->Join(address, password != nullptr ? password : "") != 0)
         return false;
     mImpl->mTrackOpen = 1;
     mImpl->mTimeToNextSync = kJoinSyncDelay;
@@ -93,6 +97,33 @@ bool NetComm::AutoHost()
     return true;
 }
 
+void NetComm::EmptySlotsForNetworkGame()
+{
+    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
+        gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
+    gDynMan.SetNumVehicles(0);
+    gDynMan.mSlotDataReady = true;
+}
+
+bool NetComm::EnterJoinedSession()
+{
+    NetSessionInfo session;
+    if (!GetSessionInfo(session))
+    {
+        DIALOG_ASSERT_TEXT(false, "Could not get session description of session that was just joined");
+        return false;
+    }
+    gPlrFile.RememberGameDatabase();
+    session.ApplyToPlayerFile();
+    mImpl->mStats.SetLatencyWindow();
+    EmptySlotsForNetworkGame();
+    // The application flow's skip-menus flag stays clear: here it means one session without
+    // menus that ends the program, and the car selection runs in the menus.
+    gGameState.mMode = 2;
+    ShowJoinCarSelectPage();
+    return true;
+}
+
 bool NetComm::AutoJoin()
 {
     const NetCommandLine& switches = mImpl->mCommandLine;
@@ -107,8 +138,6 @@ bool NetComm::AutoJoin()
     mInAutoJoin = true;
 
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
-    if (mImpl->mpConnection != nullptr)
-        mImpl->mpConnection->Resume();
     const char* address = switches.mAutoJoinAddress.c_str();
     const char* password = switches.mPassword.c_str();
     if (!SendJoinRequest(address, password))
@@ -156,23 +185,7 @@ bool NetComm::AutoJoin()
         if (GetMode() == NETCOMM_MODE_CLIENT)
         {
             TRACE_LINE(TRACE_ERROR, "AutoJoin attempt %d succeeded", attempt);
-            NetSessionInfo session;
-            if (!GetSessionInfo(session))
-            {
-                DIALOG_ASSERT_TEXT(false, "Could not get session description of session that was just joined");
-                return false;
-            }
-            gPlrFile.RememberGameDatabase();
-            session.ApplyToPlayerFile();
-            mImpl->mStats.SetLatencyWindow();
-            for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-                gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
-            gDynMan.SetNumVehicles(0);
-            // The application flow's skip-menus flag stays clear: here it means one session
-            // without menus that ends the program, and the car selection runs in the menus.
-            gGameState.mMode = 2;
-            ShowJoinCarSelectPage();
-            return true;
+            return EnterJoinedSession();
         }
 
         // The transport tells each refusal once; past the time-out the last one stands.

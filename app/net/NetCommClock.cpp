@@ -135,8 +135,8 @@ void NetCommImpl::ApplySyncAnswer(float serverTime, const uint8_t* data, int32_t
     }
     // A sync answer with other data still carries the server's time.
     const double local = gVidMan.GetGameTime();
-    TRACE_LINE(1, "Setting local ET to match estimated server time (server=%.3f, local %.3f)",
-               static_cast<double>(serverTime), local);
+    TRACE_LINE_OUTSIDE_SESSION(1, "Setting local ET to match estimated server time (server=%.3f, local %.3f)",
+                               static_cast<double>(serverTime), local);
     const double d = static_cast<double>(serverTime) - local;
     if (!std::isfinite(d))
         return;

@@ -356,7 +356,7 @@ bool NetCommImpl::HandlePenaltySync(const Event& event)
     PenaltySync penalties;
     if (!ReadPenaltySync(event, penalties))
         return Drop(NetDropReason::Malformed);
-    TRACE_LINE(TRACE_PROGRESS, "Received server penalty sync...maximium slot:%d", penalties.mHighestSlot);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Received server penalty sync...maximium slot:%d", penalties.mHighestSlot);
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
         gSlots[slot].RVehicle().SetWeightPenalty(slot <= penalties.mHighestSlot ? penalties.mPenalty[slot] : 0.0f);
     return false;

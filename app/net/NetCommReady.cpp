@@ -72,7 +72,7 @@ void NetCommImpl::SendServerOkRequest()
     Event request;
     SetSysMessage(request, ETYPE_PLAYER_READY, 0, NetCommImpl::NetClock());
     const bool sent = mParent->SendEvent(request, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
-    TRACE_LINE(TRACE_PROGRESS, "Sending server OK request (ret=%s)", sent ? "OK" : "ERR");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Sending server OK request (ret=%s)", sent ? "OK" : "ERR");
 }
 
 bool NetCommImpl::HandlePlayerReady(NODEID from)
@@ -144,7 +144,7 @@ bool NetCommImpl::HandlePlayerVerify(const Event& event)
     PlayerVerify verify;
     if (!ReadPlayerVerify(event, verify))
         return Drop(NetDropReason::Malformed);
-    TRACE_LINE(TRACE_PROGRESS, "Received server verify, setting self as ready...");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Received server verify, setting self as ready...");
     mResponse.WriteToLog("Recv'd server verify, setting self as slot %d", verify.mSlot);
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
         gSlots[slot].PScore()->SetSectorTime(0, verify.mBestTimes[slot]);
@@ -177,7 +177,7 @@ bool NetCommImpl::HandleBestTimes(const Event& event)
     BestTimes times;
     if (!ReadBestTimes(event, times))
         return Drop(NetDropReason::Malformed);
-    TRACE_LINE(TRACE_PROGRESS, "Received Best Times...");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Received Best Times...");
     mResponse.WriteToLog("Recv'd best times");
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
     {
@@ -372,6 +372,8 @@ bool NetComm::HostSession(const NetSessionInfo& settings, const char* password, 
     SessionDescription* description = impl.mSessionDescription;
     if (connection == nullptr || description == nullptr)
         return false;
+    // The menus' rounds leave the transport asleep.
+    connection->Resume();
     NetSessionInfo info = settings;
     const int32_t limit = impl.mCommandLine.mMaxPlayers >= 0 ? impl.mCommandLine.mMaxPlayers
                                                              : gPlrFile.MULTI_max_multi_opponents.Get();
@@ -388,6 +390,9 @@ bool NetComm::HostSession(const NetSessionInfo& settings, const char* password, 
     std::copy(std::begin(text), std::end(text), identity.bytes.begin());
     if (connection->Host(identity, *description, impl.mPassword.c_str(), port) != 0)
         return false;
+    // The port the transport took is the one a found server's answer names for the join.
+    info.Set(NetSessionInfo::kFieldPort, port);
+    SetSessionDescription(info);
     mMode = info.TestFlag(NetSessionInfo::kFlagDedicated) ? NETCOMM_MODE_DEDICATED : NETCOMM_MODE_SERVER;
     mSessionDedicated = mMode == NETCOMM_MODE_DEDICATED;
     connection->SetJoinPassword(impl.mPassword.c_str());

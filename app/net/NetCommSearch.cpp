@@ -102,6 +102,26 @@ void NetComm::SearchAddress(const char* text)
     mSearch->mListChanged = true;
 }
 
+void NetComm::SearchLocalNetwork()
+{
+    ServerQuery& query = mSearch->Query();
+    query.StopSearch();
+    query.ClearResults();
+    query.StartSearch(ServerQuery::kLocalNetworkHost, gPlrFile.MULTI_lan_search_port_start.Get(),
+                      gPlrFile.MULTI_lan_search_port_end.Get());
+    mSearch->mListChanged = true;
+}
+
+void NetComm::StopServerSearch()
+{
+    mSearch->Query().StopSearch();
+}
+
+bool NetComm::IsSearchingServers() const
+{
+    return mSearch->mQuery != nullptr && mSearch->mQuery->IsSearching();
+}
+
 void NetComm::SetServerSort(int32_t column, bool toggle, bool refresh)
 {
     PFDataInt& stored = gPlrFile.MULTI_game_list_sort_method;

@@ -18,7 +18,6 @@ namespace
 {
 
 constexpr uint32_t kWaitMs = 100;
-constexpr const char* kBroadcastHost = "255.255.255.255";
 
 // Waits at most kWaitMs for a datagram; true when one may be read.
 bool WaitForDatagram(network::Socket& socket)
@@ -185,7 +184,7 @@ void ServerQuery::RunSearchSender(std::string host, int32_t first, int32_t end)
     // Padded to the largest reply, so that no responder answers with more than it was sent.
     char request[kServerAnswerSize] = {};
     std::strcpy(request, kServerSearchText);
-    const bool broadcast = host == kBroadcastHost;
+    const bool broadcast = host == kLocalNetworkHost;
     struct Done
     {
         std::atomic<bool>& sent;

@@ -50,6 +50,8 @@ public:
     using SocketMaker = std::function<SafePointer<network::Socket>(network::SocketManager&, const network::Address&)>;
 
     static constexpr int32_t kSearchSeconds = 10;
+    // The host of a search of the local network.
+    static constexpr const char* kLocalNetworkHost = "255.255.255.255";
     // Answers to one source within a second.
     static constexpr int32_t kAnswersPerSecond = 10;
 
@@ -71,7 +73,7 @@ public:
     // The responder's port, 0 while it is stopped.
     uint16_t GetResponderPort() const { return mResponderPort; }
 
-    // Starts a search of host ("255.255.255.255": the local network) on the ports first up to
+    // Starts a search of host (kLocalNetworkHost: the local network) on the ports first up to
     // (not including) end, unless one runs.
     void StartSearch(const std::string& host, int32_t first, int32_t end);
     bool StopSearch();

@@ -26,6 +26,11 @@ int32_t APP_Button_AdvanceToRealTime::StartChosenTrack(Options_Gizmo& button)
         button.GoToPage(kOnlinePage);
         return -1;
     }
+    return StartSession(button);
+}
+
+int32_t APP_Button_AdvanceToRealTime::StartSession(Options_Gizmo& button)
+{
     gMenuFlowState = MENU_START_SESSION;
     button.GoToPage(kLoadingPage);
     return -1;

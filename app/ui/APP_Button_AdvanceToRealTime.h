@@ -23,6 +23,8 @@ public:
     // button: the track statistics off, then the multiplayer rules online, else the session
     // started and the loading page shown. -1.
     static int32_t StartChosenTrack(Options_Gizmo& button);
+    // The session started and the loading page shown. -1.
+    static int32_t StartSession(Options_Gizmo& button);
 };
 
 } // namespace qorv

@@ -43,6 +43,7 @@
 #include "app/ui/pages/InputOptionSliders.h"
 #include "app/ui/pages/InputTestPage.h"
 #include "app/ui/pages/MPConnectionPages.h"
+#include "app/ui/pages/MPSessionButtons.h"
 #include "app/ui/pages/MultiplayerSessionSettings.h"
 #include "app/ui/pages/Options_ExitGameButton.h"
 #include "app/ui/pages/Options_FFBDeviceButton.h"

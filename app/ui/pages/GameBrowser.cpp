@@ -4,6 +4,7 @@
 #include "app/net/NetComm.h"
 #include "app/net/NetSessionInfo.h"
 #include "app/net/ServerQuery.h"
+#include "app/net/ServerQueryFields.h"
 #include "app/net/ServerQueryGlue.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
@@ -21,6 +22,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <new>
+#include <set>
 
 namespace qorv
 {
@@ -63,6 +65,22 @@ bool GetFoundServerAnswer(int32_t index, std::string& answer)
     return !answer.empty();
 }
 
+bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed)
+{
+    std::string answer;
+    NetSessionInfo session;
+    if (!GetFoundServerAnswer(index, answer) ||
+        !ReadServerResult(answer, session, nullptr, 0, closed, [](const std::string&) { return 0u; }))
+        return false;
+    char text[kServerValueSize];
+    const char* host = ReadTextField(answer.c_str(), answer.size(), kServerAddressKey, "", text);
+    const int64_t port = session.Get(NetSessionInfo::kFieldPort);
+    if (host[0] == '\0' || port <= 0 || port > 65535)
+        return false;
+    address = std::string(host) + ":" + std::to_string(port);
+    return true;
+}
+
 void Options_MPGameListBox::OnPageEnter()
 {
     Options_SelectBox::OnPageEnter();
@@ -94,6 +112,7 @@ void Options_MPGameListBox::Refill()
     const std::string selected = GetSelectedKey() != nullptr ? GetSelectedKey() : "";
     RemoveAllItems();
     const int32_t count = static_cast<int32_t>(CountFoundServers());
+    std::set<std::string> listed;
     for (int32_t index = 0; index < count; ++index)
     {
         std::string answer;
@@ -103,6 +122,9 @@ void Options_MPGameListBox::Refill()
         if (!GetFoundServerAnswer(index, answer) ||
             !ReadServerResult(answer, session, track, sizeof track, closed,
                               [](const std::string&) { return 0u; }))
+            continue;
+        std::string address;
+        if (FoundServerJoinAddress(index, address, closed) && !listed.insert(address).second)
             continue;
         char row[160];
         FormatOut(row, sizeof row, "%s   %s   %lld/%lld",

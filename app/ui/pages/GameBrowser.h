@@ -25,6 +25,10 @@ void SetFoundServerAnswers(const std::vector<std::string>* answers);
 size_t CountFoundServers();
 // False for an index the results do not hold (a new search began since the list was filled).
 bool GetFoundServerAnswer(int32_t index, std::string& answer);
+// The join address ("a.b.c.d:port") of a game the browser lists, from its stored answer (the
+// server's address and its session port); false when the answer is gone or names no port.
+// closed: the game takes no new players now.
+bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed);
 
 // "APP_Unique_Selbox_Multiplayer_GameList" (single-instance gizmo 24).
 class Options_MPGameListBox : public Options_SelectBox
@@ -36,7 +40,8 @@ public:
     void OnPageEnter() override;
     // Whenever the multiplayer layer marks its server list changed: one row per found game of
     // this program that is not staging ("name  track  players/max"), keyed by its result index;
-    // the selected server stays selected.
+    // a game that answered twice (a broadcast heard on two ways) is listed once, and the
+    // selected server stays selected.
     void Update() override;
     void Refill();
     // The search result index of the selected row; -1 without a selected row whose key is a

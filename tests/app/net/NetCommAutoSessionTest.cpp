@@ -249,6 +249,8 @@ TEST_F(NetCommAutoJoinTest, AnAcceptedJoinTakesTheServersSettingsAndOpensTheCarS
     EXPECT_EQ(Joins(), 4u); // at the start, 12, 23 and 34 s
     EXPECT_STREQ(gMPReturnPageName.c_str(), "AUTOJOIN WAIT PAGE") << "the car selection remembered the wait page";
     EXPECT_EQ(gDynMan.NumVehicles(), 0);
+    EXPECT_TRUE(gDynMan.mSlotDataReady) << "the cars come from the network game: the load draws no field";
+    gDynMan.mSlotDataReady = false;
     EXPECT_EQ(gGameState.mMode, 2);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_MULTIPLAYER);
     EXPECT_STREQ(mMenus.GetCurrentPageName(), "AUTOJOIN WAIT PAGE");

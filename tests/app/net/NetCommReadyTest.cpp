@@ -303,6 +303,8 @@ TEST_F(NetCommReadyTest, HostingMakesAServerWithFreshSeedsAndAnEmptySlotTable)
     NetSessionInfo info;
     ASSERT_TRUE(mNet.GetSessionInfo(info));
     EXPECT_EQ(gPlrFile.MULTI_max_multi_opponents.Get(), info.Get(NetSessionInfo::kFieldMaxPlayers));
+    // The port the transport took is the one a search's answer names for the join.
+    EXPECT_EQ(port, info.Get(NetSessionInfo::kFieldPort));
     mNet.SetMode(NETCOMM_MODE_NONE);
 }
 
@@ -411,6 +413,39 @@ TEST_F(NetCommReadyTest, BestTimesGoFromTheServersCarsToTheClientsSlots)
         gSlots[slot].PScore()->SetSectorTime(0, -1.0f);
         gSlots[slot].PScore()->mBest[0] = -1.0f;
     }
+}
+
+// A client's session runs while the server's answers to its readiness come: none of the steps
+// asks for a trace line then, which would be an assertion in every client's session.
+TEST_F(NetCommReadyTest, AClientsReadinessStepsDuringItsRunningSessionAskForNoTrace)
+{
+    Be(41, NETCOMM_MODE_CLIENT);
+    Node(kServerNode, Record(NETCOMM_PLAYER_PARTICIPANT, 0, NetPlayer::kFlagServer | NetPlayer::kFlagReady, "Host"));
+    Node(41, Record(NETCOMM_PLAYER_PARTICIPANT, NetPlayer::kNoSlot, NetPlayer::kFlagResync, "Ann", "AW_34.car"));
+    Refresh();
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    Impl().SendServerOkRequest();
+    PlayerVerify verify;
+    std::fill(std::begin(verify.mBestTimes), std::end(verify.mBestTimes), -1.0f);
+    verify.mSlot = 6;
+    Event event;
+    MakePlayerVerify(event, verify, 1.0f);
+    Arrives(event, kServerNode);
+    BestTimes times;
+    std::fill(std::begin(times.mFirst), std::end(times.mFirst), -1.0f);
+    std::fill(std::begin(times.mSecond), std::end(times.mSecond), -1.0f);
+    MakeBestTimes(event, times, 1.0f);
+    Arrives(event, kServerNode);
+    PenaltySync penalties;
+    MakePenaltySync(event, penalties, 1.0f);
+    Arrives(event, kServerNode);
+    Impl().ApplySyncAnswer(static_cast<float>(gVidMan.GetGameTime()), nullptr, 0);
+    gGameState.SetState(state);
+    NetPlayer record;
+    ASSERT_TRUE(mNet.GetMyPlayerInfo(record));
+    EXPECT_EQ(6, record.GetSlot());
+    TakeSent();
 }
 
 } // namespace

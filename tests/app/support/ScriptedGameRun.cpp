@@ -1,11 +1,9 @@
 #include "app/support/ScriptedGameRun.h"
 
+#include "app/support/ProgramLifeCycle.h"
+
 #include "app/core/CommandLine.h"
-#include "app/core/Config.h"
-#include "app/core/Dictionary.h"
 #include "app/input/HWInput.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
 #include "app/shell/SharedMemory.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
@@ -42,13 +40,8 @@ bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)
 {
     using namespace qorv;
     const std::clock_t start = std::clock();
-    PrepareProcess();
-    gConfig.SetFileName((mDir / "Config.ini").c_str());
-    if (!gConfig.Load(nullptr))
+    if (!RunProgramLifeCycle(mDir / "Config.ini"))
         return false;
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    RunLifeCycle(gGame);
     if (afterLifeCycle)
         afterLifeCycle();
     BlowFishFile::DestroyCipher();

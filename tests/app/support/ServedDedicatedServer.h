@@ -65,7 +65,7 @@ public:
                                               "SessionSecondRace=0\n" +
                                               settings + "\n[TRACKS]\nEastmoor 300\n");
         std::filesystem::create_directories(mDir / "config/chicane");
-        mDir.Write("config/chicane/settings", "BindAddress=127.0.0.1\n");
+        mDir.Write("config/chicane/settings", bindAddress.empty() ? "" : "BindAddress=" + bindAddress + "\n");
         platform::ChildOptions options;
         options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + mDir.Path() + "/config"};
         options.errorFile = mDir / "stderr.txt";
@@ -117,6 +117,9 @@ public:
     }
 
     std::string raceName = "Chicane end to end";
+    // The address its sockets bind to; empty: every address of the machine, so that a search
+    // of the local network from 127.0.0.1 (a broadcast on the loopback device) reaches it.
+    std::string bindAddress = "127.0.0.1";
     int32_t port = 0;
     int32_t search = 0;
     platform::ChildProcess child;

@@ -94,15 +94,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
     using test::MenuScript;
     mScript
         // A key skips each intro movie; the menus start after them.
-        .Step("skip the intro movies", 1200,
-              [this](int32_t frame) {
-                  if (gOptionsObjectPtr != nullptr)
-                      return true;
-                  mDevices.SetKey(MenuScript::kEscape, frame % 4 == 0);
-                  return false;
-              })
-        .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(MenuScript::kEscape, false), true; })
-        .WaitForPage("MAIN MENU", 600)
+        .SkipIntro()
         // RACE, the first button: the race weekend is the third of the game modes.
         .Tap(MenuScript::kDown)
         .Tap(MenuScript::kEnter)

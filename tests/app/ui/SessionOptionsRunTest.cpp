@@ -73,16 +73,7 @@ protected:
                                                    "Settings Type=\"1\"\n"
                                                    "PRACT Opponents=\"0\"\n");
         // A key skips each intro movie; the menus start after them.
-        mScript
-            .Step("skip the intro movies", 1200,
-                  [this](int32_t frame) {
-                      if (gOptionsObjectPtr != nullptr)
-                          return true;
-                      mDevices.SetKey(test::MenuScript::kEscape, frame % 4 == 0);
-                      return false;
-                  })
-            .Step("release Escape", 2, [this](int32_t) { return mDevices.SetKey(test::MenuScript::kEscape, false), true; })
-            .WaitForPage("MAIN MENU", 600);
+        mScript.SkipIntro();
     }
 
     // The main menu's way to a test day on the sample circuit, loaded, its monitor shown.

@@ -78,7 +78,9 @@ TEST(AppGizmoFactoryTest, TheTableHoldsItsKindsAtTheirIndexes)
         }
     }
     EXPECT_EQ(unique, 54);
-    EXPECT_EQ(nothing, 70); // the online registration form's three inputs are made
+    // The online registration form's three inputs are made, and the multiplayer host, join,
+    // search, search stop and joined-session start buttons.
+    EXPECT_EQ(nothing, 65);
     EXPECT_EQ(reserved, 2);
     for (int32_t index : {2, 5, 7, 15, 16, 17, 19, 23, 41, 57, 67, 126, 491, 760, 849, 934})
         EXPECT_EQ(kAppGizmoTypes[index].kind, APP_GIZMO_UNIQUE) << index;

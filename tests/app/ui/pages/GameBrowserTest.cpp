@@ -208,6 +208,26 @@ TEST_F(GameBrowserTest, AChangedServerListRefillsTheRowsWithTheGamesOfThisProgra
     EXPECT_STREQ(Select(1).mRaceLength.c_str(), "12 LAPS");
 }
 
+TEST_F(GameBrowserTest, AGameThatAnsweredTwiceIsListedOnce)
+{
+    // A broadcast may reach a server by two ways: its answers name one address and port.
+    const auto game = [](const char* name, int32_t port) {
+        return Build({{{1, name}, {11, "openplaying"}, {kServerAddressKey, "10.0.0.7"}}, {{4, port}}});
+    };
+    mAnswers = {game("Sunday league", 46000), game("Sunday league", 46000), game("Second race", 46020)};
+    mMenus.games.Refill();
+    ASSERT_EQ(mMenus.games.GetCount(), 2);
+    EXPECT_STREQ(mMenus.games.GetItem(0)->GetKey(), "0");
+    EXPECT_STREQ(mMenus.games.GetItem(1)->GetKey(), "2");
+    std::string address;
+    bool closed = true;
+    ASSERT_TRUE(FoundServerJoinAddress(2, address, closed));
+    EXPECT_EQ(address, "10.0.0.7:46020");
+    EXPECT_FALSE(closed);
+    // The earlier answers name no address: each is listed as it stands.
+    EXPECT_FALSE(FoundServerJoinAddress(3, address, closed));
+}
+
 TEST_F(GameBrowserTest, TheGameListWipesTheJoinPasswordOnEntry)
 {
     std::strcpy(gMultiGamePassword, "pit");

@@ -53,24 +53,13 @@ TEST_F(MultiplayerWeekendPagesTest, ThePagesHoldTheirToolsAndTheMonitorPagesLead
     EXPECT_STREQ(kick->GetCaption(3).c_str(), "/callvote kickplayer ");
     EXPECT_EQ(menus.GetUniqueGizmo(Options_ChatOutputBox::kHostTypeIndex), menus.FindGizmo("MPHOSTCHAT OUTPUT"));
 
-    const struct
-    {
-        const char* button;
-        const char* page;
-    } routes[] = {
+    const test::MenuRoute routes[] = {
         {"MONITOR_MPHOST RULES", "MULTIPLAYER_RULES"},
         {"MONITOR_MPHOST WEEKEND TOOLS", "MPHOSTCHAT"},
         {"MONITOR_MPCLIENT RULES", "MULTIPLAYER_CLIENT_RULES"},
         {"MONITOR_MPCLIENT WEEKEND TOOLS", "MPCLIENTCHAT"},
     };
-    for (const auto& route : routes)
-    {
-        Options_Gizmo* button = menus.FindGizmo(route.button);
-        ASSERT_NE(button, nullptr) << route.button;
-        button->RunReleaseActions(0);
-        ASSERT_NE(menus.GetCurrentPageName(), nullptr) << route.button;
-        EXPECT_STREQ(menus.GetCurrentPageName(), route.page);
-    }
+    test::ExpectMenuRoutes(menus, routes);
     menus.FreeAll();
 }
 
