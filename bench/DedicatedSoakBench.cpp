@@ -17,7 +17,7 @@ namespace
 
 void BM_ServerSoak(benchmark::State& state)
 {
-    test::SoakSetup setup;
+    test::ServerSoakSetup setup;
     if (const char* text = std::getenv("CHICANE_SOAK_SECONDS"); text != nullptr && std::atof(text) > 0.0)
         setup.seconds = std::atof(text);
     if (const char* text = std::getenv("CHICANE_SOAK_CLIENTS"); text != nullptr && std::atoi(text) > 0)
@@ -31,7 +31,7 @@ void BM_ServerSoak(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        const test::SoakResult result = test::RunServerSoak(setup);
+        const test::ServerSoakResult result = test::RunServerSoak(setup);
         state.counters["chat_lines"] = result.chatLines;
         state.counters["chats_missing"] = result.chatsMissing;
         state.counters["chats_twice"] = result.chatsTwice;

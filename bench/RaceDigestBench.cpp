@@ -3,7 +3,8 @@
 // hashed, 60 s of the 21-car race and 20 s of the 104-car race. The label carries the hash;
 // with CHICANE_DIGEST_FILE set, each half second's hash is written to that file (one line a
 // half second, with each car's own hash after it) so that two builds' files show where and in
-// which car they part.
+// which car they part. CHICANE_DIGEST_SECONDS sets another length for both races (400 covers
+// both from the green flag to their last car's finish).
 //
 // BM_ReplayDigest/fidelity: the 60 s of the 21-car race recorded at that fidelity, saved and
 // played back in the replay studio's mode: the largest distance and angle between a shown car
@@ -34,7 +35,8 @@ using test::kHashStart;
 void BM_RaceDigest(benchmark::State& state)
 {
     const int32_t cars = static_cast<int32_t>(state.range(0));
-    const double seconds = cars > 21 ? 20.0 : 60.0;
+    const char* length = std::getenv("CHICANE_DIGEST_SECONDS");
+    const double seconds = length != nullptr && std::atof(length) > 0.0 ? std::atof(length) : cars > 21 ? 20.0 : 60.0;
     static int32_t run = 0;
     for (auto _ : state)
     {

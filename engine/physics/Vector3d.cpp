@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-void Vector3d::Normalize()
+void Vector3d::ReportNotNormalizable(double len2)
 {
-    const double len2 = LengthSquared();
     DIALOG_ASSERT(len2 > 0.0F);
-    *this *= 1.0 / std::sqrt(len2);
 }
 
 void Vector3d::RotationBetween(const Vector3d& a, const Vector3d& b, Vector3d& out)

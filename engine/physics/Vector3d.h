@@ -49,8 +49,17 @@ struct Vector3d
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     // Scales to unit length. A zero vector is a broken precondition; continued past the
-    // report, every component becomes NaN.
-    void Normalize();
+    // report, every component becomes NaN. (Inline: the detailed model calls it in every
+    // sub-step.)
+    void Normalize()
+    {
+        const double len2 = LengthSquared();
+        if (!(len2 > 0.0))
+            ReportNotNormalizable(len2);
+        *this *= 1.0 / std::sqrt(len2);
+    }
+    // The report of a vector Normalize cannot scale.
+    static void ReportNotNormalizable(double len2);
     // Scales to unit length when not zero; a zero vector stays as it is, unreported.
     void NormalizeIfNonZero()
     {

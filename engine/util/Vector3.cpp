@@ -4,20 +4,10 @@
 
 #include <cmath>
 
-float Vector3::Length() const
+void Vector3::ReportNotNormalizable(float len2)
 {
-    return std::sqrt(LengthSquared());
-}
-
-void Vector3::Normalize()
-{
-    const float len2 = LengthSquared();
     // Called on every step by the cameras, the sound and the physics: shown once a session.
     DIALOG_ASSERT_EACH_STEP(len2 > 0.0F);
-    const float scale = 1.0F / std::sqrt(len2);
-    x *= scale;
-    y *= scale;
-    z *= scale;
 }
 
 int TriangleNormal(const Vector3& a, const Vector3& b, const Vector3& c, Vector3& out)

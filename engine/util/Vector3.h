@@ -1,6 +1,8 @@
 // The game's single-precision 3-vector.
 #pragma once
 
+#include <cmath>
+
 struct Vector3
 {
     float x = 0.0F;
@@ -11,7 +13,7 @@ struct Vector3
     // Any component differs (exact comparison).
     bool NotEqual(const Vector3& other) const { return x != other.x || y != other.y || z != other.z; }
     float LengthSquared() const { return x * x + y * y + z * z; }
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSquared()); }
 
     Vector3 operator+(const Vector3& other) const { return {x + other.x, y + other.y, z + other.z}; }
     Vector3 operator-(const Vector3& other) const { return {x - other.x, y - other.y, z - other.z}; }
@@ -25,8 +27,21 @@ struct Vector3
     }
 
     // Scales to unit length. A zero vector is a broken precondition; continued past the
-    // report, it becomes NaN in every component.
-    void Normalize();
+    // report, it becomes NaN in every component. (Inline: the cameras, the sound and the
+    // physics call it on every step.)
+    void Normalize()
+    {
+        const float len2 = LengthSquared();
+        if (!(len2 > 0.0F))
+            ReportNotNormalizable(len2);
+        const float scale = 1.0F / std::sqrt(len2);
+        x *= scale;
+        y *= scale;
+        z *= scale;
+    }
+
+    // The report of a vector Normalize cannot scale, once a session.
+    static void ReportNotNormalizable(float len2);
 };
 
 inline Vector3 operator*(float scale, const Vector3& v)

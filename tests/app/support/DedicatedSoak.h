@@ -20,7 +20,7 @@
 namespace test
 {
 
-struct SoakSetup
+struct ServerSoakSetup
 {
     int32_t clients = 20;
     double seconds = 600.0;
@@ -34,7 +34,7 @@ struct SoakSetup
     int32_t pauseMs = 20;
 };
 
-struct SoakResult
+struct ServerSoakResult
 {
     std::string failure; // empty when the run went through
     int32_t chatLines = 0;
@@ -59,10 +59,10 @@ struct SoakResult
     }
 };
 
-inline SoakResult RunServerSoak(const SoakSetup& setup)
+inline ServerSoakResult RunServerSoak(const ServerSoakSetup& setup)
 {
     using Clock = std::chrono::steady_clock;
-    SoakResult result;
+    ServerSoakResult result;
     ServedDedicatedServer server;
     server.raceName = "Chicane soak";
     if (!server.Start() || !server.Printed("| Practice 1 |", 90.0))

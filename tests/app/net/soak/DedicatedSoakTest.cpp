@@ -8,14 +8,14 @@
 
 TEST(DedicatedSoak, FourClientsOverLossAndReorderingLoseNothingGuaranteed)
 {
-    test::SoakSetup setup;
+    test::ServerSoakSetup setup;
     setup.clients = 4;
     setup.seconds = 30.0;
     setup.chatEvery = 3.0;
     setup.rejoinEvery = 6.0;
     setup.warmUp = 5.0;
     setup.sampleEvery = 5.0;
-    const test::SoakResult result = test::RunServerSoak(setup);
+    const test::ServerSoakResult result = test::RunServerSoak(setup);
     ASSERT_EQ(result.failure, "");
     EXPECT_GT(result.chatLines, 0);
     std::string faults;
