@@ -1,5 +1,7 @@
 #include "engine/util/TimeSplit.h"
 
+#include "engine/util/StringUtil.h"
+
 #include <cmath>
 
 namespace
@@ -36,4 +38,20 @@ void SplitShownMinutesSeconds(float seconds, int32_t decimals, int32_t& minutes,
     const double scale = kScales[decimals < 0 ? 0 : (decimals > 3 ? 3 : decimals)];
     const double shown = std::round(static_cast<double>(seconds) * scale) / scale;
     SplitMinutesSeconds(static_cast<float>(shown), minutes, secondsLeft);
+}
+
+void FormatMinutesSeconds(char* out, size_t size, float seconds, const char* prefix, int32_t minuteDigits)
+{
+    if (prefix == nullptr)
+        prefix = "";
+    if (!(std::fabs(seconds) < kLongestMinutesSeconds))
+    {
+        FormatOut(out, size, "%s--:--.---", prefix);
+        return;
+    }
+    int32_t minutes = 0;
+    float left = 0.0F;
+    SplitMinutesSeconds(seconds, minutes, left);
+    FormatOut(out, size, "%s%.*d:%06.3f", prefix, minuteDigits < 1 ? 1 : (minuteDigits > 2 ? 2 : minuteDigits),
+              minutes, static_cast<double>(left));
 }
