@@ -19,6 +19,14 @@
 namespace test
 {
 
+// The name of the profile in use.
+inline std::string CurrentProfileName()
+{
+    char name[128] = "";
+    qorv::gPlrFile.GetProfileName(name, sizeof name);
+    return name;
+}
+
 class ProfileFoldersFixture : public ::testing::Test
 {
 protected:
@@ -53,13 +61,7 @@ protected:
             made.Save();
         }
     }
-    // The name of the profile in use.
-    static std::string Current()
-    {
-        char name[128] = "";
-        qorv::gPlrFile.GetProfileName(name, sizeof name);
-        return name;
-    }
+    static std::string Current() { return CurrentProfileName(); }
 
     TempDir mDir;
     CurrentFolder mCurrent{mDir.Path()};

@@ -324,12 +324,7 @@ protected:
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
         MenuResources::TearDown();
     }
-    static std::string Current()
-    {
-        char name[128] = "";
-        gPlrFile.GetProfileName(name, sizeof name);
-        return name;
-    }
+    static std::string Current() { return test::CurrentProfileName(); }
 
     std::string mOldSaves;
 };
