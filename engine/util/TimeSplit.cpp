@@ -51,7 +51,9 @@ void FormatMinutesSeconds(char* out, size_t size, float seconds, const char* pre
     }
     int32_t minutes = 0;
     float left = 0.0F;
-    SplitMinutesSeconds(seconds, minutes, left);
-    FormatOut(out, size, "%s%.*d:%06.3f", prefix, minuteDigits < 1 ? 1 : (minuteDigits > 2 ? 2 : minuteDigits),
-              minutes, static_cast<double>(left));
+    SplitShownMinutesSeconds(std::fabs(seconds), 3, minutes, left);
+    // A time that rounds to 0 shows no sign.
+    const char* sign = seconds < 0.0F && (minutes > 0 || left >= 0.0005F) ? "-" : "";
+    FormatOut(out, size, "%s%s%.*d:%06.3f", prefix, sign,
+              minuteDigits < 1 ? 1 : (minuteDigits > 2 ? 2 : minuteDigits), minutes, static_cast<double>(left));
 }

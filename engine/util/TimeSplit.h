@@ -21,9 +21,9 @@ void SplitShownMinutesSeconds(float seconds, int32_t decimals, int32_t& minutes,
 constexpr float kLongestMinutesSeconds = 2.0e6F;
 
 // Writes prefix (null reads as ""), then "M:SS.mmm": the whole minutes with at least
-// minuteDigits digits (1 or 2), a colon and the seconds left as "%06.3f", split as
-// SplitMinutesSeconds splits and not rounded first, so 59.9996 s is "0:60.000" as the timing
-// screens show it. A negative time keeps its sign on both parts (-65 s is "-1:-5.000"). A time
-// that is not a number or not below kLongestMinutesSeconds in size writes "--:--.---" instead.
+// minuteDigits digits (1 or 2), a colon and the seconds left as "%06.3f", rounded to the
+// millisecond before the split, so 59.9996 s is "1:00.000" and never "0:60.000". A negative
+// time is its size after a minus sign (-65 s is "-1:05.000"). A time that is not a number or
+// not below kLongestMinutesSeconds in size writes "--:--.---" instead.
 // Cut to the buffer as FormatOut cuts; nothing for a null buffer or a size of 0.
 void FormatMinutesSeconds(char* out, size_t size, float seconds, const char* prefix = "", int32_t minuteDigits = 1);

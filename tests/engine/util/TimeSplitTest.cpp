@@ -81,19 +81,22 @@ TEST(TimeSplit, MinutesSecondsTexts)
         const char* text;
     } cases[] = {
         {0.0F, "", 1, "0:00.000"},
-        // Not rounded before the split: what the timing screens have always shown.
-        {59.9995F, "", 1, "0:60.000"},
+        // Rounded to the millisecond before the split: never 60 seconds in a minute.
+        {59.9995F, "", 1, "1:00.000"},
+        {59.9994F, "", 1, "0:59.999"},
+        {119.9996F, "", 2, "02:00.000"},
         {60.0F, "", 1, "1:00.000"},
         {83.4567F, "", 1, "1:23.457"},
         {83.4567F, "", 2, "01:23.457"},
         {83.4567F, "TIME: ", 1, "TIME: 1:23.457"},
         {83.4567F, nullptr, 1, "1:23.457"},
-        // Gaps: the callers write the sign and pass the size; a negative time keeps its sign
-        // on both parts.
+        // Gaps: the callers write the sign and pass the size; a negative time is its size after
+        // one minus sign, and one that rounds to nothing has none.
         {5.25F, "+", 1, "+0:05.250"},
         {65.0F, "-", 1, "-1:05.000"},
-        {-65.0F, "", 1, "-1:-5.000"},
-        {-5.0F, "", 2, "00:-5.000"},
+        {-65.0F, "", 1, "-1:05.000"},
+        {-5.0F, "", 2, "-00:05.000"},
+        {-0.0001F, "", 1, "0:00.000"},
         {3599.25F, "", 1, "59:59.250"},
         {1999999.0F, "", 1, "33333:19.000"},
         {2.0e6F, "", 1, "--:--.---"},
