@@ -169,7 +169,11 @@ int32_t TvOverlayPageWinner::Draw()
     if (hours >= 1)
         FormatOut(text, sizeof text, "%s: %d:%.2d:%06.3f", label, hours, minutes, seconds);
     else
-        FormatOut(text, sizeof text, "%s: %d:%06.3f", label, minutes, seconds);
+    {
+        char prefix[sizeof label + 2];
+        FormatOut(prefix, sizeof prefix, "%s: ", label);
+        FormatMinutesSeconds(text, sizeof text, score.mRaceTime, prefix);
+    }
     TvLayoutText(text, x + TvX(kTvCaptionIndent), y + TvY(40.0f), kTvAmber, 0, 2);
 
     // The winner's own completed laps: the race's lap count is a sentinel in timed races.

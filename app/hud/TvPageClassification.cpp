@@ -169,12 +169,7 @@ void TvOverlayPageRaceClassification::DrawRow(int32_t row, const Slot& car) cons
             if (behind < 60.0f)
                 FormatOut(result, sizeof result, "%.3f", behind);
             else
-            {
-                int32_t minutes = 0;
-                float seconds = 0.0f;
-                SplitMinutesSeconds(behind, minutes, seconds);
-                FormatOut(result, sizeof result, "%d:%06.3f", minutes, seconds);
-            }
+                FormatMinutesSeconds(result, sizeof result, behind);
         }
     }
     char text[128];

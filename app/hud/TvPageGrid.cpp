@@ -120,12 +120,7 @@ int32_t TvOverlayPageGridWalk::OutputSlotData(const Slot* car, float x, float y)
     if (best < 0.0f || std::isnan(best))
         CopyOut(text, sizeof text, " -:--.---");
     else
-    {
-        int32_t minutes = 0;
-        float seconds = 0.0f;
-        SplitMinutesSeconds(best, minutes, seconds);
-        FormatOut(text, sizeof text, "%.2d:%06.3f", minutes, seconds);
-    }
+        FormatMinutesSeconds(text, sizeof text, best, "", 2);
     TvLayoutText(text, x + indent, y + TvY(40.0f), kTvAmber, 0, 2);
     return 0;
 }

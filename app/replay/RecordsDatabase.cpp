@@ -70,6 +70,12 @@ RecordsEntry* RecordsDatabase::Find(const char* name)
     return FindExact(key);
 }
 
+RecordsEntry* RecordsDatabase::FindOrLoad(const char* name)
+{
+    RecordsEntry* entry = Find(name);
+    return entry != nullptr ? entry : Load(name);
+}
+
 RecordsEntry* RecordsDatabase::Load(const char* name)
 {
     if (name == nullptr)

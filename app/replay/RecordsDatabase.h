@@ -34,6 +34,9 @@ public:
     // Among the entries loaded so far, the one named by name cut before its last "." (a dot
     // that begins the name is kept); null when none.
     RecordsEntry* Find(const char* name);
+    // The entry of name among those loaded (Find), else read from the file (Load): the file
+    // is read on the first look-up of a track only.
+    RecordsEntry* FindOrLoad(const char* name);
     void Clear() { mRecords.clear(); }
     // The file read: "Records.gdb" in the configuration's driver-duel folder.
     static std::string FilePath();

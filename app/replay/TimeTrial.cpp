@@ -382,11 +382,7 @@ bool TimeTrial::LoadDriverDuelGhost()
     if (!found)
         return false;
     LoadExistingFile(name.c_str());
-    // The records are read on the first duel of the track.
-    const RecordsEntry* record = mRecords.Find(description);
-    if (record == nullptr)
-        record = mRecords.Load(description);
-    if (record != nullptr)
+    if (const RecordsEntry* record = mRecords.FindOrLoad(description); record != nullptr)
         SetGhostLapTime(record->mTime);
     if (mMode == 2)
         mGhost.Impl().CopyGhostSectorTimes();

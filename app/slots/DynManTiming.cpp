@@ -68,8 +68,7 @@ int32_t DynMan::FormatTimingText(int32_t index, char* outText, size_t outSize, i
     {
         const float value = score.GetSectorValue(sectorIndex);
         if (value >= 0.0f)
-            std::snprintf(outText, outSize, "%d:%06.3f", static_cast<int32_t>(value / 60.0f),
-                          std::fmod(value, 60.0f));
+            FormatMinutesSeconds(outText, outSize, value);
         else
             std::snprintf(outText, outSize, "--:--.---");
     }
@@ -89,9 +88,7 @@ int32_t DynMan::FormatTimingText(int32_t index, char* outText, size_t outSize, i
                 const int32_t d = winner->mScore.mLaps - score.mLaps;
                 if (d < 1)
                 {
-                    const float behind = t - winner->mScore.mRaceTime;
-                    std::snprintf(outText, outSize, "+%d:%06.3f", static_cast<int32_t>(behind / 60.0f),
-                                  std::fmod(behind, 60.0f));
+                    FormatMinutesSeconds(outText, outSize, t - winner->mScore.mRaceTime, "+");
                 }
                 else
                 {

@@ -1,5 +1,7 @@
 #include "engine/util/TimeSplit.h"
 
+#include "engine/util/StringUtil.h"
+
 #include <cmath>
 
 namespace
@@ -36,4 +38,22 @@ void SplitShownMinutesSeconds(float seconds, int32_t decimals, int32_t& minutes,
     const double scale = kScales[decimals < 0 ? 0 : (decimals > 3 ? 3 : decimals)];
     const double shown = std::round(static_cast<double>(seconds) * scale) / scale;
     SplitMinutesSeconds(static_cast<float>(shown), minutes, secondsLeft);
+}
+
+void FormatMinutesSeconds(char* out, size_t size, float seconds, const char* prefix, int32_t minuteDigits)
+{
+    if (prefix == nullptr)
+        prefix = "";
+    if (!(std::fabs(seconds) < kLongestMinutesSeconds))
+    {
+        FormatOut(out, size, "%s--:--.---", prefix);
+        return;
+    }
+    int32_t minutes = 0;
+    float left = 0.0F;
+    SplitShownMinutesSeconds(std::fabs(seconds), 3, minutes, left);
+    // A time that rounds to 0 shows no sign.
+    const char* sign = seconds < 0.0F && (minutes > 0 || left >= 0.0005F) ? "-" : "";
+    FormatOut(out, size, "%s%s%.*d:%06.3f", prefix, sign,
+              minuteDigits < 1 ? 1 : (minuteDigits > 2 ? 2 : minuteDigits), minutes, static_cast<double>(left));
 }

@@ -22,10 +22,7 @@ constexpr const char* kDuelLevelKeys[] = {"ON NOVICE LEVEL", "ON SEMI-PRO LEVEL"
 
 const RecordsEntry* FindDuelRecord(const char* description)
 {
-    RecordsDatabase& records = gReplayAux.mRecords;
-    const RecordsEntry* record = records.Find(description);
-    if (record == nullptr)
-        record = records.Load(description);
+    const RecordsEntry* record = gReplayAux.mRecords.FindOrLoad(description);
     // The records keep an entry the file does not hold, empty: that is no record either.
     if (record == nullptr || (record->mDriver.empty() && record->mTrack.empty() && record->mTime <= 0.0f))
         return nullptr;

@@ -136,7 +136,7 @@ Options_Gizmo* Options_AnnounceHostCheckBox::Create(int32_t)
 
 void Options_AnnounceHostCheckBox::ShowState()
 {
-    mCheckState = gPlrFile.MULTI_announce_host.Get() != 0 ? 1 : 0;
+    mCheckState = gPlrFile.MULTI_announce_host.Get() != 0 ? 0 : 1;
     SetVisualState(mCheckState);
 }
 

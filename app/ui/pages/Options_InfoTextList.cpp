@@ -12,6 +12,7 @@
 #include "app/ui/pages/Ordinals.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
+#include "engine/util/TimeSplit.h"
 #include "platform/DataPath.h"
 
 #include <cmath>
@@ -148,9 +149,8 @@ void InfoBestTime(Options_InfoTextList& box, const std::string&)
     if (result != CHALLENGE_PASS && result != CHALLENGE_GOLD)
         return;
     const float time = InfoResults().GetChallengeBestTime(InfoSelection(box).lesson);
-    const int32_t minutes = static_cast<int32_t>(time / 60.0f);
     char text[64];
-    std::snprintf(text, sizeof text, "%d:%06.3f", minutes, static_cast<double>(time - 60.0f * static_cast<float>(minutes)));
+    FormatMinutesSeconds(text, sizeof text, time);
     box.AddValueRow(InfoLabelled("Best Time:", text));
 }
 

@@ -19,6 +19,7 @@
 #include "app/ui/Options_Frame.h"
 #include "app/ui/pages/WeekendTools.h"
 #include "engine/util/StringUtil.h"
+#include "engine/util/TimeSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,11 +64,6 @@ int32_t ListedPlace(const Score& score)
     return gGridCategoryFilter != 0 ? score.mClassPlace : score.mPlace;
 }
 
-void FormatMinutesSeconds(char* out, size_t size, const char* format, float seconds)
-{
-    std::snprintf(out, size, format, static_cast<int32_t>(seconds / 60.0f), std::fmod(seconds, 60.0f));
-}
-
 const Slot* LeaderSlot()
 {
     for (int32_t index = 0; index < gNumVehicles; ++index)
@@ -95,7 +91,7 @@ void FormatComparison(const Slot& slot, bool resultsMode, char* out, size_t size
         if (resultsMode)
         {
             if (best > 0.0f)
-                FormatMinutesSeconds(out, size, "%02.2d:%06.3f", best);
+                FormatMinutesSeconds(out, size, best, "", 2);
         }
         else if (score.mFinishStatus == FINISH_FINISHED && score.mRaceTime > 0.0f)
         {
@@ -111,7 +107,7 @@ void FormatComparison(const Slot& slot, bool resultsMode, char* out, size_t size
     const Slot* leader = LeaderSlot();
     const float leaderBest = leader != nullptr ? leader->mScore.GetSectorValue(0) : -1.0f;
     if (best > 0.0f && leaderBest > 0.0f)
-        FormatMinutesSeconds(out, size, "%02.2d:%06.3f", best - leaderBest);
+        FormatMinutesSeconds(out, size, best - leaderBest, "", 2);
 }
 
 // Column c of the car; the timing answer of column 14 goes to fontClass.
@@ -414,13 +410,13 @@ void Options_RaceGridList::ShowLapTimes()
     {
         const float value = score.GetLapTime(lap);
         if (value > 0.0f)
-            FormatMinutesSeconds(time, sizeof time, "%d:%06.3f", value);
+            FormatMinutesSeconds(time, sizeof time, value);
         else
             std::snprintf(time, sizeof time, "--:--.---");
         if (value > 0.0f && best > 0.0f)
         {
             const float d = value - best;
-            FormatMinutesSeconds(gap, sizeof gap, d >= 0.0f ? "+%d:%06.3f" : "-%d:%06.3f", std::fabs(d));
+            FormatMinutesSeconds(gap, sizeof gap, std::fabs(d), d >= 0.0f ? "+" : "-");
             if (d == 0.0f)
                 mHighlightedRow = lap;
         }

@@ -165,7 +165,7 @@ void Options_TimeScaledWeatherCheckBox::ShowState()
 {
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     const bool set = mode >= 0 && mode < SETTING_MAXIMUM && gPlrFile.RACECOND_timescaled_weather[mode].Get() != 0;
-    mCheckState = (IsDisabled() ? 4 : 0) + (set ? 1 : 0);
+    mCheckState = (IsDisabled() ? 4 : 0) + (set ? 0 : 1);
     SetVisualState(mCheckState);
 }
 

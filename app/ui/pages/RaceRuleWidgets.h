@@ -110,8 +110,8 @@ public:
 };
 
 // Time-scaled weather: a click turns the variant's entry over (the plain box keeps the other
-// single-player modes in step); the box shows the entry of the mode in force, checked (1) or not
-// (0), or 5 and 4 while it is disabled, as it is over a running session.
+// single-player modes in step); the box shows the entry of the mode in force as every check box
+// does, checked (0) or not (1), or 4 and 5 while it is disabled, as it is over a running session.
 class Options_TimeScaledWeatherCheckBox : public Options_CheckBox
 {
 public:

@@ -327,7 +327,7 @@ Options_Gizmo* Options_ReplayHighFidelityCheckBox::Create(int32_t)
 
 void Options_ReplayHighFidelityCheckBox::ShowState()
 {
-    mCheckState = gPlrFile.GAMEOPT_super_player_replay.Get() != 0 ? 1 : 0;
+    mCheckState = gPlrFile.GAMEOPT_super_player_replay.Get() != 0 ? 0 : 1;
     SetVisualState(mCheckState);
 }
 

@@ -9,6 +9,7 @@
 #include "app/player/VehMan.h"
 #include "app/ui/OptionsScreens.h"
 #include "engine/util/DataNode.h"
+#include "engine/util/TimeSplit.h"
 #include "framework/DataReport.h"
 #include "platform/DataPath.h"
 
@@ -81,8 +82,9 @@ std::string StatsSeasonRaceValue(const char* key, const char* description)
 
 std::string FormatStatsLapTime(float seconds)
 {
-    const int32_t minutes = static_cast<int32_t>(seconds / 60.0f);
-    return StatsFormat("%i:%06.3f", minutes, static_cast<double>(seconds - 60.0f * static_cast<float>(minutes)));
+    char text[kStatsTrackInfoSize];
+    FormatMinutesSeconds(text, sizeof text, seconds);
+    return text;
 }
 
 void Options_StatsList::AddText(const std::string& text, const char* font)

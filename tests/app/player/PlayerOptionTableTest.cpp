@@ -181,7 +181,7 @@ TEST_F(PlayerOptionTableTest, ReadingAppliesTheLimits)
                  "Max MP Players=\"1\"\n"
                  "Options Num Controls=\"40\"\n"
                  "Run Qualify2=\"1\"\n"
-                 "High Detail Wheels=\"1\"\n"
+                 "High Detail Wheels=\"7\"\n"
                  "Lobby Login Timeout=\"70000\"\n");
     EXPECT_EQ(104, table->GRAPHIC_max_visible_vehicles.Get());
     EXPECT_EQ(0, table->SOUND_sound_detail.Get());
@@ -192,7 +192,7 @@ TEST_F(PlayerOptionTableTest, ReadingAppliesTheLimits)
     EXPECT_EQ(2, table->MULTI_max_multi_opponents.Get());
     EXPECT_EQ(68, table->CONTROL_options_num_controls.Get());
     EXPECT_EQ(0, table->RACECOND_run_qualify2.Get());
-    EXPECT_EQ(0, table->GRAPHIC_high_detail_wheels.Get());
+    EXPECT_EQ(1, table->GRAPHIC_high_detail_wheels.Get());
     EXPECT_EQ(120, table->MULTI_lobby_login_timeout.Get());
 }
 
@@ -303,9 +303,9 @@ TEST_F(PlayerOptionTableTest, WriteThenReadRestoresEveryValue)
         EXPECT_EQ(ValueOf(expected), ValueOf(field)) << field->GetName();
         changed += ValueOf(fresh->mMasterList.GetField(i)) != ValueOf(field) ? 1 : 0;
     }
-    // All but the separators, the password and the seven options whose limits allow one value
+    // All but the separators, the password and the six options whose limits allow one value
     // ("Endurance Event" and "Damper Units" take 0 and 1).
-    EXPECT_EQ(837 - 12 - 1 - 7, changed);
+    EXPECT_EQ(837 - 12 - 1 - 6, changed);
 }
 
 TEST_F(PlayerOptionTableTest, PasswordNeverReachesTheProfile)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -121,6 +122,18 @@ TEST_P(RecordsDatabaseTest, ANameTheFileDoesNotHoldGetsAnEmptyEntry)
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->mTime, 0.0f);
     EXPECT_EQ(none->mDriver, "");
+}
+
+TEST_P(RecordsDatabaseTest, FindOrLoadReadsTheFileOnTheFirstLookUpOnly)
+{
+    const RecordsEntry* track = mRecords.FindOrLoad("Track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_FLOAT_EQ(track->mTime, 90.0f);
+    // Without the file a second look-up still answers the entry read the first time.
+    std::filesystem::remove(RecordsDatabase::FilePath());
+    EXPECT_EQ(mRecords.FindOrLoad("Track"), track);
+    EXPECT_EQ(mRecords.FindOrLoad("Track.scn"), track) << "found with its extension cut";
+    EXPECT_EQ(mRecords.FindOrLoad("Track2"), nullptr) << "not loaded, and the file is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEnciphered, RecordsDatabaseTest, ::testing::Bool());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(TimeSplit, MinutesAndSeconds)
 {
     const struct
@@ -67,4 +69,57 @@ TEST(TimeSplit, ShownTimesAreRoundedBeforeTheMinutesAreSplit)
         EXPECT_EQ(c.minutes, minutes) << c.seconds << " to " << c.decimals;
         EXPECT_NEAR(c.left, left, 1e-4F) << c.seconds << " to " << c.decimals;
     }
+}
+
+TEST(TimeSplit, MinutesSecondsTexts)
+{
+    const struct
+    {
+        float seconds;
+        const char* prefix;
+        int32_t minuteDigits;
+        const char* text;
+    } cases[] = {
+        {0.0F, "", 1, "0:00.000"},
+        // Rounded to the millisecond before the split: never 60 seconds in a minute.
+        {59.9995F, "", 1, "1:00.000"},
+        {59.9994F, "", 1, "0:59.999"},
+        {119.9996F, "", 2, "02:00.000"},
+        {60.0F, "", 1, "1:00.000"},
+        {83.4567F, "", 1, "1:23.457"},
+        {83.4567F, "", 2, "01:23.457"},
+        {83.4567F, "TIME: ", 1, "TIME: 1:23.457"},
+        {83.4567F, nullptr, 1, "1:23.457"},
+        // Gaps: the callers write the sign and pass the size; a negative time is its size after
+        // one minus sign, and one that rounds to nothing has none.
+        {5.25F, "+", 1, "+0:05.250"},
+        {65.0F, "-", 1, "-1:05.000"},
+        {-65.0F, "", 1, "-1:05.000"},
+        {-5.0F, "", 2, "-00:05.000"},
+        {-0.0001F, "", 1, "0:00.000"},
+        {3599.25F, "", 1, "59:59.250"},
+        {1999999.0F, "", 1, "33333:19.000"},
+        {2.0e6F, "", 1, "--:--.---"},
+        {1.0e12F, "+", 1, "+--:--.---"},
+        {-1.0e12F, "", 1, "--:--.---"},
+        {std::numeric_limits<float>::quiet_NaN(), "", 1, "--:--.---"},
+        {std::numeric_limits<float>::infinity(), "", 1, "--:--.---"},
+    };
+    for (const auto& c : cases)
+    {
+        char text[32];
+        FormatMinutesSeconds(text, sizeof text, c.seconds, c.prefix, c.minuteDigits);
+        EXPECT_STREQ(c.text, text) << c.seconds;
+    }
+}
+
+TEST(TimeSplit, MinutesSecondsTextIsCutToItsBuffer)
+{
+    char text[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    FormatMinutesSeconds(text, 5, 83.4567F);
+    EXPECT_STREQ("1:23", text);
+    EXPECT_EQ('x', text[5]);
+    FormatMinutesSeconds(text, 0, 83.4567F);
+    EXPECT_STREQ("1:23", text);
+    FormatMinutesSeconds(nullptr, 16, 83.4567F);
 }

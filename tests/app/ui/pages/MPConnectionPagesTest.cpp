@@ -135,13 +135,13 @@ TEST_F(MPConnectionPagesTest, TheAnnounceBoxFollowsAndFlipsTheOption)
     Options_AnnounceHostCheckBox box;
     gPlrFile.MULTI_announce_host.Set(1);
     box.OnPageEnter();
-    EXPECT_EQ(box.mCheckState, 1);
+    EXPECT_EQ(box.mCheckState, 0);
     EXPECT_EQ(box.PreClick(), 0);
     EXPECT_EQ(gPlrFile.MULTI_announce_host.Get(), 0);
-    EXPECT_EQ(box.mCheckState, 0);
+    EXPECT_EQ(box.mCheckState, 1);
     box.PreClick();
     EXPECT_EQ(gPlrFile.MULTI_announce_host.Get(), 1);
-    EXPECT_EQ(box.mCheckState, 1);
+    EXPECT_EQ(box.mCheckState, 0);
 }
 
 TEST_F(MPConnectionPagesTest, TheLoadDelayReadsAlwaysAndIsDisabledOnAServerOnly)

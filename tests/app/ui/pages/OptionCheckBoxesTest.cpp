@@ -135,6 +135,19 @@ TEST_F(OptionCheckBoxesTest, LockedKindsAreDisabledOnlyOverARunningSession)
     EXPECT_EQ(cockpit->mCheckState, 0);
 }
 
+TEST_F(OptionCheckBoxesTest, TheHighDetailWheelsBoxTurnsItsOptionOnAndOff)
+{
+    auto wheels = MakeOptionCheckBox("App_Checkbox_HDWheels");
+    wheels->OnPageEnter();
+    EXPECT_EQ(wheels->mCheckState, 1);
+    wheels->PreClick();
+    EXPECT_EQ(gPlrFile.GRAPHIC_high_detail_wheels.Get(), 1);
+    EXPECT_EQ(wheels->mCheckState, 0);
+    wheels->PreClick();
+    EXPECT_EQ(gPlrFile.GRAPHIC_high_detail_wheels.Get(), 0);
+    EXPECT_EQ(wheels->mCheckState, 1);
+}
+
 TEST_F(OptionCheckBoxesTest, TheTimeOfDayScalingBoxIgnoresClicks)
 {
     AppOptionsScreens menus;

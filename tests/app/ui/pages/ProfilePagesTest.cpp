@@ -6,17 +6,13 @@
 // folder directly inside the save folder, and not a link, is ever deleted.
 #include "app/ui/pages/Options_PlayerList.h"
 
-#include "app/core/Config.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/support/SampleContent.h"
+#include "app/support/ProfileFoldersFixture.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "app/ui/pages/ProfileButtons.h"
-#include "engine/util/BlowFishFile.h"
-#include "support/CurrentFolder.h"
 #include "support/MenusInCode.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +28,12 @@ namespace
 
 namespace fs = std::filesystem;
 
-class ProfilePagesTest : public testing::Test
+class ProfilePagesTest : public test::ProfileFoldersFixture
 {
 protected:
     void SetUp() override
     {
-        mOldSaves = gConfig.GetFolder(CONFIG_SAVEDIR);
-        mOldSeasons = gConfig.GetFolder(CONFIG_SEASONDIR);
-        test::CopySampleDifficultyDatabase(mDir / "GameData");
-        gConfig.SetFolder(CONFIG_SAVEDIR, "UserData\\");
-        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
-        BlowFishFile::CreateCipher();
+        ProfileFoldersFixture::SetUp();
         mOldManager = gOptionsObjectPtr;
         gOptionsObjectPtr = &mMenus;
         Options_Layer* layer = test::AddMenuLayer(mMenus, "MAIN");
@@ -53,29 +44,16 @@ protected:
         mMenus.AddGizmoToPage(mList, layer, mMenus.FindPage("PROFILE"));
         mMenus.GoToPageByName("PROFILE", 0);
         gNewProfileName[0] = '\0';
-        testing::internal::CaptureStderr();
     }
     void TearDown() override
     {
-        testing::internal::GetCapturedStderr();
         gOptionsObjectPtr = mOldManager;
         gPlrFile.mPlaceholderProfile = false;
         gPlrFile.mAskForProfile = false;
         gNewProfileName[0] = '\0';
-        BlowFishFile::DestroyCipher();
-        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
-        gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasons.c_str());
+        ProfileFoldersFixture::TearDown();
     }
 
-    // Profiles made on disk in this order, each a little newer than the one before.
-    void Make(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names)
-        {
-            PlayerFile made;
-            ASSERT_EQ(made.Create(name.c_str()), 0) << name;
-        }
-    }
     // A copy of Tester's profile file as folder/file (on-disk names).
     void CopyProfile(const std::string& folder, const std::string& file)
     {
@@ -88,12 +66,6 @@ protected:
         for (const ProfileEntry& entry : mList->GetEntries())
             names.push_back(entry.name);
         return names;
-    }
-    std::string Current() const
-    {
-        char name[128] = "";
-        gPlrFile.GetProfileName(name, sizeof name);
-        return name;
     }
     std::string Page() const { return mMenus.GetCurrentPageName(); }
     void Select(const std::string& name)
@@ -116,13 +88,9 @@ protected:
     }
     bool Exists(const std::string& name) const { return fs::exists(mDir / ("UserData/" + name)); }
 
-    test::TempDir mDir;
-    test::CurrentFolder mCurrent{mDir.Path()};
     AppOptionsScreens mMenus;
     OptionsScreens* mOldManager = nullptr;
     Options_PlayerList* mList = nullptr;
-    std::string mOldSaves;
-    std::string mOldSeasons;
 };
 
 TEST_F(ProfilePagesTest, TheListShowsDecodedNamesByNameWithTheProfileInUseSelected)

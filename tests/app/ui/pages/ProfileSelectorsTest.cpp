@@ -11,7 +11,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
-#include "app/support/SampleContent.h"
+#include "app/support/ProfileFoldersFixture.h"
 #include "app/support/VehicleFixture.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
@@ -21,10 +21,8 @@
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
-#include "support/CurrentFolder.h"
 #include "support/MenuResources.h"
 #include "support/MenusInCode.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,57 +35,26 @@ namespace qorv
 namespace
 {
 
-class ProfileSelectorsTest : public testing::Test
+class ProfileSelectorsTest : public test::ProfileFoldersFixture
 {
 protected:
     void SetUp() override
     {
-        mOldSaves = gConfig.GetFolder(CONFIG_SAVEDIR);
-        mOldSeasons = gConfig.GetFolder(CONFIG_SEASONDIR);
-        test::CopySampleDifficultyDatabase(mDir / "GameData");
-        gConfig.SetFolder(CONFIG_SAVEDIR, "UserData\\");
-        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
-        BlowFishFile::CreateCipher();
+        ProfileFoldersFixture::SetUp();
         mDir.Write("GameData/SIM_Beta.GDB",
                    "Game Name = Beta Series\nCATEGORY\n{\n  A = Class A\n  B = Class B\n}\n");
         mDir.Write("GameData/SIM_Alpha.gdb", "Game Name = Alpha Series\n");
         mDir.Write("GameData/SIM_Broken.GDB", "");
         mDir.Write("GameData/24H_Night.GDB", "Game Name = Night Race\n");
         mDir.Write("GameData/Other.GDB", "Game Name = Not Listed\n");
-        testing::internal::CaptureStderr();
     }
     void TearDown() override
     {
-        testing::internal::GetCapturedStderr();
         gGameDatabase.Clear();
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
             gPlrFile.mMasterList.GetField(index)->Reset();
-        BlowFishFile::DestroyCipher();
-        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
-        gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasons.c_str());
+        ProfileFoldersFixture::TearDown();
     }
-    // Profiles made on disk in this order, each naming the game database gdb.
-    static void Make(const std::vector<std::string>& names, const char* gdb)
-    {
-        for (const std::string& name : names)
-        {
-            PlayerFile made;
-            ASSERT_EQ(made.Create(name.c_str()), 0) << name;
-            made.GAMEOPT_gdb.Set(gdb);
-            made.Save();
-        }
-    }
-    static std::string Current()
-    {
-        char name[128] = "";
-        gPlrFile.GetProfileName(name, sizeof name);
-        return name;
-    }
-
-    test::TempDir mDir;
-    test::CurrentFolder mCurrent{mDir.Path()};
-    std::string mOldSaves;
-    std::string mOldSeasons;
 };
 
 // The profile drop-down and its list on a page of their own, shown: the arrows left of x 100
@@ -428,12 +395,7 @@ protected:
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaves.c_str());
         MenuResources::TearDown();
     }
-    static std::string Current()
-    {
-        char name[128] = "";
-        gPlrFile.GetProfileName(name, sizeof name);
-        return name;
-    }
+    static std::string Current() { return test::CurrentProfileName(); }
 
     std::string mOldSaves;
 };

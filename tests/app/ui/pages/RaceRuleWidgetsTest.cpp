@@ -194,21 +194,26 @@ TEST_F(RaceRuleWidgetsTest, TheTimeScaledWeatherBoxShowsTheEntryOfTheModeInForce
     for (int32_t mode = 0; mode < SETTING_MAXIMUM; ++mode)
         gPlrFile.RACECOND_timescaled_weather[mode].Set(0);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    // The look of every check box: 0 set, 1 clear.
     Options_TimeScaledWeatherCheckBox box(773);
     box.OnPageEnter();
-    EXPECT_EQ(box.mCheckState, 0);
+    EXPECT_EQ(box.mCheckState, 1);
     box.PreClick();
     EXPECT_EQ(gPlrFile.RACECOND_timescaled_weather[SETTING_QUICKRACE].Get(), 1);
-    EXPECT_EQ(box.mCheckState, 1) << "the race weekend's entry, which the click copied";
+    EXPECT_EQ(box.mCheckState, 0) << "the race weekend's entry, which the click copied";
+    box.PreClick();
+    EXPECT_EQ(gPlrFile.RACECOND_timescaled_weather[SETTING_QUICKRACE].Get(), 0);
+    EXPECT_EQ(box.mCheckState, 1);
+    box.PreClick(); // on again
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     box.ShowState();
-    EXPECT_EQ(box.mCheckState, 0);
+    EXPECT_EQ(box.mCheckState, 1);
 
     // Over a running session the box is disabled and a click changes nothing.
     gGameState.mMenuMode = true;
     box.OnPageEnter();
     gGameState.mMenuMode = false;
-    EXPECT_EQ(box.mCheckState, 4);
+    EXPECT_EQ(box.mCheckState, 5);
     box.PreClick();
     EXPECT_EQ(gPlrFile.RACECOND_timescaled_weather[SETTING_QUICKRACE].Get(), 1);
 }

@@ -297,10 +297,10 @@ TEST_F(ReplayFilesTest, TheRecordingOptionsAndTheFidelitysHighRate)
     gPlrFile.GAMEOPT_replay_fidelity.Set(2);
     gPlrFile.GAMEOPT_super_player_replay.Set(0);
     high.OnPageEnter();
-    EXPECT_EQ(0, high.mCheckState);
+    EXPECT_EQ(1, high.mCheckState);
     high.PreClick();
     EXPECT_EQ(1, gPlrFile.GAMEOPT_super_player_replay.Get());
-    EXPECT_EQ(1, high.mCheckState);
+    EXPECT_EQ(0, high.mCheckState);
     // "Medium" records the player's car at the ordinary rate, whatever the box said.
     fidelity.RefreshValue();
     EXPECT_EQ(0, gPlrFile.GAMEOPT_super_player_replay.Get());
