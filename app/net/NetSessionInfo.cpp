@@ -277,6 +277,9 @@ bool NetSessionInfo::FillFromPlayerFile()
     Set(kFieldRunQualify, file.RACECOND_run_qualify.Get());
     Set(kFieldRunQualify2, file.RACECOND_run_qualify2.Get());
     Set(kFieldRunWarmup, file.RACECOND_run_warmup.Get());
+    // Every machine's steward starts the race sessions at this hour; a dedicated server puts
+    // its own settings' hour over it.
+    Set(kFieldStartHour, file.RACECOND_race_start_hour.Get());
     Set(kFieldClassFilterIndex, file.MULTI_class_filter_index.Get());
     Set(kFieldCarFilterIndex, file.MULTI_car_filter_index.Get());
     Set(kFieldDifficultyType, file.GAMEOPT_difficulty_type.Get());

@@ -231,6 +231,8 @@ TEST_F(ApplyToPlayerFileTest, TheHostDescribesItsGameFromItsProfile)
     file.GAMEOPT_gdb.Set("GameData\\Databases\\SIM_OFFICIAL.gdb");
     file.MULTI_collision_threshold.Set(0.2f);
     file.MULTI_max_multi_opponents.Set(24);
+    // The hour every machine's race sessions start at (a dedicated server writes its own over it).
+    file.RACECOND_race_start_hour.Set(18);
     const struct
     {
         int32_t connection;
@@ -247,6 +249,7 @@ TEST_F(ApplyToPlayerFileTest, TheHostDescribesItsGameFromItsProfile)
         EXPECT_EQ("SIM_OFFICIAL.gdb", info.GetGameDatabase());
         EXPECT_EQ(200, info.Get(NetSessionInfo::kFieldCollisionThreshold));
         EXPECT_EQ(24, info.Get(NetSessionInfo::kFieldMaxPlayers));
+        EXPECT_EQ(18, info.Get(NetSessionInfo::kFieldStartHour));
         EXPECT_EQ(0, info.Get(NetSessionInfo::kFieldClientNodes));
         EXPECT_FALSE(info.TestFlag(NetSessionInfo::kFlagDedicated));
     }
@@ -256,7 +259,7 @@ TEST_F(ApplyToPlayerFileTest, TheHostDescribesItsGameFromItsProfile)
     EXPECT_FALSE(none.FillFromPlayerFile());
     for (PFData* option : std::initializer_list<PFData*>{&file.SCENE_file, &file.GAMEOPT_gdb, &file.MULTI_collision_threshold,
                                                          &file.MULTI_max_multi_opponents, &file.MULTI_net_connection_type,
-                                                         &file.MULTI_net_data_rate})
+                                                         &file.MULTI_net_data_rate, &file.RACECOND_race_start_hour})
         option->Reset();
 }
 

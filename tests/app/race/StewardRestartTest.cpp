@@ -4,9 +4,12 @@
 // with.
 #include "app/support/RaceField.h"
 #include "app/support/StewardScene.h"
+#include "support/LoopbackConnection.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/net/NetComm.h"
+#include "app/net/NetSessionInfo.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
@@ -423,6 +426,42 @@ TEST_F(StewardRestartTest, APlayedBackSessionKeepsItsOwnStartTimeAndTheProfileMa
     gPlrFile.RACECOND_use_system_time.Set(0);
     gSteward.Restart();
     EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, 52200.0f);
+}
+
+TEST_F(StewardRestartTest, ANetworkRaceStartsAtTheHourOfTheSessionsDescriptionOnHostAndClient)
+{
+    Put(1, "Race1Start", "14:30");
+    Put(1, "Practice1Start", "14:30");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    gPlrFile.RACECOND_race_start_hour.Set(3);
+    gNetComm.SetConnectionMaker(test::LoopbackConnection::Make);
+    gNetComm.Enter();
+    ASSERT_NE(gNetComm.GetConnection(), nullptr);
+    NetSessionInfo info;
+    info.Set(NetSessionInfo::kFieldStartHour, 18);
+    const struct
+    {
+        int32_t mode;
+        int32_t session;
+        float expected;
+    } cases[] = {
+        // The description's hour, not this machine's own choice; a practice keeps the database's.
+        {NETCOMM_MODE_SERVER, GSESS_RACE1, 64800.0f},
+        {NETCOMM_MODE_CLIENT, GSESS_RACE1, 64800.0f},
+        {NETCOMM_MODE_CLIENT, GSESS_PRACTICE1, 52200.0f},
+    };
+    for (const auto& c : cases)
+    {
+        gNetComm.SetMode(c.mode);
+        ASSERT_TRUE(gNetComm.SetSessionDescription(info));
+        gGameState.mSession = c.session;
+        gSteward.mStartTimeOfDay = 1.0f;
+        gSteward.Restart();
+        EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, c.expected) << c.mode << " " << c.session;
+    }
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
+    gNetComm.Exit();
+    gPlrFile.RACECOND_race_start_hour.Reset();
 }
 
 } // namespace

@@ -9,9 +9,13 @@
 #include "app/ui/pages/GarageSettingBoxes.h"
 #include "app/ui/pages/GarageTexts.h"
 #include "app/ui/APP_Text_RepairReport.h"
+#include "app/ui/Options_Page.h"
+#include "app/ui/Options_SpinBox.h"
 #include "support/MenuResources.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace qorv
 {
@@ -82,6 +86,70 @@ TEST_F(GaragePagesTest, TheGaragePagesAreReachedFromTheMonitorAndMadeOfTheirWidg
         EXPECT_EQ(gizmo->mTypeIndex, FindAppGizmoType(widget.kind)) << widget.name;
         EXPECT_TRUE(widget.made) << widget.name;
     }
+    menus.FreeAll();
+}
+
+// The x span, from the box's left, that a layout's arrow takes inside a box of the given width
+// (as the spin box picks its arrow); empty when its first is past its last.
+struct ArrowSpan
+{
+    int32_t first;
+    int32_t last;
+};
+
+ArrowSpan SpanOf(const Options_SpinBox& box, int32_t arrow)
+{
+    const int32_t width = box.mRight - box.mLeft;
+    const int32_t x0 = box.GetPointX(0) - box.mLeft;
+    const int32_t x1 = box.GetPointX(1) - box.mLeft;
+    const int32_t x3 = box.GetPointX(3) - box.mLeft;
+    const bool decrease = arrow == SPIN_DECREASE;
+    switch (box.mArrowLayout)
+    {
+    case 0:
+        return decrease ? ArrowSpan{x3 + 1, x0 - 1} : ArrowSpan{x1 + 1, width};
+    case 1:
+        return decrease ? ArrowSpan{0, x0 - 1} : ArrowSpan{x0, x1 - 1};
+    case 2:
+        return decrease ? ArrowSpan{x1 + 1, x0} : ArrowSpan{x0 + 1, width};
+    default:
+        return {0, -1};
+    }
+}
+
+TEST_F(GaragePagesTest, EverySpinBoxOfTheGaragePagesHasBothArrowsInsideItsBox)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    int32_t boxes = 0;
+    for (const char* name : {"GARAGE", "GARAGE CHASSIS", "GARAGE DRIVETRAIN"})
+    {
+        Options_Page* page = menus.FindPage(name);
+        ASSERT_NE(page, nullptr) << name;
+        for (Options_Gizmo* gizmo = page->Resolve()->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+        {
+            const auto* box = dynamic_cast<const Options_SpinBox*>(gizmo);
+            if (box == nullptr)
+                continue;
+            ++boxes;
+            const std::string where = std::string(name) + ": " + box->GetName();
+            const ArrowSpan down = SpanOf(*box, SPIN_DECREASE);
+            const ArrowSpan up = SpanOf(*box, SPIN_INCREASE);
+            const int32_t width = box->mRight - box->mLeft;
+            // Each arrow at least a pointer's width (8 pixels), inside the box, apart from the other.
+            for (const ArrowSpan& span : {down, up})
+            {
+                EXPECT_GE(span.first, 0) << where;
+                EXPECT_LE(span.last, width) << where;
+                EXPECT_GE(span.last - span.first + 1, 8) << where << " from " << span.first << " to " << span.last;
+            }
+            EXPECT_TRUE(down.last < up.first || up.last < down.first) << where;
+        }
+    }
+    EXPECT_EQ(boxes, 5 + 41 + 20) << "the setup page's five, the chassis page's corners and switch, the drivetrain's";
     menus.FreeAll();
 }
 
