@@ -144,6 +144,9 @@ public:
     // the standing one (its lateral target takes it clear by the time it gets there) is not
     // held.
     bool HoldBehindOnTrack();
+    // Whether the car comes out of the pit lane onto the track: down the lane with the track
+    // ahead over its look-ahead, or just out of it, keeping to the side it joined on.
+    bool IsJoiningTrack() const;
     // Called on the car ahead by a follower distance behind it: whether this car lets it
     // pass, starting its slow-down when it does.
     bool ConsiderYield(Slot* follower, float distance);
@@ -460,6 +463,23 @@ private:
     // car just out of it gets up to speed; 0 for neither. room: the track's usable room on that
     // side, m.
     int32_t PitLaneSide(float& room);
+    // Along the path points of the look-ahead, m, to its first waypoint on another branch than
+    // the car's (the pit lane's fork, or the track where the lane ends); kNoLimit for none.
+    float ForkDistance() const;
+    // A car coming out of the pit lane that this car, racing on the track, comes up to by the
+    // lane's exit: the side of the track it joins on, its lateral from the driving line at c
+    // (where it is once out, where the lane brings it before), how far ahead along the lap it is,
+    // its speed, and whether this car would meet it on the track (a car still well down the lane
+    // is passed before it gets there); the nearest ahead when there are several.
+    struct JoiningCar
+    {
+        int32_t mSide = 0;
+        float mLateral = 0.0f;
+        float mGap = 0.0f;
+        float mSpeed = 0.0f;
+        bool mOnTrack = false;
+    };
+    bool FindJoiningCar(const Waypoint& c, JoiningCar& found);
     // Brakes to allowed (m/s), and to a stand while close: the holds' pedals; true when they
     // act.
     bool BrakeToHold(float allowed, bool close);

@@ -27,6 +27,20 @@ constexpr float kLaneSidePassCost = 300.0f;
 // On the run to the first corner, a car ahead comes back towards a car when it moves backwards
 // along the track faster than this: one standing still does not.
 constexpr float kComingBackSpeed = 0.1f;
+// A car heading into the pit lane held this far inside the place it keeps to by the lane, m,
+// this near the lane's fork, m, drops back from the car beside it: it asks for this much less
+// than its speed, m/s.
+constexpr float kLaneSideHeld = 1.5f;
+constexpr float kLaneSideHoldRange = 100.0f;
+constexpr float kLaneSideDropBack = 3.0f;
+// A car that cannot keep clear of a car joining the track from the pit lane comes up behind it
+// as it could stop this far behind it, m, at this deceleration, m/s^2.
+constexpr float kJoinSpacing = 7.0f;
+// A car this far on the joining car's side of the place it keeps to is across, m. Closer than
+// the clearance to a joining car faster than the crawl, m/s, it comes up behind it.
+constexpr float kJoinAcrossSlack = 0.5f;
+constexpr float kJoinCrawlSpeed = 5.0f;
+constexpr float kJoinDecel = 6.0f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -91,6 +105,19 @@ int32_t Driver::PitLaneSide(float& room)
         return side > 0.0f ? 1 : -1;
     }
     return 0;
+}
+
+float Driver::ForkDistance() const
+{
+    float distance = 0.0f;
+    for (int32_t i = 1; i < kLookAhead && mLookAhead[i] != nullptr; ++i)
+    {
+        distance +=
+            std::sqrt(HorizontalDistanceSquared(mLookAhead[i - 1]->mPathPoint, mLookAhead[i]->mPathPoint));
+        if (mLookAhead[i]->mBranchID != mBranch)
+            return distance;
+    }
+    return kNoLimit;
 }
 
 void Driver::DecideLine()
@@ -770,6 +797,53 @@ void Driver::DecideLine()
         }
         fn = fnRoad;
         fp = fpRoad;
+    }
+
+    // A car heading into the pit lane that a car beside it holds off the lane's side drops back
+    // behind that car rather than cut across it where the lane leaves: held off its side by the
+    // car passing on it, a car braking into the lane turned in across the passing car at the fork
+    // (104 cars, twelve laps with stops, seed 2: car 78 slowing from 37 to 21 m/s, 2 m on the
+    // track's other side 30 m before the fork, car 57 by it at 37 m/s).
+    if (laneSide != 0 && mWantedBranch == BID_PIT && mJoinLeft <= 0.0f)
+    {
+        const float wanted = static_cast<float>(laneSide) * std::max(0.0f, laneRoom - kLaneSideInset);
+        const bool held = laneSide > 0 ? hiNarrowed && hi < wanted - kLaneSideHeld
+                                       : loNarrowed && lo > wanted + kLaneSideHeld;
+        if (held && ForkDistance() < kLaneSideHoldRange)
+            CapSpeed(mSpeed - kLaneSideDropBack);
+    }
+
+    // By the pit lane's exit a car racing by keeps to the other side of a car coming onto the
+    // track there, its centre kJoinClearance across from it, and where it cannot, comes up
+    // behind it as it could stop behind it. The far limit on the joining car's side moves with
+    // the window, so that the car heads across at once, not after the line it last committed to;
+    // until it is across it comes up behind the joining car as well.
+    JoiningCar joining;
+    if (mBranch == BID_MAIN && mJoinLeft <= 0.0f && FindJoiningCar(*c, joining))
+    {
+        const float k = joining.mLateral - static_cast<float>(joining.mSide) * kJoinClearance;
+        keepClear(-joining.mSide, k);
+        const float now = HorizontalDot(pos - c->mPathPoint, c->mPerp);
+        bool clear = false;
+        if (joining.mSide > 0)
+        {
+            mFarLimitPositive = std::max(mFarLimitNegative, std::min(mFarLimitPositive, k));
+            clear = lo <= k && now <= k + kJoinAcrossSlack;
+        }
+        else
+        {
+            mFarLimitNegative = std::min(mFarLimitPositive, std::max(mFarLimitNegative, k));
+            clear = hi >= k && now >= k - kJoinAcrossSlack;
+        }
+        mPassingSide = -joining.mSide;
+        // A joining car slowed to a crawl is one standing in the way, which the hold behind such
+        // a car deals with; one well aside is left to the window.
+        if (!clear && joining.mOnTrack && joining.mGap > 0.0f && joining.mSpeed > kJoinCrawlSpeed &&
+            std::fabs(now - joining.mLateral) < kJoinClearance)
+        {
+            const float room = std::max(0.0f, joining.mGap - kJoinSpacing);
+            CapSpeed(std::sqrt(joining.mSpeed * joining.mSpeed + 2.0f * kJoinDecel * room));
+        }
     }
 
     // 8. The target within the window.

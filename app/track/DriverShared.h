@@ -24,6 +24,9 @@ constexpr float kStandingSpeed = 2.0f;
 // how far inside the usable room on that side, m.
 constexpr float kJoinDistance = 300.0f;
 constexpr float kLaneSideInset = 0.5f;
+// By the pit lane's exit a car racing by keeps its centre this far across from a car joining
+// the track (a car's width and some room), m.
+constexpr float kJoinClearance = 3.0f;
 
 inline float SimNow()
 {

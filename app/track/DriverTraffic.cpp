@@ -64,6 +64,12 @@ constexpr float kCreepGap = 1.0f;
 // A sample car's length and width, m.
 constexpr float kCarLength = 4.5f;
 constexpr float kCarWidth = 1.8f;
+// By the pit lane's exit a car racing by looks out for a car joining the track this far ahead
+// along the lap, at least, m, or as far as it drives in this long, s. A car down the lane is met
+// as it comes onto the track within this many of the lane's waypoints of its end.
+constexpr float kJoinWatchRange = 40.0f;
+constexpr float kJoinWatchTime = 3.0f;
+constexpr int32_t kJoinWaypoints = 3;
 
 // A car's place in the pit lane from its waypoint there (the next one it has not passed): its
 // distance along the lane from the entry and its offset across the lane's driving line, m,
@@ -451,6 +457,91 @@ bool Driver::HoldBehindOnTrack()
     // Allowed no more than walking pace, the car waits in the queue even while it rolls up to
     // its place there.
     return BrakeToHold(allowed, close) || allowed < kStandingSpeed;
+}
+
+bool Driver::IsJoiningTrack() const
+{
+    if (mDriveState != 0)
+        return false;
+    if (mBranch == BID_MAIN)
+        return mJoinLeft > 0.0f && mJoinSide != 0;
+    if (mBranch != BID_PIT)
+        return false;
+    for (int32_t i = 1; i < kLookAhead && mLookAhead[i] != nullptr; ++i)
+        if (mLookAhead[i]->mBranchID == BID_MAIN)
+            return mLookAhead[i - 1]->mBranchID == BID_PIT;
+    return false;
+}
+
+// A car coming out of the pit lane joins the track slower than the cars racing by, and the
+// lane brings it onto the track across the side it joins on: a car racing on that side came up
+// to it at 20 m/s more than its speed, met it only once it was over the track's edge, and ran
+// into it (104 cars, twelve laps with stops, seed 11: car 21 at 48 m/s, car 41 out of the lane
+// at 27 m/s, thrown over at 462 m). Such a car is seen from the lane's last waypoints on, where
+// the lane will bring it onto the track, and once out where it is.
+bool Driver::FindJoiningCar(const Waypoint& c, JoiningCar& found)
+{
+    const bool inTick = gTrafficList.IsOpen();
+    if (!inTick)
+        gTrafficList.Open();
+    const TrafficList& list = gTrafficList;
+    bool any = false;
+    if (list.JoiningCount() > 0)
+    {
+        const float distance = mSlot->mVehicle.GetTrackDistance();
+        const float range = std::max(kJoinWatchRange, kJoinWatchTime * mSpeed);
+        // The driving line's lateral from the track's centre at c, which this car's window is
+        // measured from.
+        const float line = HorizontalDot(c.mPathPoint - c.mPos, c.mPerp);
+        for (int32_t index = 0; index < list.Count(); ++index)
+        {
+            Slot* other = list.SlotAt(index);
+            if (other == mSlot || !list.JoiningAt(index) || IsRetired(*other))
+                continue;
+            const Driver& od = other->mDriver;
+            Vehicle& ov = other->mVehicle;
+            const float gap = gAIDatabase.WithinHalfLap(ov.GetTrackDistance() - distance);
+            const float speed = ov.GetSpeed();
+            // A car behind looks out for this one; one ahead and faster is not come up to.
+            if (gap < -kCarLength || gap > range || (gap > kCarLength && speed >= mSpeed))
+                continue;
+            // Its lateral from the track's centre where it is, or where the lane brings it.
+            float lateral = 0.0f;
+            int32_t side = od.mJoinSide;
+            bool onTrack = od.mBranch == BID_MAIN;
+            if (onTrack)
+            {
+                const Waypoint* at = od.CurrentWaypoint();
+                if (at == nullptr)
+                    continue;
+                lateral = HorizontalDot(ov.mPosition - at->mPos, at->mPerp);
+            }
+            else
+            {
+                int32_t end = 1;
+                while (end < kLookAhead && od.mLookAhead[end] != nullptr &&
+                       od.mLookAhead[end]->mBranchID != BID_MAIN)
+                    ++end;
+                if (end == kLookAhead || od.mLookAhead[end] == nullptr)
+                    continue;
+                const Waypoint& join = *od.mLookAhead[end];
+                lateral = HorizontalDot(od.mLookAhead[end - 1]->mPathPoint - join.mPos, join.mPerp);
+                side = lateral > 0.0f ? 1 : -1;
+                onTrack = end <= kJoinWaypoints;
+            }
+            if (side == 0 || (any && gap >= found.mGap))
+                continue;
+            any = true;
+            found.mSide = side;
+            found.mLateral = lateral - line;
+            found.mGap = gap;
+            found.mSpeed = speed;
+            found.mOnTrack = onTrack;
+        }
+    }
+    if (!inTick)
+        gTrafficList.Close();
+    return any;
 }
 
 bool Driver::HasQualifyingPriority() const

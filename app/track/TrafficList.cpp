@@ -5,6 +5,7 @@
 #include "app/track/AIDatabase.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qorv
 {
@@ -20,6 +21,9 @@ void TrafficList::Take(int32_t index)
     mLaps[index] = slot->mScore.mLaps;
     mOnTrack[index] =
         slot->mVehicle.GetControl() != CONTROL_NONE && slot->mDriver.mBranch < gAIDatabase.mFirstGridBranch ? 1 : 0;
+    const uint8_t joining = mOnTrack[index] != 0 && slot->mDriver.IsJoiningTrack() ? 1 : 0;
+    mJoiningCount += joining - mJoining[index];
+    mJoining[index] = joining;
 }
 
 void TrafficList::Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const
@@ -36,6 +40,8 @@ void TrafficList::Measure(float x, float z, float hx, float hz, float* distance2
 void TrafficList::Open()
 {
     mCount = std::clamp(gNumVehicles, 0, kMaxRaceVehicles);
+    std::fill(std::begin(mJoining), std::end(mJoining), uint8_t{0});
+    mJoiningCount = 0;
     for (int32_t index = 0; index < mCount; ++index)
         Take(index);
     ++mOpenings;

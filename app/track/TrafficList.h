@@ -34,6 +34,10 @@ public:
     int32_t LapsAt(int32_t index) const { return mLaps[index]; }
     // Whether the car holds a driver off the start grid's branches: one a scan may see.
     bool OnTrackAt(int32_t index) const { return mOnTrack[index] != 0; }
+    // Whether the car is coming out of the pit lane onto the track (Driver::IsJoiningTrack), and
+    // how many of the list are: most ticks none is, and no scan looks further.
+    bool JoiningAt(int32_t index) const { return mJoining[index] != 0; }
+    int32_t JoiningCount() const { return mJoiningCount; }
     // For every car of the list, its squared horizontal distance from (x, z) and how far it
     // lies ahead of that point along the heading (hx, hz), in one pass over the places.
     void Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const;
@@ -47,6 +51,8 @@ private:
     float mZ[kMaxRaceVehicles] = {};
     int32_t mLaps[kMaxRaceVehicles] = {};
     uint8_t mOnTrack[kMaxRaceVehicles] = {};
+    uint8_t mJoining[kMaxRaceVehicles] = {};
+    int32_t mJoiningCount = 0;
     int32_t mCount = 0;
     uint32_t mOpenings = 0;
     bool mOpen = false;

@@ -824,5 +824,112 @@ TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerOnlyACarComingBackHoldsAStandi
     }
 }
 
+// A car coming out of the pit lane joins the track across the side the lane joins on: the
+// sample's lane comes back from 21 m aside and ends 3 m out on the waypoints' positive side,
+// the car on it 20 m/s slower than the cars racing by. A car racing on that side keeps to the
+// other side of it from the lane's last waypoints on, or, with a car beside it there, comes up
+// behind it; none touches it. Car 1 comes down the lane from 40 m before its end at 24 m/s;
+// car 0 comes at 45 m/s from 80 m before the end, 3 m out on the joining side, car 2 beside it
+// or far away.
+TEST_F(DriverTrafficTest, ACarComingOutOfThePitLaneIsKeptClearOfByTheCarsRacingBy)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Waypoint* last = entry->branch;
+    while (last->next != nullptr && last->next->mBranchID == BID_PIT)
+        last = last->next;
+    ASSERT_NE(last->branch, nullptr);
+    Waypoint* laneStart = last;
+    for (int32_t i = 0; i < 4; ++i)
+        laneStart = laneStart->prev;
+    Waypoint* trackStart = last->branch;
+    for (int32_t i = 0; i < 8; ++i)
+        trackStart = trackStart->prev;
+    gSteward.mPhaseStart = Now() - 100.0f;
+    for (const bool beside : {false, true})
+    {
+        const auto race = [](int32_t id, Waypoint& at, float across, float speed)
+        {
+            Driver& d = AI(id);
+            d.mBranch = BID_MAIN;
+            d.mWantedBranch = BID_MAIN;
+            d.mDriveState = 0;
+            d.mStartRun = 0;
+            d.mStuckCount = 0;
+            d.mFollowWeave = 0;
+            d.mWeavePeriod = 0.0f;
+            d.mWeave = across;
+            d.mLateralOverride = FLT_MAX;
+            d.mJoinLeft = 0.0f;
+            PutAt(id, at, 0.0f, across, speed);
+        };
+        race(0, *trackStart, 3.0f, 45.0f);
+        if (beside)
+            race(2, *trackStart, -1.5f, 45.0f);
+        else
+            Park(2);
+        Driver& joining = AI(1);
+        joining.mDriveState = 0;
+        joining.mStartRun = 0;
+        joining.mStuckCount = 0;
+        joining.mBranch = BID_PIT;
+        joining.mWantedBranch = BID_MAIN;
+        PutAt(1, *laneStart, 0.0f, 0.0f, 24.0f);
+        ASSERT_TRUE(joining.IsJoiningTrack()) << beside;
+        bool touched = false;
+        for (int32_t tick = 0; tick < 160; ++tick)
+        {
+            Run(0.025f);
+            for (const int32_t id : {0, 2})
+            {
+                if (!beside && id == 2)
+                    continue;
+                const Vector3 gap = Car(1).mVehicle.mPosition - Car(id).mVehicle.mPosition;
+                const float ahead = gap.x * AI(id).mHeadingX + gap.z * AI(id).mHeadingZ;
+                const float across = gap.x * AI(id).mHeadingZ - gap.z * AI(id).mHeadingX;
+                // Two sample cars' bodies are 4.4 m by 1.76 m.
+                touched = touched || (std::fabs(ahead) < 4.5f && std::fabs(across) < 1.9f);
+            }
+        }
+        EXPECT_FALSE(touched) << beside;
+        EXPECT_EQ(AI(1).mBranch, BID_MAIN) << beside;
+    }
+}
+
+// A car heading into the pit lane that a car racing beside it holds off the lane's side drops
+// back behind that car near the fork instead of turning in across it there; with its side free,
+// or far from the fork, it keeps its speed. Car 0 heads in 2 m out on the track's other side,
+// car 1 beside it on the lane's side.
+TEST_F(DriverTrafficTest, ACarHeadingIntoThePitLaneHeldOffItsSideDropsBack)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    const struct
+    {
+        int32_t before;
+        bool beside;
+        bool dropsBack;
+    } cases[] = {{6, true, true}, {6, false, false}, {14, true, false}};
+    for (const auto& c : cases)
+    {
+        Waypoint* at = entry;
+        for (int32_t i = 0; i < c.before; ++i)
+            at = at->prev;
+        AI(1).mWantedBranch = BID_MAIN;
+        if (c.beside)
+            PutAt(1, *at, 1.0f, 2.5f, 30.0f);
+        else
+            Park(1);
+        AI().mWantedBranch = BID_PIT;
+        PutAt(0, *at, 0.0f, -2.0f, 30.0f);
+        Decide();
+        ASSERT_EQ(AI().mLaneSide, 1) << c.before;
+        EXPECT_EQ(AI().mSpeedCap < 29.0f, c.dropsBack)
+            << c.before << (c.beside ? " beside" : " alone") << ": cap " << AI().mSpeedCap;
+    }
+    AI().mWantedBranch = BID_MAIN;
+}
+
 } // namespace
 } // namespace qorv
