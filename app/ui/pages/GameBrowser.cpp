@@ -65,7 +65,7 @@ bool GetFoundServerAnswer(int32_t index, std::string& answer)
     return !answer.empty();
 }
 
-bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed)
+bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed, bool* passworded)
 {
     std::string answer;
     NetSessionInfo session;
@@ -77,6 +77,8 @@ bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed)
     const int64_t port = session.Get(NetSessionInfo::kFieldPort);
     if (host[0] == '\0' || port <= 0 || port > 65535)
         return false;
+    if (passworded != nullptr)
+        *passworded = session.TestFlag(NetSessionInfo::kFlagPassword);
     address = std::string(host) + ":" + std::to_string(port);
     return true;
 }

@@ -27,8 +27,9 @@ size_t CountFoundServers();
 bool GetFoundServerAnswer(int32_t index, std::string& answer);
 // The join address ("a.b.c.d:port") of a game the browser lists, from its stored answer (the
 // server's address and its session port); false when the answer is gone or names no port.
-// closed: the game takes no new players now.
-bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed);
+// closed: the game takes no new players now; passworded (when given): its host set a join
+// password.
+bool FoundServerJoinAddress(int32_t index, std::string& address, bool& closed, bool* passworded = nullptr);
 
 // "APP_Unique_Selbox_Multiplayer_GameList" (single-instance gizmo 24).
 class Options_MPGameListBox : public Options_SelectBox

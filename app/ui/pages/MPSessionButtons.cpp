@@ -109,7 +109,8 @@ int32_t Options_JoinGameButton::PreRelease()
         return -1;
     }
     bool closed = false;
-    if (!FoundServerJoinAddress(index, mAddress, closed))
+    bool passworded = false;
+    if (!FoundServerJoinAddress(index, mAddress, closed, &passworded))
     {
         Finish();
         ShowFailure(*this, "The game is no longer listed.");
@@ -120,6 +121,12 @@ int32_t Options_JoinGameButton::PreRelease()
         Finish();
         ShowFailure(*this, "The session takes no new players now.");
         return -1;
+    }
+    // A game without a password is asked without one: what was typed for another goes no further.
+    if (!passworded)
+    {
+        WipeText(mPassword.data(), mPassword.size());
+        mPassword.clear();
     }
     if (!Net(mNet).SendJoinRequest(mAddress.c_str(), mPassword.c_str()))
     {

@@ -41,8 +41,9 @@ public:
     NetComm* mNet;
 };
 
-// "APP_Button_Multiplayer_Join": joins the game selected in the browser with the typed join
-// password (the typed text wiped at once, the join's copy when the join ends). Every frame after that: once the server took this machine the
+// "APP_Button_Multiplayer_Join": joins the game selected in the browser, with the typed join
+// password when the game's answer says it has one (the typed text wiped at once, the join's
+// copy when the join ends). Every frame after that: once the server took this machine the
 // car selection opens (NetComm::EnterJoinedSession); a refusal with a reason (another version,
 // a full session, a wrong password) or no answer within "Net Join Timeout" seconds leaves the
 // join and opens the failure page; a refusal without one asks again every 10 s. Leaving the

@@ -43,11 +43,12 @@ public:
     Options_MPGameListBox games;
 };
 
-std::string Answer(const char* name, const char* state, const char* address, int32_t port)
+std::string Answer(const char* name, const char* state, const char* address, int32_t port, bool passworded = true)
 {
     char text[kServerAnswerSize] = {};
     AppendTextField(text, sizeof text, 1, name);
     AppendTextField(text, sizeof text, 11, state);
+    AppendIntField(text, sizeof text, 19, passworded ? 1 : 0);
     if (port != 0)
         AppendIntField(text, sizeof text, 4, port);
     if (address != nullptr)
@@ -71,6 +72,7 @@ protected:
             Answer("Sunday league", "openplaying", "127.0.0.1", 46000),
             Answer("No address", "openplaying", nullptr, 46000),
             Answer("Full up", "closedplaying", "127.0.0.1", 46010),
+            Answer("Open doors", "openplaying", "127.0.0.1", 46020, false),
         };
         SetFoundServerAnswers(&mAnswers);
         mMenus.games.mParentOptionsScreens = &mMenus;
@@ -157,6 +159,13 @@ TEST_F(MPSessionButtonsTest, AJoinAsksAtTheAnsweredAddressAndPortAndARefusalWith
         EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE) << "the join is left";
         EXPECT_TRUE(mJoin.mPassword.empty());
     }
+    // A game whose answer says it has no password is asked without the typed one.
+    Loopback().joinsAsked.clear();
+    mMenus.GoToPageByName("SUMMARY_MPLIST", 0);
+    Join(3, "pit");
+    EXPECT_EQ(Loopback().joinsAsked, std::vector<std::string>{"127.0.0.1:46020 "});
+    EXPECT_EQ(gMultiGamePassword[0], '\0');
+    EXPECT_TRUE(mJoin.mPassword.empty());
 }
 
 TEST_F(MPSessionButtonsTest, ARefusalWithoutAReasonAsksAgainAndSilenceOrALeaveEndsTheJoin)

@@ -34,6 +34,7 @@
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/GameBrowser.h"
+#include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
@@ -577,6 +578,11 @@ TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
         ASSERT_NE(info, nullptr);
         info->Update();
         EXPECT_STREQ(info->mRaceLength.c_str(), "12 LAPS");
+        // The join password is typed here, drawn as stars.
+        auto* password = dynamic_cast<Options_TextInputBox*>(menus.FindGizmo("PASSWORD"));
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(password->mTypeIndex, TEXTINPUT_MULTI_GAME_PASSWORD);
+        EXPECT_NE(password->mPassword, 0);
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "SUMMARY_MPLIST", "app/ui/pages/GameBrowser.png",
                     "GameBrowser-drawn.png", setting);
