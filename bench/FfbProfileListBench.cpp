@@ -5,6 +5,7 @@
 // alone, interleaved in one run. The frame's budget is 16.7 ms; "max_ms" is the slowest frame.
 #include "BenchFolder.h"
 #include "MenuBenchEngine.h"
+#include "SlowestIteration.h"
 #include "app/core/Config.h"
 #include "app/input/ForceFeedbackProfile.h"
 #include "app/player/PlayerFile.h"
@@ -13,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,20 +69,20 @@ public:
 void BM_FfbProfileListRefillFrame100(benchmark::State& state)
 {
     FfbListBenchScene scene;
-    double slowest = 0.0;
+    SlowestIteration slowest;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        scene.mList.mList.mTimer = 0.0f;
-        scene.mList.Update();
-        scene.Draw();
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slowest.Time([&] {
+            scene.mList.mList.mTimer = 0.0f;
+            scene.mList.Update();
+            scene.Draw();
+        });
     }
     if (scene.mList.GetCount() != APP_ScrollBox_FFB_FileList::kBuiltInRows + kProfiles)
         state.SkipWithError("the list does not hold every profile");
     if (scene.mList.GetSelectedText() == nullptr)
         state.SkipWithError("the player's device is not selected again");
-    state.counters["max_ms"] = slowest;
+    slowest.Report(state);
     state.SetItemsProcessed(state.iterations() * kProfiles);
 }
 BENCHMARK(BM_FfbProfileListRefillFrame100)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,10 @@
 // subfolder, one name in ten holding an escape): the menu frame in which a refill lands (the
 // scan, the decoded rows, the selection kept, and the box drawn on the recording device)
 // against the folder's scan and sort alone, interleaved in one run. The frame's budget is
-// 16.7 ms.
+// 16.7 ms; "max_ms" is the slowest frame.
 #include "BenchFolder.h"
 #include "MenuBenchEngine.h"
+#include "SlowestIteration.h"
 #include "app/core/Config.h"
 #include "app/ui/pages/ReplayFiles.h"
 #include "engine/util/FileFinder.h"
@@ -62,14 +63,18 @@ public:
 void BM_ReplayListRefillFrame1000(benchmark::State& state)
 {
     ReplayListBenchScene scene;
+    SlowestIteration slowest;
     for (auto _ : state)
     {
-        scene.mList.mRefreshCountdown = 0.0f;
-        scene.mList.Update();
-        scene.Draw();
+        slowest.Time([&] {
+            scene.mList.mRefreshCountdown = 0.0f;
+            scene.mList.Update();
+            scene.Draw();
+        });
     }
     if (scene.mList.GetCount() != kReplays)
         state.SkipWithError("the list does not hold every replay");
+    slowest.Report(state);
     state.SetItemsProcessed(state.iterations() * kReplays);
 }
 BENCHMARK(BM_ReplayListRefillFrame1000)->Unit(benchmark::kMillisecond);

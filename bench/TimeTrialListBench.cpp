@@ -9,6 +9,7 @@
 // BM_TimeTrialListFirstRefill: the page's first frame, reading the first 100 headers (the rest
 // come on the frames after it, 100 a frame).
 // The reference, in the same run: the folder's scan alone (FileFinder), and one header read.
+// "max_ms" is the slowest refill.
 #include "app/core/Config.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/HotLapRecord.h"
@@ -19,6 +20,7 @@
 #include "app/support/ReplayRecording.h"
 #include "app/ui/pages/TimeTrialFiles.h"
 #include "bench/BenchFolder.h"
+#include "bench/SlowestIteration.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
 
@@ -73,12 +75,14 @@ void BM_TimeTrialListRefill(benchmark::State& state)
 {
     LapFolder();
     Options_TimeTrialFileList list;
+    SlowestIteration slowest;
     for (auto _ : state)
     {
-        list.Refill();
+        slowest.Time([&] { list.Refill(); });
         benchmark::DoNotOptimize(list.GetCount());
     }
     state.counters["rows"] = list.GetCount();
+    slowest.Report(state);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
@@ -86,12 +90,14 @@ void BM_TimeTrialListRefill(benchmark::State& state)
 void BM_TimeTrialListFirstRefill(benchmark::State& state)
 {
     LapFolder();
+    SlowestIteration slowest;
     for (auto _ : state)
     {
         Options_TimeTrialFileList list;
-        list.Refill();
+        slowest.Time([&] { list.Refill(); });
         benchmark::DoNotOptimize(list.GetCount());
     }
+    slowest.Report(state);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
