@@ -7,6 +7,7 @@
 #include "app/player/VehicleClasses.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/VehicleClassChoice.h"
 
 #include <iterator>
 #include <new>
@@ -59,6 +60,9 @@ int32_t ShowJoinCarSelectPage()
     OptionsScreens* menus = gOptionsObjectPtr;
     const char* current = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
     gMPReturnPageName.Assign(current != nullptr ? current : "");
+    // The car the page opens on, and the one joined with unless the player picks another, is
+    // one of the session's classes; the car pages pick from those classes' cars.
+    KeepCarOfAllowedClasses();
     const int32_t count = gVehPreFilter.NumClasses();
     for (int32_t index = 0; index < count; ++index)
     {

@@ -28,9 +28,10 @@ extern String gMPReturnPageName;
 void SetConnectionPagesLobby(LobbyService* lobby);
 LobbyService* GetConnectionPagesLobby();
 
-// The car selection of a joined game: the current page is remembered, then each special class
-// the session allows (0, 1, 2) opens its car page in turn, so the highest of them decides.
-// Returns the special-class count.
+// The car selection of a joined game: the current page is remembered, the player's car made one
+// of the classes the session allows (their first car the player may choose when the profile's
+// car is of another class), then each special class the session allows (0, 1, 2) opens its car
+// page in turn, so the highest of them decides. Returns the special-class count.
 int32_t ShowJoinCarSelectPage();
 // Leaves the joined game and goes back to the remembered page.
 void LeaveJoinedSession();

@@ -1,9 +1,7 @@
 #include "app/ui/pages/Options_GameModeSelectButton.h"
 
-#include "app/player/FilteredVehicleList.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/player/VehicleClasses.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 
@@ -12,14 +10,6 @@ namespace qorv
 
 namespace
 {
-
-// The vehicle filter text of the allowed classes, applied to the filtered list.
-void ApplyClassFilter()
-{
-    char filter[1024];
-    gVehPreFilter.BuildFilterText(filter, sizeof(filter));
-    gFilteredVehList.SetFilter(filter);
-}
 
 // The non-championship database, its class filter, and the reserved car as the player's car
 // (the first car the player may choose when the reserved one is not installed).

@@ -75,6 +75,16 @@ bool KeepInstalledPlayerVehicle()
     return ChoosePlayerVehicle(FirstFilteredChoice([](const VehData& vd) { return vd.mPlayerSelectable != 0; }));
 }
 
+bool KeepAdmittedPlayerVehicle()
+{
+    const VehData* current = ChosenVehicleOfPlayer();
+    if (current != nullptr && current->mPlayerSelectable &&
+        gFilteredVehList.Contains(gVehMan.FindIndex(current->mFilePath.c_str())))
+        return true;
+    return ChoosePlayerVehicle(FirstFilteredChoice([](const VehData& vd) { return vd.mPlayerSelectable != 0; }),
+                               true);
+}
+
 bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar)
 {
     if (record == nullptr)

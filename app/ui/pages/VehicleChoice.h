@@ -29,6 +29,12 @@ bool ChoosePlayerVehicle(const VehData* record, bool keepProfileCar = false);
 // ChoosePlayerVehicle; an installed car stays. False when the player is left without a car.
 bool KeepInstalledPlayerVehicle();
 
+// The player's car stays while the filtered list admits it and the player may choose it;
+// otherwise the filtered list's first car the player may choose becomes the car, through
+// ChoosePlayerVehicle with "Profile Vehicle File" kept (the rules took the car, not the player).
+// False, the car left, when the list admits no car the player may choose.
+bool KeepAdmittedPlayerVehicle();
+
 // The team button's match: caption equals "Driver" or "Driver" directly followed by "Model",
 // in any case. PlayerSelectable is the caller's question.
 bool MatchesDriverOrTeam(const VehData& record, const char* caption);

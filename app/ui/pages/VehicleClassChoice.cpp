@@ -53,6 +53,19 @@ bool SelectVehicleClass(int32_t n)
     return true;
 }
 
+void ApplyClassFilter()
+{
+    char filter[kClassFilterSize];
+    gVehPreFilter.BuildFilterText(filter, sizeof(filter));
+    gFilteredVehList.SetFilter(filter);
+}
+
+bool KeepCarOfAllowedClasses()
+{
+    ApplyClassFilter();
+    return KeepAdmittedPlayerVehicle();
+}
+
 Options_Gizmo* Options_SelectClassButton::Create(int32_t)
 {
     return new (std::nothrow) Options_SelectClassButton();

@@ -21,6 +21,15 @@ class Options_Gizmo;
 // changed.
 bool SelectVehicleClass(int32_t n);
 
+// The filtered vehicle list anew from the class mask in force.
+void ApplyClassFilter();
+
+// The class filter applied, then the player's car one of those classes: the car stays when they
+// admit it, else their first car the player may choose is taken (KeepAdmittedPlayerVehicle). A
+// joined network game takes its classes from the server, so the car is made one of them before
+// its car page opens. False, the car left, when the classes admit no car the player may choose.
+bool KeepCarOfAllowedClasses();
+
 // "APP_BUTTON_SELECT_CLASS", caption 3 the class number: selected while its class is allowed; a
 // click selects its class, then the menu file's actions run.
 class Options_SelectClassButton : public APP_Button_Multiline

@@ -58,7 +58,7 @@ public:
                    "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                    "Host Port Start=\"" + std::to_string(port) + "\"\nHost Port End=\"" + std::to_string(port + 16) +
                        "\"\nLAN Search Port Start=\"" + std::to_string(search) + "\"\nLAN Search Port End=\"" +
-                       std::to_string(search + 1) + "\"\n");
+                       std::to_string(search + 1) + "\"\n" + profile);
         mDir.Write("DedicatedServer.ini", "[SETTINGS]\nRaceName=\"" + raceName +
                                               "\"\nLobbyBroadcast=0\nMaxPlayers=32\nLiveReporting=1\n"
                                               "LivePeriod=\"5\"\nSessionPractice1=1\nSessionPractice1Mins=600\n"
@@ -117,6 +117,8 @@ public:
     }
 
     std::string raceName = "Chicane end to end";
+    // Lines of the server's profile beyond the circuit and the ports (its "Car Filter Index").
+    std::string profile;
     // The address its sockets bind to; empty: every address of the machine, so that a search
     // of the local network from 127.0.0.1 (a broadcast on the loopback device) reaches it.
     std::string bindAddress = "127.0.0.1";

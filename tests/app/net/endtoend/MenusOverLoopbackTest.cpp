@@ -4,9 +4,11 @@
 // - Joining: the built program serves the sample circuit as scripts/serve runs it (practice
 //   only), from a copy of its own; from the main menu the player opens the multiplayer page and
 //   the game browser, searches the local network (a broadcast on the loopback device, which the
-//   server's responder hears), picks the server's row, joins, goes on from the car page to the
-//   session, reaches the client monitor and types a chat line on the weekend tools' page; the
-//   line reaches the server's chat list.
+//   server's responder hears), picks the server's row, joins, picks a car of the one class the
+//   server allows on the car page of that class (the profile's car, of another class, gave way
+//   to that class's first car at the join), goes on to the session, reaches the client monitor
+//   and types a chat line on the weekend tools' page; the server's live results list the car
+//   picked, and the line reaches the server's chat list.
 // - Hosting: the player hosts from the hosting page, the circuit page and the rules page and
 //   reaches the host's monitor; a client of our own code finds the game by a search, joins,
 //   takes its slot and chats, and the line reaches the host's chat list.
@@ -27,6 +29,7 @@
 #include "app/core/CommandLine.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Page.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/RaceGrids.h"
@@ -79,6 +82,31 @@ int32_t ListedGames()
     return list != nullptr ? list->GetCount() : 0;
 }
 
+// The gizmo of the name on the page shown (each car page has its own).
+const Options_Gizmo* OnShownPage(const char* name)
+{
+    Options_Page* page = gOptionsObjectPtr != nullptr ? gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName())
+                                                      : nullptr;
+    for (const Options_Gizmo* gizmo = page != nullptr ? page->Resolve()->mFirstGizmo : nullptr; gizmo != nullptr;
+         gizmo = gizmo->GetNextSibling())
+    {
+        if (gizmo->HasName(name))
+            return gizmo;
+    }
+    return nullptr;
+}
+
+// The team of the driver's car in a live results text; "" when the driver is not listed.
+std::string LiveTeamOf(const std::string& live, const std::string& driver)
+{
+    const size_t slot = live.find("Driver=" + driver + "\n");
+    const size_t team = slot != std::string::npos ? live.find("\nTeam=", slot) : std::string::npos;
+    if (team == std::string::npos || live.find("[Slot", slot) < team)
+        return "";
+    const size_t start = team + 6;
+    return live.substr(start, live.find('\n', start) - start);
+}
+
 // The player's copy of the content, its profile (the sample circuit and car, hosting on free
 // ports, searching the query ports given) and its sockets' settings (127.0.0.1, a free search
 // port), the scripted devices, and the whole life cycle run on them.
@@ -94,6 +122,7 @@ protected:
         mDir.Write("UserData/Online/Online.PLR",
                    "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                    "Vehicle File=\"GAMEDATA\\Teams\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_21.car\"\n"
+                   "Reserved Vehicle File=\"GAMEDATA\\Teams\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_21.car\"\n"
                    "Host Port Start=\"" + std::to_string(mHostPort) + "\"\nHost Port End=\"" +
                        std::to_string(mHostPort + 16) + "\"\nLAN Search Port Start=\"" + std::to_string(searchPort) +
                        "\"\nLAN Search Port End=\"" + std::to_string(searchPort + 1) +
@@ -159,12 +188,18 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
     test::ServedDedicatedServer server;
     server.raceName = "Loopback Menus";
     server.bindAddress.clear();
+    // The second class (Super Touring) alone; the player's profile drives a Classic car.
+    server.profile = "Car Filter Index=\"2\"\n";
     ASSERT_TRUE(server.Start()) << test::GameProgramPath() << " is built with the tests";
     ASSERT_TRUE(server.Printed("| Practice 1 |", 60.0)) << server.Output() << server.Errors();
     Prepare(server.search);
 
     const std::string said = "hello from the menus";
     std::string gridRow;
+    std::string joinedCar;
+    std::string pickedCar;
+    std::string team;
+    bool classicOffered = true;
     ToMultiplayerPage();
     mScript.Click("FIND GAMES")
         .WaitForPage("SUMMARY_MPLIST", 60)
@@ -181,7 +216,25 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
                   return list->GetSelectedServer() >= 0;
               })
         .Click("JOIN")
-        .WaitForPage("MPJOIN_PAGE_SELECT_CAR", 1200)
+        .WaitForPage("MPJOIN_PAGE_SELECT_CAR_KVLS87", 1200)
+        .Step("the car page's car", 2,
+              [&joinedCar](int32_t) {
+                  joinedCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+                  return true;
+              })
+        // Rui Santos drives a Super Touring car, Ilse Marchetti the profile's Classic one.
+        .Step("the Classic car's button disabled", 2,
+              [&classicOffered](int32_t) {
+                  const Options_Gizmo* classic = OnShownPage("CAR ILSE MARCHETTI");
+                  classicOffered = classic == nullptr || !classic->IsDisabled();
+                  return true;
+              })
+        .Click("CAR RUI SANTOS")
+        .WaitFor("the car picked", 60,
+                 [&pickedCar] {
+                     pickedCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+                     return pickedCar.find("DM_9.car") != std::string::npos;
+                 })
         .Click("JOIN RACE")
         .WaitForPage("MONITOR_MPCLIENT", 3000)
         // The client's grid lists the cars of the session's player records: this one's own.
@@ -193,6 +246,12 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
                          return false;
                      gridRow = grid->GetItemText(0);
                      return true;
+                 })
+        // The server's slot holds the car picked: its live results name that car's team.
+        .WaitFor("the car picked at the server", 1200,
+                 [&server, &team] {
+                     team = LiveTeamOf(server.LiveResults(), "Online");
+                     return team == "Dunmore Privateers";
                  })
         .Click("MONITOR_MPCLIENT WEEKEND TOOLS")
         .WaitForPage("MPCLIENTCHAT", 60)
@@ -213,6 +272,11 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
     EXPECT_NE(server.Output().find("Player: Online"), std::string::npos) << server.Output();
     EXPECT_NE(server.Output().find("Chat: Online: " + said), std::string::npos) << server.Output();
     EXPECT_NE(gridRow.find("Online"), std::string::npos) << gridRow;
+    EXPECT_EQ(joinedCar.find("BR_21.car"), std::string::npos) << "the profile's Classic car: " << joinedCar;
+    EXPECT_NE(joinedCar.find(".car"), std::string::npos) << joinedCar;
+    EXPECT_FALSE(classicOffered) << "a car of a class the server does not allow";
+    EXPECT_NE(pickedCar.find("DM_9.car"), std::string::npos) << pickedCar;
+    EXPECT_EQ(team, "Dunmore Privateers");
 
     server.child.Interrupt();
     EXPECT_EQ(server.child.Wait(), 0);

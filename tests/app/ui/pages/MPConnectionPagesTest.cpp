@@ -292,7 +292,7 @@ TEST_F(MultiplayerMenusTest, TheSampleMenusReachTheMultiplayerPagesAndMakeEveryW
     ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
     for (const char* page :
          {"MPLOBBY", "SUMMARY_MPLIST", "MULTIPLAYER_CREATEGAME", "MPJOIN_PAGE_SELECT_CAR",
-          "AUTOJOIN WAIT PAGE", "AUTOJOIN FAILURE PAGE", "JOIN FAILURE PAGE", "LEAVE GAME PAGE"})
+          "MPJOIN_PAGE_SELECT_CAR_KVLS87", "MPJOIN_PAGE_SELECT_CAR_CUP", "AUTOJOIN WAIT PAGE", "AUTOJOIN FAILURE PAGE", "JOIN FAILURE PAGE", "LEAVE GAME PAGE"})
         EXPECT_NE(menus.FindPage(page), nullptr) << page;
     const test::MenuWidget widgets[] = {
         {"FIND GAMES", "App_Button_MP_Direct"},
@@ -306,6 +306,7 @@ TEST_F(MultiplayerMenusTest, TheSampleMenusReachTheMultiplayerPagesAndMakeEveryW
         {"JOIN STATUS", "APP_TextValue_MP_Join_Status"},
         {"FAILURE TEXT", "APP_TextValue_MP_Join_Failure_Message"},
         {"STATUS", "App_TextValue_MPStatus"},
+        {"CAR RUI SANTOS", "APP_Button_Select_Team"},
     };
     test::ExpectMenuWidgets(menus, widgets);
     // The game mode page's ONLINE button leads to the connection page, and its route button to

@@ -30,8 +30,10 @@
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
+#include "app/ui/Options_Page.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/Options_TextInputBox.h"
@@ -41,6 +43,8 @@
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/ReplayControls.h"
 #include "app/ui/pages/TeamThemePictures.h"
+#include "app/ui/pages/VehicleChoice.h"
+#include "app/ui/pages/VehicleClassChoice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
@@ -587,6 +591,70 @@ TEST(MainMenusOnGl, TheGameBrowserMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "SUMMARY_MPLIST", "app/ui/pages/GameBrowser.png",
                     "GameBrowser-drawn.png", setting);
     SetFoundServerAnswers(nullptr);
+}
+
+// The car page of a joined game whose server allows the second class (Super Touring) alone,
+// the profile's car a Classic one: the join took the first Super Touring car, which shows
+// selected, and every Classic driver's button is disabled.
+TEST(MainMenusOnGl, TheJoinedGamesCarPageMatchesItsGoldenImage)
+{
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    const std::string saved[] = {gPlrFile.DRIVER_vehicle_file.Get().c_str(),
+                                 gPlrFile.DRIVER_profile_vehicle_file.Get().c_str(),
+                                 gPlrFile.DRIVER_reserved_vehicle_file.Get().c_str(), gPlrFile.DRIVER_name.Get().c_str()};
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const uint32_t mask = gPlrFile.MULTI_car_filter_index.Get();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared", "GameData/SIM_OFFICIAL.gdb"};
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+        gPlrFile.MULTI_car_filter_index.Set(2);
+        gPlrFile.DRIVER_vehicle_file.Set("GAMEDATA\\Teams\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_21.car");
+        ASSERT_NE(ChosenVehicleOfPlayer(), nullptr);
+        ASSERT_TRUE(KeepCarOfAllowedClasses());
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        const VehData* car = ChosenVehicleOfPlayer();
+        ASSERT_NE(car, nullptr);
+        EXPECT_NE(std::string(car->mClasses).find("SUPER"), std::string::npos) << car->mFilePath.c_str();
+        Options_Page* page = menus.FindPage("MPJOIN_PAGE_SELECT_CAR_KVLS87");
+        ASSERT_NE(page, nullptr);
+        int32_t drivers = 0;
+        for (const Options_Gizmo* gizmo = page->Resolve()->mFirstGizmo; gizmo != nullptr;
+             gizmo = gizmo->GetNextSibling())
+        {
+            const VehData* driven = nullptr;
+            for (int32_t i = 0; i < gVehMan.NumVehicles() && driven == nullptr; ++i)
+            {
+                if (MatchesDriverOrTeam(*gVehMan.GetVehicle(i), gizmo->GetCaption(3).c_str()))
+                    driven = gVehMan.GetVehicle(i);
+            }
+            if (gizmo->mTypeIndex != FindAppGizmoType("APP_Button_Select_Team") || driven == nullptr)
+                continue;
+            ++drivers;
+            EXPECT_EQ(gizmo->IsDisabled(), std::string(driven->mClasses).find("SUPER") == std::string::npos)
+                << driven->mDrivers[0];
+        }
+        EXPECT_EQ(drivers, 16);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "MPJOIN_PAGE_SELECT_CAR_KVLS87", "app/ui/pages/JoinCarPage.png",
+                    "JoinCarPage-drawn.png", setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gGameDatabase.Clear();
+    gPlrFile.MULTI_car_filter_index.Set(mask);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.DRIVER_vehicle_file.Set(saved[0].c_str());
+    gPlrFile.DRIVER_profile_vehicle_file.Set(saved[1].c_str());
+    gPlrFile.DRIVER_reserved_vehicle_file.Set(saved[2].c_str());
+    gPlrFile.DRIVER_name.Set(saved[3].c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
 }
 
 // The garage's setup exchange page over a profile's two track folders, "Harwick" entered and

@@ -5,8 +5,9 @@
 // and the make text. Then the class choice: one class made the only one, the filter's first car
 // taken when the car is no longer admitted, the database's "Game Filter" following, a class
 // without cars refused, the driver duel's button making class 0 the only one, the
-// page-by-class button's names, and the class check list (a toggle that would leave no car
-// refused, the car kept while admitted, an endurance grid following).
+// page-by-class button's names, a joined game's classes making the car one of theirs, and the
+// class check list (a toggle that would leave no car refused, the car kept while admitted, an
+// endurance grid following).
 #include "app/ui/pages/VehicleChoice.h"
 
 #include "app/core/Config.h"
@@ -293,6 +294,44 @@ TEST_F(VehicleClassChoiceTest, TheSameClassChangesNothingAndAnotherTakesItsFirst
     // Switching the only class off is refused by the mask itself.
     gVehPreFilter.SetClassAllowed(0, false);
     EXPECT_TRUE(gVehPreFilter.IsClassAllowed(0));
+}
+
+// A joined game's classes are the server's, and the profile's car of another class joined as it
+// was. Now the car stays while the classes admit it and the player may choose it; otherwise their
+// first car the player may choose is taken, "Profile Vehicle File" kept. Classes without such a
+// car leave the car.
+TEST_F(VehicleClassChoiceTest, AJoinedGamesClassesKeepTheCarTheyAdmitAndElseTakeTheirFirstChoosableCar)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    const uint32_t oldMask = gPlrFile.MULTI_car_filter_index.Get();
+    const struct
+    {
+        uint32_t mask;
+        int32_t car;
+        bool admitted;
+        int32_t driven;
+    } cases[] = {
+        {2, 4, true, 4},  // Touring admits the Touring car
+        {3, 3, true, 3},  // so do Works and Touring
+        {1, 4, true, 0},  // Works alone: its only car
+        {2, 0, true, 1},  // the Works car in a Touring game: the first Touring car
+        {2, 2, true, 1},  // a Touring car the player may not choose
+        {4, 3, false, 3}, // Rally has no car: the car stays
+    };
+    for (const auto& c : cases)
+    {
+        Drive(c.car);
+        gPlrFile.DRIVER_profile_vehicle_file.Set(mPaths[c.car].c_str());
+        gPlrFile.MULTI_car_filter_index.Set(c.mask);
+        EXPECT_EQ(KeepCarOfAllowedClasses(), c.admitted) << c.mask << " " << c.car;
+        EXPECT_EQ(VehicleFile(), mPaths[c.driven]) << c.mask << " " << c.car;
+        EXPECT_EQ(gVehMan.GetCurrentIndex(), c.driven) << c.mask << " " << c.car;
+        EXPECT_EQ(std::string(gPlrFile.DRIVER_profile_vehicle_file.Get().c_str()), mPaths[c.car])
+            << "the rules took the car, not the player";
+    }
+    EXPECT_STREQ(gFilteredVehList.GetFilterText(), " OR: Rally");
+    EXPECT_EQ(gPlrFile.GAMEOPT_class_filter_index.Get(), 2u) << "the single races' classes stay";
+    gPlrFile.MULTI_car_filter_index.Set(oldMask);
 }
 
 TEST_F(VehicleClassChoiceTest, AClassWithoutCarsIsRefusedKeepingTheMaskTheFilterAndTheCar)
