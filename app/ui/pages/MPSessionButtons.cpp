@@ -67,6 +67,12 @@ Options_Gizmo* Options_RefreshGameListButton::Create(int32_t)
 
 int32_t Options_RefreshGameListButton::PreRelease()
 {
+    // The program asks no lobby service for games: the online lobby's pages list them.
+    if (gPlrFile.MULTI_multiplayer_enum_type.Get() == 1)
+    {
+        ShowFailure(*this, "Internet games are listed in the online lobby.");
+        return -1;
+    }
     Net(mNet).SearchLocalNetwork();
     return 0;
 }

@@ -18,7 +18,8 @@ namespace qorv
 class NetComm;
 
 // "APP_Button_Multiplayer_RefreshGameList": a new search of the local network; the browser
-// lists the games as they answer.
+// lists the games as they answer. With the Internet chosen in "Multiplayer Enum Type" nothing is
+// searched: the failure page says that the online lobby lists those games.
 class Options_RefreshGameListButton : public APP_Button_Multiline
 {
 public:

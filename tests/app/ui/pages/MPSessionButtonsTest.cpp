@@ -1,7 +1,8 @@
 // The multiplayer pages' join and host buttons over a multiplayer layer without sockets and a
 // scripted list of found games: what a join refuses before it asks, the address and password
 // it asks with, how its progress ends (refusals by reason, a refusal without one, the
-// time-out, the server's acceptance opening the car selection), and a host without a circuit.
+// time-out, the server's acceptance opening the car selection), a host without a circuit, and
+// the Internet search refused.
 #include "app/ui/pages/MPSessionButtons.h"
 
 #include "app/core/GameState.h"
@@ -129,6 +130,24 @@ TEST_F(MPSessionButtonsTest, AJoinRefusesWhatItCannotJoinBeforeAskingAnything)
     }
     EXPECT_TRUE(Loopback().joinsAsked.empty());
     EXPECT_EQ(mNet.GetMode(), NETCOMM_MODE_NONE);
+}
+
+// The Internet route's search asked nobody and showed nothing: it now says where those games
+// are, asks nobody and leaves the last search's games listed. (The local network's search is
+// the menus' loopback run's.)
+TEST_F(MPSessionButtonsTest, AnInternetSearchIsRefusedOnTheFailurePage)
+{
+    Options_RefreshGameListButton search(&mNet);
+    search.mParentOptionsScreens = &mMenus;
+    const int32_t mode = gPlrFile.MULTI_multiplayer_enum_type.Get();
+    gPlrFile.MULTI_multiplayer_enum_type.Set(1);
+    mNet.TakeServerListChanged();
+    EXPECT_EQ(search.PreRelease(), -1);
+    gPlrFile.MULTI_multiplayer_enum_type.Set(mode);
+    EXPECT_STREQ(gJoinFailureMessage.c_str(), "Internet games are listed in the online lobby.");
+    EXPECT_EQ(Page(), "JOIN FAILURE PAGE");
+    EXPECT_FALSE(mNet.IsSearchingServers());
+    EXPECT_FALSE(mNet.TakeServerListChanged()) << "the last search's games stay listed";
 }
 
 TEST_F(MPSessionButtonsTest, AJoinAsksAtTheAnsweredAddressAndPortAndARefusalWithAReasonEndsIt)
