@@ -12,6 +12,7 @@
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_SpinBox.h"
 #include "support/MenuResources.h"
+#include "support/SpinBoxArrows.h"
 
 #include <gtest/gtest.h>
 
@@ -89,34 +90,6 @@ TEST_F(GaragePagesTest, TheGaragePagesAreReachedFromTheMonitorAndMadeOfTheirWidg
     menus.FreeAll();
 }
 
-// The x span, from the box's left, that a layout's arrow takes inside a box of the given width
-// (as the spin box picks its arrow); empty when its first is past its last.
-struct ArrowSpan
-{
-    int32_t first;
-    int32_t last;
-};
-
-ArrowSpan SpanOf(const Options_SpinBox& box, int32_t arrow)
-{
-    const int32_t width = box.mRight - box.mLeft;
-    const int32_t x0 = box.GetPointX(0) - box.mLeft;
-    const int32_t x1 = box.GetPointX(1) - box.mLeft;
-    const int32_t x3 = box.GetPointX(3) - box.mLeft;
-    const bool decrease = arrow == SPIN_DECREASE;
-    switch (box.mArrowLayout)
-    {
-    case 0:
-        return decrease ? ArrowSpan{x3 + 1, x0 - 1} : ArrowSpan{x1 + 1, width};
-    case 1:
-        return decrease ? ArrowSpan{0, x0 - 1} : ArrowSpan{x0, x1 - 1};
-    case 2:
-        return decrease ? ArrowSpan{x1 + 1, x0} : ArrowSpan{x0 + 1, width};
-    default:
-        return {0, -1};
-    }
-}
-
 TEST_F(GaragePagesTest, EverySpinBoxOfTheGaragePagesHasBothArrowsInsideItsBox)
 {
     CopyContent("UIData/MainMenus.mnu");
@@ -136,17 +109,7 @@ TEST_F(GaragePagesTest, EverySpinBoxOfTheGaragePagesHasBothArrowsInsideItsBox)
                 continue;
             ++boxes;
             const std::string where = std::string(name) + ": " + box->GetName();
-            const ArrowSpan down = SpanOf(*box, SPIN_DECREASE);
-            const ArrowSpan up = SpanOf(*box, SPIN_INCREASE);
-            const int32_t width = box->mRight - box->mLeft;
-            // Each arrow at least a pointer's width (8 pixels), inside the box, apart from the other.
-            for (const ArrowSpan& span : {down, up})
-            {
-                EXPECT_GE(span.first, 0) << where;
-                EXPECT_LE(span.last, width) << where;
-                EXPECT_GE(span.last - span.first + 1, 8) << where << " from " << span.first << " to " << span.last;
-            }
-            EXPECT_TRUE(down.last < up.first || up.last < down.first) << where;
+            EXPECT_EQ(test::ArrowFaults(*box), "") << where;
         }
     }
     EXPECT_EQ(boxes, 5 + 41 + 20) << "the setup page's five, the chassis page's corners and switch, the drivetrain's";
