@@ -68,8 +68,11 @@ Options_Gizmo* Options_ChampNavButton::Create(int32_t)
 
 int32_t Options_ChampNavButton::PreRelease()
 {
+    // The answer is true for the award and unlock pages alone; the championship's own pages
+    // come with false and are gone to all the same.
     char page[64] = "";
-    if (gPlrFile.mCareerResults.GetAwardPage(page, sizeof page) && page[0] != '\0')
+    gPlrFile.mCareerResults.GetAwardPage(page, sizeof page);
+    if (page[0] != '\0')
         GoToPage(page);
     return -1;
 }

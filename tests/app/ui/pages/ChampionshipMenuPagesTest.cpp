@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -128,6 +129,21 @@ TEST_F(ChampionshipMenuPagesTest, EveryPageTheSeasonAndTheButtonsNameExists)
     }
     for (const std::string& page : pages)
         EXPECT_NE(mPages.FindPage(page.c_str()), nullptr) << page;
+}
+
+// Once the award pages are behind, CONTINUE leads on to the championship's own season page.
+TEST_F(ChampionshipMenuPagesTest, TheFirstPagesContinueGoesToTheChampionshipsSeasonPage)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    auto* next = dynamic_cast<Options_ChampNavButton*>(mPages.FindGizmo("CHAMPIONSHIP MAIN CONTINUE"));
+    ASSERT_NE(next, nullptr);
+    for (const auto& [championship, page] : {std::pair{kOfficial, "RESUMEORNEW_CHAMP"}, std::pair{kCustom, "CUSTOM_CHAMP"}})
+    {
+        gPlrFile.GAMEOPT_champgdb.Set(championship);
+        ASSERT_NE(mPages.GoToPageByName("CHAMPIONSHIP MAIN", 0), 0);
+        next->PreRelease();
+        EXPECT_STREQ(mPages.GetCurrentPageName(), page) << championship;
+    }
 }
 
 TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
