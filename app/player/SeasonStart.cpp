@@ -41,14 +41,22 @@ Season* RaceCareer::StartSeason()
         ++mStats.AbortedSeasons;
     }
     Season* season = new Season;
-    const char* playerFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
-    EnterSeason(*season->GetPlayerEntry(), gPlrFile.DRIVER_name.Get().c_str(), playerFile, true);
-
-    // The cars the championship allows, as its races draw their computer drivers from them.
+    // The player drives his car when the championship allows it, else the championship's first.
     char classes[256] = {};
     gPlrFile.GetVehicleClassesAllowedWithRewards(SETTING_CHAMPIONSHIP, classes, sizeof classes);
+    gFilteredVehList.SetFilter(classes);
+    const char* profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const int32_t index = gVehMan.FindIndex(profileCar);
+    const VehData* playerCar = nullptr;
+    if (index >= 0 && gFilteredVehList.Contains(index))
+        playerCar = gVehMan.GetVehicle(index);
+    else if (gFilteredVehList.Count() > 0)
+        playerCar = gFilteredVehList.GetVehicle(0);
+    EnterSeason(*season->GetPlayerEntry(), gPlrFile.DRIVER_name.Get().c_str(),
+                playerCar != nullptr ? playerCar->mFilePath.c_str() : profileCar, true);
+
+    // The championship's computer drivers come from the cars it allows them.
     gFilteredVehList.SetFilter((std::string(classes) + " NOT: NotAI").c_str());
-    const VehData* playerCar = gVehMan.FindVehicle(playerFile);
     int32_t opponents = 0;
     for (int32_t position = 0; position < gFilteredVehList.Count() && opponents < Season::kMaxOpponents; ++position)
     {

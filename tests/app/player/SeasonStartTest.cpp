@@ -26,7 +26,8 @@ protected:
         mCars = LoadCars({{"Own.car", "1", "TOURING", "Me"},
                           {"X.car", "2", "TOURING", "X Driver"},
                           {"Pace.car", "3", "TOURING NotAI", "Pace Driver"},
-                          {"Y.car", "4", "TOURING", "Y Driver"}});
+                          {"Y.car", "4", "TOURING", "Y Driver"},
+                          {"Proto.car", "5", "PROTO", "Proto Driver"}});
         // The championship's own class, as its game database names it.
         gGameDatabase.AddNode("Game Filter", "TOURING", nullptr, nullptr);
         gPlrFile.DRIVER_name.Set("Me");
@@ -79,6 +80,22 @@ TEST_F(SeasonStartTest, TheProfilesDriverAndEveryOtherCarTheComputerDrivesStartA
     EXPECT_EQ(std::string(season->GetEntry(1)->VehFile.c_str()), mCars[3]);
     EXPECT_EQ(season->GetEntry(1)->FinishPosition[0], -1);
     EXPECT_EQ(career.AbortedSeasons, 0);
+}
+
+// A car the championship does not allow, or one not installed, gives the player its first car.
+TEST_F(SeasonStartTest, APlayersCarOutsideTheChampionshipIsItsFirstCar)
+{
+    for (const std::string& car : {mCars[4], std::string("Gone.car")})
+    {
+        gPlrFile.mCareer.Reset();
+        gPlrFile.DRIVER_vehicle_file.Set(car.c_str());
+        qorv::Season* season = gPlrFile.mCareer.StartSeason();
+        EXPECT_EQ(std::string(season->GetPlayerEntry()->VehFile.c_str()), mCars[0]) << car;
+        ASSERT_EQ(season->CountActive(), 2) << car;
+        EXPECT_STREQ(season->GetEntry(0)->Name.c_str(), "X Driver") << car;
+        EXPECT_STREQ(season->GetEntry(1)->Name.c_str(), "Y Driver") << car;
+        EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str()) << "the profile's own choice stays";
+    }
 }
 
 TEST_F(SeasonStartTest, OnlyASeasonStillInProgressCountsAsAbortedAndEveryOldSeasonGoes)
