@@ -85,6 +85,15 @@ public:
     void Restart();
 
     void ClearSeasons();
+    // A season exists and its last race is not over.
+    bool HasSeasonInProgress() const;
+    // A new season of the current game database for the profile's driver ("Driver Name") and
+    // car ("Vehicle File"; the championship's first car when it does not allow that one): one
+    // opponent for each other car the championship allows its computer drivers (at most 103),
+    // each with the car's first driver, every record at its start, at the first event's first
+    // session. It replaces every season the career held; a season in progress counts as
+    // aborted. The new season.
+    Season* StartSeason();
 
     // The event settings of the current season's current race (Season::ReadEventSettings):
     // its scene name, or null without a season or an event.

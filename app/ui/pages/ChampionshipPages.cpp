@@ -11,6 +11,7 @@
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
 #include "app/player/SeasonDriver.h"
+#include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "engine/util/DataTree.h"
 #include "engine/util/StringUtil.h"
@@ -68,8 +69,11 @@ Options_Gizmo* Options_ChampNavButton::Create(int32_t)
 
 int32_t Options_ChampNavButton::PreRelease()
 {
+    // The answer is true for the award and unlock pages alone; the championship's own pages
+    // come with false and are gone to all the same.
     char page[64] = "";
-    if (gPlrFile.mCareerResults.GetAwardPage(page, sizeof page) && page[0] != '\0')
+    gPlrFile.mCareerResults.GetAwardPage(page, sizeof page);
+    if (page[0] != '\0')
         GoToPage(page);
     return -1;
 }
@@ -110,7 +114,10 @@ Options_Gizmo* Options_ChampOverHiddenButton::Create(int32_t)
 void Options_ChampOverHiddenButton::OnPageEnter()
 {
     APP_Button_Multiline::OnPageEnter();
-    SetVisible(!IsChampionshipSeasonOver());
+    const bool hidden = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP &&
+                        !gPlrFile.mCareer.HasSeasonInProgress();
+    SetVisible(!hidden);
+    SetDisabled(hidden);
 }
 
 Options_Gizmo* Options_CustomChampStartButton::Create(int32_t)
@@ -120,11 +127,25 @@ Options_Gizmo* Options_CustomChampStartButton::Create(int32_t)
 
 int32_t Options_CustomChampStartButton::PreRelease()
 {
-    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") == nullptr)
-        return 0;
-    gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
-    gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
-    GoToPage(kTeamPage);
+    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
+    {
+        gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
+        gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
+        GoToPage(kTeamPage);
+        return -1;
+    }
+    RaceCareer& career = gPlrFile.mCareer;
+    const char* question = GetCaption(3).c_str();
+    if (career.HasSeasonInProgress() && question[0] != '\0')
+    {
+        GoToPage(question);
+        return -1;
+    }
+    career.StartSeason();
+    gPlrFile.SaveCareer();
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->DropPopups();
+    GoToPage(kSeasonPage);
     return -1;
 }
 

@@ -53,7 +53,8 @@ public:
     void Update() override;
 };
 
-// "App_ChampOverDisabledButton": hidden, when its page opens, once the season is over.
+// "App_ChampOverDisabledButton": hidden and disabled, when its page opens, while the
+// championship holds no season to go on with: once its season is over, or before one begins.
 class Options_ChampOverHiddenButton : public APP_Button_Multiline
 {
 public:
@@ -61,11 +62,16 @@ public:
     void OnPageEnter() override;
 };
 
-// "App_CH_CustomStart": a custom championship starts at full length on its team page.
+// "App_CH_CustomStart": the championship's start. A custom championship starts at full length
+// on its team page. The official championship begins a new season, saved at once, and goes on
+// to the summary before its first event; while the profile holds a season in progress, a
+// button whose caption 3 names a page asks there first (the answer's own button has none and
+// starts at once), so that a saved season is never lost unasked.
 class Options_CustomChampStartButton : public APP_Button_Multiline
 {
 public:
     static constexpr const char* kTeamPage = "TEAM_SELECT_CUSTOMCHAMP";
+    static constexpr const char* kSeasonPage = "SUMMARY_CHAMP";
     static Options_Gizmo* Create(int32_t);
     int32_t PreRelease() override;
 };

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -115,7 +116,8 @@ TEST_F(ChampionshipMenuPagesTest, EveryPageTheSeasonAndTheButtonsNameExists)
                                       Options_NextSessionButton::kSeasonResultsPage,
                                       Options_MainPageNavButton::PageForMode(SETTING_CHAMPIONSHIP),
                                       APP_Button_AdvanceToRealTime::kChampionshipPage,
-                                      Options_CustomChampStartButton::kTeamPage};
+                                      Options_CustomChampStartButton::kTeamPage,
+                                      Options_CustomChampStartButton::kSeasonPage};
     for (const char* podium : Options_NextSessionButton::kSeasonPodiumPages)
         pages.emplace_back(podium);
     // Back from a championship's session that named no page of its own.
@@ -126,8 +128,27 @@ TEST_F(ChampionshipMenuPagesTest, EveryPageTheSeasonAndTheButtonsNameExists)
         gPlrFile.GAMEOPT_champgdb.Set(championship);
         pages.push_back(gOptions.ReturnPageName());
     }
+    // The question a new season asks over a season in progress.
+    const Options_Gizmo* start = mPages.FindGizmo("RESUMEORNEW_CHAMP NEW SEASON");
+    ASSERT_NE(start, nullptr);
+    pages.emplace_back(start->GetCaption(3).c_str());
     for (const std::string& page : pages)
         EXPECT_NE(mPages.FindPage(page.c_str()), nullptr) << page;
+}
+
+// Once the award pages are behind, CONTINUE leads on to the championship's own season page.
+TEST_F(ChampionshipMenuPagesTest, TheFirstPagesContinueGoesToTheChampionshipsSeasonPage)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    auto* next = dynamic_cast<Options_ChampNavButton*>(mPages.FindGizmo("CHAMPIONSHIP MAIN CONTINUE"));
+    ASSERT_NE(next, nullptr);
+    for (const auto& [championship, page] : {std::pair{kOfficial, "RESUMEORNEW_CHAMP"}, std::pair{kCustom, "CUSTOM_CHAMP"}})
+    {
+        gPlrFile.GAMEOPT_champgdb.Set(championship);
+        ASSERT_NE(mPages.GoToPageByName("CHAMPIONSHIP MAIN", 0), 0);
+        next->PreRelease();
+        EXPECT_STREQ(mPages.GetCurrentPageName(), page) << championship;
+    }
 }
 
 TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
@@ -139,6 +160,9 @@ TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
         {"CHAMPIONSHIP MAIN CONTINUE", "App_ChampNavButton"},
         {"CHAMPIONSHIP MAIN LOCKED", "App_ChampLockedButton"},
         {"RESUMEORNEW_CHAMP SUMMARY", "APP_Selbox_ChampPlayerSeasonSummary"},
+        {"RESUMEORNEW_CHAMP RESUME SEASON", "App_ChampOverDisabledButton"},
+        {"RESUMEORNEW_CHAMP NEW SEASON", "App_CH_CustomStart"},
+        {"NEWSEASON_CHAMP START", "App_CH_CustomStart"},
         {"CUSTOM_CHAMP START", "App_CH_CustomStart"},
         {"CUSTOM_CHAMP SEASON SUMMARY", "App_CH_CustomInvisible"},
         {"TEAM_SELECT_CUSTOMCHAMP LEAVE", "App_ChampOptionsNavButton"},

@@ -135,19 +135,24 @@ TEST_F(ChampionshipPagesTest, WithoutARunningSeasonTheSummaryShowsDashes)
     }
 }
 
-TEST_F(ChampionshipPagesTest, TheLeaveButtonsHideOnlyOnceTheChampionshipsSeasonIsOver)
+// The leave buttons hide once the season is over; the button that goes on with the season also
+// while there is none to go on with.
+TEST_F(ChampionshipPagesTest, TheLeaveButtonsHideOnceTheSeasonIsOverTheResumeButtonWithoutOneInProgress)
 {
     struct Case
     {
         int32_t mode;
         int32_t seasonStatus; // -1 no season
         bool hidden;
+        bool overHidden;
     };
     const Case cases[] = {
-        {SETTING_CHAMPIONSHIP, Season::kStatusOver, true},
-        {SETTING_CHAMPIONSHIP, 0, false},
-        {SETTING_CHAMPIONSHIP, -1, false},
-        {SETTING_RACE, Season::kStatusOver, false},
+        {SETTING_CHAMPIONSHIP, Season::kStatusOver, true, true},
+        {SETTING_CHAMPIONSHIP, 0, false, false},
+        {SETTING_CHAMPIONSHIP, 2, false, false},
+        {SETTING_CHAMPIONSHIP, -1, false, true},
+        {SETTING_RACE, Season::kStatusOver, false, false},
+        {SETTING_RACE, -1, false, false},
     };
     for (const Case& c : cases)
     {
@@ -167,7 +172,8 @@ TEST_F(ChampionshipPagesTest, TheLeaveButtonsHideOnlyOnceTheChampionshipsSeasonI
         leave.Update();
         over.OnPageEnter();
         EXPECT_EQ(leave.IsVisible(), !c.hidden) << "mode " << c.mode << " status " << c.seasonStatus;
-        EXPECT_EQ(over.IsVisible(), !c.hidden) << "mode " << c.mode << " status " << c.seasonStatus;
+        EXPECT_EQ(over.IsVisible(), !c.overHidden) << "mode " << c.mode << " status " << c.seasonStatus;
+        EXPECT_EQ(over.IsDisabled(), c.overHidden) << "mode " << c.mode << " status " << c.seasonStatus;
         EXPECT_STREQ(leave.mCaption1.GetText(), c.mode == SETTING_CHAMPIONSHIP ? "LEAVE CHAMPIONSHIP" : "BACK");
     }
 }
@@ -178,8 +184,17 @@ TEST_F(ChampionshipPagesTest, CustomChampionshipButtonsFollowTheDatabaseNames)
     Options_CustomChampOnlyButton only;
     Place(start, 0, 0, 100, 20);
     Place(only, 0, 30, 100, 50);
+    // Over an official season in progress, a start whose caption 3 names the question asks it
+    // and keeps the season as it is (a new season itself is played through the whole program).
     gPlrFile.GAMEOPT_champgdb.Set("SIM_OFFICIAL.gdb");
-    EXPECT_EQ(start.PreRelease(), 0) << "an official championship lets the menu file's actions run";
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    auto* season = new Season();
+    season->CurrentRace = 1;
+    gPlrFile.mCareer.mSeasons.Append(season, true);
+    start.SetCaption3("NEWSEASON_CHAMP");
+    EXPECT_EQ(start.PreRelease(), -1);
+    EXPECT_EQ(gPlrFile.mCareer.GetCurrentSeason(), season);
+    EXPECT_EQ(gPlrFile.mCareer.AbortedSeasons, 0);
     gPlrFile.GAMEOPT_champgdb.Set("Championships\\Custom\\Mine.gdb");
     EXPECT_EQ(start.PreRelease(), -1);
     EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_endurance_race_length.Get(), 1.0f);
