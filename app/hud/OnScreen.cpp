@@ -160,7 +160,11 @@ void OnScreen::Update()
     DrawGridGuide();
     DrawNetworkIcon();
     if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)
+    {
+        // The readout's text is in the frame-rate counter's face, made when first needed.
+        gVidMan.GetFrameRate().OpenFace();
         gHDVehicle.DrawInputText();
+    }
     DrawFrameRate(gVidMan.GetFrameRate(), gVidMan.GetScreenWidth());
 }
 

@@ -11,6 +11,20 @@
 namespace qorv
 {
 
+namespace
+{
+
+// The options folder, without its trailing separators.
+std::string OptionsFolder()
+{
+    std::string options = gConfig.GetFolder(CONFIG_OPTIONSDIR);
+    while (!options.empty() && (options.back() == '\\' || options.back() == '/'))
+        options.pop_back();
+    return options;
+}
+
+} // namespace
+
 void FrameRateCounter::Setup()
 {
     Release();
@@ -18,23 +32,42 @@ void FrameRateCounter::Setup()
     mDisplay = 2;
     mFrameTimer = std::make_unique<Timer>();
     RestartInterval();
+    // The entry the menus may have left for the options folder goes: the session looks there
+    // no more.
+    const std::string options = OptionsFolder();
+    if (!options.empty())
+        zelkFileLocator::RemoveSearchPath(options.c_str(), 1);
+    // Without a device (the engine is not running) there is no font to show the figures. The
+    // face itself waits for its first showing: opening it starts the system's font search,
+    // which a session that never shows the figures does not need.
+    if (gZELK->mGDev != nullptr)
+    {
+        mEnabled = kEnabled;
+        mDisplay = 0;
+    }
+}
+
+bool FrameRateCounter::OpenFace()
+{
+    if (mFont != nullptr)
+        return true;
+    if (!IsEnabled())
+        return false;
     // The face is the game's own, beside the options' fonts: that folder is on the first list
-    // while the font is made, whether or not the menus left it there.
-    std::string options = gConfig.GetFolder(CONFIG_OPTIONSDIR);
-    while (!options.empty() && (options.back() == '\\' || options.back() == '/'))
-        options.pop_back();
+    // while the font is made, and off it again afterwards.
+    const std::string options = OptionsFolder();
     if (!options.empty())
         zelkFileLocator::AddSearchPath(options.c_str(), 1);
-    // Without a device (the engine is not running) there is no font to show the figures.
-    if (gZELK->mGDev != nullptr && ZelkCreateFont("FTFRAMERATE", 1, &mFont) == 0 && mFont != nullptr)
-        mEnabled = kEnabled;
-    else
+    if (gZELK->mGDev == nullptr || ZelkCreateFont("FTFRAMERATE", 1, &mFont) != 0)
         mFont = nullptr;
-    // Off the list again, with the entry the menus may have left: the session looks there no more.
-    for (int32_t entry = 0; entry < 2 && !options.empty(); ++entry)
+    if (!options.empty())
         zelkFileLocator::RemoveSearchPath(options.c_str(), 1);
-    if (IsEnabled())
-        mDisplay = 0;
+    if (mFont != nullptr)
+        return true;
+    // No face to show the figures in: the counter is off for the session, as without a device.
+    mEnabled = 0;
+    mDisplay = 2;
+    return false;
 }
 
 void FrameRateCounter::Release()
@@ -49,6 +82,8 @@ void FrameRateCounter::CycleDisplay()
     if (!IsEnabled())
         return;
     mDisplay = (mDisplay + 1) % 4;
+    if (mDisplay != 0 && !OpenFace())
+        return;
     RestartInterval();
 }
 

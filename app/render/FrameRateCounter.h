@@ -1,7 +1,7 @@
 // The frame-rate counter of a session: the last frame's seconds, the frames and seconds of the
-// current interval (restarted once it passes one second) and the extremes. It is enabled when
-// its font "FTFRAMERATE" exists; key S cycles its display state 0 -> 1 -> 2 -> 3 -> 0, which the
-// on-screen display shows.
+// current interval (restarted once it passes one second) and the extremes. It is enabled while
+// a device can draw its font "FTFRAMERATE", which is made on its first showing; key S cycles its
+// display state 0 -> 1 -> 2 -> 3 -> 0, which the on-screen display shows.
 #pragma once
 
 #include "framework/Timer.h"
@@ -26,6 +26,10 @@ public:
     void Release();
     bool IsSetUp() const { return mSetUp; }
     bool IsEnabled() const { return mEnabled == kEnabled; }
+    // The font "FTFRAMERATE", made once on the first call while enabled (a later lookup by its
+    // name finds it); false, with the counter off, when it cannot be made.
+    bool OpenFace();
+    // The next display state; a state that shows figures opens the face first.
     void CycleDisplay();
     void RestartInterval();
     // One frame, from the frame's begin.

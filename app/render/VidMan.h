@@ -129,6 +129,8 @@ public:
     // The loaded track scene; null while none is loaded.
     const zelkScene* GetTrackScene() const { return mTrackScene; }
     const FrameRateCounter& GetFrameRate() const { return mFrameRate; }
+    // The input readout draws in the counter's face, which it opens on the readout's first frame.
+    FrameRateCounter& GetFrameRate() { return mFrameRate; }
     // The collision manager places and centres the scene's loose objects.
     zelkScene* GetTrackScene() { return mTrackScene; }
     // The session's loader hands over the scene it loaded (null when it is released).

@@ -1,11 +1,13 @@
 // The frame-rate counter's figures over the race view: with the sample's face on the options
 // folder the counter is enabled and the S key's display states show one, two and three lines in
-// that face, then none again.
+// that face, then none again. The face is made on the first showing (or for the input readout,
+// which draws in it), not when the counter is set up.
 #include "app/hud/FrameRateDisplay.h"
 
 #include "app/hud/HudDrawList.h"
 #include "app/render/FrameRateCounter.h"
 #include "engine/graphics/EngineWithImages.h"
+#include "engine/graphics/zelkFont.h"
 #include "support/FaceFonts.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ TEST_F(FrameRateDisplayTest, EachDisplayStateShowsItsLinesInTheCountersFace)
     ASSERT_TRUE(mCounter.IsEnabled()) << LastError();
     EXPECT_EQ(LastError(), "");
     EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(ZelkFindFont("FTFRAMERATE"), nullptr) << "made before it is shown";
     for (int32_t frame = 0; frame < 3; ++frame)
         mCounter.Measure();
 
@@ -89,6 +92,29 @@ TEST_F(FrameRateDisplayTest, EachDisplayStateShowsItsLinesInTheCountersFace)
         }
         EXPECT_EQ(FrameRateLines(mCounter), lines);
     }
+}
+
+TEST_F(FrameRateDisplayTest, TheFaceIsMadeOnceWhenFirstNeededFromTheOptionsFolder)
+{
+    AddSampleFace();
+    mCounter.Setup();
+    ASSERT_TRUE(mCounter.IsEnabled());
+    EXPECT_EQ(ZelkFindFont("FTFRAMERATE"), nullptr);
+    // The input readout's first frame opens it while the figures stay hidden; the options
+    // folder, off the search list since the set-up, serves the face's file all the same.
+    ASSERT_TRUE(mCounter.OpenFace()) << LastError();
+    zelkFont* face = ZelkFindFont("FTFRAMERATE");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(LastError(), "") << "the sample's face, not the fallback";
+    EXPECT_EQ(mCounter.GetDisplay(), 0);
+    // Later needs, the first showing among them, take the same font.
+    EXPECT_TRUE(mCounter.OpenFace());
+    mCounter.CycleDisplay();
+    EXPECT_EQ(ZelkFindFont("FTFRAMERATE"), face);
+    EXPECT_EQ(Drawn().size(), 1u);
+    // Released with the counter.
+    mCounter.Release();
+    EXPECT_EQ(ZelkFindFont("FTFRAMERATE"), nullptr);
 }
 
 } // namespace

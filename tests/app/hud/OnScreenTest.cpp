@@ -1,7 +1,7 @@
 // The on-screen display in a three-car session on the recording device: the "LCD Mode" key's
 // cycle in the cockpit, the text entry taking the keyboard and giving it back, the escape byte
-// under the menus, the restart's state, a session without cars, and one race frame's texts
-// against a kept list.
+// under the menus, the restart's state, a session without cars, one race frame's texts
+// against a kept list, and the input readout's face, made on its first frame.
 #include "app/hud/OnScreen.h"
 
 #include "app/core/GameState.h"
@@ -12,8 +12,11 @@
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/FrameRateCounter.h"
+#include "app/render/VidMan.h"
 #include "app/support/CameraFixture.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkFont.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -196,6 +199,32 @@ TEST_F(OnScreenTest, ARaceFrameDrawsTheKeptList)
     const std::string kept =
         test::TempDir::Read(std::string(CHICANE_FIXTURES_DIR) + "/app/hud/three-car-race-frame.txt");
     EXPECT_EQ(gHudDrawList.Format(), kept);
+}
+
+TEST_F(OnScreenTest, TheInputReadoutsFirstFrameMakesTheFrameRateFaceItDrawsIn)
+{
+    UseSampleFonts();
+    std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/FTFRAMERATE.TTF",
+                               mFolder.Path() + "/UIData/FTFRAMERATE.TTF");
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    FrameRateCounter& counter = gVidMan.GetFrameRate();
+    counter.Setup();
+    ASSERT_TRUE(counter.IsEnabled());
+    ASSERT_EQ(ZelkFindFont("FTFRAMERATE"), nullptr) << "made before its first use";
+    gPlrFile.GAMEOPT_support.Set(8);
+    gOnScreen.Init();
+    gOnScreen.Restart();
+    gHudDrawList.mRecording = true;
+    gOnScreen.Update();
+    EXPECT_NE(ZelkFindFont("FTFRAMERATE"), nullptr);
+    const auto drawn = std::find_if(gHudDrawList.mItems.begin(), gHudDrawList.mItems.end(),
+                                    [](const HudDrawItem& item) { return item.mText == "Throttle %"; });
+    ASSERT_NE(drawn, gHudDrawList.mItems.end()) << gHudDrawList.Format();
+    EXPECT_EQ(drawn->mFont, "FTFRAMERATE");
+    EXPECT_EQ(counter.GetDisplay(), 0) << "the figures stay hidden";
+    gPlrFile.GAMEOPT_support.Set(0);
+    counter.Release();
 }
 
 } // namespace

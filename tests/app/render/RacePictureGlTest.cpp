@@ -76,11 +76,12 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     // On the grid at the green light: the player's car on pole, the field behind it.
     gl.Race().RestartAndGoGreen(1);
     Check(gl.Draw(0, VCAM_COCKPIT), "RaceStartCockpit");
-    // The frame-rate counter's face is the sample's own, found on the options folder as a
-    // session's first update sets the counter up.
+    // The frame-rate counter's face is the sample's own, found on the options folder when the
+    // counter first needs it.
     FrameRateCounter counter;
     counter.Setup();
     EXPECT_TRUE(counter.IsEnabled());
+    EXPECT_TRUE(counter.OpenFace());
     counter.Release();
     platform::FontFace face;
     std::string why;
