@@ -41,6 +41,16 @@ constexpr float kJoinSpacing = 7.0f;
 constexpr float kJoinAcrossSlack = 0.5f;
 constexpr float kJoinCrawlSpeed = 5.0f;
 constexpr float kJoinDecel = 6.0f;
+// A car passing another within this distance behind it, m, its centre less than this far across
+// from the other's (a car's width and some room), m, is not yet by it. It comes up no faster than
+// it could still slow at this deceleration, m/s^2, to this much less than the other car's speed,
+// m/s, by this far behind it, m (a car's length and some room): the pedals shut the throttle only
+// 2 m/s above a cap, and asked for the other car's speed itself it crept on into it.
+constexpr float kPassWatchAhead = 20.0f;
+constexpr float kPassClearAcross = 2.2f;
+constexpr float kPassDecel = 6.0f;
+constexpr float kPassDropBack = 2.0f;
+constexpr float kPassSpacing = 6.0f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -774,6 +784,16 @@ void Driver::DecideLine()
             mPassingSide = side;
             if (ahead < 10.0f && std::fabs(l) < 2.5f)
                 CapSpeed(mSpeed);
+            // Still behind the other car and not yet clear across it, the passing car comes up
+            // on it only as fast as it could still drop back behind it: holding its speed it ran
+            // into the car's corner as both slid wide through a bend (104 cars, twelve laps with
+            // stops, seed 11 at 259 s: the player's car on its computer driver 4 m behind car
+            // 103, 1.5 m across, 5 m/s faster).
+            if (ahead < kPassWatchAhead && std::fabs(l) < kPassClearAcross && cs < 0.0f)
+            {
+                const float least = std::max(0.0f, mSpeed + cs - kPassDropBack);
+                CapSpeed(std::sqrt(least * least + 2.0f * kPassDecel * std::max(0.0f, ahead - kPassSpacing)));
+            }
             CapSpeed(cs + mSpeed + 15.0f);
             const float k = side > 0 ? fp * (w + u) + mLateral : fn * (u - w) + mLateral;
             if ((ahead < 10.0f || cs < 1.0f) && !keepClear(side, k))

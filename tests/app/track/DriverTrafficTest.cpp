@@ -321,6 +321,44 @@ TEST_F(DriverTrafficTest, UnderCautionACarPassesNoCarThatStillMoves)
     Car(0).mScore.mPhase = GPHASE_GREEN;
 }
 
+// A car passing another close behind it, not yet clear across it, comes up on it only as fast as
+// it could still drop back 2 m/s behind it 6 m back, braking at 6 m/s^2: holding its speed it ran
+// into the other car's corner as both slid wide through a bend. Clear across, further back than
+// 20 m, or no faster, it goes on as it did.
+TEST_F(DriverTrafficTest, APassingCarNotYetClearAcrossComesUpOnlyAsFastAsItCouldDropBack)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    // Car 0 at 30 m/s; the cap asked for, from the other car's distance, offset and speed.
+    const struct
+    {
+        float ahead;
+        float across;
+        float otherSpeed;
+        float cap;
+    } cases[] = {
+        {6.0f, -1.5f, 25.0f, 23.0f},
+        {6.0f, 1.5f, 25.0f, 23.0f},
+        {9.0f, -2.0f, 25.0f, std::sqrt(23.0f * 23.0f + 2.0f * 6.0f * 3.0f)},
+        {14.0f, -1.5f, 25.0f, std::sqrt(23.0f * 23.0f + 2.0f * 6.0f * 8.0f)},
+        {6.0f, -2.8f, 25.0f, 40.0f},
+        {25.0f, -1.5f, 25.0f, 40.0f},
+        {6.0f, -1.5f, 31.0f, 30.0f},
+    };
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 30.0f);
+        PutAt(1, *w, c.ahead, c.across, c.otherSpeed);
+        // Car 0 has chosen to pass car 1 on the far side.
+        Driver::Memory* memory = HeldMemoryOf(1, c.across < 0.0f ? 1 : 2);
+        ASSERT_NE(memory, nullptr);
+        AI().mLateralOverride = FLT_MAX;
+        DecideLineLongAfterStart();
+        EXPECT_NE(AI().mPassingSide, 0) << c.ahead << " " << c.across << " " << c.otherSpeed;
+        EXPECT_NEAR(AI().mSpeedCap, c.cap, 0.3f) << c.ahead << " " << c.across << " " << c.otherSpeed;
+    }
+}
+
 // During the drivers' updates of a tick the scan reads the tick's list of cars: a car moved,
 // taken out or sent onto a grid branch by its own driver's update counts once its entry is
 // taken again, and the scan then finds what it finds with the cars read as they stand.
