@@ -1,9 +1,10 @@
 // A car's state after every frame, for finding why it spun: CHICANE_TRACE_CAR=<slot> (104 the safety
-// car) writes that car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time: speed,
-// heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck
-// count and speed cap, the car's pedals and gear, the steering that would point the front wheels
-// the way the front axle travels, the driver's drive state, the branch it follows and the one it wants, its lateral and lateral target, and each wheel's load, steady grip,
-// grip used, brake torque and rim speed (front left, front right, rear left, rear right).
+// car) writes that car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time:
+// speed, heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck count
+// and speed cap, the car's pedals and gear, the steering that would point the front wheels the way the front
+// axle travels, the driver's drive state, the branch it follows and the one it wants, its lateral and lateral
+// target, its pit state and whether it is in the pit lane, and each wheel's load, steady grip, grip used,
+// brake torque and rim speed (front left, front right, rear left, rear right).
 #pragma once
 
 #include "app/slots/DynMan.h"
@@ -43,9 +44,11 @@ inline void TraceCar(double now)
     // The steering that would point the front wheels the way the front axle travels.
     const float travel =
         v.mMaxSteerAngle > 0.0f ? qorv::AxleCourse(v, qorv::W_FL, qorv::W_FR) / v.mMaxSteerAngle : 0.0f;
-    std::fprintf(stderr, " front travel %.2f state %d branch %d wants %d lateral %.2f target %.2f",
+    std::fprintf(stderr,
+                 " front travel %.2f state %d branch %d wants %d lateral %.2f target %.2f pit %d lane %d",
                  static_cast<double>(travel), d.mDriveState, d.mBranch, d.mWantedBranch,
-                 static_cast<double>(d.mLateral), static_cast<double>(d.mLateralTarget));
+                 static_cast<double>(d.mLateral), static_cast<double>(d.mLateralTarget), v.mPitModel.mState,
+                 v.mPitModel.mInPitLane);
     for (const qorv::VehicleWheel& w : v.mWheel)
         std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",
                      static_cast<double>(w.mLoad), static_cast<double>(w.mSteadyFriction),

@@ -207,8 +207,11 @@ void PitModel::Update(float now)
             if (mInPitLane == 0 && mSlot->mVehicle.GetControl() == CONTROL_AI &&
                 mSlot->mDriver.mDriveState == Driver::kStoppedInBox)
                 EnterPitLane();
-            // An unanswered request expires.
-            else if (now - mStateTime > kRequestExpiry)
+            // An unanswered request expires; a computer car already driving down the pit
+            // lane is answering it (one that spun at the entry, its line unnoticed, reached its
+            // box with the request expired and stood there unserved until it was removed).
+            else if (now - mStateTime > kRequestExpiry &&
+                     !(mSlot->mVehicle.GetControl() == CONTROL_AI && mSlot->mDriver.mBranch == BID_PIT))
                 ChangeState(PITSTATE_NONE);
             break;
         case PITSTATE_ENTERING:

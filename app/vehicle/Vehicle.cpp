@@ -514,6 +514,14 @@ float Vehicle::GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const
     return mInvMass + Vector3::Dot(rn, scaled);
 }
 
+float Vehicle::GetYawingInverseEffectiveMass(const Vector3& worldPoint, const Vector3& worldDirection) const
+{
+    const Vector3 r = WorldToLocal(mOrientation, mPosition, worldPoint);
+    const Vector3 n = Matrix3TransposeTransform(mOrientation, worldDirection);
+    const float yaw = Vector3::Cross(r, n).y;
+    return mInvMass + yaw * yaw * mInvInertia[1];
+}
+
 void Vehicle::GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
                                float& invEffMass, Vector3* tangentialVelocity) const
 {

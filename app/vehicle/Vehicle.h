@@ -130,6 +130,9 @@ public:
     float GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const;
     void GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
                           float& invEffMass, Vector3* tangentialVelocity) const;
+    // The inverse effective mass at a world point along a world direction of a push that turns
+    // the car about its up axis alone, as a contact with another car does.
+    float GetYawingInverseEffectiveMass(const Vector3& worldPoint, const Vector3& worldDirection) const;
 
     // The car's distance along the lap from its best waypoint, metres, wrapped into
     // 0 .. lap length; 0 on a track without waypoints.

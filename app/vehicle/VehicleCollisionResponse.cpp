@@ -39,7 +39,11 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
     const Vector3 jl = Matrix3TransposeTransform(mOrientation, j);
     mLocalVelocity = mLocalVelocity + jl * mInvMass;
     mVelocity = Matrix3Transform(mOrientation, mLocalVelocity);
-    const Vector3 turn = Vector3::Cross(r, jl);
+    Vector3 turn = Vector3::Cross(r, jl);
+    // A push from another car turns this one about its up axis alone: pushed at its roof or
+    // wing, 0.5 m above its centre of mass, a car was rolled over by a touch.
+    if (contact.kind == COT_VEHICLE)
+        turn = {0.0f, turn.y, 0.0f};
     mAngularVelocity =
         mAngularVelocity + Vector3{turn.x * mInvInertia[0], turn.y * mInvInertia[1], turn.z * mInvInertia[2]};
 

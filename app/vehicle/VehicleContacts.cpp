@@ -50,6 +50,12 @@ void BodyResponse(const RigidBody& body, const Vector3& point, const Vector3& no
     vt = ToVector(tangential);
 }
 
+// A vector's part across the ground (the world's horizontal plane).
+Vector3 Level(const Vector3& v)
+{
+    return {v.x, 0.0f, v.z};
+}
+
 } // namespace
 
 float Vehicle::SetCollisionSegments(const Vector3* partnerVelocity)
@@ -134,6 +140,12 @@ void Vehicle::GatherContacts()
             if (length > 0.0f)
             {
                 Vector3 n = contact.normal + c * (6.0f / length);
+                // Two cars push each other apart across the ground, never up or down: a
+                // normal tilted by the body panel it met, or by one car riding higher on a
+                // kerb, lifted the other car off its wheels.
+                const Vector3 across = Level(n);
+                if (across.LengthSquared() > 0.0f)
+                    n = across;
                 n.Normalize();
                 contact.normal = n;
                 contact.depth = Vector3::Dot(d, contact.normal);
@@ -163,7 +175,16 @@ void Vehicle::GatherContacts()
             Vector3 ovt;
             other->GetPointResponse(contact.point, contact.normal, ovn, ok, &ovt);
             vn -= ovn;
-            vt = vt - ovt;
+            // The rub between the two bodies lies in the ground plane too: at a wheel, the
+            // spinning rims' vertical speeds (many metres a second apart at racing speed) made the
+            // friction throw one car up and roll it over.
+            vt = Level(vt - ovt);
+            // A car on the simple model answers a push from another by turning about its own up
+            // axis alone; the player's detailed car answers with its own body, as it did.
+            if (!IsLocalDetailedCar())
+                k = GetYawingInverseEffectiveMass(contact.point, contact.normal);
+            if (!other->IsLocalDetailedCar())
+                ok = other->GetYawingInverseEffectiveMass(contact.point, contact.normal);
             if (IsImmovableInContacts())
                 k = ok;
             else if (!other->IsImmovableInContacts())

@@ -40,6 +40,24 @@ constexpr float kGarageReach = 7.0f;
 // surface may lie; how far above the surface the lowest wheel of a car set upright is put, m.
 constexpr double kResetSearchAbove = 3.0;
 constexpr float kStandClearance = 0.02f;
+// A car in the pit lane whose centre is this near a car being served in its box is held up by
+// it, m: a car's length, nose to tail, with a little room.
+constexpr float kHeldByServiceReach = 6.0f;
+
+// Another car standing in its pit box to be served within reach of the car.
+bool HeldUpByCarInService(const Vehicle& car)
+{
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
+    {
+        const Slot* slot = gDynMan.PSlot(i);
+        if (slot == nullptr || &slot->mVehicle == &car || slot->mVehicle.mPitModel.mState != PITSTATE_SERVICE)
+            continue;
+        if ((slot->mVehicle.mPosition - car.mPosition).LengthSquared() <
+            kHeldByServiceReach * kHeldByServiceReach)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -223,6 +241,14 @@ void Vehicle::UpdateStuckCheck(float dt)
         // waits there: the car at the queue's head is removed in its turn, and the queue moves
         // on; taken out with it, a queue behind a broken car emptied the track behind it.
         if (mSlot->mDriver.mWaitsInQueue != 0)
+        {
+            mStuckPos = mPosition;
+            return;
+        }
+        // One held up in the pit lane by a car being served in its box (leaving its own box
+        // behind it, or heading for its own past it) goes on once that car is let go: taken out
+        // after the removal time, it retired with no reason while the other car still stood.
+        if (mPitModel.mInPitLane != 0 && HeldUpByCarInService(*this))
         {
             mStuckPos = mPosition;
             return;

@@ -424,7 +424,9 @@ TEST_F(PitModelTest, OneCarAtATimeUsesTheBoxOfAGarageOfThree)
 
 // A computer car that reached its box and stopped there still asking for its stop (its entry
 // over the lane's line went unnoticed, crossed sideways) is in the lane all the same and
-// served; it waited unserved until the stuck check took it out of the race.
+// served; it waited unserved until the stuck check took it out of the race. Its request lasts
+// however long it takes to drive down the lane: one that spun at the entry reached its box with
+// the request expired and stood there unserved the same way.
 TEST_F(PitModelTest, AComputerCarInItsBoxWithARequestIsServed)
 {
     const std::vector<TrackSpot> spots = gAIDatabase.mPitSpots;
@@ -442,12 +444,16 @@ TEST_F(PitModelTest, AComputerCarInItsBoxWithARequestIsServed)
     // Still on its way, the car is not in the lane yet.
     pit.Update(100.0f);
     EXPECT_EQ(pit.mInPitLane, 0);
+    slot.mDriver.mBranch = BID_PIT;
+    pit.Update(pit.mStateTime + 200.0f);
+    EXPECT_EQ(pit.mState, PITSTATE_REQUESTED);
     slot.mDriver.mDriveState = Driver::kStoppedInBox;
     pit.Update(100.0f);
     EXPECT_EQ(pit.mInPitLane, 1);
     pit.Update(100.0f);
     EXPECT_EQ(pit.mState, PITSTATE_SERVICE);
     slot.mDriver.mDriveState = 0;
+    slot.mDriver.mBranch = BID_MAIN;
     pit.ExitPitLane();
     pit.mState = 0;
     slot.mGarageIndex = -1;

@@ -313,6 +313,58 @@ TEST_F(VehicleCollisionTest, TouchingWheelsRubWithMoreFriction)
     }
 }
 
+// Two cars racing side by side at 30 m/s, car 1 a little ahead and car 0 closing on it at 2 m/s,
+// touch wheel against wheel, whose spinning rims meet with vertical speeds some 19 m/s apart, or
+// at points high on car 0's body: the push between them lies in the ground plane and turns
+// neither car about anything but its up axis.
+TEST_F(VehicleCollisionTest, CarsTouchingAtRacingSpeedPushEachOtherApartAcrossTheGround)
+{
+    struct Case
+    {
+        const char* name;
+        float pointHeight; // of car 0's corner points above its centre
+        bool wheelsNear;   // car 1 a wheel's width ahead (or 1.5 m ahead, its wheels away)
+    };
+    for (const Case c : {Case{"wheel to wheel", 0.0f, true}, Case{"high on the body", 0.45f, false}})
+    {
+        SCOPED_TRACE(c.name);
+        SetUpCar(Car(0), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
+        SetUpCar(Car(1), mBodies[1].get(), {1.7f, 0.5f, c.wheelsNear ? -0.2f : -1.5f});
+        for (int32_t w = 0; w < W_MAX; ++w)
+            Car(0).mSourcePoint[w].y = c.pointHeight;
+        gCollisionMan.StepObjects(1.0f);
+        SetVelocity(Car(0), {2.0f, 0.0f, -30.0f});
+        SetVelocity(Car(1), {0.0f, 0.0f, -30.0f});
+        for (int32_t id : {0, 1})
+            for (int32_t w = 0; w < W_MAX; ++w)
+            {
+                Car(id).mGraphics.mWheel[w].tire = VehPart::OnCar();
+                Car(id).mWheel[w].mSpin = -30.0f / Car(id).mWheel[w].mRadius; // rolling
+            }
+        Car(0).UpdateCollisions();
+        ASSERT_GE(gNumContacts, 1);
+        for (int32_t i = 0; i < gNumContacts; ++i)
+        {
+            EXPECT_EQ(gContacts[i].kind, COT_VEHICLE);
+            EXPECT_NEAR(gContacts[i].normal.y, 0.0f, 1e-5f);
+            EXPECT_NEAR(gContacts[i].impulseDir.y, 0.0f, 1e-5f);
+        }
+        // Pushed apart, neither thrown up nor rolled nor pitched.
+        EXPECT_LT(Car(0).mVelocity.x - Car(1).mVelocity.x, 1.5f);
+        EXPECT_GT(Car(1).mVelocity.x, 0.3f);
+        for (int32_t id : {0, 1})
+        {
+            SCOPED_TRACE(id);
+            EXPECT_NEAR(Car(id).mVelocity.y, 0.0f, 1e-4f);
+            EXPECT_NEAR(Car(id).mPosition.y, 0.5f, 1e-5f);
+            EXPECT_NEAR(Car(id).mAngularVelocity.x, 0.0f, 1e-5f);
+            EXPECT_NEAR(Car(id).mAngularVelocity.z, 0.0f, 1e-5f);
+        }
+        gCollisionMan.RemoveVehicle(Car(0));
+        gCollisionMan.RemoveVehicle(Car(1));
+    }
+}
+
 TEST_F(VehicleCollisionTest, ASeparatingContactHasNoImpulse)
 {
     SideBySide();

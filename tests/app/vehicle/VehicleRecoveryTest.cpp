@@ -348,6 +348,37 @@ TEST_F(VehicleRecoveryTest, ACarWaitingInItsBoxToBeLetGoIsNotRemoved)
     car.mPitModel.mInPitLane = 0;
 }
 
+// A car in the pit lane standing against a car being served in its box (leaving its own box
+// behind that one, or heading for its own past it) waits for that car to be let go; once the
+// other car is on its way, standing still counts again.
+TEST_F(VehicleRecoveryTest, ACarHeldUpInThePitLaneByACarBeingServedIsNotRemoved)
+{
+    Vehicle& car = Car().mVehicle;
+    Vehicle& served = gSlots[0].mVehicle;
+    const Vector3 servedWas = served.mPosition;
+    Car().mScore.mFinishStatus = FINISH_RUNNING;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    for (const int32_t state : {PITSTATE_ENTERING, PITSTATE_LEAVING})
+    {
+        SCOPED_TRACE(state);
+        car.mPitModel.mState = state;
+        car.mPitModel.mInPitLane = 1;
+        served.SetPosition(car.mPosition + Vector3{0.0f, 0.0f, -4.5f}, {});
+        served.mPitModel.mState = PITSTATE_SERVICE;
+        Run(60.0f);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_RUNNING);
+    }
+    served.mPitModel.mState = PITSTATE_LEAVING;
+    Run(20.0f + kCheck);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
+    served.mPitModel.mState = PITSTATE_NONE;
+    served.SetPosition(servedWas, {});
+    car.mPitModel.mState = PITSTATE_NONE;
+    car.mPitModel.mInPitLane = 0;
+}
+
 // Once the race's time is up (its time run under green, or the chequered flag out) a car
 // standing in the pit lane, which holds it in its box from then on, is never removed; one
 // standing on the track still is.
