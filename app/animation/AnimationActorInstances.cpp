@@ -5,6 +5,7 @@
 #include "app/animation/AnimationTrace.h"
 #include "app/animation/NodeTransform.h"
 #include "app/camera/CamMan.h"
+#include "app/render/Render.h"
 #include "app/replay/ReplayMan.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMesh.h"
@@ -261,10 +262,11 @@ bool AnimationActor::IsMeshVisible(const MeshConnection& connection) const
 
 bool AnimationActor::InSight(const zelkInstance& instance) const
 {
-    // Without a camera (a session without cameras, a test) nobody sees the actor.
+    // Without a camera (a session without cameras, a test) nobody sees the actor, nor on the
+    // null device, whose scene is not drawn (nor culled, so its instances' places are stale).
     const zelkView* view = gCamMan.GetActiveView();
     const OnboardCameraManager* attached = gCamMan.GetOnboard();
-    if (view == nullptr || attached == nullptr)
+    if (view == nullptr || attached == nullptr || !Render::DrawsPictures())
         return false;
     Vector3 at;
     instance.GetWorldPosition(at);

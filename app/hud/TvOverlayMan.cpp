@@ -7,6 +7,7 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/render/Render.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/AutoLaunchControl.h"
@@ -259,7 +260,8 @@ void TvOverlayMan::Update()
     mHudMode = gPlrFile.GRAPHIC_hud.Get();
     const Slot* viewed = gDynMan.PCurrentOrNull();
     const bool bareCockpit = IsCockpitWithoutDash(viewed);
-    if (mPanelShown && mPanel != nullptr)
+    // Nobody sees the panel drawn on the null device (no window).
+    if (mPanelShown && mPanel != nullptr && Render::DrawsPictures())
         mPanel->Draw();
     if (!mPanelShown || bareCockpit)
         mHudMode = 0;

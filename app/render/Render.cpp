@@ -17,6 +17,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkDeviceCalls.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkInstance.h"
@@ -144,7 +145,9 @@ void Render::Update()
     // A held screen shows the scene as it was drawn last: its views, into the screen and into
     // their render targets (the mirror's, the shadows'), would draw the same again, and the
     // sun's measure (a query the driver waits for) would find what it found last.
-    const bool held = gVidMan.IsScreenHeld();
+    // Nobody sees a scene drawn on the null device (no window): its views are neither culled
+    // nor drawn, and the flare measures no sun.
+    const bool held = gVidMan.IsScreenHeld() || !DrawsPictures();
     // The flare measures the sun before the scene draws over its marker, and draws after it.
     if (!held)
         gLensFlare.Update();
@@ -154,6 +157,12 @@ void Render::Update()
     if (!held)
         gLensFlare.Draw();
     WriteCaptureFrame();
+}
+
+bool Render::DrawsPictures()
+{
+    const zelkGraphicsDevice* device = gZELK != nullptr ? gZELK->mGDev : nullptr;
+    return device == nullptr || (device->mFlags & ZELK_DEVICE_NULL) == 0;
 }
 
 void Render::ToggleCarsShown()

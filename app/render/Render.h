@@ -46,6 +46,10 @@ public:
             mCarVisible[index] = visible;
     }
     bool AreCarsShown() const { return mCarsShown; }
+    // Whether the frames make pictures: not on the null device (no window), whose pictures
+    // nobody sees and whose screenshots and captured frames write nothing. Without an engine
+    // the draws go as they always did (to the HUD's draw list, say).
+    static bool DrawsPictures();
 
 private:
     // Left Alt + F12: every car's root instance hidden with kHiddenByKey, or every car shown

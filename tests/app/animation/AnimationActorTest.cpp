@@ -9,6 +9,7 @@
 #include "app/support/CameraFixture.h"
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/SkinnedActors.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkView.h"
@@ -393,6 +394,26 @@ TEST_F(AnimationActorSightTest, WithinEightyUnitsAndInViewTheActorIsSeen)
     mActor->SetAlwaysUpdate(true);
     mActor->Update(0.25, false);
     EXPECT_EQ(0.75, playing->mCurrentTime);
+}
+
+TEST_F(AnimationActorSightTest, OnTheNullDeviceNobodySeesTheActor)
+{
+    Place(10.0f);
+    SkeletalMotion loop("LOOP", 1.0f);
+    MotionInstance* playing = mActor->PlayMotion(&loop, PlaybackInfo{});
+    ASSERT_TRUE(mActor->IsVisible());
+    // The device marked as the engine marks its null device (no window), whose scene is not
+    // drawn: the actor is not seen and stands still unless it is always updated.
+    const uint32_t flags = Device().mFlags;
+    Device().mFlags |= ZELK_DEVICE_NULL;
+    EXPECT_FALSE(mActor->IsVisible());
+    mActor->Update(0.25, false);
+    EXPECT_EQ(0.0, playing->mCurrentTime);
+    mActor->SetAlwaysUpdate(true);
+    mActor->Update(0.25, false);
+    EXPECT_EQ(0.25, playing->mCurrentTime);
+    Device().mFlags = flags;
+    EXPECT_TRUE(mActor->IsVisible());
 }
 
 TEST_F(AnimationActorSightTest, AHiddenObjectStopsCountingAsSeen)

@@ -24,6 +24,7 @@
 #include "app/support/TvTestPages.h"
 #include "app/track/AIDatabase.h"
 #include "app/ui/StartMenus.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
@@ -582,6 +583,30 @@ TEST_F(TvHudPanelTest, TheCockpitWithoutItsDashShowsOnlyTheStartLightAndPenaltie
             EXPECT_EQ(drawn[0].mText, light.glyph);
         }
     }
+}
+
+TEST_F(TvHudPanelTest, TheManagerDrawsThePanelOnADeviceAndNotOnTheNullDevice)
+{
+    Init(3);
+    gPlrFile.GRAPHIC_hud.Set(1);
+    gTvOverlayMan.SetPanelShown(true);
+    const auto frame = []
+    {
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+        gTvOverlayMan.Update();
+        gHudDrawList.mRecording = false;
+        return gHudDrawList.mItems.size();
+    };
+    EXPECT_GT(frame(), 0u);
+    // The device marked as the engine marks its null device (no window): nobody sees the
+    // panel, which is not drawn; the HUD's mode is kept all the same.
+    const uint32_t flags = gZELK->mGDev->mFlags;
+    gZELK->mGDev->mFlags |= ZELK_DEVICE_NULL;
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(gTvOverlayMan.GetHudMode(), 1);
+    gZELK->mGDev->mFlags = flags;
+    EXPECT_GT(frame(), 0u);
 }
 
 TEST_F(TvHudPanelTest, TheLapCounterShowsTheLimitTheTimeLeftOrNeither)

@@ -1,5 +1,5 @@
-// The render step: gamma presets, the choice of the cars drawn, the hide key, screenshots and
-// capture frames.
+// The render step: gamma presets, the choice of the cars drawn, the hide key, screenshots,
+// capture frames and the scene drawn only where a picture is made.
 #include "app/camera/CamMan.h"
 #include "app/camera/LocalCam.h"
 #include "app/core/SimClock.h"
@@ -14,8 +14,10 @@
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkView.h"
 #include "engine/util/Rotation.h"
 #include "support/CurrentFolder.h"
 #include "support/EngineOnDevice.h"
@@ -264,6 +266,31 @@ TEST_F(RenderStepTest, TheChoiceHidesTheFarCarsAndIsFrozenInReplays)
         }
         gReplayMan.mFile.Impl().mInstantReplay = false;
     }
+}
+
+TEST_F(RenderStepTest, TheSceneIsDrawnOnADeviceAndNotOnTheNullDevice)
+{
+    zelkView* view = nullptr;
+    ASSERT_EQ(mScene->CreateView(&view, "MAINVIEW", 0), 0);
+    view->SetActive(1);
+    int32_t drawn = 0;
+    view->SetPreRenderCallback([](void* count) { ++*static_cast<int32_t*>(count); }, &drawn);
+    gVidMan.SetTrackScene(mScene);
+    EXPECT_TRUE(Render::DrawsPictures());
+    gRender.Update();
+    EXPECT_EQ(drawn, 1);
+
+    // The device marked as the engine marks its null device (no window): nobody sees the
+    // scene, which is neither culled nor drawn.
+    const uint32_t flags = Device().mFlags;
+    Device().mFlags |= ZELK_DEVICE_NULL;
+    EXPECT_FALSE(Render::DrawsPictures());
+    gRender.Update();
+    Device().mFlags = flags;
+    EXPECT_EQ(drawn, 1);
+    gRender.Update();
+    EXPECT_EQ(drawn, 2);
+    gVidMan.SetTrackScene(nullptr);
 }
 
 TEST_F(RenderStepTest, CaptureWritesNumberedFramesIntoItsFolder)
