@@ -94,6 +94,10 @@ public:
     // session. It replaces every season the career held; a season in progress counts as
     // aborted. The new season.
     Season* StartSeason();
+    // Before the current season's first session (its first event, first practice) the player's
+    // record takes the profile's car ("Vehicle File") when the championship allows it, so that a
+    // car chosen after the season began is the one he drives; true when it did.
+    bool TakeProfileCarBeforeFirstEvent();
 
     // The event settings of the current season's current race (Season::ReadEventSettings):
     // its scene name, or null without a season or an event.

@@ -8,6 +8,7 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 
+#include <cstddef>
 #include <string>
 
 namespace qorv
@@ -23,6 +24,16 @@ void EnterSeason(SeasonDriver& driver, const char* name, const char* vehicleFile
     driver.Reset();
     driver.Active = true;
     driver.SetCategory(isPlayer);
+}
+
+// The profile's car when the championship allows it, else null; the classes it allows are
+// written to classes and left as the filtered list's filter.
+const VehData* AllowedProfileCar(char* classes, size_t size)
+{
+    gPlrFile.GetVehicleClassesAllowedWithRewards(SETTING_CHAMPIONSHIP, classes, size);
+    gFilteredVehList.SetFilter(classes);
+    const int32_t index = gVehMan.FindIndex(gPlrFile.DRIVER_vehicle_file.Get().c_str());
+    return index >= 0 && gFilteredVehList.Contains(index) ? gVehMan.GetVehicle(index) : nullptr;
 }
 
 } // namespace
@@ -43,14 +54,9 @@ Season* RaceCareer::StartSeason()
     Season* season = new Season;
     // The player drives his car when the championship allows it, else the championship's first.
     char classes[256] = {};
-    gPlrFile.GetVehicleClassesAllowedWithRewards(SETTING_CHAMPIONSHIP, classes, sizeof classes);
-    gFilteredVehList.SetFilter(classes);
     const char* profileCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
-    const int32_t index = gVehMan.FindIndex(profileCar);
-    const VehData* playerCar = nullptr;
-    if (index >= 0 && gFilteredVehList.Contains(index))
-        playerCar = gVehMan.GetVehicle(index);
-    else if (gFilteredVehList.Count() > 0)
+    const VehData* playerCar = AllowedProfileCar(classes, sizeof classes);
+    if (playerCar == nullptr && gFilteredVehList.Count() > 0)
         playerCar = gFilteredVehList.GetVehicle(0);
     EnterSeason(*season->GetPlayerEntry(), gPlrFile.DRIVER_name.Get().c_str(),
                 playerCar != nullptr ? playerCar->mFilePath.c_str() : profileCar, true);
@@ -71,6 +77,19 @@ Season* RaceCareer::StartSeason()
     mSeasons.Clear();
     mSeasons.Append(season, true);
     return season;
+}
+
+bool RaceCareer::TakeProfileCarBeforeFirstEvent()
+{
+    Season* season = GetCurrentSeason();
+    if (season == nullptr || season->CurrentRace != 0 || season->GetRaceSession() != GSESS_PRACTICE1)
+        return false;
+    char classes[256] = {};
+    const VehData* car = AllowedProfileCar(classes, sizeof classes);
+    if (car == nullptr)
+        return false;
+    season->GetPlayerEntry()->VehFile.Assign(car->mFilePath.c_str());
+    return true;
 }
 
 } // namespace qorv

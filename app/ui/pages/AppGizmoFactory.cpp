@@ -105,9 +105,6 @@ namespace qorv
 namespace
 {
 
-// The dispatch covers the rows up to the one before the last: the last row's name is known
-// and makes nothing.
-constexpr int32_t kLastDispatchedIndex = kAppGizmoTypeCount - 2;
 constexpr int32_t kFirstRepairReportIndex = 951;
 
 Options_Gizmo* MakeButton(int32_t)
@@ -259,6 +256,11 @@ Options_Gizmo* MakeChampOverHiddenButton(int32_t index)
 Options_Gizmo* MakeCustomChampStartButton(int32_t index)
 {
     return Options_CustomChampStartButton::Create(index);
+}
+
+Options_Gizmo* MakeChampEventStartButton(int32_t index)
+{
+    return Options_ChampEventStartButton::Create(index);
 }
 
 Options_Gizmo* MakeCustomChampOnlyButton(int32_t index)
@@ -531,7 +533,7 @@ int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* 
 Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name)
 {
     const int32_t index = FindAppGizmoType(name);
-    if (index < 0 || index > kLastDispatchedIndex)
+    if (index < 0)
         return nullptr;
     const AppGizmoType& type = kAppGizmoTypes[index];
     Options_Gizmo* gizmo = nullptr;

@@ -1,6 +1,7 @@
-// The game's gizmo factory: one table of 1021 kind names, each name's position its type index,
-// each row saying whether the name makes a new gizmo, the manager's single-instance gizmo, or
-// nothing. The menu reader asks it first for every gizmo a menu file declares.
+// The game's gizmo factory: one table of the game's 1021 kind names and, after them, the kinds of
+// our own pages, each name's position its type index, each row saying whether the name makes a
+// new gizmo, the manager's single-instance gizmo, or nothing. The menu reader asks it first for
+// every gizmo a menu file declares.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,10 @@ struct AppGizmoType
     Options_Gizmo* (*make)(int32_t typeIndex);
 };
 
-inline constexpr int32_t kAppGizmoTypeCount = 1021;
+// The game's own kinds, then ours: the championship's start of the season's next event and its
+// way on from a race's results.
+inline constexpr int32_t kAppGizmoGameTypeCount = 1021;
+inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 2;
 // The rows by type index.
 extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
 
@@ -41,7 +45,7 @@ int32_t FindAppGizmoType(const char* name);
 // kinds are one prefix and a list of names.
 int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* suffixes, size_t count);
 // The gizmo of the name with its type index set, owned by the caller (a single-instance gizmo
-// is also kept by the manager); null for a name the table does not make, the last row, a
+// is also kept by the manager); null for a name the table does not make, the game's last row, a
 // single-instance kind made before, and a row whose class is not built.
 Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name);
 // A new gizmo of the single-instance kind of the index; null for an index that is not one.

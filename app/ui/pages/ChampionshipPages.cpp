@@ -6,6 +6,8 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/shell/Game.h"
+#include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/slots/Slot.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
@@ -127,13 +129,6 @@ Options_Gizmo* Options_CustomChampStartButton::Create(int32_t)
 
 int32_t Options_CustomChampStartButton::PreRelease()
 {
-    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
-    {
-        gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
-        gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
-        GoToPage(kTeamPage);
-        return -1;
-    }
     RaceCareer& career = gPlrFile.mCareer;
     const char* question = GetCaption(3).c_str();
     if (career.HasSeasonInProgress() && question[0] != '\0')
@@ -141,12 +136,51 @@ int32_t Options_CustomChampStartButton::PreRelease()
         GoToPage(question);
         return -1;
     }
+    const bool custom = std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr;
+    if (custom)
+    {
+        gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Set(1.0f);
+        gPlrFile.GAMEOPT_endurance_race_length.Set(1.0f);
+    }
     career.StartSeason();
     gPlrFile.SaveCareer();
     if (mParentOptionsScreens != nullptr)
         mParentOptionsScreens->DropPopups();
-    GoToPage(kSeasonPage);
+    GoToPage(custom ? kTeamPage : kSeasonPage);
     return -1;
+}
+
+Options_Gizmo* Options_ChampEventStartButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_ChampEventStartButton();
+}
+
+void Options_ChampEventStartButton::Update()
+{
+    const bool running = RunningSeason() != nullptr;
+    if (running != IsVisible())
+        SetVisible(running);
+    if (running == IsDisabled())
+        SetDisabled(!running);
+    APP_Button_Multiline::Update();
+}
+
+int32_t Options_ChampEventStartButton::PreRelease()
+{
+    Season* season = RunningSeason();
+    if (season == nullptr)
+        return -1;
+    // The championship's entries become the set in force first: the event's own settings
+    // (its track's race length, weather, field) are then written over them.
+    gPlrFile.SelectSettingsMode(SETTING_CHAMPIONSHIP);
+    RaceCareer& career = gPlrFile.mCareer;
+    career.TakeProfileCarBeforeFirstEvent();
+    career.PrepareNextEvent();
+    // The set in force counts the event's field too, as the career's statistics read it.
+    gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Set(gPlrFile.GAMEOPT_opponents[SETTING_CHAMPIONSHIP].Get());
+    // Race control keeps a championship's session: the season's, from its first practice on.
+    gGame.SetSession(season->GetRaceSession());
+    return APP_Button_AdvanceToRealTime::StartChosenTrack(*this);
 }
 
 Options_Gizmo* Options_CustomChampOnlyButton::Create(int32_t)

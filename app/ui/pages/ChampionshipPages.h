@@ -62,17 +62,29 @@ public:
     void OnPageEnter() override;
 };
 
-// "App_CH_CustomStart": the championship's start. A custom championship starts at full length
-// on its team page. The official championship begins a new season, saved at once, and goes on
-// to the summary before its first event; while the profile holds a season in progress, a
-// button whose caption 3 names a page asks there first (the answer's own button has none and
-// starts at once), so that a saved season is never lost unasked.
+// "App_CH_CustomStart": the championship's start: a new season, saved at once, at the summary
+// before its first event; a custom championship's at full length, on its team page first.
+// While the profile holds a season in progress, a button whose caption 3 names a page asks
+// there first (the answer's own button has none and starts at once), so that a saved season
+// is never lost unasked.
 class Options_CustomChampStartButton : public APP_Button_Multiline
 {
 public:
     static constexpr const char* kTeamPage = "TEAM_SELECT_CUSTOMCHAMP";
     static constexpr const char* kSeasonPage = "SUMMARY_CHAMP";
     static Options_Gizmo* Create(int32_t);
+    int32_t PreRelease() override;
+};
+
+// "App_CH_StartEvent": the season's next event, from the season's summary: the championship's
+// settings made current, the car the player chose since the season began taken before its
+// first event, the event's track, field and first session set up by the career, and the
+// session started with the loading page. Hidden and disabled while no season runs.
+class Options_ChampEventStartButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    void Update() override;
     int32_t PreRelease() override;
 };
 

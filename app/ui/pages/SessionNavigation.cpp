@@ -282,6 +282,37 @@ void Options_NextSessionButton::FinishWeekend()
         NavGoToPage(kSeasonPodiumPages[place]);
 }
 
+int32_t Options_ChampRaceContinueButton::OnUpdate()
+{
+    const bool championship = NavMode() == SETTING_CHAMPIONSHIP && !gNetComm.IsActive();
+    if (championship != IsVisible())
+        SetVisible(championship);
+    SetDisabled(!championship || !gGameState.IsRaceSession() || !gSteward.AllVehiclesFinished());
+    return 0;
+}
+
+int32_t Options_ChampRaceContinueButton::PreRelease()
+{
+    if (NavMode() != SETTING_CHAMPIONSHIP || !gGameState.IsRaceSession())
+        return -1;
+    gSound.StopAll();
+    gGame.SetPaused(true);
+    // A single-race event has no repair: its race leads to the overall result as the second
+    // race of a two-race event does.
+    const bool repairNext =
+        gGameState.mSession == GSESS_RACE1 && gPlrFile.RACECOND_races_in_event.Get() == 2;
+    if (gOptions.NextSession(repairNext ? -1 : GSESS_OVERALLRESULT) != 0)
+        return -1;
+    if (repairNext)
+    {
+        NavGoToPage("REPAIRPAGE");
+        gMenuFlowState = MENU_RESTART;
+        return -1;
+    }
+    Options_NextSessionButton::FinishWeekend();
+    return -1;
+}
+
 int32_t Options_FinishSessionButton::OnUpdate()
 {
     const int32_t mode = NavMode();

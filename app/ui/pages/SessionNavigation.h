@@ -43,10 +43,12 @@ public:
     static constexpr const char* kSeasonStandingsPage = "DRIVERSTANDING_CHAMP";
     static constexpr const char* kSeasonResultsPage = "DRIVERRESULTS_CHAMP";
     static constexpr const char* kSeasonPodiumPages[] = {"CHAMP_WIN", "CHAMP_PODIUM_2ND", "CHAMP_PODIUM_3RD"};
+    // The weekend's end: the main menu, or in a championship the season moved on, saved, and
+    // its pages between events.
+    static void FinishWeekend();
 
 private:
     void SkipSessionsNotRun();
-    void FinishWeekend();
 };
 
 // "APP_Button_FinishSession".
@@ -80,6 +82,18 @@ public:
 private:
     // A race's podium page for the player's place, when the three pages exist and none shows.
     bool GoToRacePodium();
+};
+
+// "App_CH_RaceContinue": the championship's way on from a race's results, where the post-race
+// navigation button does nothing: shown only in a championship and enabled once every car has
+// finished. After the first of two races the repair session; after the event's last race the
+// weekend's end (the overall result), with the season moved on and its standings.
+class Options_ChampRaceContinueButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t) { return new Options_ChampRaceContinueButton(); }
+    int32_t OnUpdate() override;
+    int32_t PreRelease() override;
 };
 
 // "App_ButtonLeaveTrack": leaves a running session (flow word 3); caption 3, when set, is the

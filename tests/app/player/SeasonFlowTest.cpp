@@ -383,6 +383,64 @@ TEST_F(SeasonFlowTest, TheLastEventsNextSessionButtonLandsOnThePageOfTheFinalPla
     gGameState.SetState(GSTATE_SETUP);
 }
 
+// The championship's way on from a race's results: after the first of two races the repair, after
+// an event's last race (the second, or the only one of a single-race event) the overall result
+// and the season's standings, with the season at its next event.
+TEST_F(SeasonFlowTest, TheRaceContinueButtonGoesToTheRepairOrToTheStandingsOfTheSeasonMovedOn)
+{
+    gGameState.SetState(GSTATE_SETUP);
+    test::ProfileFixture profile(mDir.Path(), gPlrFile);
+    gGameState.SetState(GSTATE_DYN);
+    gPlrFile.GAMEOPT_play_movies.Set(0);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    OptionsScreens menus;
+    Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+    Options_Page* results = test::AddMenuPage(*layer, "POST RACE MONITOR");
+    for (const char* name : {"REPAIRPAGE", "DRIVERSTANDING_CHAMP"})
+        test::AddMenuPage(*layer, name);
+    OptionsScreens* const oldManager = gOptionsObjectPtr;
+    gOptionsObjectPtr = &menus;
+    struct Case
+    {
+        int32_t racesInEvent;
+        int32_t session;
+        int32_t sessionAfter;
+        const char* page;
+        int32_t flowWord;
+        int32_t seasonRace;
+        int32_t seasonSession;
+    };
+    const Case cases[] = {
+        {2, GSESS_RACE1, GSESS_REPAIR, "REPAIRPAGE", MENU_RESTART, 1, GSESS_REPAIR},
+        {2, GSESS_RACE2, GSESS_OVERALLRESULT, "DRIVERSTANDING_CHAMP", MENU_LEAVE_SESSION, 2, GSESS_PRACTICE1},
+        {1, GSESS_RACE1, GSESS_OVERALLRESULT, "DRIVERSTANDING_CHAMP", MENU_LEAVE_SESSION, 1, GSESS_PRACTICE1},
+    };
+    Options_ChampRaceContinueButton button;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.racesInEvent) + " races, session " + std::to_string(c.session));
+        StartSeason();
+        mSeason->CurrentRace = c.session == GSESS_RACE2 ? 1 : 0;
+        mSeason->RaceSession = c.session;
+        mSeason->RaceOver = true;
+        gPlrFile.RACECOND_races_in_event.Set(c.racesInEvent);
+        gGameState.mSession = c.session;
+        gMenuFlowState = MENU_STAY;
+        menus.GoToPage(results, false, false);
+        EXPECT_EQ(button.PreRelease(), -1);
+        EXPECT_EQ(gGameState.mSession, c.sessionAfter);
+        const char* page = menus.GetCurrentPageName();
+        EXPECT_STREQ(page != nullptr ? page : "", c.page);
+        EXPECT_EQ(gMenuFlowState, c.flowWord);
+        EXPECT_EQ(mSeason->CurrentRace, c.seasonRace);
+        EXPECT_EQ(mSeason->RaceSession, c.seasonSession);
+    }
+    gPlrFile.RACECOND_races_in_event.Set(2);
+    gOptionsObjectPtr = oldManager;
+    menus.FreeAll();
+    gGameState.SetState(GSTATE_SETUP);
+}
+
 TEST_F(SeasonFlowTest, TheSeasonTrackMovieIsTheCurrentEventsScene)
 {
     mSeason->CurrentRace = 2;

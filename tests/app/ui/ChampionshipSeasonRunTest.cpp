@@ -1,20 +1,30 @@
 // The whole program's life cycle in the test's process, on the null device and a copy of the
 // sample content, played by a script through the input layer: the official championship's
-// season page begins a new season and resumes the one the profile saved, and a new season over
-// a season in progress asks first.
+// season page begins a new season and resumes the one the profile saved, a new season over
+// a season in progress asks first, and the season's summary starts its next event, whose
+// weekend ends on the season's standings with the season moved on.
 #include "app/support/ScriptedGameRun.h"
 
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/player/Season.h"
+#include "app/player/SettingsMode.h"
 #include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/ui/StartMenus.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/pages/ChampionshipPages.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -22,6 +32,7 @@ namespace
 {
 
 constexpr const char* kCareerFile = "UserData/Season/SIM_OFFICIAL.bch";
+constexpr const char* kDatabaseFile = "GameData/SIM_OFFICIAL.gdb";
 
 // The shown gizmo of that name is there and visible.
 bool Shows(const char* gizmo)
@@ -64,19 +75,24 @@ SeasonSeen Look()
 class ChampionshipSeasonRunTest : public test::ScriptedGameRun
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Begin("", "RESUMEORNEW_CHAMP"); }
+
+    // The profile with the lines given, the championship chosen from the game modes, and its
+    // season page awaited.
+    void Begin(const std::string& profile, const char* seasonPage)
     {
         ScriptedGameRun::SetUp();
         mDir.Write("UserData/Season/Season.PLR",
                    "Driver Name=\"Ada Lindqvist\"\n"
                    "Vehicle File=\"GAMEDATA\\Teams\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_21.car\"\n"
-                   "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n");
+                   "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n" +
+                       profile);
         mScript.SkipIntro()
             .Click("RACE")
             .WaitForPage("GAME MODE", 60)
             .Click("CHAMPIONSHIP")
             .WaitForPage("CHAMPIONSHIP MAIN", 60)
-            .ContinueTo("RESUMEORNEW_CHAMP", 600);
+            .ContinueTo(seasonPage, 600);
     }
 
     // The script's last step leaves the program as a close of its window does; the run, and
@@ -214,6 +230,200 @@ TEST_F(ChampionshipSeasonRunTest, TheSavedSeasonResumesWithItsRaceAndPointsAndAN
     EXPECT_EQ(saved.race, 0);
     EXPECT_EQ(saved.points, 0.0f);
     EXPECT_EQ(saved.aborted, 1);
+}
+
+// The event as its weekend starts: the game mode, the track, and the field by slot.
+struct EventSeen
+{
+    int32_t mode = -1;
+    std::string track;
+    int32_t cars = 0;
+    std::multiset<std::string> slotCars;
+    std::multiset<std::string> seasonCars;
+    std::string playerCar;
+    std::string seasonPlayerCar;
+};
+
+EventSeen LookAtEvent()
+{
+    EventSeen seen;
+    seen.mode = gPlrFile.GAMEOPT_settings_type.Get();
+    seen.track = gPlrFile.SCENE_file.Get().c_str();
+    seen.cars = gDynMan.NumVehicles();
+    for (int32_t index = 0; index < seen.cars; ++index)
+        seen.slotCars.insert(gDynMan.PSlot(index)->mVehicleFile);
+    if (const Slot* player = gDynMan.PPlayerOrNull())
+        seen.playerCar = player->mVehicleFile;
+    if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+    {
+        for (int32_t index = 0; index < Season::kMaxOpponents; ++index)
+        {
+            const SeasonDriver* driver = season->GetEntry(index);
+            if (driver != nullptr && driver->ControlType >= 0)
+                seen.seasonCars.insert(driver->VehFile.c_str());
+        }
+        seen.seasonPlayerCar = season->GetPlayerEntry()->VehFile.c_str();
+        seen.seasonCars.insert(seen.seasonPlayerCar);
+    }
+    return seen;
+}
+
+// The most points any driver of the season holds.
+float LeadersPoints()
+{
+    float most = 0.0f;
+    if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+    {
+        most = season->GetPlayerEntry()->SeasonPoints;
+        for (int32_t index = 0; index < Season::kMaxOpponents; ++index)
+            if (const SeasonDriver* driver = season->GetEntry(index))
+                most = std::max(most, driver->SeasonPoints);
+    }
+    return most;
+}
+
+// The race left as soon as the player drives (the others finish it by simulation), then the
+// championship's way on from its results to the page.
+test::MenuScript& LeaveTheRaceAndGoOn(test::MenuScript& script, const char* page)
+{
+    return script.Click("MONITOR_SINGLE DRIVE")
+        .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
+        .Tap(test::MenuScript::kEscape)
+        .WaitForPage("POST RACE MONITOR", 1200)
+        .Click("POST RACE MONITOR CHAMPIONSHIP", 1200)
+        .WaitForPage(page, 1200);
+}
+
+std::string Caption(const char* gizmo)
+{
+    const Options_Gizmo* found = gOptionsObjectPtr != nullptr ? gOptionsObjectPtr->FindGizmo(gizmo) : nullptr;
+    return found != nullptr ? found->GetCaptionText() : "";
+}
+
+// A season of two events at the sample circuit whose weekends are their races alone: the
+// summary's start runs the first as a championship weekend, both races left at once for the
+// others to finish by simulation, and the weekend ends on the standings of a season at its
+// second event, with the first event's points.
+TEST_F(ChampionshipSeasonRunTest, TheSummaryStartsTheNextEventWhoseRacesMoveTheSeasonOn)
+{
+    std::string database = test::TempDir::Read(mDir / kDatabaseFile);
+    const std::string order = "SceneOrder\n{\n";
+    const size_t at = database.find(order);
+    ASSERT_NE(at, std::string::npos);
+    database.insert(at + order.size(), "  2006_Eastmoor\n  {\n  }\n");
+    database += "SkipPractice1 = 1\nSkipPractice2 = 1\nSkipQualifying1 = 1\nSkipQualifying2 = 1\nSkipWarmup = 1\n";
+    mDir.Write(kDatabaseFile, database);
+
+    EventSeen event;
+    bool startShownWithSeason = false;
+    std::string eventText;
+    std::string summary;
+    int32_t standingsRace = -1;
+    float standingsPoints = 0.0f;
+    bool leftSession = false;
+    mScript.Click("RESUMEORNEW_CHAMP NEW SEASON")
+        .WaitForPage("SUMMARY_CHAMP", 60)
+        .WaitFor("the start", 60, [&] { return startShownWithSeason = Shows("SUMMARY_CHAMP START EVENT"); })
+        .Click("SUMMARY_CHAMP START EVENT")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .WaitFor("race 1", 60,
+                 [&] {
+                     event = LookAtEvent();
+                     return gGameState.mSession == GSESS_RACE1;
+                 });
+    LeaveTheRaceAndGoOn(mScript, "REPAIRPAGE")
+        .ContinueTo("MONITOR_SINGLE", 600)
+        .WaitFor("race 2", 3000, [] { return gGameState.mSession == GSESS_RACE2; });
+    LeaveTheRaceAndGoOn(mScript, "DRIVERSTANDING_CHAMP")
+        .Step("the standings", 2,
+              [&](int32_t) {
+                  const SeasonSeen seen = Look();
+                  standingsRace = seen.race;
+                  standingsPoints = LeadersPoints();
+                  eventText = Caption("DRIVERSTANDING_CHAMP EVENT");
+                  const std::vector<int32_t>& words = mScript.FlowWords();
+                  leftSession = std::find(words.begin(), words.end(), MENU_LEAVE_SESSION) != words.end();
+                  return true;
+              })
+        .ContinueTo("RESUMEORNEW_CHAMP", 1200)
+        .Click("RESUMEORNEW_CHAMP RESUME SEASON")
+        .WaitForPage("SUMMARY_CHAMP", 60)
+        .WaitFor("the summary", 60, [&] {
+            summary = SummaryRow("SUMMARY_CHAMP SUMMARY");
+            return summary.find("points") != std::string::npos;
+        });
+    const SeasonSeen saved = Run();
+
+    EXPECT_TRUE(startShownWithSeason);
+    EXPECT_EQ(event.mode, SETTING_CHAMPIONSHIP);
+    EXPECT_NE(event.track.find("2006_Eastmoor"), std::string::npos) << event.track;
+    // The weekend's cars are the season's field, the player's car his.
+    EXPECT_GT(event.cars, 5);
+    EXPECT_EQ(static_cast<int32_t>(event.seasonCars.size()), event.cars);
+    EXPECT_EQ(event.slotCars, event.seasonCars);
+    EXPECT_NE(event.playerCar.find("BR_21.car"), std::string::npos) << event.playerCar;
+    EXPECT_EQ(event.playerCar, event.seasonPlayerCar);
+    // Two races an event: the season stands at the second event, with the first one's points.
+    EXPECT_EQ(standingsRace, 2);
+    EXPECT_GE(standingsPoints, 20.0f);
+    EXPECT_NE(eventText.find("2/2"), std::string::npos) << eventText;
+    EXPECT_TRUE(leftSession);
+    EXPECT_NE(summary.find("points"), std::string::npos) << summary;
+    EXPECT_EQ(saved.race, 2);
+}
+
+class CustomChampionshipSeasonRunTest : public ChampionshipSeasonRunTest
+{
+protected:
+    // The sample's custom championship as a database the profile names (a bare file name of the
+    // game-data folder).
+    void SetUp() override
+    {
+        Begin("ChampGDB=\"Custom_Club_Cup.gdb\"\n", "CUSTOM_CHAMP");
+        mDir.Write("GameData/Custom_Club_Cup.gdb",
+                   test::TempDir::Read(mDir / "GameData/Championships/Custom/Club_Cup.gdb"));
+    }
+};
+
+// A custom championship's start begins its season as the official one does, at full length, on
+// the team page; the car chosen there before the first event is the one the event gives him.
+TEST_F(CustomChampionshipSeasonRunTest, TheStartBeginsTheSeasonAndItsFirstEventTakesTheCarChosenSince)
+{
+    constexpr const char* kChosenCar = "GAMEDATA\\Teams\\KVLS_2006\\Aurel\\Aurel_Works\\AW_34.car";
+    SeasonSeen started;
+    float length = 0.0f;
+    EventSeen event;
+    mScript.Click("CUSTOM_CHAMP START")
+        .WaitForPage("TEAM_SELECT_CUSTOMCHAMP", 60)
+        .Step("the car page's choice", 2,
+              [&](int32_t) {
+                  started = Look();
+                  length = gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].Get();
+                  gPlrFile.DRIVER_vehicle_file.Set(kChosenCar);
+                  return true;
+              })
+        .Click("TEAM_SELECT_CUSTOMCHAMP SEASON SUMMARY")
+        .WaitForPage("SUMMARY_CHAMP", 60)
+        .Click("SUMMARY_CHAMP START EVENT")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .Step("the event", 2, [&](int32_t) {
+            event = LookAtEvent();
+            return true;
+        });
+    const SeasonSeen saved = Run();
+
+    EXPECT_EQ(started.race, 0);
+    EXPECT_GT(started.opponents, 5);
+    EXPECT_EQ(started.aborted, 0);
+    // At full length, as far as the option allows.
+    EXPECT_FLOAT_EQ(length, gPlrFile.GAMEOPT_race_length[SETTING_CHAMPIONSHIP].mMax);
+    EXPECT_EQ(event.mode, SETTING_CHAMPIONSHIP);
+    // The vehicle list names the car in its own letter case.
+    EXPECT_NE(event.playerCar.find("AW_34.car"), std::string::npos) << event.playerCar;
+    EXPECT_EQ(event.seasonPlayerCar, event.playerCar);
+    EXPECT_EQ(event.slotCars, event.seasonCars);
+    EXPECT_EQ(saved.race, 0);
+    EXPECT_EQ(saved.opponents, started.opponents);
 }
 
 } // namespace

@@ -42,6 +42,9 @@ TEST(AppGizmoFactoryTest, NamesFindTheirIndexInAnyCaseAndTheFirstOfATwiceListedN
         // Listed at 842 and at 1015: the lookup stops at the first.
         {"APP_Button_TimeTrialRenameConfirm", 842},
         {"APP_ServerFilterNameInput", 1020},
+        // Our own kinds follow the game's.
+        {"App_CH_StartEvent", 1021},
+        {"App_CH_RaceContinue", 1022},
         {"APP_Text Practice1", 778},
         // The makers' names are the game's own at the same index.
         {"APP_Button_LocaleOnly", 88},
@@ -106,6 +109,7 @@ TEST(AppGizmoFactoryTest, AKnownNameMakesItsGizmoWithItsTypeIndex)
         {"APP_PICTURE_PLAYERRACERESULTS", 943},
         {"APP_PICTURE_MODEL_DISPLAY", 1012},
         {"APP_BINK_CURRENT_TRACK", 1005},
+        {"App_CH_RaceContinue", 1022},
     };
     for (const Case& c : made)
     {
@@ -116,7 +120,7 @@ TEST(AppGizmoFactoryTest, AKnownNameMakesItsGizmoWithItsTypeIndex)
     std::unique_ptr<Options_Gizmo> button(menus.CreateGizmo("APP_CLICK_BUTTON"));
     EXPECT_NE(dynamic_cast<Options_Button*>(button.get()), nullptr) << "the manager's CreateGizmo is the factory";
 
-    // The last row, every "nothing" row, an unknown, an empty and a null name make nothing.
+    // The game's last row, every "nothing" row, an unknown, an empty and a null name make nothing.
     EXPECT_EQ(CreateAppGizmo(menus, "APP_ServerFilterNameInput"), nullptr);
     for (int32_t index = 0; index < kAppGizmoTypeCount; ++index)
     {

@@ -167,6 +167,7 @@ TEST_F(ChampionshipMenuPagesTest, ThePagesWidgetsAreMadeAtTheirKinds)
         {"CUSTOM_CHAMP SEASON SUMMARY", "App_CH_CustomInvisible"},
         {"TEAM_SELECT_CUSTOMCHAMP LEAVE", "App_ChampOptionsNavButton"},
         {"SUMMARY_CHAMP SUMMARY", "APP_Selbox_ChampPlayerSeasonSummary"},
+        {"SUMMARY_CHAMP START EVENT", "App_CH_StartEvent"},
         {"DRIVERSTANDING_CHAMP SUMMARY", "APP_Selbox_ChampPlayerSeasonSummary"},
         {"DRIVERSTANDING_CHAMP CATEGORY", "App_CategoryList_Button"},
         {"DRIVERSTANDING_CHAMP CATEGORY STANDINGS", "App_CH_CategoryList_Button"},

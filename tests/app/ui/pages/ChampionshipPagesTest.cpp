@@ -185,7 +185,8 @@ TEST_F(ChampionshipPagesTest, CustomChampionshipButtonsFollowTheDatabaseNames)
     Place(start, 0, 0, 100, 20);
     Place(only, 0, 30, 100, 50);
     // Over an official season in progress, a start whose caption 3 names the question asks it
-    // and keeps the season as it is (a new season itself is played through the whole program).
+    // and keeps the season as it is (a new season itself, official or custom, is played
+    // through the whole program).
     gPlrFile.GAMEOPT_champgdb.Set("SIM_OFFICIAL.gdb");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     auto* season = new Season();
@@ -195,9 +196,13 @@ TEST_F(ChampionshipPagesTest, CustomChampionshipButtonsFollowTheDatabaseNames)
     EXPECT_EQ(start.PreRelease(), -1);
     EXPECT_EQ(gPlrFile.mCareer.GetCurrentSeason(), season);
     EXPECT_EQ(gPlrFile.mCareer.AbortedSeasons, 0);
+    // A custom championship's start asks the same, its season's length left until it starts.
     gPlrFile.GAMEOPT_champgdb.Set("Championships\\Custom\\Mine.gdb");
+    gPlrFile.GAMEOPT_endurance_race_length.Set(0.5f);
     EXPECT_EQ(start.PreRelease(), -1);
-    EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_endurance_race_length.Get(), 1.0f);
+    EXPECT_EQ(gPlrFile.mCareer.GetCurrentSeason(), season);
+    EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_endurance_race_length.Get(), 0.5f);
+    gPlrFile.GAMEOPT_endurance_race_length.Reset();
     for (const bool custom : {false, true})
     {
         gPlrFile.GAMEOPT_gdb.Set(custom ? "Custom\\Mine.gdb" : "SIM_OFFICIAL.gdb");

@@ -52,6 +52,7 @@ TEST_F(SessionPagesTest, EveryWidgetOfThePagesIsMadeAtItsKind)
         {"POST RACE MONITOR GRID", "APP_Unique_SelBox_PostRaceGrid"},
         {"POST RACE MONITOR SESSION", "APP_TextValue_CurrentSession"},
         {"POST RACE MONITOR CONTINUE", "APP_Button_PostRaceNavigation"},
+        {"POST RACE MONITOR CHAMPIONSHIP", "App_CH_RaceContinue"},
         {"POST RACE MONITOR LEAVE", "App_ButtonLeaveTrack"},
         {"RACE_WIN PICTURE", "APP_PICTURE_PLAYERRACERESULTS"},
         {"RACE_PODIUM_2ND RESULTS", "APP_SELBOX_RACERESULTS"},
