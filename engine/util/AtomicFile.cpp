@@ -133,7 +133,6 @@ bool AtomicFile::Open(const char* name, Link link)
 
     const fs::file_status status = TargetStatus();
     mTargetExists = fs::exists(status);
-    unsigned mode = kNewFileMode;
     if (mTargetExists)
     {
         if (!fs::is_regular_file(status))
@@ -146,11 +145,31 @@ bool AtomicFile::Open(const char* name, Link link)
             mError = mTargetPath + " is read-only";
             return false;
         }
-        // Created private, then given the target's own bits: the new content is never
-        // readable by more users than the old.
-        mode = kPrivateMode;
     }
 
+    mBuffer.clear();
+    mBuffer.reserve(kBufferSize);
+    mFilePosition = 0;
+    mFileSize = 0;
+    mDuplicated = false;
+    mHolding = mTargetExists && mLink == Link::Follow;
+    mOpen = true;
+    // Content that may turn out to be the target's own makes its new file only once it differs.
+    if (!mHolding && !MakeNewFile())
+    {
+        const std::string reason = mError;
+        Remove();
+        mError = reason;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::MakeNewFile()
+{
+    // Created private beside an existing target, then given its bits: the new content is never
+    // readable by more users than the old.
+    const unsigned mode = mTargetExists ? kPrivateMode : kNewFileMode;
     const fs::path target(mTargetPath);
     const std::string folder = target.parent_path().string();
     std::string stem = target.filename().string();
@@ -171,25 +190,16 @@ bool AtomicFile::Open(const char* name, Link link)
     if (mFile == platform::INVALID_FILE)
     {
         Fail("cannot create a new file beside " + mTargetPath, platform::LastErrorCode());
-        mFailed = false;
         return false;
     }
-    if (mTargetExists &&
+    const fs::file_status status = TargetStatus();
+    if (mTargetExists && fs::exists(status) &&
         !platform::SetFilePermissions(mFile, static_cast<unsigned>(status.permissions()) & kPermissionBits))
     {
         Fail("cannot give " + mTemporaryPath + " the permissions of " + mTargetPath,
              platform::LastErrorCode());
-        const std::string reason = mError;
-        Remove();
-        mError = reason;
         return false;
     }
-    mBuffer.clear();
-    mBuffer.reserve(kBufferSize);
-    mFilePosition = 0;
-    mFileSize = 0;
-    mDuplicated = false;
-    mHolding = mTargetExists && mLink == Link::Follow;
     return true;
 }
 
@@ -226,6 +236,8 @@ bool AtomicFile::Flush()
 {
     mHolding = false;
     CloseTarget();
+    if (mFile == platform::INVALID_FILE && !mFailed)
+        MakeNewFile();
     size_t done = 0;
     while (done < mBuffer.size() && !mFailed)
     {
@@ -348,7 +360,7 @@ bool AtomicFile::Commit()
         Fail("cannot flush " + mTemporaryPath + " to the disk", platform::LastErrorCode());
     const platform::FileDescriptor file = mFile;
     mFile = platform::INVALID_FILE;
-    if (!platform::CloseFile(file))
+    if (file != platform::INVALID_FILE && !platform::CloseFile(file))
         Fail("cannot close " + mTemporaryPath, platform::LastErrorCode());
     if (!mFailed)
     {
@@ -365,6 +377,7 @@ bool AtomicFile::Commit()
     }
     mTemporaryPath.clear();
     mBuffer.clear();
+    mOpen = false;
     return true;
 }
 
@@ -384,6 +397,7 @@ void AtomicFile::Remove()
         mTemporaryPath.clear();
     }
     mBuffer.clear();
+    mOpen = false;
     mFailed = false;
     mError.clear();
 }

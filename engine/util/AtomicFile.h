@@ -32,8 +32,11 @@ public:
     // matched without regard to letter case; not file-safe encoded). A link is followed, so
     // that the file it names is replaced and the link stays. The content goes to a new file in
     // the target's folder under a name no other writer uses, created exclusively under exactly
-    // that name, with the target's permissions. False, with the reason in GetError, when the
-    // target is not a regular file, is read-only, or the new file cannot be made.
+    // that name, with the target's permissions. Over an existing target (followed) the new file
+    // is made only once the content differs from what the target holds, so that a save of the
+    // same bytes makes and removes nothing in the folder; a failure to make it then fails the
+    // write or the commit. False, with the reason in GetError, when the target is not a regular
+    // file, is read-only, or (no target to compare) the new file cannot be made.
     // With Link::Replace a link at the name is itself replaced by the new file and what it names
     // is left alone: for files made from others (caches) in folders anyone may write.
     enum class Link
@@ -42,7 +45,7 @@ public:
         Replace,
     };
     bool Open(const char* name, Link link = Link::Follow);
-    bool IsOpen() const { return mFile != platform::INVALID_FILE; }
+    bool IsOpen() const { return mOpen; }
 
     // Writes at the current position. False once any write has failed: a failure sticks until
     // the file is committed or discarded, and the commit then fails.
@@ -63,7 +66,7 @@ public:
     // permissions and renames it over the target. False, with the old file kept and the new
     // one removed, when anything failed since Open. A target (followed, not one to replace)
     // that already holds exactly the new content, all of it still in the buffer, is flushed
-    // to the disk and left alone: its time and its place stay, the new file goes. Content
+    // to the disk and left alone: its time and its place stay, no new file was made. Content
     // that begins as the target does stays in the buffer, piece by piece, as long as it
     // matches (up to kHoldLimit); once it differs it goes to the new file in the same pieces
     // of kBufferSize, one system write each, as it would have gone.
@@ -73,7 +76,8 @@ public:
 
     // Why the last Open or Commit failed; "" when nothing did.
     const std::string& GetError() const { return mError; }
-    // The file the commit replaces, and the new file being written (exact paths).
+    // The file the commit replaces, and the new file being written (exact paths; "" while
+    // none is made).
     const std::string& GetTargetPath() const { return mTargetPath; }
     const std::string& GetTemporaryPath() const { return mTemporaryPath; }
 
@@ -97,6 +101,9 @@ private:
     void CloseTarget();
     // Notes the first failure, with the system's reason.
     void Fail(const std::string& what, int code);
+    // Makes the new file beside the target with the target's permissions; false, with the
+    // failure noted, when it cannot be made.
+    bool MakeNewFile();
     // Closes and removes the new file.
     void Remove();
     // What is at the target's name; a link there counts as nothing when it is to be replaced.
@@ -121,5 +128,7 @@ private:
     // A stream writes the new file through a descriptor of its own: the buffer is not all.
     bool mDuplicated = false;
     Link mLink = Link::Follow;
+    // Between a successful Open and the commit or discard, whether or not the new file is made.
+    bool mOpen = false;
     bool mFailed = false;
 };

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -132,6 +133,64 @@ TEST(AtomicFile, ASaveOfTheBytesTheFileHoldsLeavesItAlone)
     ASSERT_EQ(0, ::stat(path.c_str(), &again));
     EXPECT_EQ(last.st_ino, again.st_ino);
     EXPECT_TRUE(Leftovers(dir.Path(), {"same.txt"}).empty());
+}
+
+// A save of the bytes a file holds makes no new file beside it, through either writer: the
+// folder's listing and time and the file's time stay as they were. One byte more still
+// replaces the file whole.
+TEST(AtomicFile, AnUnchangedSaveTouchesNothingInTheFolder)
+{
+    test::TempDir dir;
+    using Save = std::function<bool(const std::string&, const std::string&)>;
+    const Save atomic = [](const std::string& path, const std::string& text)
+    { return AtomicFile::Save(path.c_str(), text.data(), text.size()); };
+    const Save smart = [](const std::string& path, const std::string& text)
+    {
+        SmartFile file;
+        return file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, false, false) &&
+               file.PutString(text.c_str()) && file.Close();
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        Save save;
+    };
+    const std::string large = LargeText('u');
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : {Case{"short", "career 1\n", atomic}, Case{"empty", "", atomic},
+                          Case{"pieces", large, atomic}, Case{"smart", large, smart}})
+    {
+        const std::string folder = dir / c.name;
+        const std::string path = dir.Write(std::string(c.name) + "/file.txt", c.text);
+        fs::last_write_time(path, past);
+        fs::last_write_time(folder, past);
+        const fs::file_time_type folderTime = fs::last_write_time(folder);
+        const fs::file_time_type fileTime = fs::last_write_time(path);
+        ASSERT_TRUE(c.save(path, c.text)) << c.name;
+        EXPECT_TRUE(folderTime == fs::last_write_time(folder)) << c.name;
+        EXPECT_TRUE(fileTime == fs::last_write_time(path)) << c.name;
+        EXPECT_TRUE(Leftovers(folder, {"file.txt"}).empty()) << c.name;
+
+        const std::string longer = c.text + "x";
+        ASSERT_TRUE(c.save(path, longer)) << c.name;
+        EXPECT_EQ(longer, test::TempDir::Read(path)) << c.name;
+        EXPECT_FALSE(folderTime == fs::last_write_time(folder)) << c.name;
+        EXPECT_TRUE(Leftovers(folder, {"file.txt"}).empty()) << c.name;
+    }
+
+    // The new file is made only at the commit here; when it cannot be made (the folder moved
+    // away and a file in its place) the save fails, says why and the old file stays.
+    const std::string path = dir.Write("moving/file.txt", "old");
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Write("new", 3));
+    fs::rename(dir / "moving", dir / "moved");
+    dir.Write("moving", "a file where the folder was");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_NE(std::string::npos, file.GetError().find("cannot create a new file beside")) << file.GetError();
+    EXPECT_EQ("old", test::TempDir::Read(dir / "moved/file.txt"));
+    EXPECT_TRUE(Leftovers(dir / "moved", {"file.txt"}).empty());
 }
 
 // Content that begins as the file does but differs later goes to the new file in the same
