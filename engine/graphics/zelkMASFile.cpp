@@ -4,7 +4,7 @@
 #include "engine/graphics/zelkFileBuffer.h"
 #include "platform/DataPath.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cctype>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace
 {
 
 constexpr size_t kLookupChars = 255;
-// zlib's deflate cannot shrink data more than about 1,032 to 1: a size beyond that from the
+// Deflate cannot shrink data more than about 1,032 to 1: a size beyond that from the
 // stored bytes is a damaged entry, refused before anything is allocated for it.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 64;
@@ -44,6 +44,7 @@ zelkMASFile::zelkMASFile()
 zelkMASFile::~zelkMASFile()
 {
     Close();
+    libdeflate_free_decompressor(mInflater);
 }
 
 int32_t zelkMASFile::Open(const char* path)
@@ -161,9 +162,15 @@ zelkFileBuffer* zelkMASFile::ReadEntry(const char* name)
                              mPath.c_str());
             return nullptr;
         }
-        uLongf length = entry.size;
-        const int result = uncompress(data.get(), &length, packed.get(), static_cast<uLong>(stored));
-        if (result != Z_OK || length != entry.size)
+        // An entry is one whole zlib stream inflated in one call (its Adler-32 checked), so the
+        // whole-buffer inflater serves; it is made with the first packed entry read.
+        if (mInflater == nullptr)
+            mInflater = libdeflate_alloc_decompressor();
+        size_t length = 0;
+        if (mInflater == nullptr ||
+            libdeflate_zlib_decompress(mInflater, packed.get(), stored, data.get(), entry.size, &length) !=
+                LIBDEFLATE_SUCCESS ||
+            length != entry.size)
         {
             ZelkSetLastError(this, -1, "Error decompressing file %s from MAS file %s", shown, mPath.c_str());
             return nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class zelkFileBuffer;
+struct libdeflate_decompressor;
 
 class zelkMASFile
 {
@@ -53,4 +54,5 @@ private:
     // Upper-cased name to the first entry of that name.
     std::unordered_map<std::string, int32_t> mIndex;
     int32_t mLocated = -1;
+    libdeflate_decompressor* mInflater = nullptr;
 };
