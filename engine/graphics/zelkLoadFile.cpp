@@ -15,15 +15,20 @@
 namespace
 {
 
+// The name is encoded and resolved once, as the open would: the open then finds it as
+// written, without looking again at the folders whose entries chose its letters' case. Empty
+// when the name cannot be encoded.
+std::string ResolveOnDisk(const std::string& path, platform::DataPathLook& look)
+{
+    char encoded[SmartFile::kEncodedNameSize];
+    return EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)) ? platform::ResolveDataPath(encoded, &look)
+                                                                       : std::string();
+}
+
 zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
 {
-    // The name is encoded and resolved once, as the open would: the open then finds it as
-    // written, without looking again at the folders whose entries chose its letters' case.
-    char encoded[SmartFile::kEncodedNameSize];
     platform::DataPathLook look;
-    const std::string resolved = EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded))
-                                     ? platform::ResolveDataPath(encoded, &look)
-                                     : std::string();
+    const std::string resolved = ResolveOnDisk(path, look);
     // A buffer's size is a 32-bit count with room for the zero byte after it. The resolver's
     // look gives the size of a file it saw (not a link, which the size follows).
     std::error_code error;
@@ -95,4 +100,22 @@ zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
     if (buffer != nullptr)
         buffer->SetName(location.diskPath.c_str());
     return buffer;
+}
+
+bool ZelkFileIsThere(const char* name)
+{
+    zelkLocation location;
+    if (name == nullptr || !zelkFileLocator::Locate(true, true, name, location))
+        return false;
+    if (location.inArchive)
+        return true;
+    platform::DataPathLook look;
+    const std::string resolved = ResolveOnDisk(location.diskPath, look);
+    if (resolved.empty())
+        return false;
+    // The resolver's look tells what it saw there; a link is followed to what it leads to.
+    if (look.looked && (look.error != 0 || S_ISREG(look.mode)))
+        return look.error == 0;
+    std::error_code error;
+    return std::filesystem::is_regular_file(resolved, error);
 }

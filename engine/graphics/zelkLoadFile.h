@@ -11,3 +11,8 @@ class zelkFileBuffer;
 // found, or null with the last error set (code -2): "Could not locate file %s",
 // "mas('%s')->mopen('%s') failed" or "fopen('%s') failed". Files of 2 GiB or more are refused.
 zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t unused = 0);
+
+// Whether ZelkLoadFile finds name: an entry of an active archive or a regular file on disk
+// (through a link too). Nothing is read, so an entry or file whose bytes turn out damaged or
+// too large is still there.
+bool ZelkFileIsThere(const char* name);

@@ -373,9 +373,8 @@ int32_t ZelkGetImageInfo(const void* caller, const char* path, int32_t* width, i
 
 int32_t ZelkFileExists(const void* caller, const char* path)
 {
-    zelkFileBuffer* file = path != nullptr ? ZelkLoadFile(caller, path) : nullptr;
-    if (file == nullptr)
-        return -2;
-    ZelkFreeFile(caller, file);
-    return 0;
+    if (ZelkFileIsThere(path))
+        return 0;
+    ZelkSetLastError(caller, -2, "Could not locate file %s", path != nullptr ? path : "");
+    return -2;
 }

@@ -4,6 +4,7 @@
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkSurface.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
@@ -122,6 +123,40 @@ TEST_F(zelkLoadFileTest, AFileOfTwoGigabytesOrMoreIsRefused)
     std::filesystem::create_symlink(huge, link);
     EXPECT_EQ(ZelkLoadFile(nullptr, link.c_str()), nullptr);
     EXPECT_EQ(LastError(), "File " + link + " is too large");
+}
+
+TEST_F(zelkLoadFileTest, WhetherAFileIsThereIsAnsweredWithoutReadingIt)
+{
+    const std::string huge = mDir.Write("Data/huge.bin", "");
+    std::filesystem::resize_file(huge, uintmax_t{1} << 31);
+    std::filesystem::create_symlink(mDir / "Data/plain.txt", mDir / "Data/Link.txt");
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    ASSERT_TRUE(zelkFileLocator::OpenArchive(nullptr, "data\\scenes.mas", 0, true));
+    const struct
+    {
+        std::string name;
+        bool there;
+    } cases[] = {
+        {"data/plain.txt", true},
+        {"DATA\\SECRET.TXT", true},
+        {"anywhere\\packed.scn", true},
+        // There, though their bytes do not load: the entry's stream is damaged, the file too large.
+        {"broken.scn", true},
+        {"data\\huge.bin", true},
+        {mDir / "Data/Link.txt", true},
+        {"data\\missing.txt", false},
+        {"c:\\none\\x.txt", false},
+        {mDir / "Data", false}, // a folder
+        {mDir / "Data/gone.txt", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ZelkFileIsThere(c.name.c_str()), c.there) << c.name;
+        EXPECT_EQ(ZelkFileExists(nullptr, c.name.c_str()), c.there ? 0 : -2) << c.name;
+    }
+    EXPECT_EQ(LastError(), "Could not locate file " + mDir / "Data/gone.txt");
+    EXPECT_FALSE(ZelkFileIsThere(nullptr));
 }
 
 TEST(zelkFileBuffer, ReadsStayInsideTheFileAndNamesAreCut)
