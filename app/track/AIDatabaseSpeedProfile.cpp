@@ -9,7 +9,10 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace qorv
 {
@@ -20,23 +23,102 @@ const Vector3 kAIDatabaseSpeedProfileGravity = {0.0f, -9.81f, 0.0f};
 // The corner-speed search widens its bracket by this much, m/s.
 constexpr float kAIDatabaseSpeedProfileCornerSearchStep = 16.0f;
 
-// p with its height replaced by the surface's under it; the previous query's triangle is
-// tried first. False when there is no surface there.
-bool Ground(Vector3& p, const HTreePoly*& cached, float* normal)
+// The surface queries of one racing-line tuning, kept: a query's answer is fixed by its point,
+// the triangle it tries first and whether it asks for the normal, and every trial offset of a
+// waypoint asks again about the same neighbours, from the same triangles mostly. Each answer
+// is kept in the slot its query hashes to, in place of the one there, so an answer found is
+// the one the tree gave to that very query.
+class GroundMemo
 {
-    HTreeQuery query;
-    query.x = p.x;
-    query.y = p.y;
-    query.z = p.z;
-    query.maxAbove = 1.0;
-    query.bestDist = 1e37;
-    query.hit = cached;
-    const HTreePoly* hit =
-        normal != nullptr ? gHTree.FindPolyAndNormal(query, normal) : gHTree.FindPoly(query);
-    cached = hit;
-    if (hit == nullptr)
+public:
+    struct Answer
+    {
+        const HTreePoly* hit = nullptr;
+        float height = 0.0f;
+        float normal[3] = {};
+    };
+
+    const Answer* Find(const Vector3& p, const HTreePoly* hint, bool withNormal) const
+    {
+        const Key key = MakeKey(p, hint, withNormal);
+        const Slot& slot = mSlots[SlotOf(key)];
+        return slot.used && slot.key == key ? &slot.answer : nullptr;
+    }
+
+    void Keep(const Vector3& p, const HTreePoly* hint, bool withNormal, const Answer& answer)
+    {
+        const Key key = MakeKey(p, hint, withNormal);
+        mSlots[SlotOf(key)] = {key, answer, true};
+    }
+
+private:
+    static constexpr size_t kSlots = 64;
+
+    // The point's coordinates by their bits: -0 and 0 are different questions.
+    struct Key
+    {
+        uint32_t x = 0;
+        uint32_t y = 0;
+        uint32_t z = 0;
+        bool withNormal = false;
+        const HTreePoly* hint = nullptr;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot
+    {
+        Key key;
+        Answer answer;
+        bool used = false;
+    };
+
+    static Key MakeKey(const Vector3& p, const HTreePoly* hint, bool withNormal)
+    {
+        return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z), withNormal,
+                hint};
+    }
+    static size_t SlotOf(const Key& key)
+    {
+        uint64_t h = key.x * 0x9E3779B97F4A7C15ull;
+        h ^= key.y * 0xC2B2AE3D27D4EB4Full;
+        h ^= key.z * 0x165667B19E3779F9ull;
+        h ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.hint)) * 0x85EBCA77C2B2AE63ull;
+        h ^= key.withNormal ? 1 : 0;
+        return static_cast<size_t>((h ^ (h >> 29) ^ (h >> 47)) % kSlots);
+    }
+
+    std::array<Slot, kSlots> mSlots{};
+};
+
+// p with its height replaced by the surface's under it; the previous query's triangle is
+// tried first. False when there is no surface there. A memo, when given, answers a query it
+// has seen and keeps the others' answers.
+bool Ground(Vector3& p, const HTreePoly*& cached, float* normal, GroundMemo* memo)
+{
+    GroundMemo::Answer answer;
+    if (const GroundMemo::Answer* known = memo != nullptr ? memo->Find(p, cached, normal != nullptr) : nullptr)
+    {
+        answer = *known;
+    }
+    else
+    {
+        HTreeQuery query;
+        query.x = p.x;
+        query.y = p.y;
+        query.z = p.z;
+        query.maxAbove = 1.0;
+        query.bestDist = 1e37;
+        query.hit = cached;
+        answer.hit = normal != nullptr ? gHTree.FindPolyAndNormal(query, answer.normal) : gHTree.FindPoly(query);
+        answer.height = static_cast<float>(query.height);
+        if (memo != nullptr)
+            memo->Keep(p, cached, normal != nullptr, answer);
+    }
+    cached = answer.hit;
+    if (answer.hit == nullptr)
         return false;
-    p.y = static_cast<float>(query.height);
+    if (normal != nullptr)
+        std::copy(answer.normal, answer.normal + 3, normal);
+    p.y = answer.height;
     return true;
 }
 
@@ -58,16 +140,9 @@ float CornerSpeed(const VehicleCapability& vehicle, const Waypoint& w)
                                          kAIDatabaseSpeedProfileCornerSearchStep);
 }
 
-} // namespace
-
-void AIDatabase::ComputeLocalFrame(Waypoint* w)
+// The track's local frame at w; see AIDatabase::ComputeLocalFrame.
+void LocalFrame(Waypoint* w, GroundMemo* memo)
 {
-    if (w == nullptr)
-    {
-        for (int32_t i = 0; i < mNumWaypoints; ++i)
-            ComputeLocalFrame(&mWaypoints[static_cast<size_t>(i)]);
-        return;
-    }
     w->mLocalGravity = kAIDatabaseSpeedProfileGravity;
     w->mCurvature = 0.0f;
     w->mVertCurvature = 0.0f;
@@ -79,7 +154,7 @@ void AIDatabase::ComputeLocalFrame(Waypoint* w)
     Vector3 n = w->next->mPathPoint;
     float up[3] = {};
     const HTreePoly* cached = nullptr;
-    if (!Ground(p, cached, nullptr) || !Ground(s, cached, up) || !Ground(n, cached, nullptr))
+    if (!Ground(p, cached, nullptr, memo) || !Ground(s, cached, up, memo) || !Ground(n, cached, nullptr, memo))
         return;
     const Vector3 normal = {up[0], up[1], up[2]};
 
@@ -107,8 +182,22 @@ void AIDatabase::ComputeLocalFrame(Waypoint* w)
     w->mVertCurvature = l.y + r.y > 0.0f ? -c2 : c2;
 }
 
+} // namespace
+
+void AIDatabase::ComputeLocalFrame(Waypoint* w)
+{
+    if (w == nullptr)
+    {
+        for (int32_t i = 0; i < mNumWaypoints; ++i)
+            LocalFrame(&mWaypoints[static_cast<size_t>(i)], nullptr);
+        return;
+    }
+    LocalFrame(w, nullptr);
+}
+
 void AIDatabase::TuneRacingLine(const VehicleCapability& vehicle)
 {
+    GroundMemo memo;
     for (int32_t i = 0; i < mNumWaypoints; ++i)
     {
         Waypoint& w = mWaypoints[static_cast<size_t>(i)];
@@ -121,9 +210,9 @@ void AIDatabase::TuneRacingLine(const VehicleCapability& vehicle)
         Waypoint* const n = w.next;
         if (p == nullptr || n == nullptr)
             continue;
-        const auto speed = [this, &vehicle](Waypoint& x)
+        const auto speed = [&vehicle, &memo](Waypoint& x)
         {
-            ComputeLocalFrame(&x);
+            LocalFrame(&x, &memo);
             return CornerSpeed(vehicle, x);
         };
         const auto slowest = [&] { return std::min({speed(w), speed(*p), speed(*n)}); };
