@@ -82,8 +82,9 @@ int32_t zelkMASFile::Open(const char* path)
         Close();
         return -1;
     }
-    std::vector<uint8_t> directory(directoryBytes);
-    if (!ReadAt(ZELK_MAS_HEADER_SIZE, directory.data(), static_cast<uint32_t>(directoryBytes)))
+    // Filled by the read, or not used.
+    const auto directory = std::make_unique_for_overwrite<uint8_t[]>(directoryBytes);
+    if (!ReadAt(ZELK_MAS_HEADER_SIZE, directory.get(), static_cast<uint32_t>(directoryBytes)))
     {
         ZelkSetLastError(this, -1, "Damaged MAS file directory in %s", path);
         Close();
@@ -91,7 +92,7 @@ int32_t zelkMASFile::Open(const char* path)
     }
     mEntries.assign(static_cast<size_t>(mHeader.count), zelkMASEntry());
     mNames.reserve(mEntries.size());
-    RecordCursor entries(static_cast<const uint8_t*>(directory.data()), directory.size());
+    RecordCursor entries(static_cast<const uint8_t*>(directory.get()), directoryBytes);
     zelkMASGet getEntry{entries};
     for (zelkMASEntry& entry : mEntries)
     {

@@ -268,7 +268,8 @@ bool BlowFishFile::LoadDecrypted()
     const int32_t length = SaneLength(ReadInt32LE(lengthBytes));
     m_capacity = static_cast<int32_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length)));
     m_blocks.assign(static_cast<size_t>(m_capacity), '\0');
-    m_buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(m_capacity));
+    // Every byte of the plaintext is written by the deciphering below.
+    m_buffer = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(m_capacity));
     const size_t got = qorv::FileHandle_Read(m_blocks.data(), 1, m_blocks.size(), mUncFile);
     // Only what the file really holds is served, should it have shrunk since the open.
     m_size = std::min(length, static_cast<int32_t>(got));
