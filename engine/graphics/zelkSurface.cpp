@@ -375,6 +375,7 @@ int32_t ZelkFileExists(const void* caller, const char* path)
 {
     if (ZelkFileIsThere(path))
         return 0;
-    ZelkSetLastError(caller, -2, "Could not locate file %s", path != nullptr ? path : "");
+    if (path != nullptr)
+        ZelkSetLastError(caller, -2, "Could not locate file %s", path);
     return -2;
 }

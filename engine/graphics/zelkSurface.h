@@ -80,8 +80,8 @@ int32_t ZelkReleaseSurface(const void* caller, zelkSurface* surface);
 // The image file's size, format and mip count, read through the device. 0 or -1.
 int32_t ZelkGetImageInfo(const void* caller, const char* path, int32_t* width, int32_t* height, int32_t* format,
                          int32_t* mipLevels);
-// 0 when the file is there (ZelkFileIsThere: nothing is read), -2 otherwise with "Could not
-// locate file %s".
+// 0 when the file is there (ZelkFileIsThere: nothing is read); -2 otherwise, for a name with
+// "Could not locate file %s".
 int32_t ZelkFileExists(const void* caller, const char* path);
 
 // Reads an image file's header through the device into the four values; false when the

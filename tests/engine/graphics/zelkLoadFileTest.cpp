@@ -157,6 +157,9 @@ TEST_F(zelkLoadFileTest, WhetherAFileIsThereIsAnsweredWithoutReadingIt)
     }
     EXPECT_EQ(LastError(), "Could not locate file " + mDir / "Data/gone.txt");
     EXPECT_FALSE(ZelkFileIsThere(nullptr));
+    ZelkClearLastError(nullptr);
+    EXPECT_EQ(ZelkFileExists(nullptr, nullptr), -2);
+    EXPECT_EQ(LastError(), "");
 }
 
 TEST(zelkFileBuffer, ReadsStayInsideTheFileAndNamesAreCut)
