@@ -4,6 +4,7 @@
 #include "app/effects/SpecialFX.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -178,6 +179,13 @@ void ReactionSet::EmitWheelMarks(WheelEffectState& state, const Vector3& point, 
 {
     if (!gReplayMan.EffectsShouldBeGenerated())
         return;
+    // Nobody would ever see a mark laid on the null device (no window); should pictures be
+    // drawn later, the wheel's marks start afresh there.
+    if (!Render::DrawsPictures())
+    {
+        state.hasMarkPoint = false;
+        return;
+    }
     const Vector3 d = point - state.lastMarkPoint;
     const float movedSq = d.LengthSquared();
     if (state.hasMarkPoint && movedSq <= 0.01f)

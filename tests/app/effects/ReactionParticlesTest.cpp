@@ -20,6 +20,7 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,35 @@ TEST_F(VehicleEmittersTest, SkidMarksFollowTheWheelFadeOutAndRestartAfterAJump)
         EXPECT_EQ(s.segments, skid.mNumActive) << s.z;
     }
     EXPECT_EQ(0xFEFFFFFFu, wheel.lastSkidColour);
+}
+
+// On the null device (no window) no mark is laid, nobody would see it; once pictures are drawn
+// the wheel's marks start afresh where it is, not from where it was before.
+TEST_F(VehicleEmittersTest, NoSkidMarksOnTheNullDeviceAndAFreshStartAfterIt)
+{
+    Reaction& skid = Make("REACTION=SKID MAX=16");
+    const ReactionSet set = SetOf(skid);
+    WheelEffectState wheel;
+    wheel.hardSkidAlpha = 1.0f;
+    const Vector3 up{0.0f, 1.0f, 0.0f};
+    set.EmitWheelMarks(wheel, {0.0f, 0.0f, 0.0f}, up);
+    test::NullDevice device;
+    for (float z : {1.0f, 2.0f})
+    {
+        set.EmitWheelMarks(wheel, {0.0f, 0.0f, z}, up);
+        EXPECT_EQ(0, skid.mNumActive) << z;
+    }
+    device.Draws(true);
+    const struct
+    {
+        float z;
+        int32_t segments;
+    } drawn[] = {{3.0f, 0}, {4.0f, 1}};
+    for (const auto& s : drawn)
+    {
+        set.EmitWheelMarks(wheel, {0.0f, 0.0f, s.z}, up);
+        EXPECT_EQ(s.segments, skid.mNumActive) << s.z;
+    }
 }
 
 // Shards by the effects level: 8 smoke puffs and 24 shards per unit of the root of the
