@@ -126,6 +126,9 @@ bool SpecialFX::HasEngineEffects(const EngineEffects& engine)
 bool ReactionSet::HasWheelEffects(const WheelEffectState& state) const
 {
     DIALOG_ASSERT(gReplayMan.EffectsShouldBeGenerated());
+    // A wheel rolling without a slide or spray drives none: its set is not walked.
+    if (state.dust == 0.0f && state.tireSmoke == 0.0f && state.spray == 0.0f)
+        return false;
     for (int32_t i = 0; i < mNumReactions; ++i)
     {
         const int32_t type = mReactions[i]->mType;
