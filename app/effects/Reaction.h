@@ -211,7 +211,8 @@ struct ReactionSet
     // Whether the state drives one of the set's wheel effects.
     bool HasWheelEffects(const WheelEffectState& state) const;
     // Extends the wheel's skid marks from its last mark point to point (moved more than 0.1 m;
-    // a jump of 20 m or more starts afresh) and remembers the point and the colours.
+    // a jump of 20 m or more starts afresh) and remembers the point and the colours; on the
+    // null device it lays none and the next mark starts afresh.
     void EmitWheelMarks(WheelEffectState& state, const Vector3& point, const Vector3& normal) const;
 
     int32_t mNumReactions = 0;

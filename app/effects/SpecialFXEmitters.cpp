@@ -4,6 +4,7 @@
 #include "app/effects/SpecialFX.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -125,6 +126,9 @@ bool SpecialFX::HasEngineEffects(const EngineEffects& engine)
 bool ReactionSet::HasWheelEffects(const WheelEffectState& state) const
 {
     DIALOG_ASSERT(gReplayMan.EffectsShouldBeGenerated());
+    // A wheel rolling without a slide or spray drives none: its set is not walked.
+    if (state.dust == 0.0f && state.tireSmoke == 0.0f && state.spray == 0.0f)
+        return false;
     for (int32_t i = 0; i < mNumReactions; ++i)
     {
         const int32_t type = mReactions[i]->mType;
@@ -178,6 +182,13 @@ void ReactionSet::EmitWheelMarks(WheelEffectState& state, const Vector3& point, 
 {
     if (!gReplayMan.EffectsShouldBeGenerated())
         return;
+    // Nobody would ever see a mark laid on the null device (no window); should pictures be
+    // drawn later, the wheel's marks start afresh there.
+    if (!Render::DrawsPictures())
+    {
+        state.hasMarkPoint = false;
+        return;
+    }
     const Vector3 d = point - state.lastMarkPoint;
     const float movedSq = d.LengthSquared();
     if (state.hasMarkPoint && movedSq <= 0.01f)

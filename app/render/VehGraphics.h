@@ -237,7 +237,9 @@ public:
     void PlaceBody();
     // Once a frame after the vehicle model copied its state in: instance poses, disc glow,
     // aux wheels, suspension, steering wheels, driver, arms, lights, warning light, backfire,
-    // windscreen and a ghost's fade.
+    // windscreen and a ghost's fade. On the null device (no window) the wheels' poses, the
+    // disc glow and the steering wheels' turn, which nobody sees, are left until pictures are
+    // drawn.
     void Update();
     // Moves the wheel's meshes so that the tyre's instance sits at its bounds' centre (the
     // spindle's likewise); the world placement stays.
@@ -267,7 +269,8 @@ public:
     // and camber angle (about z).
     void InitWheelPose(int32_t i, const Vector3& position, float spin, float angleY, float angleZ);
     // Wheel i's shown pose from the simple model: centre height, turning angle, steer angle
-    // (added to the wheel's steer base angle).
+    // (added to the wheel's steer base angle). On the null device (no window) the tyre's and
+    // spindle's turns are left for the first frame drawn; the height and angles are kept.
     void SetWheelPose(int32_t i, float height, float spin, float steerChange);
     // Wheel i's shown pose from the detailed model: position in car axes, tyre and spindle
     // orientations.
@@ -287,7 +290,7 @@ public:
     // A backfire starts now (replay or game clock).
     void StartBackfire();
     // The tyre's blur frame for the spin rate: 0 below 16, 1 below 64, else 2; written only
-    // when it changes.
+    // when it changes, and not on the null device (no window).
     void SetWheelSpinBlur(int32_t i, float spinRate);
     // Tyre types 5, 6 and 7 show tread frames 1, 2 and 3, others 0; the next spin blur
     // rewrites the frames.

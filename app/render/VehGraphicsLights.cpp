@@ -1,5 +1,6 @@
 // How a car's instances look without moving: headlight projectors, brake-disc glow, a car
 // faded out, the windscreen dirt's animation, the tyres' tread and spin-blur frames.
+#include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterial.h"
@@ -144,7 +145,8 @@ void VehGraphics::SetWheelSpinBlur(int32_t wl, float spinRate)
     if (wl < 0 || wl >= W_MAX)
         return;
     WheelGraphics& wheel = mWheel[wl];
-    if (wheel.tire.ins == nullptr)
+    // The frame last written stays until a frame is drawn (nobody sees the null device's).
+    if (wheel.tire.ins == nullptr || !Render::DrawsPictures())
         return;
     const float rate = std::fabs(spinRate);
     const int32_t level = rate >= kSpinBlurHigh ? 2 : (rate >= kSpinBlurLow ? 1 : 0);

@@ -2,6 +2,7 @@
 // body and wheel poses, the driver's inputs, the eye, camera target and mirror viewpoints.
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
@@ -128,6 +129,10 @@ void VehGraphics::SetWheelPose(int32_t i, float height, float spin, float steerC
     WheelGraphics& wheel = mWheel[i];
     wheel.tire.pos.y = wheel.spindle.pos.y = height - mModelOffset.y;
     wheel.spin = spin;
+    // The turned tyre and spindle are only shown: on the null device (no window) they wait for
+    // the first frame drawn, whose pose sets them whole.
+    if (!Render::DrawsPictures())
+        return;
     const float steer = wheel.steerBase + steerChange;
     if (steer != wheel.spindle.ori.y)
     {

@@ -10,6 +10,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/InstanceBounds.h"
+#include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/DrivingSchool.h"
@@ -90,14 +91,21 @@ void VehGraphics::Update()
 {
     ++mFrameUpdates;
     PlaceBody();
+    // Nobody sees the wheels on the null device (no window): their instances' poses and the
+    // discs' glow wait for the first frame drawn. The glow is written into the discs' vertices
+    // only when its alpha changes from the one last written.
+    const bool drawn = Render::DrawsPictures();
     for (WheelGraphics& wheel : mWheel)
     {
+        if (!drawn)
+            continue;
         for (const VehPart* part : {&wheel.tire, &wheel.spindle})
             if (part->IsAttached())
                 part->ins->SetPositionAndRotation(part->pos, part->rot);
-        // The glow is written into the discs' vertices only when its alpha changes.
+        if (wheel.glowMesh[0] == nullptr)
+            continue;
         const int32_t glowAlpha = DiscGlowAlpha(wheel.brakeGlowIntensity);
-        if (wheel.glowMesh[0] != nullptr && glowAlpha != wheel.glowAlpha)
+        if (glowAlpha != wheel.glowAlpha)
         {
             wheel.glowAlpha = glowAlpha;
             SetDiscGlow(wheel.glowMesh[0], wheel.brakeGlowIntensity);
@@ -156,7 +164,8 @@ void VehGraphics::UpdateSuspension()
 
 void VehGraphics::UpdateSteering()
 {
-    if (mSteeringWheel != nullptr || mSteeringWheelExt != nullptr)
+    // The steering wheels are turned where pictures are drawn: each frame sets the whole turn.
+    if ((mSteeringWheel != nullptr || mSteeringWheelExt != nullptr) && Render::DrawsPictures())
     {
         // The wheel inside and the one seen from outside turn alike, by one rotation.
         Matrix3 m;

@@ -69,12 +69,10 @@ float Vehicle::SetCollisionSegments(const Vector3* partnerVelocity)
     {
         if (instance->GetCollisionPointCount() < kNumSourcePoints)
             instance->CreateCollisionPoints(nullptr, kNumSourcePoints);
+        Vector3 ends[kNumSourcePoints];
         for (int32_t i = 0; i < kNumSourcePoints; ++i)
-        {
-            const Vector3 e = mSourcePoint[i] - mGraphics.mModelOffset;
-            const float segment[6] = {s.x, s.y, s.z, e.x, e.y, e.z};
-            instance->SetCollisionPoint(segment, i);
-        }
+            ends[i] = mSourcePoint[i] - mGraphics.mModelOffset;
+        instance->SetCollisionFan(s, ends, kNumSourcePoints);
     }
     return std::max(local.Length(), mCollisionRadius);
 }
@@ -82,7 +80,8 @@ float Vehicle::SetCollisionSegments(const Vector3* partnerVelocity)
 void Vehicle::GatherContacts()
 {
     zelkInstance* instance = mGraphics.mBody.ins;
-    if (instance == nullptr)
+    // Most ticks find no contact at all: the points are then not walked one by one.
+    if (instance == nullptr || !instance->HasCollisionContact())
         return;
     // Only the points the body has: asking past them would report a bad index every frame.
     const int32_t points = std::min(instance->GetCollisionPointCount(), kNumSourcePoints);

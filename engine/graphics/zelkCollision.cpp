@@ -158,6 +158,38 @@ int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
     return 0;
 }
 
+int32_t zelkInstance::SetCollisionFan(const Vector3& start, const Vector3* ends, int32_t n)
+{
+    if (Collision() == nullptr)
+    {
+        ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
+        return -1;
+    }
+    if (n < 0 || n > GetCollisionPointCount())
+    {
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
+        return -1;
+    }
+    if (n == 0)
+        return 0;
+    zelkCollisionObject& object = *Collision();
+    const Vector3 centre = CollisionLocalCentre(*this);
+    // The root of the largest square is the largest length, to the bit: the radius grows as
+    // point by point.
+    float farthest = (start - centre).LengthSquared();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        zelkCollisionPoint& point = object.points[static_cast<size_t>(i)];
+        const float segment[6] = {start.x, start.y, start.z, ends[i].x, ends[i].y, ends[i].z};
+        std::copy(segment, segment + 3, point.start);
+        std::copy(segment + 3, segment + 6, point.end);
+        point.flags |= ZELK_POINT_SET;
+        farthest = std::max(farthest, (CollisionVector(point.end) - centre).LengthSquared());
+    }
+    object.radius = std::max(object.radius, std::sqrt(farthest));
+    return 0;
+}
+
 int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) const
 {
     if (Collision() == nullptr)
@@ -175,6 +207,14 @@ int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) 
         return 0;
     out = point.contact;
     return 1;
+}
+
+bool zelkInstance::HasCollisionContact() const
+{
+    const zelkCollisionObject* object = Collision();
+    return object != nullptr && std::any_of(object->points.begin(), object->points.end(),
+                                            [](const zelkCollisionPoint& point)
+                                            { return (point.flags & ZELK_POINT_CONTACT) != 0; });
 }
 
 void zelkInstance::ClearCollisionContact(int32_t n)

@@ -378,9 +378,15 @@ public:
     // Sets point n's segment and its flag ZELK_POINT_SET; -1 with "No collision object in
     // instance %s" or "Invalid collision point index in instance %s" in the last error.
     int32_t SetCollisionPoint(const float segment[6], int32_t n);
+    // Sets points 0 .. n - 1 as SetCollisionPoint would, each from start to its end (a car's
+    // segments all start at one point), with the centre and the farthest reach found once;
+    // -1 with the same messages when a point is missing, and then nothing is set.
+    int32_t SetCollisionFan(const Vector3& start, const Vector3* ends, int32_t n);
     // 1 with point n's contact copied out when it has one; else 0 (with the same two
     // messages for a missing object or a bad index).
     int32_t GetCollisionContact(int32_t n, zelkCollisionContact& out) const;
+    // Whether any point has a contact (false without collision points).
+    bool HasCollisionContact() const;
     // Clears point n's contact, or every point's for kAllPoints.
     static constexpr int32_t kAllPoints = 0x8000000;
     void ClearCollisionContact(int32_t n);

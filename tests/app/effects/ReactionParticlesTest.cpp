@@ -20,6 +20,7 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,60 @@ TEST_F(VehicleEmittersTest, SkidMarksFollowTheWheelFadeOutAndRestartAfterAJump)
         EXPECT_EQ(s.segments, skid.mNumActive) << s.z;
     }
     EXPECT_EQ(0xFEFFFFFFu, wheel.lastSkidColour);
+}
+
+// A wheel's state drives a set's dust, tyre smoke or spray only where the set has that reaction
+// and the state's level of it is not zero; a mark reaction drives no wheel effect.
+TEST_F(VehicleEmittersTest, AWheelDrivesOnlyTheEffectsItsSetHas)
+{
+    ReactionSet set;
+    set.AddReaction(&Make("REACTION=SKID MAX=16"));
+    set.AddReaction(&Make("REACTION=DUST MAX=16"));
+    set.AddReaction(&Make("REACTION=SPRAY MAX=16"));
+    const struct
+    {
+        float dust, smoke, spray, skid;
+        bool drives;
+    } cases[] = {{0.0f, 0.0f, 0.0f, 1.0f, false}, {0.5f, 0.0f, 0.0f, 0.0f, true}, {0.0f, 0.5f, 0.0f, 0.0f, false},
+                 {0.0f, 0.0f, 0.5f, 0.0f, true}, {0.0f, 0.5f, 0.5f, 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        WheelEffectState wheel;
+        wheel.dust = c.dust;
+        wheel.tireSmoke = c.smoke;
+        wheel.spray = c.spray;
+        wheel.hardSkidAlpha = c.skid;
+        EXPECT_EQ(set.HasWheelEffects(wheel), c.drives) << c.dust << " " << c.smoke << " " << c.spray;
+    }
+}
+
+// On the null device (no window) no mark is laid, nobody would see it; once pictures are drawn
+// the wheel's marks start afresh where it is, not from where it was before.
+TEST_F(VehicleEmittersTest, NoSkidMarksOnTheNullDeviceAndAFreshStartAfterIt)
+{
+    Reaction& skid = Make("REACTION=SKID MAX=16");
+    const ReactionSet set = SetOf(skid);
+    WheelEffectState wheel;
+    wheel.hardSkidAlpha = 1.0f;
+    const Vector3 up{0.0f, 1.0f, 0.0f};
+    set.EmitWheelMarks(wheel, {0.0f, 0.0f, 0.0f}, up);
+    test::NullDevice device;
+    for (float z : {1.0f, 2.0f})
+    {
+        set.EmitWheelMarks(wheel, {0.0f, 0.0f, z}, up);
+        EXPECT_EQ(0, skid.mNumActive) << z;
+    }
+    device.Draws(true);
+    const struct
+    {
+        float z;
+        int32_t segments;
+    } drawn[] = {{3.0f, 0}, {4.0f, 1}};
+    for (const auto& s : drawn)
+    {
+        set.EmitWheelMarks(wheel, {0.0f, 0.0f, s.z}, up);
+        EXPECT_EQ(s.segments, skid.mNumActive) << s.z;
+    }
 }
 
 // Shards by the effects level: 8 smoke puffs and 24 shards per unit of the root of the

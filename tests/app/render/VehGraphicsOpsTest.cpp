@@ -7,6 +7,7 @@
 #include "app/render/VehGraphics.h"
 #include "app/slots/Slot.h"
 #include "engine/util/Rotation.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,31 @@ TEST_F(VehGraphicsOpsTest, AnUnchangedSteerKeepsTheSpindleAndStillSpinsTheTyre)
 
     G().SetWheelPose(W_FL, 0.32f, 1.0f, 0.2f);
     EXPECT_FLOAT_EQ(G().mWheel[W_FL].spindle.ori.y, 0.3f);
+}
+
+// On the null device (no window) a wheel's height is kept (the surface effects ask the ground
+// under it) while its turns, which only show, wait for the first frame drawn; that frame's pose
+// is the one a drawn run would have.
+TEST_F(VehGraphicsOpsTest, OnTheNullDeviceAWheelsTurnsWaitForADrawnFrame)
+{
+    G().InitWheelPose(W_FL, {0.7f, 0.3f, -1.2f}, 0.0f, 0.1f, 0.02f);
+    const WheelGraphics& wheel = G().mWheel[W_FL];
+    const Matrix3 rest = wheel.tire.rot;
+    test::NullDevice device;
+    G().SetWheelPose(W_FL, 0.32f, 0.5f, 0.2f);
+    EXPECT_FLOAT_EQ(wheel.tire.pos.y, 0.32f);
+    EXPECT_EQ(G().mWheelOffset[W_FL], 0.32f);
+    EXPECT_FLOAT_EQ(wheel.spindle.ori.y, 0.1f);
+    for (int32_t k = 0; k < 9; ++k)
+        EXPECT_EQ(wheel.tire.rot.m[k], rest.m[k]) << k;
+
+    device.Draws(true);
+    G().SetWheelPose(W_FL, 0.32f, 0.5f, 0.2f);
+    EXPECT_FLOAT_EQ(wheel.spindle.ori.y, 0.3f);
+    Matrix3 turned = EulerToMatrix(wheel.spindle.ori);
+    RotateMatrixAboutX(turned, 0.5f);
+    for (int32_t k = 0; k < 9; ++k)
+        EXPECT_EQ(wheel.tire.rot.m[k], turned.m[k]) << k;
 }
 
 TEST_F(VehGraphicsOpsTest, TheEyeViewTurnsWithTheHead)

@@ -14,6 +14,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,53 @@ TEST_F(VehGraphicsUpdateTest, TheDiscGlowIsWrittenOnlyWhenItChanges)
         mesh.SetVertexColorAt(0, 0x12345678u);
     }
     wheel.glowMesh[0] = nullptr;
+}
+
+// On the null device (no window) nobody sees the wheels, the discs or the steering wheel: the
+// tyre's instance is not placed, the glow not written and the steering wheel not turned, and
+// the first frame drawn shows the pose, the glow and the turn of its moment.
+TEST_F(VehGraphicsUpdateTest, TheWheelsDiscGlowAndSteeringWheelWaitForADrawnFrame)
+{
+    zelkInstance tyre("TYRE", 0x10);
+    tyre.SetPositionAndRotation({0.0f, 0.0f, 0.0f}, Matrix3{});
+    VehPart& shown = G().mWheel[0].tire;
+    shown.ins = &tyre;
+    shown.attached = 1;
+    shown.pos = {0.7f, 0.3f, -1.2f};
+    std::unique_ptr<zelkInstance> disc = AnimatedInstance("DISCGLOW", 1);
+    zelkMesh& mesh = *disc->GetMesh(0);
+    mesh.SetVertexColorAt(0, 0x12345678u);
+    WheelGraphics& wheel = G().mWheel[0];
+    wheel.glowMesh[0] = &mesh;
+    zelkInstance steering("WHEEL", 0x10);
+    steering.SetOrientation(0.3f, 0.2f, 0.1f);
+    G().mSteeringWheel = &steering;
+    G().mSteeringWheelAxis = {0.0f, 0.0f, 1.0f};
+    G().mSteering = 1.0f;
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    {
+        test::NullDevice device;
+        for (float glow : {0.5f, 1.0f})
+        {
+            wheel.brakeGlowIntensity = glow;
+            G().Update();
+            EXPECT_EQ(mesh.GetVertexColor(0), 0x12345678u) << glow;
+            steering.GetOrientation(&a, &b, &c);
+            EXPECT_NEAR(c, 0.1f, 1e-6f) << glow;
+            EXPECT_EQ(tyre.GetPosition().x, 0.0f) << glow;
+        }
+        device.Draws(true);
+        G().Update();
+        EXPECT_EQ(mesh.GetVertexColor(0), 0xFEFFFFFFu);
+        steering.GetOrientation(&a, &b, &c);
+        EXPECT_NEAR(std::fabs(c), 2.0943952f, 1e-5f);
+        EXPECT_EQ(tyre.GetPosition().x, 0.7f);
+    }
+    G().mSteeringWheel = nullptr;
+    wheel.glowMesh[0] = nullptr;
+    shown = VehPart::OnCar();
 }
 
 TEST_F(VehGraphicsUpdateTest, RainLightsFollowTheWetnessAroundTheirThreshold)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -208,13 +209,49 @@ TEST(zelkCollision, ClearingOnePointOrEveryPoint)
     EXPECT_EQ(body.GetCollisionContact(0, contact), 1);
     EXPECT_EQ(body.GetCollisionContact(1, contact), 0);
     EXPECT_EQ(body.GetCollisionObject()->points[1].contact.mesh, nullptr);
+    EXPECT_TRUE(body.HasCollisionContact());
+    body.ClearCollisionContact(0);
+    EXPECT_FALSE(body.HasCollisionContact());
     body.TestCollision(floor.get(), 1);
     body.ClearCollisionContact(zelkInstance::kAllPoints);
     EXPECT_EQ(body.GetCollisionContact(0, contact), 0);
     EXPECT_EQ(body.GetCollisionContact(1, contact), 0);
-    // Without points clearing does nothing.
+    EXPECT_FALSE(body.HasCollisionContact());
+    // Without points clearing does nothing, and there is no contact.
     zelkInstance bare("BARE");
     bare.ClearCollisionContact(zelkInstance::kAllPoints);
+    EXPECT_FALSE(bare.HasCollisionContact());
+}
+
+// A fan of segments from one start is its points set one by one: the same segments, flags and
+// radius, to the bit, on an instance whose mesh puts its centre off the origin; a fan of more
+// points than the instance holds sets none.
+TEST(zelkCollision, AFanOfSegmentsIsItsPointsSetOneByOne)
+{
+    const Vector3 start{0.3f, 0.9f, -0.2f};
+    const Vector3 ends[5] = {{0.5f, -1.0f, -0.5f}, {-2.5f, -1.0f, 0.5f}, {0.1f, 3.0f, 0.2f}, {}, {}};
+    auto byPoint = MakeFloor("A", 0.5f, nullptr, 0.7f, 0.0f);
+    auto byFan = MakeFloor("B", 0.5f, nullptr, 0.7f, 0.0f);
+    for (zelkInstance* body : {byPoint.get(), byFan.get()})
+        body->CreateCollisionPoints(nullptr, 4);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float segment[6] = {start.x, start.y, start.z, ends[i].x, ends[i].y, ends[i].z};
+        ASSERT_EQ(byPoint->SetCollisionPoint(segment, i), 0);
+    }
+    ASSERT_EQ(byFan->SetCollisionFan(start, ends, 3), 0);
+    const zelkCollisionObject& a = *byPoint->GetCollisionObject();
+    const zelkCollisionObject& b = *byFan->GetCollisionObject();
+    EXPECT_GT(b.radius, 0.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.radius), std::bit_cast<uint32_t>(b.radius));
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(a.points[i].flags, b.points[i].flags) << i;
+        EXPECT_TRUE(std::equal(a.points[i].start, a.points[i].start + 3, b.points[i].start)) << i;
+        EXPECT_TRUE(std::equal(a.points[i].end, a.points[i].end + 3, b.points[i].end)) << i;
+    }
+    EXPECT_EQ(byFan->SetCollisionFan({9.0f, 9.0f, 9.0f}, ends, 5), -1);
+    EXPECT_EQ(b.points[0].start[0], start.x);
 }
 
 TEST(zelkCollision, MissingPointsAndBadIndicesAreReportedWithTheInstanceName)
