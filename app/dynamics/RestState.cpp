@@ -3,8 +3,9 @@
 // the car, its steps hold the bodies as they stand: each still runs the controls and the
 // per-step state (engine temperatures and fuel, tyres and brakes cooling) but no sub-step.
 // A change of the controls (an input, an aid, the gearbox), a contact, the jacks, a change of
-// the surface's wetness or grip under a wheel, or anything that moved, refuelled or spun the
-// car from outside wakes it, and that step runs whole.
+// the surface's wetness or grip under a wheel, a tyre changed, flat or lost, a pit crew's
+// change to the car, or anything that moved, refuelled or spun the car from outside wakes it,
+// and that step runs whole.
 #include "app/dynamics/HDVehicle.h"
 
 #include <cmath>
@@ -22,6 +23,11 @@ constexpr double kStillSpeed = 1.0e-3;
 constexpr double kStillTurnRate = 1.0e-3;
 constexpr double kStillSpin = 1.0e-2;
 constexpr double kSteadyEngineChange = 1.0e-3;
+
+RestWheel WheelAtRest(const HDWheel& wheel)
+{
+    return {wheel.mTireSpringBase, wheel.mRadius, wheel.mPushrodRestLength, wheel.mPunctured, wheel.mDetached};
+}
 
 } // namespace
 
@@ -81,8 +87,8 @@ bool HDVehicle::HeldAtRest()
         for (int32_t w = 0; w < W_MAX && !wakes; ++w)
         {
             const HDWheel& wheel = mWheel[w];
-            wakes = wheel.mSpin != rest.spin[w] || wheel.mSurfaceWetness != rest.wetness[w] ||
-                    wheel.mGrooveGrip != rest.groove[w];
+            wakes = wheel.mSpin != rest.spin[w] || !(WheelAtRest(wheel) == rest.wheels[w]) ||
+                    wheel.mSurfaceWetness != rest.wetness[w] || wheel.mGrooveGrip != rest.groove[w];
         }
     }
     if (wakes)
@@ -115,6 +121,7 @@ void HDVehicle::WatchForRest()
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         rest.spin[w] = mWheel[w].mSpin;
+        rest.wheels[w] = WheelAtRest(mWheel[w]);
         rest.wetness[w] = mWheel[w].mSurfaceWetness;
         rest.groove[w] = mWheel[w].mGrooveGrip;
     }

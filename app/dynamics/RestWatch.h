@@ -34,6 +34,18 @@ struct RestControls
     bool operator==(const RestControls& o) const = default;
 };
 
+// What a wheel stands on: its tyre's spring and radius, its pushrod, whether it is flat or off.
+struct RestWheel
+{
+    double tireSpring = 0.0;
+    double radius = 0.0;
+    double pushrodRestLength = 0.0;
+    bool punctured = false;
+    bool detached = false;
+
+    bool operator==(const RestWheel& o) const = default;
+};
+
 struct RestWatch
 {
     // Whole steps in a row that ended with the car still and its controls unchanged.
@@ -41,13 +53,14 @@ struct RestWatch
     bool asleep = false;
     // The last step's controls.
     RestControls controls;
-    // While asleep: the chassis as it was left, the wheels' spins and the surface under them,
-    // and the fuel the last held step left.
+    // While asleep: the chassis as it was left, the wheels' spins, tyres and the surface under
+    // them, and the fuel the last held step left.
     Vector3d position;
     Matrix3d orientation;
     Vector3d velocity;
     Vector3d angularVelocity;
     double spin[W_MAX] = {};
+    RestWheel wheels[W_MAX];
     double wetness[W_MAX] = {};
     double groove[W_MAX] = {};
     double fuel = 0.0;

@@ -1,6 +1,6 @@
 // The player's car parked in its garage on the sample circuit's test day comes to rest: its
 // steps then hold it as it stands, with no drift, while its engine idles and warms on, and the
-// throttle, a push from outside or a wetter surface wakes it. Before, the parked car was
+// throttle, a contact, a move from outside, a flat tyre, the crew or a wetter surface wakes it. Before, the parked car was
 // simulated as a moving one for as long as it stood, creeping on its springs.
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedDriving.h"
@@ -13,6 +13,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qorv
 {
@@ -76,19 +78,40 @@ TEST_F(ParkedCar, TheThrottleWakesItAndTheAidDrivesItOut)
     EXPECT_GT((Car().mPosition - garage).Length(), 2.0f) << "it drove off";
 }
 
-TEST_F(ParkedCar, APushOrAWetterSurfaceWakesIt)
+// Each wakes the resting car, which then settles and rests again.
+TEST_F(ParkedCar, AContactAMoveAFlatTyreACrewOrAWetterSurfaceWakesIt)
 {
-    // Moved from outside, as a reset or a hand-over moves it.
-    const double offset[3] = {0.0, 0.05, 0.0};
-    gHDVehicle.Translate(offset);
-    mRace.Run(0.1);
-    EXPECT_FALSE(gHDVehicle.IsAtRest()) << "moved";
-    mRace.Run(3.0);
-    ASSERT_TRUE(gHDVehicle.IsAtRest()) << "settled again";
-
-    gWeather.mConditions.onPathWetness = gWeather.mConditions.offPathWetness = 0.6f;
-    mRace.Run(0.1);
-    EXPECT_FALSE(gHDVehicle.IsAtRest()) << "the surface changed";
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } wakes[] = {
+        {"a contact",
+         []
+         {
+             const double point[3] = {gHDVehicle.mPosition[0], gHDVehicle.mPosition[1], gHDVehicle.mPosition[2]};
+             const double force[3] = {2000.0, 0.0, 0.0};
+             gHDVehicle.AddCollisionForce(point, force);
+         }},
+        {"moved from outside",
+         []
+         {
+             const double offset[3] = {0.0, 0.05, 0.0};
+             gHDVehicle.Translate(offset);
+         }},
+        {"a flat tyre", [] { gHDVehicle.GetWheel(W_FL).Puncture(true); }},
+        {"the crew's wedge", [] { gHDVehicle.ApplyPitModification(VM_WEDGE, gHDVehicle.mWedge + 0.01); }},
+        {"a wetter surface",
+         [] { gWeather.mConditions.onPathWetness = gWeather.mConditions.offPathWetness = 0.6f; }},
+    };
+    for (const auto& wake : wakes)
+    {
+        ASSERT_TRUE(gHDVehicle.IsAtRest()) << "before " << wake.what;
+        wake.change();
+        mRace.Frame();
+        EXPECT_FALSE(gHDVehicle.IsAtRest()) << wake.what;
+        mRace.Run(3.0);
+    }
 }
 
 } // namespace
