@@ -10,7 +10,9 @@
 #
 # In a window (the default) the program runs on a virtual X display (Xvfb) and draws through
 # Mesa's software renderer (llvmpipe), whose threads are the program's own; the X server's
-# time is given beside it. "headless" runs it without a display (the null device).
+# time is given beside it. "headless" runs it without a display (the null device), silent as
+# a headless run is; CHICANE_IDLE_SOUND=1 gives the run a settings file that asks for sound
+# there too ("HeadlessSound = 1"). The sound device is OpenAL Soft's null back end either way.
 #
 #   bench/idle-cpu.sh STATE [window|headless] [SECONDS] [WARMUP]
 #
@@ -56,15 +58,21 @@ cpu_of() {
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"
 }
 
-display_env=()
+# The run's own settings file, in its copy: the user's stays as it is.
+mkdir -p "$work/config/chicane"
+: >"$work/config/chicane/settings"
+if [[ ${CHICANE_IDLE_SOUND:-0} == 1 ]]; then
+  echo "HeadlessSound = 1" >"$work/config/chicane/settings"
+fi
+display_env=(XDG_CONFIG_HOME="$work/config")
 if [[ $where == window ]]; then
   display=:$((200 + RANDOM % 50))
   Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   sleep 1
-  display_env=(DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
+  display_env+=(DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
 else
-  display_env=(-u DISPLAY -u WAYLAND_DISPLAY)
+  display_env=(-u DISPLAY -u WAYLAND_DISPLAY "${display_env[@]}")
 fi
 (cd "$work" && exec env "${display_env[@]}" ALSOFT_DRIVERS=null "$build/chicane" "${arguments[@]}") \
   >"$work/run.log" 2>&1 &

@@ -91,6 +91,10 @@ public:
     virtual void SetStreamVolumeLevels(AudioHandle stream, float left, float right) = 0;
 };
 
+// The settings key (platform/Settings.h) whose value "1" opens the sound device in a headless
+// run; without it a headless run is silent.
+inline constexpr const char* kHeadlessSoundSetting = "HeadlessSound";
+
 // The output on the machine's default sound device (OpenAL Soft).
 std::unique_ptr<AudioOutput> CreateDeviceAudioOutput();
 

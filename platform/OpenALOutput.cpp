@@ -4,9 +4,10 @@
 // right channel to the right, so the voice's left and right levels reach the output exactly
 // as computed; both sources start, pause and stop together. A stream is one direct-channel
 // source with a queue of blocks. OpenAL Soft is loaded when the first device opens, and not at
-// all in a headless start.
+// all in a headless run unless the settings ask for its sound.
 #include "platform/AudioOutput.h"
 #include "platform/OpenALLibrary.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 
 #include <AL/alext.h>
@@ -134,11 +135,13 @@ public:
     {
         CloseDriver();
         std::lock_guard lock(mMutex);
-        // A start without a display is headless and stays silent, unless OpenAL's back end is
-        // asked for by name (its null or wave-writer back end, say).
-        if (!platform::DisplayNamed() && !platform::EnvironmentNames("ALSOFT_DRIVERS"))
+        // A headless run (no window opened: no display, none that gave a window, a dedicated
+        // server) stays silent unless the settings ask for sound; OpenAL's back end named in
+        // the environment (ALSOFT_DRIVERS) alone does not.
+        if (platform::RunsHeadless() && platform::ReadSetting(kHeadlessSoundSetting) != "1")
         {
-            mError = "no display named, the game runs headless";
+            mError = "no window open, the game runs headless (\"" + std::string(kHeadlessSoundSetting) +
+                     " = 1\" in the settings asks for sound)";
             return false;
         }
         std::string unloaded;

@@ -30,6 +30,11 @@ bool DisplayNamed()
            EnvironmentNames("WAYLAND_DISPLAY");
 }
 
+bool RunsHeadless()
+{
+    return sInstalled == nullptr;
+}
+
 WindowSystem& Windows()
 {
     return sInstalled != nullptr ? *sInstalled : Headless();

@@ -118,6 +118,9 @@ bool EnvironmentNames(const char* variable);
 // WAYLAND_DISPLAY) or a video driver asked of SDL (SDL_VIDEODRIVER). Without one the start is
 // headless: no window and silent sound, and neither SDL nor OpenAL is loaded.
 bool DisplayNamed();
+// Whether the run is headless: no window system is installed over the headless one (the game
+// opened no window). Its sound is then silent unless the settings ask for it.
+bool RunsHeadless();
 
 // The window system in use: the headless one unless another is installed.
 WindowSystem& Windows();

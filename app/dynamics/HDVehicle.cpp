@@ -71,6 +71,7 @@ void HDVehicle::Reset()
     mExternalForce = mExternalTorque = {};
     mSimTime = mStepTime = 0.0;
     mHalfRate = 0;
+    mRest = RestWatch{};
     mFuel = mFuelCapacity = mFuelConsumption = mFuelUseScale = 0.0;
     mFuelTankRest = {};
     mFuelTankSpring = mFuelTankDamper = 0.0;

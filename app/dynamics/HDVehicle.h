@@ -17,6 +17,7 @@
 #include "app/dynamics/EngineTorqueTable.h"
 #include "app/dynamics/HDVehicleState.h"
 #include "app/dynamics/HeadModel.h"
+#include "app/dynamics/RestWatch.h"
 #include "app/dynamics/SpringDamper.h"
 #include "app/dynamics/TireGround.h"
 #include "app/race/PitModel.h"
@@ -390,6 +391,9 @@ public:
     void UpdateSurfaceEffects(Vehicle& vehicle);
 
     bool IsSetUp() const { return mBody != nullptr; }
+    // Whether the parked car rests: its steps hold it as it stands until something wakes it
+    // (app/dynamics/RestState.cpp).
+    bool IsAtRest() const { return mRest.asleep; }
 
     // Control values, written by the controls step and read by the force stages.
     double mSteer = 0.0;    // -1..1, positive to the right
@@ -886,6 +890,16 @@ private:
     // spindle re-alignment.
     void AfterStep();
     void OneStep();
+    // Rest, after the controls step: true when the car rests and this step was held (the
+    // per-step state run, no sub-step); false, woken if it rested, when the step runs whole.
+    bool HeldAtRest();
+    // After a whole step: counts the still steps and puts the car to rest after a second of
+    // them.
+    void WatchForRest();
+    void WakeFromRest();
+    bool StandsStill() const;
+    RestControls StepControls() const;
+    RestWatch mRest;
     // After the steps of a tick: the chassis pose and motion the per-slot vehicle reads, the
     // acceleration over the tick's steps.
     void PublishChassisState(const Vector3d& velocityBefore, double elapsed);

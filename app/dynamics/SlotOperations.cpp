@@ -213,6 +213,7 @@ void HDVehicle::ResetAutoPit()
 
 bool HDVehicle::ApplyPitModification(int32_t setting, double value)
 {
+    WakeFromRest();
     switch (setting)
     {
     case VM_WEDGE:

@@ -177,9 +177,12 @@ double HDVehicle::FinishSubstep(double h)
 void HDVehicle::OneStep()
 {
     UpdateControls();
+    if (HeldAtRest())
+        return;
     RunSubsteps(*this, mSimTime, mStepTime, mHalfRate != 0);
     mFrontLateralForce = mWheel[W_FL].mLateralForce + mWheel[W_FR].mLateralForce;
     AfterStep();
+    WatchForRest();
 }
 
 void HDVehicle::AfterStep()

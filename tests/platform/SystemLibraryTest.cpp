@@ -8,6 +8,7 @@
 #include "platform/SharedLibrary.h"
 #include "platform/Window.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ TEST(SystemLibrary, AStartWithoutADisplayIsHeadless)
     const test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     const test::ScopedEnv driver("SDL_VIDEODRIVER", "");
     const test::ScopedEnv sound("ALSOFT_DRIVERS", nullptr);
+    const test::TempDir config;
+    const test::ScopedEnv settings("XDG_CONFIG_HOME", config.Path().c_str());
     EXPECT_FALSE(platform::DisplayNamed());
     const platform::SdlVideoProbe probe;
     EXPECT_FALSE(probe.Usable());

@@ -20,6 +20,8 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "framework/GameGlobal.h"
+#include "platform/AudioOutput.h"
+#include "platform/Window.h"
 #include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 #include "support/ScopedEnv.h"
@@ -102,6 +104,15 @@ size_t FirstHeard(const std::vector<int16_t>& samples, double threshold)
     return samples.size();
 }
 
+// The tests run headless, with no window open: the program's settings, in a temporary folder,
+// ask for the sound device all the same.
+struct HeadlessSoundAsked
+{
+    HeadlessSoundAsked() { config.Write("chicane/settings", std::string(qorv::kHeadlessSoundSetting) + " = 1\n"); }
+    test::TempDir config;
+    test::ScopedEnv home{"XDG_CONFIG_HOME", config.Path().c_str()};
+};
+
 // A temporary folder made the current one, with OpenAL's wave writer set to write the
 // stereo 16-bit file out.wav in it.
 struct WaveWriterFolder
@@ -111,6 +122,7 @@ struct WaveWriterFolder
         dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
                                  "dither=false\n[wave]\nfile=" + output + "\n");
     }
+    const HeadlessSoundAsked asked;
     test::TempDir dir;
     test::CurrentFolder folder{dir.Path()};
     const std::string output = dir / "out.wav";
@@ -128,8 +140,40 @@ void RunFrames(TonkSystem& system, double seconds)
     }
 }
 
+// A headless run (no window open, as on the null graphics device) was heard whenever the
+// environment named OpenAL's back end or any display, SDL's dummy video driver too: it now
+// stays silent unless the settings ask for sound, and a window opened brings the device back.
+TEST(OpenALOutput, AHeadlessRunIsSilentUnlessTheSettingsAskForSound)
+{
+    test::TempDir config;
+    const test::ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
+    const test::ScopedEnv drivers("ALSOFT_DRIVERS", "null");
+    const test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    const std::unique_ptr<qorv::AudioOutput> output = qorv::CreateDeviceAudioOutput();
+    ASSERT_TRUE(platform::RunsHeadless());
+    for (const char* settings : {"", "HeadlessSound = 0\n", "HeadlessSound = yes\n"})
+    {
+        config.Write("chicane/settings", settings);
+        EXPECT_FALSE(output->OpenDriver(44100)) << settings;
+        EXPECT_NE(std::string::npos, output->LastError().find("headless")) << output->LastError();
+    }
+    config.Write("chicane/settings", "HeadlessSound = 1\n");
+    EXPECT_TRUE(output->OpenDriver(44100)) << output->LastError();
+    output->CloseDriver();
+
+    config.Write("chicane/settings", "");
+    platform::HeadlessWindowSystem window;
+    platform::SetWindowSystem(&window);
+    EXPECT_FALSE(platform::RunsHeadless());
+    EXPECT_TRUE(output->OpenDriver(44100)) << "a window is open: " << output->LastError();
+    output->CloseDriver();
+    platform::SetWindowSystem(nullptr);
+    EXPECT_TRUE(platform::RunsHeadless());
+}
+
 TEST(OpenALOutput, StartsAndShutsDownWithAFullVoicePoolOnTheNullBackEnd)
 {
+    const HeadlessSoundAsked asked;
     test::ScopedEnv drivers("ALSOFT_DRIVERS", "null");
     TonkSystem system;
     ASSERT_EQ(system.Startup(nullptr), 0) << system.GetStartupError();
