@@ -132,4 +132,20 @@ void HDVehicle::UpdateBrakes()
         mWheel[w].mBrakeTorque = demand[w] * mWheel[w].mBrakeGain + mWheel[w].mBrakeFriction;
 }
 
+double HDVehicle::GetMaxBrake() const
+{
+    if (mStepAidLevel[AID_ANTILOCK] != 0)
+        return 1.0;
+    const double rear = std::clamp(mRearBrakeBias, 0.0, 1.0);
+    double limit = 1.0;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const HDWheel& wheel = mWheel[w];
+        const double perInput = mBrakePressure * (w < W_RL ? 1.0 - rear : rear) * wheel.mBrakeGain;
+        if (perInput > 0.0)
+            limit = std::min(limit, (wheel.GripTorque() - wheel.mBrakeFriction) / perInput);
+    }
+    return std::clamp(limit, 0.0, 1.0);
+}
+
 } // namespace qorv

@@ -125,7 +125,7 @@ void HDVehicle::UpdateClutch()
             DrivenWheels(first, count);
             double carried = 0.0;
             for (int32_t w = first; w < first + count; ++w)
-                carried += mWheel[w].mMaxFriction * (mWheel[w].mRadius - mWheel[w].mPenetration);
+                carried += mWheel[w].GripTorque();
             if (mGearRatio[1] != 0.0 && mClutchTorque != 0.0)
                 mClutch =
                     std::clamp(1.0 - carried * (mLaunchEfficiency / mGearRatio[1]) / mClutchTorque, 0.0, 1.0);

@@ -225,6 +225,9 @@ struct HDWheel
     // Heats, cools and wears the disc over dt, with the air speed over it from body (the
     // spindle or the rear axle); fades the gain; a disc worn to its minimum retires slot.
     void UpdateBrake(double dt, const RigidBody* body, Slot* slot);
+    // The torque about the axle the tyre's friction limit carries, N m, on the radius to its
+    // contact.
+    double GripTorque() const { return mMaxFriction * (mRadius - mPenetration); }
 };
 
 class HDVehicle
@@ -530,6 +533,10 @@ public:
     // Traction control, and the brakes with stability control, handbrake and anti-lock.
     void TractionControl();
     void UpdateBrakes();
+    // The most brake the driver may ask for, 0..1: 1 on the anti-lock brakes, else the pedal
+    // at which the first wheel's brake, shared out as UpdateBrakes does, reaches what its
+    // tyre's friction carries.
+    double GetMaxBrake() const;
 
     // The help aids and the automatic pit driving of the controls step, in their order, at
     // the step's lock (rad) and speed-sensitive factor.

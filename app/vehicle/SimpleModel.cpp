@@ -155,7 +155,7 @@ void Vehicle::UpdateWheelContacts()
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         VehicleWheel& w = mWheel[i];
-        const Vector3 rest{w.mLocalPos.x, w.mRestHeight, w.mLocalPos.z};
+        const Vector3 rest = w.RestPoint();
         w.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
         w.mPointVelocity = GetPointVelocity(rest);
 

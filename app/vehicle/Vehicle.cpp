@@ -293,6 +293,9 @@ void Vehicle::SyncFromDetailedModel()
         const HDWheel& from = hd.mWheel[w];
         VehicleWheel& to = mWheel[w];
         to.mSpin = static_cast<float>(from.mSpin);
+        // The wheel's motion in the body frame, as the simple model's wheels have it: what the
+        // computer driver reads of the axles' courses to catch a sliding rear.
+        to.mPointVelocity = GetPointVelocity(to.RestPoint());
         // The detailed tyre keeps its last triangle as the next search's start, also in the air
         // and beyond the surface's edge: the ground under it is asked for as the simple
         // model's wheel asks, so that a car with no surface under it is recovered.

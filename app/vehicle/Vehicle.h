@@ -299,8 +299,9 @@ public:
     void SetSteering(float value);
     void SetThrottle(float value);
     void SetBrakes(float value);
-    // The brake input at which the tyres use all their grip, and the throttle the driven
-    // wheels can put down at the present speed and gear.
+    // The brake input at which the tyres use all their grip (on the detailed model, its brakes'
+    // and aids' own), and the throttle the driven wheels can put down at the present speed and
+    // gear.
     float GetMaxBrake() const;
     float GetMaxThrottle() const;
     // |driveline speed / highest engine speed of the top gear|, 0..1.

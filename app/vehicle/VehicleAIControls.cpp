@@ -2,6 +2,7 @@
 // brake inputs with their ranges, gear steps, and the brake and throttle its tyres can use.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/dynamics/HDVehicle.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ void Vehicle::SetBrakes(float value)
 
 float Vehicle::GetMaxBrake() const
 {
+    // A car on the detailed model brakes with the detailed brakes, aids and tyres: their limit,
+    // not the simple model's, is what it can use.
+    if (IsPlayerCar() && gHDVehicle.IsSetUp())
+        return static_cast<float>(gHDVehicle.GetMaxBrake());
     // Each wheel's brake held to the friction of its steady load: the lightly loaded inner wheel
     // of a curve sets the limit, so it does not lock.
     float limit = 1.0f;

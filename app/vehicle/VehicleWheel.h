@@ -29,6 +29,8 @@ struct VehicleWheel
     // Moves the steady load one step towards the current load; with none kept yet it takes the
     // load as it stands.
     void UpdateSteadyLoad();
+    // The body-frame point whose motion is the wheel's: its mounting point at its rest height.
+    Vector3 RestPoint() const { return {mLocalPos.x, mRestHeight, mLocalPos.z}; }
 
     Vector3 mWorldPos;
     // Body-frame mounting point; its y is the current centre height.

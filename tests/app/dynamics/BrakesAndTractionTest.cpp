@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -214,3 +215,51 @@ TEST_F(BrakesAndTraction, AnAxleThatLostAWheelDoesNotBrake)
 }
 
 } // namespace
+
+// The most brake the driver may ask for: on the anti-lock brakes all of it; without them the
+// pedal at which the first wheel's share of the brake reaches what its tyre's grip carries, so
+// that no wheel locks and the limiting one uses all its grip.
+TEST_F(BrakesAndTraction, TheMostBrakeIsWhereTheFirstWheelReachesItsGrip)
+{
+    HD& hd = Car();
+    struct Case
+    {
+        const char* name;
+        uint8_t antiLock;
+        double friction[W_MAX]; // N, on wheels of radius 0.32 m sunk 0.02 m
+        double want;
+    };
+    // Grip torques 0.3 times the friction: the fronts take 600 N m a pedal, the rears 400.
+    const Case cases[] = {
+        {"the light rear of a car braking sets it", 0, {2500.0, 2500.0, 1000.0, 1100.0}, (300.0 - 5.0) / 400.0},
+        {"the light inner front in a curve sets it", 0, {1200.0, 3000.0, 2000.0, 2000.0}, (360.0 - 5.0) / 600.0},
+        {"tyres gripping beyond the brakes leave all of it", 0, {4000.0, 4000.0, 3000.0, 3000.0}, 1.0},
+        {"a wheel without grip leaves none", 0, {0.0, 3000.0, 2000.0, 2000.0}, 0.0},
+        {"the anti-lock brakes take all of it", 2, {1200.0, 3000.0, 1000.0, 2000.0}, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hd.mStepAidLevel[AID_ANTILOCK] = c.antiLock;
+        hd.mStepAidLevel[AID_STABILITY] = 0;
+        hd.mHandbrake = 0.0;
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            hd.mWheel[w].mRadius = 0.32;
+            hd.mWheel[w].mPenetration = 0.02;
+            hd.mWheel[w].mMaxFriction = c.friction[w];
+            hd.mWheel[w].mAdhesion = 1.0;
+        }
+        const double most = hd.GetMaxBrake();
+        EXPECT_NEAR(c.want, most, 1e-9);
+        if (c.antiLock != 0 || most <= 0.0 || most >= 1.0)
+            continue;
+        // The pedal shared out by the brakes: the limiting wheel is at its grip, none past it.
+        hd.mBrake = most;
+        hd.UpdateBrakes();
+        double used = 0.0;
+        for (const qorv::HDWheel& wheel : hd.mWheel)
+            used = std::max(used, wheel.mBrakeTorque / wheel.GripTorque());
+        EXPECT_NEAR(1.0, used, 1e-9);
+    }
+}

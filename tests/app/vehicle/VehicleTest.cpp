@@ -4,6 +4,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/Driver.h"
 #include "app/track/Waypoint.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
@@ -290,6 +291,40 @@ TEST_F(VehicleTest, PointResponseOfAStraightImpulse)
     EXPECT_FLOAT_EQ(normalSpeed, -2.0f);
     EXPECT_FLOAT_EQ(invEffMass, 0.001f + 4.0f * 0.002f);
     test::ExpectNear(tangential, {0.0f, 0.0f, -10.0f});
+}
+
+// The detailed car's wheels travel with its body as the simple model's do, in the body frame:
+// the computer driver reads the axles' courses from them to catch a sliding rear.
+TEST_F(VehicleTest, TheDetailedCarsWheelsTravelWithItsSlide)
+{
+    Vehicle& car = Car();
+    car.SetControl(CONTROL_PLAYER, false);
+    HDVehicle& hd = gHDVehicle;
+    hd.mFuel = 20.0;
+    hd.mEngineLife = 1000.0;
+    const Matrix3 orientation = EulerToMatrix({0.02f, 1.1f, -0.03f});
+    for (int32_t i = 0; i < 9; ++i)
+        hd.mOrientation[i] = orientation.m[i];
+    // 30 m/s forward, sliding 6 m/s to the right and turning left at 0.4 rad/s.
+    const float forward = -30.0f;
+    const float sideways = 6.0f;
+    const float yawRate = 0.4f;
+    const Vector3 velocity = Matrix3Transform(orientation, {sideways, 0.0f, forward});
+    const Vector3 turn = Matrix3Transform(orientation, {0.0f, yawRate, 0.0f});
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        hd.mVelocity[i] = (&velocity.x)[i];
+        hd.mAngularVelocity[i] = (&turn.x)[i];
+    }
+    car.SyncFromDetailedModel();
+    // Each axle's sideways speed is the slide and the turn about its distance from the centre
+    // (the front 1.3 m ahead, the rear 1.4 m behind); each side's forward speed differs by the
+    // turn across its 0.8 m.
+    EXPECT_NEAR(AxleCourse(car, W_FL, W_FR), std::atan((sideways - 1.3f * yawRate) / forward), 1e-4f);
+    EXPECT_NEAR(AxleCourse(car, W_RL, W_RR), std::atan((sideways + 1.4f * yawRate) / forward), 1e-4f);
+    const float x[W_MAX] = {0.8f, -0.8f, 0.8f, -0.8f};
+    for (int32_t w = 0; w < W_MAX; ++w)
+        EXPECT_NEAR(car.mWheel[w].mPointVelocity.z, forward - yawRate * x[w], 1e-3f) << w;
 }
 
 TEST_F(VehicleTest, SnapshotKeepsTheCarsStateThroughItsBytes)
