@@ -201,9 +201,9 @@ void Driver::ScanTraffic()
             nearest[k] = kNoLimit;
             nearestCar[k] = nullptr;
         }
+        // Filled for the cars measured: those about the car, or every car.
         float distances[kMaxRaceVehicles];
         float aheads[kMaxRaceVehicles];
-        list.Measure(px, pz, hx, hz, distances, aheads);
         const auto rank = [&](int32_t index)
         {
             const float d2 = distances[index];
@@ -220,16 +220,22 @@ void Driver::ScanTraffic()
         };
         // The cars within a little more than the last scan's fifth nearest are ranked first;
         // when there are enough of them, every car further out ranks behind them all and the
-        // ranking is the same as over every car, without moving the places for the far ones.
+        // ranking is the same as over every car, without measuring the far ones. Only the cars
+        // of the ground about the car are looked at: those within that reach and, where a car
+        // of the list has run more laps than this one, within the lapping car's range; a metre
+        // more keeps the rounding of the distances inside.
         const float reach = std::sqrt(mNearestReach) + kReachSlack;
         const float guess = std::min(reach * reach, kNoLimit);
+        const bool lapped = race && list.MostLaps() > laps;
+        const float radius = std::max(reach, lapped ? std::sqrt(kLappingRange2) : 0.0f) + 1.0f;
         int32_t picked[kMaxRaceVehicles];
         int32_t numPicked = 0;
-        for (int32_t index = 0; index < list.Count(); ++index)
+        // A car measured: the lapping car behind, and the cars to rank first.
+        const auto consider = [&](int32_t index)
         {
             Slot* other = list.SlotAt(index);
             if (other == mSlot || !list.OnTrackAt(index))
-                continue;
+                return;
             const float d2 = distances[index];
             const float ahead = aheads[index];
             if (race && list.LapsAt(index) > laps && d2 < kLappingRange2 && -ahead > 0.0f && -ahead < lappingBehind)
@@ -238,8 +244,27 @@ void Driver::ScanTraffic()
                 lapping = other;
             }
             if (ahead < kBehindLimit || d2 >= guess)
-                continue;
+                return;
             picked[numPicked++] = index;
+        };
+        TrafficList::Cars around;
+        bool measuredAll = false;
+        // A list opened for this scan alone is looked at whole: sorting it would cost more.
+        if (inTick && gTrafficList.Around(px, pz, radius, around))
+        {
+            around.ForEach(
+                [&](int32_t index)
+                {
+                    list.MeasureAt(index, px, pz, hx, hz, distances[index], aheads[index]);
+                    consider(index);
+                });
+        }
+        else
+        {
+            list.Measure(px, pz, hx, hz, distances, aheads);
+            measuredAll = true;
+            for (int32_t index = 0; index < list.Count(); ++index)
+                consider(index);
         }
         if (numPicked >= kNeighbours)
         {
@@ -248,6 +273,8 @@ void Driver::ScanTraffic()
         }
         else
         {
+            if (!measuredAll)
+                list.Measure(px, pz, hx, hz, distances, aheads);
             for (int32_t index = 0; index < list.Count(); ++index)
                 if (list.SlotAt(index) != mSlot && list.OnTrackAt(index) && !(aheads[index] < kBehindLimit))
                     rank(index);

@@ -5,12 +5,87 @@
 #include "app/track/AIDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace qorv
 {
 
 TrafficList gTrafficList;
+
+int32_t TrafficList::SquareOf(float coordinate)
+{
+    return static_cast<int32_t>(std::floor(coordinate / kSquareSize));
+}
+
+int32_t TrafficList::BucketOf(int32_t squareX, int32_t squareZ)
+{
+    const uint32_t mixed = static_cast<uint32_t>(squareX) * 73856093u ^ static_cast<uint32_t>(squareZ) * 19349663u;
+    return static_cast<int32_t>((mixed ^ mixed >> 8) & (kBuckets - 1));
+}
+
+int32_t TrafficList::BucketOfPlace(float x, float z) const
+{
+    if (!(std::fabs(x) < kGroundLimit) || !(std::fabs(z) < kGroundLimit))
+        return kAnywhere;
+    return BucketOf(SquareOf(x), SquareOf(z));
+}
+
+void TrafficList::Link(int32_t index, int32_t bucket)
+{
+    mBucket[index] = bucket;
+    mNextInBucket[index] = mBucketHead[bucket];
+    mBucketHead[bucket] = index;
+}
+
+void TrafficList::Unlink(int32_t index)
+{
+    int32_t* link = &mBucketHead[mBucket[index]];
+    while (*link != index)
+        link = &mNextInBucket[*link];
+    *link = mNextInBucket[index];
+}
+
+bool TrafficList::Around(float x, float z, float radius, Cars& cars)
+{
+    const float across = 2.0f * radius / kSquareSize + 2.0f;
+    if (mCount < kLeastCarsForSquares || !(across <= static_cast<float>(kMostSquaresAcross)) ||
+        !(std::fabs(x) < kGroundLimit) || !(std::fabs(z) < kGroundLimit))
+        return false;
+    // Sorted into squares at the first scan of an opening that asks: a list opened for one
+    // look at the joining cars never is.
+    if (!mSquared)
+    {
+        std::fill(std::begin(mBucketHead), std::end(mBucketHead), -1);
+        for (int32_t index = 0; index < mCount; ++index)
+            Link(index, BucketOfPlace(mX[index], mZ[index]));
+        mSquared = true;
+    }
+    const int32_t x0 = SquareOf(x - radius);
+    const int32_t x1 = SquareOf(x + radius);
+    const int32_t z0 = SquareOf(z - radius);
+    const int32_t z1 = SquareOf(z + radius);
+    // Two squares may share a bucket: each bucket is taken once, marked with this call's stamp.
+    if (++mStamp == 0)
+    {
+        std::fill(std::begin(mTaken), std::end(mTaken), 0u);
+        mStamp = 1;
+    }
+    cars = Cars{};
+    const auto take = [&](int32_t bucket)
+    {
+        if (mTaken[bucket] == mStamp)
+            return;
+        mTaken[bucket] = mStamp;
+        for (int32_t index = mBucketHead[bucket]; index >= 0; index = mNextInBucket[index])
+            cars.mBits[index / 64] |= uint64_t{1} << (index % 64);
+    };
+    for (int32_t sx = x0; sx <= x1; ++sx)
+        for (int32_t sz = z0; sz <= z1; ++sz)
+            take(BucketOf(sx, sz));
+    take(kAnywhere);
+    return true;
+}
 
 void TrafficList::Take(int32_t index)
 {
@@ -19,6 +94,7 @@ void TrafficList::Take(int32_t index)
     mX[index] = slot->mVehicle.mPosition.x;
     mZ[index] = slot->mVehicle.mPosition.z;
     mLaps[index] = slot->mScore.mLaps;
+    mMostLaps = std::max(mMostLaps, mLaps[index]);
     mOnTrack[index] =
         slot->mVehicle.GetControl() != CONTROL_NONE && slot->mDriver.mBranch < gAIDatabase.mFirstGridBranch ? 1 : 0;
     const uint8_t joining = mOnTrack[index] != 0 && slot->mDriver.IsJoiningTrack() ? 1 : 0;
@@ -42,16 +118,28 @@ void TrafficList::Open()
     mCount = std::clamp(gNumVehicles, 0, kMaxRaceVehicles);
     std::fill(std::begin(mJoining), std::end(mJoining), uint8_t{0});
     mJoiningCount = 0;
+    mMostLaps = 0;
     for (int32_t index = 0; index < mCount; ++index)
         Take(index);
+    mSquared = false;
     ++mOpenings;
     mOpen = true;
 }
 
 void TrafficList::Refresh(int32_t index)
 {
-    if (mOpen && index >= 0 && index < mCount)
-        Take(index);
+    if (!mOpen || index < 0 || index >= mCount)
+        return;
+    Take(index);
+    if (!mSquared)
+        return;
+    // The car's own update seldom takes it to another square (to its pit box, say).
+    const int32_t bucket = BucketOfPlace(mX[index], mZ[index]);
+    if (bucket != mBucket[index])
+    {
+        Unlink(index);
+        Link(index, bucket);
+    }
 }
 
 } // namespace qorv

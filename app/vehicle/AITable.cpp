@@ -2,8 +2,6 @@
 
 #include "framework/DialogAssert.h"
 
-#include <cmath>
-
 namespace qorv
 {
 
@@ -27,16 +25,6 @@ float AITable::Get(int32_t index) const
     const int32_t length = kLength;
     DIALOG_ASSERT_TEXT((index >= 0) && (index < length), "( index >= 0 ) && ( index < length )");
     return index >= 0 && index < length ? mValue[index] : 0.0f;
-}
-
-float AITable::Lookup(float x) const
-{
-    const float u = x * mScale;
-    const float i = std::floor(u);
-    if (!(i >= 0.0f))
-        return mValue[0];
-    const int32_t k = i > 13.0f ? 13 : static_cast<int32_t>(i);
-    return mValue[k] + (mValue[k + 1] - mValue[k]) * (u - static_cast<float>(k));
 }
 
 } // namespace qorv

@@ -5,6 +5,7 @@
 
 #include "app/vehicle/TorqueCurve.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,17 @@ public:
     void Set(int32_t index, float value);
     float Get(int32_t index) const;
     // Linear between the points; a negative input gives the first value, inputs beyond the
-    // last point follow the last interval.
-    float Lookup(float x) const;
+    // last point follow the last interval. Inline: the speed plan reads the tables several
+    // times for every waypoint ahead of every car, every tick.
+    float Lookup(float x) const
+    {
+        const float u = x * mScale;
+        const float i = std::floor(u);
+        if (!(i >= 0.0f))
+            return mValue[0];
+        const int32_t k = i > 13.0f ? 13 : static_cast<int32_t>(i);
+        return mValue[k] + (mValue[k + 1] - mValue[k]) * (u - static_cast<float>(k));
+    }
     float Scale() const { return mScale; }
 
 private:

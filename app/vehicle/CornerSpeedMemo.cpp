@@ -43,17 +43,9 @@ float CornerSpeedMemo::Get(const Vehicle& vehicle, uintptr_t place, float kv, co
     return GetHeld(vehicle, place, kv, g, kl, step);
 }
 
-float CornerSpeedMemo::GetHeld(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl,
-                               float step)
+float CornerSpeedMemo::Search(Entry& entry, const uint32_t (&inputs)[kInputs], const Vehicle& vehicle, float kv,
+                              const Vector3& g, float kl, float step)
 {
-    const uint32_t inputs[kInputs] = {std::bit_cast<uint32_t>(kv),  std::bit_cast<uint32_t>(g.x),
-                                      std::bit_cast<uint32_t>(g.y),  std::bit_cast<uint32_t>(g.z),
-                                      std::bit_cast<uint32_t>(kl), std::bit_cast<uint32_t>(step)};
-    Entry& entry = mEntry[place % kEntries];
-    if (entry.mUsed && entry.mInput[0] == inputs[0] && entry.mInput[1] == inputs[1] &&
-        entry.mInput[2] == inputs[2] && entry.mInput[3] == inputs[3] && entry.mInput[4] == inputs[4] &&
-        entry.mInput[5] == inputs[5])
-        return entry.mSpeed;
     entry.mSpeed = vehicle.ComputeMaxCornerSpeed(kv, g, kl, step);
     std::memcpy(entry.mInput, inputs, sizeof inputs);
     entry.mUsed = true;

@@ -434,6 +434,74 @@ TEST_F(DriverTrafficFieldTest, TheNearestFiveAreTheSameWhateverTheLastScanFound)
     }
 }
 
+// A field of 24, enough for the list to sort the cars into squares of ground, twelve of them
+// about car 0 and the rest a kilometre away: the scan finds the five nearest cars not behind
+// and the nearest lapping car behind whatever the last scan's fifth nearest, the lapping car
+// further out than that reach, and a car its own update moved from far away to close ahead
+// during the tick.
+class DriverTrafficGroundTest : public test::DriverFixture
+{
+protected:
+    DriverTrafficGroundTest() { mFieldSize = 24; }
+};
+
+TEST_F(DriverTrafficGroundTest, TheScanFindsTheCarsNearAndTheLappingCarWhereverTheyStand)
+{
+    Waypoint* w = Straight();
+    // Ahead nearest first: cars 5, 9, 2, 11, 7, then 4 and 10. Behind: car 8 40 m back on the
+    // same lap, car 6 just behind; car 3 600 m to the side.
+    const float along[] = {0.0f, 0.0f, 35.0f, 0.0f, 80.0f, 10.0f, -7.0f, 65.0f, -40.0f, 20.0f, 95.0f, 50.0f};
+    for (int32_t id = 0; id < 12; ++id)
+        PutAt(id, *w, along[id], id == 3 ? 600.0f : 0.0f, 20.0f);
+    for (int32_t id = 12; id < 24; ++id)
+        PutAt(id, *w, 10.0f * static_cast<float>(id), 1000.0f, 20.0f);
+    // Car 1, lapping, 99 m behind along the ground's axis nearest the way back: more than a
+    // square beyond the reach of the scans below but within the lapping car's range.
+    const float hx = AI().mHeadingX;
+    const float hz = AI().mHeadingZ;
+    const bool alongX = std::fabs(hx) >= std::fabs(hz);
+    const float ex = alongX ? (hx > 0.0f ? -99.0f : 99.0f) : 0.0f;
+    const float ez = alongX ? 0.0f : (hz > 0.0f ? -99.0f : 99.0f);
+    const float det = w->mDir.x * w->mPerp.z - w->mDir.z * w->mPerp.x;
+    PutAt(1, *w, (ex * w->mPerp.z - ez * w->mPerp.x) / det, (w->mDir.x * ez - w->mDir.z * ex) / det, 20.0f);
+    const float lappingBehind = -(ex * hx + ez * hz);
+    const int32_t laps = Car(0).mScore.mLaps;
+    Car(1).mScore.mLaps = laps + 1;
+    const auto expect = [&](const std::vector<int32_t>& ids, const char* what, float reach)
+    {
+        for (int32_t k = 0; k < Driver::kNeighbours; ++k)
+        {
+            EXPECT_EQ(AI().mNeighbours[k].mCar, &Car(ids[k])) << what << " " << reach << " place " << k;
+        }
+        EXPECT_EQ(AI().mYieldTarget, &Car(1)) << what << " " << reach;
+        EXPECT_NEAR(AI().mYieldDistance, lappingBehind, 0.5f) << what << " " << reach;
+    };
+    // A fifth nearest 20 m, 50 m and 80 m away last time, or none; in a tick's list and in one
+    // opened for the scan.
+    for (const bool inTick : {true, false})
+        for (const float reach : {Driver::kNoLimit, 400.0f, 2500.0f, 6400.0f})
+        {
+            if (inTick)
+                gTrafficList.Open();
+            AI().mNearestReach = reach;
+            AI().mYieldTarget = nullptr;
+            AI().ScanTraffic();
+            gTrafficList.Close();
+            expect({5, 9, 2, 11, 7}, inTick ? "spread, in a tick" : "spread", reach);
+        }
+    // A scan of the tick before car 3's update, then the update moving it.
+    gTrafficList.Open();
+    AI().ScanTraffic();
+    PutAt(3, *w, 5.0f, 0.0f, 20.0f);
+    gTrafficList.Refresh(3);
+    AI().mNearestReach = 6400.0f;
+    AI().mYieldTarget = nullptr;
+    AI().ScanTraffic();
+    gTrafficList.Close();
+    expect({3, 5, 9, 2, 11}, "car 3 moved in the tick", 6400.0f);
+    Car(1).mScore.mLaps = laps;
+}
+
 TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandingInItsBox)
 {
     Waypoint* entry = PitEntry();
