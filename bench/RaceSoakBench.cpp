@@ -1,7 +1,7 @@
 // A soak of the racing over the sessions a player meets: BM_RaceSoak/<kind>/<seed>/<cars> runs one
 // session of the sample content from its start, watched after every frame by the tests'
 // RaceQuality and for the faults a steward would stop a session for: a car standing on the track
-// for 30 s (not in the pit lane or its garage), a car state that is not finite, a car that spins
+// for 30 s (not in the pit lane or its garage; the longest standstill is noted too), a car state that is not finite, a car that spins
 // twice within 50 m of the lap, laps the timing lines did not count, a race that does not end,
 // and a results file whose cars, laps and times do not agree with the scores. Kinds: 0 the
 // sample's quick race to its end, 1 practice, 2 qualifying, 3 warm-up (five minutes from the
@@ -111,6 +111,10 @@ struct SoakFaults
     std::vector<Watch> watch;
     int32_t stuck = 0;
     int32_t notFinite = 0;
+    // The longest any car stood on the track while the race ran, s, where and when it began.
+    double longestStand = 0.0;
+    float longestStandAt = 0.0f;
+    double longestStandSince = 0.0;
 
     void Begin(double now)
     {
@@ -145,6 +149,12 @@ struct SoakFaults
                 w.anchor = v.mPosition;
                 w.since = now;
                 continue;
+            }
+            if (now - w.since > longestStand)
+            {
+                longestStand = now - w.since;
+                longestStandAt = v.GetTrackDistance();
+                longestStandSince = w.since;
             }
             if (!w.stuck && now - w.since > kStuckSeconds)
             {
@@ -708,8 +718,9 @@ void BM_RaceSoak(benchmark::State& state)
             static_cast<double>(mostRain), quality.Report().c_str());
         std::fprintf(stderr,
                      "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
-                     "results faults %d\n",
-                     faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results);
+                     "results faults %d, longest standstill %.1f s (at %.0f m from %.1f s)\n",
+                     faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results,
+                     faults.longestStand, static_cast<double>(faults.longestStandAt), faults.longestStandSince);
         std::fprintf(
             stderr,
             "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
@@ -725,6 +736,7 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["worst_off_m"] = quality.WorstOffTrack();
         state.counters["unplanned_retired"] = quality.UnplannedRetirements();
         state.counters["stuck"] = faults.stuck;
+        state.counters["longest_stand_s"] = faults.longestStand;
         state.counters["not_finite"] = faults.notFinite;
         state.counters["repeated_spins"] = repeated;
         state.counters["uncounted_laps"] = uncounted;
