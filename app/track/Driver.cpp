@@ -170,6 +170,7 @@ void Driver::PrepareStart(bool onPitLane)
     mSteering = 0.0f;
     mSpeedCap = kNoLimit;
     mStartRun = 0;
+    mMovingAt = SimNow();
     mSpeedLimit = kNoLimit;
     mRacing = 1;
     mFollowWeave = 0;

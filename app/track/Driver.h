@@ -144,6 +144,11 @@ public:
     // the standing one (its lateral target takes it clear by the time it gets there) is not
     // held.
     bool HoldBehindOnTrack();
+    // The speed from which the car still slows in time for a car standing on the track further
+    // ahead along the lap than the close look, in its way across the track; kNoLimit for none.
+    // lateral: the car's offset from the driving line at its current waypoint; needed: the room
+    // it needs behind a standing car at its speed.
+    float AllowedBeforeStandingCar(float lateral, float needed) const;
     // Whether the car comes out of the pit lane onto the track: down the lane with the track
     // ahead over its look-ahead, or just out of it, keeping to the side it joined on.
     bool IsJoiningTrack() const;
@@ -413,6 +418,8 @@ public:
     // waits in a queue, which the vehicle's removal of a car standing too long leaves alone
     // until the car at its head is moved off.
     uint8_t mWaitsInQueue = 0;
+    // The last tick the car moved at the crawl speed or faster; how long it has stood since.
+    float mMovingAt = 0.0f;
     int32_t mStuckLimit = 50;
     int32_t mTrafficCount = 0;
     float mBlipStart = 0.0f;

@@ -19,6 +19,11 @@ constexpr float kTickStep = 0.025f;
 // Below this speed a car out on the track stands: the caution line, which passes no car that is
 // still moving, goes round it.
 constexpr float kStandingSpeed = 2.0f;
+// A car slower than this is standing or crawling, below the traffic rules' least speed cap, m/s;
+// one that has stayed below it this long on the track stands there for the cars coming up to it
+// from far behind, s (a car slowed in traffic for a moment is moving off again by then).
+constexpr float kCrawlSpeed = 5.0f;
+constexpr float kStandingTime = 2.0f;
 
 // How far a car just out of the pit lane keeps to the side the lane joined the track on, m, and
 // how far inside the usable room on that side, m.

@@ -37,6 +37,8 @@ void Driver::Update()
     if (control != CONTROL_AI && control != CONTROL_PLAYER)
         return;
     mTickTime = SimNow();
+    if (vehicle.GetSpeed() >= kCrawlSpeed)
+        mMovingAt = mTickTime;
 
     if (mDrivingReleased == 0 && control == CONTROL_AI)
     {

@@ -4,6 +4,7 @@
 
 #include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
+#include "app/race/Steward.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qorv
 {
@@ -45,13 +47,12 @@ constexpr float kQueueHeadway = 0.5f;
 constexpr float kQueueDropBack = 1.0f;
 // Braking eases in over this much speed above the speed that still stops in time, m/s.
 constexpr float kQueueBrakeRamp = 2.0f;
-// On the track: a car slower than this is standing or crawling, below the traffic rules' least
-// speed cap, m/s; one further ahead than this is left to the rules' caps, m; a car stops with
-// its centre this far behind the standing car's (a car's length and some 2 m, room to steer
+// On the track: a car standing or crawling (below kCrawlSpeed) among the five nearest and no
+// further ahead than this is held for by where it stands across this car's way, m; a car stops
+// with its centre this far behind the standing car's (a car's length and some 2 m, room to steer
 // round it), m; its lateral target takes it across at this rate, m/s, and by no more than this
 // share of the way it drives; and it gets by a car whose centre lies this far across its way
 // when it gets there (a car's width and some room), m.
-constexpr float kCrawlSpeed = 5.0f;
 constexpr float kTrackHoldRange = 30.0f;
 constexpr float kTrackSpacing = 6.5f;
 constexpr float kSideRate = 2.0f;
@@ -61,6 +62,13 @@ constexpr float kTrackPath = 2.5f;
 // to this gap between them, m.
 constexpr float kCreepSpeed = 2.0f;
 constexpr float kCreepGap = 1.0f;
+// Further ahead than kTrackHoldRange a car standing on the track is looked for along the lap as
+// far as this car needs to slow at this deceleration (times its rain factor, 0.5 at least),
+// m/s^2, to the speed from which it still stops from there, and this much further, m.
+constexpr float kFarDecel = 6.0f;
+constexpr float kFarMargin = 20.0f;
+// So long after a race's green flag the long look begins, s.
+constexpr float kStartSettle = 60.0f;
 // A sample car's length and width, m.
 constexpr float kCarLength = 4.5f;
 constexpr float kCarWidth = 1.8f;
@@ -410,13 +418,87 @@ bool Driver::BrakeToHold(float allowed, bool close)
     return true;
 }
 
+// The close look holds a car only for the five nearest and from 30 m, where its speed comes down
+// to the close look's 3 m/s^2 at best: a car arriving at racing speed, 24 to 41 m/s, at a car
+// standing after a spin, hidden behind the cars around it, could no longer stop and piled into it
+// with those behind (104 cars, twelve laps without stops, seeds 11 and 14: 105 and 52 pairs
+// overlapping). So a car standing on the track further along the lap, however many cars lie
+// between and round whatever bend, is looked for as far as this car needs to come down to a speed
+// from which it still stops from 30 m, where the close look takes over, and it brakes for it only
+// as much as that needs: it never stops for it from out there, and closer it edges on until the
+// close look takes the standing car, so a car this slows counts as standing for none behind it
+// and no hold spreads down the field. Standing means below the
+// crawl speed for kStandingTime on the track's main path: a car slowed in traffic and moving off
+// again, or one in the pit lane, holds nobody. In a race's first minute of green, the field
+// still bunched from the grid and queueing at walking pace through the first bends, and on its
+// own run to the first corner, a car looks only close ahead, as it did: there every car of the
+// queue would count as standing for the cars coming up behind, and the start's own rules keep
+// them.
+float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
+{
+    const TrafficList& list = gTrafficList;
+    float allowed = kNoLimit;
+    const bool settling = gGameState.IsRaceSession() && gGameState.mPhase == GPHASE_GREEN &&
+                          gSteward.mPhaseStart != kNever && SimNow() - gSteward.mPhaseStart < kStartSettle;
+    if (list.StandingCount() == 0 || mStartRun != 0 || settling)
+        return allowed;
+    Vehicle& vehicle = mSlot->mVehicle;
+    const float decel = kFarDecel * std::clamp(mRainFactor, 0.5f, 1.0f);
+    // The speed at 30 m short of the standing car from which this car, braking at that
+    // deceleration after its reaction, still stops the spacing behind it: the close look takes
+    // over from there.
+    const float handover =
+        decel * (std::sqrt(kQueueHeadway * kQueueHeadway + 2.0f * (kTrackHoldRange - kTrackSpacing) / decel) -
+                 kQueueHeadway);
+    const float reach =
+        kTrackHoldRange + std::max(0.0f, mSpeed * mSpeed - handover * handover) / (2.0f * decel) + kFarMargin;
+    const float distance = vehicle.GetTrackDistance();
+    // The stretch across the track this car sweeps from where it is to its lateral target.
+    const float sweptFrom = std::min(lateral, mLateralTarget) - kTrackPath;
+    const float sweptTo = std::max(lateral, mLateralTarget) + kTrackPath;
+    for (int32_t index = 0; index < list.Count(); ++index)
+    {
+        Slot* other = list.SlotAt(index);
+        if (!list.StandingAt(index) || other == mSlot || IsRetired(*other))
+            continue;
+        Vehicle& ov = other->mVehicle;
+        const float gap = gAIDatabase.WithinHalfLap(ov.GetTrackDistance() - distance);
+        if (gap <= 0.0f || gap > reach)
+            continue;
+        // Close ahead a car among the five nearest is the close look's, which knows whether this
+        // car gets past it.
+        const bool near = gap <= kTrackHoldRange;
+        if (near && std::any_of(std::begin(mNeighbours), std::end(mNeighbours),
+                                [other](const Neighbour& entry) { return entry.mCar == other; }))
+            continue;
+        // A car further away in a straight line than along the lap is not where its lap
+        // distance says (a car off the track where the road comes back by itself).
+        const float straight2 = HorizontalDistanceSquared(ov.mPosition, vehicle.mPosition);
+        if (straight2 > (gap + kCarLength) * (gap + kCarLength))
+            continue;
+        const Waypoint* at = ov.GetBestWaypoint();
+        if (at == nullptr)
+            continue;
+        const float across = HorizontalDot(ov.mPosition - at->mPathPoint, at->mPerp);
+        if (across <= sweptFrom || across >= sweptTo)
+            continue;
+        // Closer, hidden behind the cars nearer this one, it edges on at walking pace at least
+        // until it is among the five nearest.
+        const float here = near ? std::max(kCreepSpeed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, gap - needed)))
+                                : std::sqrt(handover * handover + 2.0f * decel * (gap - kTrackHoldRange));
+        allowed = std::min(allowed, here);
+    }
+    return allowed;
+}
+
 // The traffic rules cap a car's speed at no less than 5 m/s, and below that the pedals give
 // throttle: a car that found no way past a car standing or crawling in its path (cars beside
 // it, a narrow road) kept coming at that speed and pushed it along until the damage stopped
 // one of them, and a queue that formed behind pushed each its car ahead. Here it stops behind
-// such a car instead, should that car not move off. Only cars close ahead count, where the
-// rules' caps come down to their least; a car whose lateral target takes it clear of the
-// standing car by the time it reaches it, at the rate it moves across, goes on past.
+// such a car instead, should that car not move off. Cars close ahead count, where the rules'
+// caps come down to their least; a car whose lateral target takes it clear of the standing car
+// by the time it reaches it, at the rate it moves across, goes on past. A car standing further
+// ahead it slows for in time (AllowedBeforeStandingCar).
 bool Driver::HoldBehindOnTrack()
 {
     if (mBranch != BID_MAIN || mDriveState != 0)
@@ -434,7 +516,12 @@ bool Driver::HoldBehindOnTrack()
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
     const float distance = vehicle.GetTrackDistance();
-    float allowed = kNoLimit;
+    const bool inTick = gTrafficList.IsOpen();
+    if (!inTick)
+        gTrafficList.Open();
+    float allowed = AllowedBeforeStandingCar(lateral, needed);
+    if (!inTick)
+        gTrafficList.Close();
     bool close = false;
     for (const Neighbour& entry : mNeighbours)
     {

@@ -3,6 +3,8 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+#include "app/track/Waypoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +102,14 @@ void TrafficList::Take(int32_t index)
     const uint8_t joining = mOnTrack[index] != 0 && slot->mDriver.IsJoiningTrack() ? 1 : 0;
     mJoiningCount += joining - mJoining[index];
     mJoining[index] = joining;
+    Vehicle& vehicle = slot->mVehicle;
+    const Waypoint* at = mOnTrack[index] != 0 && vehicle.mPitModel.mInPitLane == 0 ? vehicle.GetBestWaypoint() : nullptr;
+    const uint8_t standing = at != nullptr && at->mBranchID == BID_MAIN && vehicle.GetSpeed() < kCrawlSpeed &&
+                                     SimNow() - slot->mDriver.mMovingAt >= kStandingTime
+                                 ? 1
+                                 : 0;
+    mStandingCount += standing - mStanding[index];
+    mStanding[index] = standing;
 }
 
 void TrafficList::Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const
@@ -117,8 +127,10 @@ void TrafficList::Open()
 {
     mCount = std::clamp(gNumVehicles, 0, kMaxRaceVehicles);
     std::fill(std::begin(mJoining), std::end(mJoining), uint8_t{0});
+    std::fill(std::begin(mStanding), std::end(mStanding), uint8_t{0});
     mJoiningCount = 0;
     mMostLaps = 0;
+    mStandingCount = 0;
     for (int32_t index = 0; index < mCount; ++index)
         Take(index);
     mSquared = false;

@@ -40,6 +40,10 @@ public:
     // how many of the list are: most ticks none is, and no scan looks further.
     bool JoiningAt(int32_t index) const { return mJoining[index] != 0; }
     int32_t JoiningCount() const { return mJoiningCount; }
+    // Whether the car stands on the track (on its main path, out of the pit lane), below the
+    // crawl speed for kStandingTime or more, and how many of the list do: most ticks none does.
+    bool StandingAt(int32_t index) const { return mStanding[index] != 0; }
+    int32_t StandingCount() const { return mStandingCount; }
     // For every car of the list, its squared horizontal distance from (x, z) and how far it
     // lies ahead of that point along the heading (hx, hz), in one pass over the places.
     void Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const;
@@ -101,6 +105,7 @@ private:
     int32_t mLaps[kMaxRaceVehicles] = {};
     uint8_t mOnTrack[kMaxRaceVehicles] = {};
     uint8_t mJoining[kMaxRaceVehicles] = {};
+    uint8_t mStanding[kMaxRaceVehicles] = {};
     int32_t mJoiningCount = 0;
     int32_t mMostLaps = 0;
     // Whether the cars of this opening are sorted into squares yet; each car's bucket (kAnywhere: none),
@@ -112,6 +117,7 @@ private:
     // The buckets an Around call has taken, by its stamp.
     uint32_t mTaken[kBuckets + 1] = {};
     uint32_t mStamp = 0;
+    int32_t mStandingCount = 0;
     int32_t mCount = 0;
     uint32_t mOpenings = 0;
     bool mOpen = false;

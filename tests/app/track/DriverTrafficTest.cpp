@@ -113,6 +113,46 @@ protected:
     }
     // Parks car 2 far away, off the decision.
     static void Park(int32_t id) { PutAt(id, *Ahead(Straight(), 60), 0.0f, 0.0f, 0.0f); }
+    // Car 1 standing on w, its driver not driving it.
+    static void StandAt(const Waypoint& w)
+    {
+        PutAt(1, w, 0.0f, 0.0f, 0.0f);
+        AI(1).mDrivingReleased = 0;
+        AI(1).mSeenPhase = gGameState.mPhase;
+    }
+    // Car 0 put on w at a speed, driving on from there: not stuck, not weaving, past the start.
+    static void DriveOnFrom(const Waypoint& w, float speed)
+    {
+        Driver& d = AI();
+        d.mDriveState = 0;
+        d.mStartRun = 0;
+        d.mStuckCount = 0;
+        d.mWeave = 0.0f;
+        d.mFollowWeave = 0;
+        PutAt(0, w, 0.0f, 0.0f, speed);
+    }
+    // The waypoint metres back along the lap from w.
+    static Waypoint* Behind(Waypoint* w, float metres)
+    {
+        const float at = w->mLapDist;
+        while (at - w->mLapDist < metres)
+            w = w->prev;
+        return w;
+    }
+    // The pit lane's waypoint nearest the track's w.
+    static Waypoint* LaneBeside(const Waypoint& w)
+    {
+        Waypoint* best = nullptr;
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            Waypoint* l = gAIDatabase.GetWaypoint(i);
+            if (l->mBranchID == BID_PIT &&
+                (best == nullptr || HorizontalDistanceSquared(l->mPathPoint, w.mPathPoint) <
+                                        HorizontalDistanceSquared(best->mPathPoint, w.mPathPoint)))
+                best = l;
+        }
+        return best;
+    }
 };
 
 TEST_F(DriverTrafficTest, AStoppedCarAheadIsTakenFirst)
@@ -404,7 +444,7 @@ TEST_F(DriverTrafficTest, TheTicksListOfCarsGivesTheScanOfTheCarsAsTheyStand)
 
 // A field of eight: the scan keeps the five nearest cars that are not behind, nearest first,
 // whatever the last scan's fifth nearest led it to look at first.
-class DriverTrafficFieldTest : public test::DriverFixture
+class DriverTrafficFieldTest : public DriverTrafficTest
 {
 protected:
     DriverTrafficFieldTest() { mFieldSize = 8; }
@@ -502,6 +542,98 @@ TEST_F(DriverTrafficGroundTest, TheScanFindsTheCarsNearAndTheLappingCarWhereverT
     Car(1).mScore.mLaps = laps;
 }
 
+// A car arriving at 40 m/s at a car standing on the straight 150 m ahead, where it needs about
+// 100 m to stop, with five cars standing in the pit lane beside the straight a little short of
+// the standing car: those are its five nearest, the standing car none of them until some 23 m
+// short of it. It slows in time all the same and stops behind the standing car or passes it,
+// never touching it, on a narrow road or a wide one; seeing the standing car only among the five
+// nearest, it ran into it.
+TEST_F(DriverTrafficFieldTest, ACarArrivingFastAtACarStandingBeyondItsNearestStopsOrPassesClear)
+{
+    Waypoint* standingAt = Ahead(Straight(), 20);
+    Car(7).mVehicle.SetControl(CONTROL_NONE, false);
+    // How far short of the standing car along the straight, and across the lane, m.
+    const struct
+    {
+        int32_t id;
+        float behind;
+        float across;
+    } parked[] = {{2, 20.0f, 1.5f}, {3, 20.0f, -1.5f}, {4, 30.0f, 1.5f}, {5, 30.0f, -1.5f}, {6, 10.0f, 0.0f}};
+    for (const float room : {0.5f, 6.0f})
+    {
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            Waypoint& w = *gAIDatabase.GetWaypoint(i);
+            w.mMarginNeg = w.mMarginPos = room;
+            w.mWidth[2] = w.mWidth[3] = room + 1.5f;
+        }
+        for (const auto& car : parked)
+        {
+            const Waypoint* lane = LaneBeside(*Behind(standingAt, car.behind));
+            ASSERT_NE(lane, nullptr);
+            PutAt(car.id, *lane, 0.0f, car.across, 0.0f);
+            AI(car.id).mDrivingReleased = 0;
+        }
+        StandAt(*standingAt);
+        gSteward.mPhaseStart = Now() - 100.0f;
+        DriveOnFrom(*Behind(standingAt, 150.0f), 40.0f);
+        const Driver& d = AI();
+        const Vector3 stood = Car(1).mVehicle.mPosition;
+        const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.4f, 1.8f);
+        EXPECT_LT((Car(1).mVehicle.mPosition - stood).Length(), 0.5f) << room;
+        EXPECT_FALSE(overlapped) << room << ", nearest " << nearest;
+        EXPECT_TRUE(passed > 10.0f || d.mSpeed < 0.5f) << room;
+    }
+}
+
+// From far behind, only a car that has stood on the track for a while slows a car coming at
+// racing speed: not a car slowed in traffic that is moving off again or rolls on at the crawl
+// speed, nor one standing in the pit lane beside the track; and in the race's first minute of
+// green, the field still bunched from the grid, or on its own run to the first corner, a car
+// looks only close ahead. A car slowed by such a look never stands for it out there, so one
+// car's hold does not spread down the field.
+TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsACar)
+{
+    Waypoint* standingAt = Ahead(Straight(), 20);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    const struct
+    {
+        const char* what;
+        bool inLane;
+        float speed;
+        float stood;
+        int32_t startRun;
+        float sinceGreen;
+        bool slows;
+    } cases[] = {
+        {"standing for 3 s", false, 0.0f, 3.0f, 0, 100.0f, true},
+        {"moving off after 1 s", false, 3.0f, 1.0f, 0, 100.0f, false},
+        {"rolling at the crawl speed", false, 6.0f, 10.0f, 0, 100.0f, false},
+        {"standing in the pit lane", true, 0.0f, 10.0f, 0, 100.0f, false},
+        {"standing, seen on the run to the first corner", false, 0.0f, 10.0f, 2, 100.0f, false},
+        {"standing, seen 40 s after the green flag", false, 0.0f, 10.0f, 0, 40.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        gSteward.mPhaseStart = Now() - c.sinceGreen;
+        PutAt(1, c.inLane ? *LaneBeside(*standingAt) : *standingAt, 0.0f, 0.0f, c.speed);
+        AI(1).mMovingAt = Now() - c.stood;
+        // 130 m behind at 40 m/s the car needs to start braking for a car standing there.
+        PutAt(0, *Behind(standingAt, 130.0f), 0.0f, 0.0f, 40.0f);
+        Driver& d = AI();
+        d.mSpeed = 40.0f;
+        d.mLateralTarget = 0.0f;
+        d.mStartRun = c.startRun;
+        d.ScanTraffic();
+        gTrafficList.Open();
+        // The room a car needs behind a standing one at 40 m/s: 6.5 m and half a second's way.
+        const float allowed = d.AllowedBeforeStandingCar(0.0f, 26.5f);
+        gTrafficList.Close();
+        EXPECT_EQ(allowed < 40.0f, c.slows) << c.what << ": " << allowed;
+        EXPECT_GT(allowed, 20.0f) << c.what;
+    }
+}
+
 TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandingInItsBox)
 {
     Waypoint* entry = PitEntry();
@@ -539,6 +671,8 @@ TEST_F(DriverTrafficTest, ACarStandingOnTheTrackIsPassedOrWaitedBehindNeverPushe
 {
     Waypoint* standingAt = Ahead(Straight(), 12);
     Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    // Long after the start.
+    gSteward.mPhaseStart = Now() - 100.0f;
     enum Outcome
     {
         kStops,
@@ -565,20 +699,12 @@ TEST_F(DriverTrafficTest, ACarStandingOnTheTrackIsPassedOrWaitedBehindNeverPushe
             w.mMarginNeg = w.mMarginPos = c.room;
             w.mWidth[2] = w.mWidth[3] = c.room + 1.5f;
         }
-        PutAt(1, *standingAt, 0.0f, 0.0f, 0.0f);
-        Driver& standing = AI(1);
-        standing.mDrivingReleased = 0;
-        standing.mSeenPhase = gGameState.mPhase;
+        StandAt(*standingAt);
         Waypoint* from = standingAt;
         while (from->prev != nullptr && standingAt->mLapDist - from->mLapDist < c.behind)
             from = from->prev;
+        DriveOnFrom(*from, c.speed);
         Driver& d = AI();
-        d.mDriveState = 0;
-        d.mStartRun = 0;
-        d.mStuckCount = 0;
-        d.mWeave = 0.0f;
-        d.mFollowWeave = 0;
-        PutAt(0, *from, 0.0f, 0.0f, c.speed);
         const Vector3 stood = Car(1).mVehicle.mPosition;
         // Two sample cars' bodies are 4.4 m by 1.76 m.
         const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.4f, 1.8f);
