@@ -140,9 +140,9 @@ public:
     bool HoldBehindInPitLane();
     // On the track, after the pedals: brakes the car to the speed that stops it behind a car
     // standing or crawling in its path close ahead, which it would otherwise push along at the
-    // traffic rules' least speed; true while it brakes or stands for one. A car that can pass
-    // the standing one (its lateral target takes it clear by the time it gets there) is not
-    // held.
+    // traffic rules' least speed, and slows it in time for a car standing further ahead; true
+    // while it brakes or stands for one. A car that can pass the standing one (its lateral
+    // target takes it clear by the time it gets there) is not held.
     bool HoldBehindOnTrack();
     // The speed from which the car still slows in time for a car standing on the track further
     // ahead along the lap than the close look, in its way across the track; kNoLimit for none.

@@ -425,15 +425,15 @@ bool Driver::BrakeToHold(float allowed, bool close)
 // overlapping). So a car standing on the track further along the lap, however many cars lie
 // between and round whatever bend, is looked for as far as this car needs to come down to a speed
 // from which it still stops from 30 m, where the close look takes over, and it brakes for it only
-// as much as that needs: it never stops for it from out there, and closer it edges on until the
-// close look takes the standing car, so a car this slows counts as standing for none behind it
-// and no hold spreads down the field. Standing means below the
-// crawl speed for kStandingTime on the track's main path: a car slowed in traffic and moving off
-// again, or one in the pit lane, holds nobody. In a race's first minute of green, the field
-// still bunched from the grid and queueing at walking pace through the first bends, and on its
-// own run to the first corner, a car looks only close ahead, as it did: there every car of the
-// queue would count as standing for the cars coming up behind, and the start's own rules keep
-// them.
+// as much as that needs. It never stops a car: out there it slows it no further than that speed,
+// so no car it slows there counts as standing for those behind and no hold spreads down the
+// field; closer, the standing car hidden behind nearer ones, it lets the car edge on at walking
+// pace until the close look takes the standing car. Standing means below the crawl speed for
+// kStandingTime on the track's main path: a car slowed in traffic and moving off again, or one
+// in the pit lane, holds nobody. In a race's first minute of green, the field still bunched from
+// the grid and queueing at walking pace through the first bends, and on its own run to the
+// first corner, a car looks only close ahead, as it did: there every car of the queue would
+// count as standing for the cars coming up behind, and the start's own rules keep them.
 float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
 {
     const TrafficList& list = gTrafficList;
