@@ -1,16 +1,17 @@
 // A soak of the racing over the sessions a player meets: BM_RaceSoak/<kind>/<seed>/<cars> runs one
 // session of the sample content from its start, watched after every frame by the tests'
 // RaceQuality and for the faults a steward would stop a session for: a car standing on the track
-// for 30 s (not in the pit lane or its garage; the longest standstill is noted too), a car state that is not finite, a car that spins
-// twice within 50 m of the lap, laps the timing lines did not count, a race that does not end,
-// and a results file whose cars, laps and times do not agree with the scores. Kinds: 0 the
-// sample's quick race to its end, 1 practice, 2 qualifying, 3 warm-up (five minutes from the
-// green light, then the session's end and the cars' way home), 4 a twelve-lap race with fuel used
-// as in a season (pit stops), 5 the quick race in heavy rain, 6 a twelve-lap race under the
-// weekend's changing weather, 7 a twelve-lap race on the track with marshal posts (race control
-// runs its caution cycle only there) with full-course yellows allowed and one called 90 s after
-// the green flag (safety car), 8 a time trial (the player's car alone, on its computer driver,
-// watched with the rest), 9 a twelve-lap race without pit stops (no fuel used, no tyre wear).
+// for 30 s (not in the pit lane or its garage; the longest standstill is noted too), a car state
+// that is not finite, a car that spins twice within 50 m of the lap, laps the timing lines did not
+// count, a race that does not end, and a results file whose cars, laps and times do not agree with
+// the scores. Kinds: 0 the sample's quick race to its end, 1 practice, 2 qualifying, 3 warm-up
+// (five minutes from the green light, then the session's end and the cars' way home), 4 a
+// twelve-lap race with fuel used as in a season (pit stops), 5 the quick race in heavy rain, 6 a
+// twelve-lap race under the weekend's changing weather, 7 a twelve-lap race on the track with
+// marshal posts (race control runs its caution cycle only there) with full-course yellows allowed
+// and one called 90 s after the green flag (safety car), 8 a time trial (the player's car alone, on
+// its computer driver, watched with the rest), 9 a twelve-lap race without pit stops (no fuel used,
+// no tyre wear).
 // Every session also notes the cars' contacts and stops (SoakContacts): pairs of bodies
 // overlapping, cars turned over or thrown up, the stops asked for and served, with their tyres
 // and repairs. Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=<first>-<last> and

@@ -484,8 +484,9 @@ float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
             continue;
         // Closer, hidden behind the cars nearer this one, it edges on at walking pace at least
         // until it is among the five nearest.
-        const float here = near ? std::max(kCreepSpeed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, gap - needed)))
-                                : std::sqrt(handover * handover + 2.0f * decel * (gap - kTrackHoldRange));
+        const float here =
+            near ? std::max(kCreepSpeed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, gap - needed)))
+                 : std::sqrt(handover * handover + 2.0f * decel * (gap - kTrackHoldRange));
         allowed = std::min(allowed, here);
     }
     return allowed;

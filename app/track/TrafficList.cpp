@@ -103,7 +103,8 @@ void TrafficList::Take(int32_t index)
     mJoiningCount += joining - mJoining[index];
     mJoining[index] = joining;
     Vehicle& vehicle = slot->mVehicle;
-    const Waypoint* at = mOnTrack[index] != 0 && vehicle.mPitModel.mInPitLane == 0 ? vehicle.GetBestWaypoint() : nullptr;
+    const Waypoint* at =
+        mOnTrack[index] != 0 && vehicle.mPitModel.mInPitLane == 0 ? vehicle.GetBestWaypoint() : nullptr;
     const uint8_t standing = at != nullptr && at->mBranchID == BID_MAIN && vehicle.GetSpeed() < kCrawlSpeed &&
                                      SimNow() - slot->mDriver.mMovingAt >= kStandingTime
                                  ? 1
