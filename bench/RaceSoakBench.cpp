@@ -204,6 +204,18 @@ struct SoakContacts
     int32_t damagedAtStops = 0;
     int32_t repairs = 0;
     float wearAtStops = 0.0f;
+    // The player's detailed car (slot 0 on its computer driver): its touches with other cars
+    // (their body boxes beginning to overlap), its worst lean (its up axis from the vertical,
+    // degrees) and its worst rise above the road; its worst lean and roll rate (about its
+    // lengthwise axis) while touching another car or within a second of it.
+    static constexpr double kAfterTouchSeconds = 1.0;
+    int32_t playerTouches = 0;
+    float playerWorstLean = 0.0f;
+    float playerWorstRise = 0.0f;
+    float playerTouchLean = 0.0f;
+    float playerTouchRoll = 0.0f;
+    double playerLastTouch = -1e9;
+    std::vector<uint8_t> playerTouching;
 
     // A car that comes in with more extra drag than this is damaged; a repair takes at least
     // this much off.
@@ -239,6 +251,7 @@ struct SoakContacts
     {
         cars.assign(static_cast<size_t>(gNumVehicles), Car{});
         overlapping.assign(static_cast<size_t>(gNumVehicles * gNumVehicles), 0);
+        playerTouching.assign(static_cast<size_t>(gNumVehicles), 0);
         for (int32_t i = 0; i < gNumVehicles; ++i)
         {
             Vehicle& v = gDynMan.PSlot(i)->mVehicle;
@@ -356,6 +369,18 @@ struct SoakContacts
             }
             const float rise = Clearance(car, v) - car.clearance;
             worstRise = std::max(worstRise, rise);
+            if (i == 0 && v.GetControl() == CONTROL_PLAYER)
+            {
+                const float up = std::clamp(v.mOrientation(1, 1), -1.0f, 1.0f);
+                const float lean = std::acos(up) * 57.29578f;
+                playerWorstLean = std::max(playerWorstLean, lean);
+                playerWorstRise = std::max(playerWorstRise, rise);
+                if (now - playerLastTouch <= kAfterTouchSeconds)
+                {
+                    playerTouchLean = std::max(playerTouchLean, lean);
+                    playerTouchRoll = std::max(playerTouchRoll, std::fabs(v.mAngularVelocity.z));
+                }
+            }
             if (!car.risen && rise > kRiseMetres)
             {
                 car.risen = true;
@@ -376,10 +401,21 @@ struct SoakContacts
                     (a.mVehicle.mPosition - b.mVehicle.mPosition).LengthSquared() > 64.0f)
                 {
                     was = 0;
+                    if (i == 0)
+                        playerTouching[static_cast<size_t>(j)] = 0;
                     continue;
                 }
                 const float depth = Overlap(a.mVehicle, b.mVehicle);
                 worstOverlap = std::max(worstOverlap, depth);
+                if (i == 0 && a.mVehicle.GetControl() == CONTROL_PLAYER)
+                {
+                    uint8_t& touching = playerTouching[static_cast<size_t>(j)];
+                    if (depth > 0.0f && touching == 0)
+                        ++playerTouches;
+                    touching = depth > 0.0f ? 1 : 0;
+                    if (touching != 0)
+                        playerLastTouch = now;
+                }
                 if (depth > kOverlapMetres && was == 0)
                 {
                     ++overlaps;
@@ -731,6 +767,13 @@ void BM_RaceSoak(benchmark::State& state)
             contacts.unserved, contacts.tyreChanges,
             static_cast<double>(contacts.served > 0 ? contacts.wearAtStops / contacts.served : 1.0f),
             contacts.damagedAtStops, contacts.repairs);
+        std::fprintf(stderr,
+                     "the player's car: %d touches with other cars, worst lean %.1f degrees, worst rise %.2f m, "
+                     "within a second of a touch worst lean %.1f degrees and roll rate %.2f rad/s, overturned %d\n",
+                     contacts.playerTouches, static_cast<double>(contacts.playerWorstLean),
+                     static_cast<double>(contacts.playerWorstRise), static_cast<double>(contacts.playerTouchLean),
+                     static_cast<double>(contacts.playerTouchRoll),
+                     contacts.cars.empty() ? 0 : static_cast<int32_t>(contacts.cars[0].overturned));
         const int32_t laps = quality.CarLaps();
         state.counters["car_laps"] = laps;
         state.counters["spins"] = quality.Spins();
@@ -749,6 +792,11 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["risen"] = contacts.risen;
         state.counters["stops_served"] = contacts.served;
         state.counters["stops_not_served"] = contacts.unserved;
+        state.counters["player_touches"] = contacts.playerTouches;
+        state.counters["player_lean_deg"] = contacts.playerWorstLean;
+        state.counters["player_rise_m"] = contacts.playerWorstRise;
+        state.counters["player_touch_lean_deg"] = contacts.playerTouchLean;
+        state.counters["player_touch_roll"] = contacts.playerTouchRoll;
         if (kind == SOAK_SAFETY_CAR)
             state.counters["safety_car_s"] = phaseSafetyCar * kSoakFrame;
     }
