@@ -350,6 +350,10 @@ public:
     // Adds a collision force (N, world) at a world point to the collision sums and to force
     // feedback's.
     void AddCollisionForce(const double point[3], const double force[3]);
+    // The same for another car's push (across the ground): it acts through the point moved to
+    // the chassis' centre height along its up axis, so that it turns the car about that axis
+    // alone and neither rolls nor pitches it.
+    void AddCarPushForce(const double point[3], const double force[3]);
     // The jacks: the four corners held at their lifts (m); all four 0 lets the car go.
     void SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight);
     // The two states in which an overturned player's car is set upright after 3 s rather than
@@ -910,6 +914,9 @@ private:
     // After the steps of a tick: the chassis pose and motion the per-slot vehicle reads, the
     // acceleration over the tick's steps.
     void PublishChassisState(const Vector3d& velocityBefore, double elapsed);
+    // A collision's force and torque about the chassis' centre (N, N m, world) added to the
+    // collision sums and to force feedback's.
+    void AddCollisionLoad(const Vector3d& force, const Vector3d& torque);
 };
 
 extern HDVehicle gHDVehicle;

@@ -136,10 +136,25 @@ void HDVehicle::AddCollisionForce(const double point[3], const double force[3])
 {
     const Vector3d f = FromDoubles(force);
     const Vector3d centre = mBody != nullptr ? mBody->mPos : FromDoubles(mPosition);
-    const Vector3d torque = (FromDoubles(point) - centre).Cross(f);
-    mCollisionForce += f;
+    AddCollisionLoad(f, (FromDoubles(point) - centre).Cross(f));
+}
+
+void HDVehicle::AddCarPushForce(const double point[3], const double force[3])
+{
+    const Vector3d f = FromDoubles(force);
+    const Vector3d centre = mBody != nullptr ? mBody->mPos : FromDoubles(mPosition);
+    // Pushed at its roof or rear wing, 0.5 m above its centre of mass, by a car closing on its
+    // side, the detailed car was rolled onto its side: only the torque's part about the
+    // chassis' up axis is kept.
+    const Vector3d up = mBody != nullptr ? mBody->mOri.Column(1) : Vector3d{0.0, 1.0, 0.0};
+    AddCollisionLoad(f, up * up.Dot((FromDoubles(point) - centre).Cross(f)));
+}
+
+void HDVehicle::AddCollisionLoad(const Vector3d& force, const Vector3d& torque)
+{
+    mCollisionForce += force;
     mCollisionTorque += torque;
-    gHWInput.mForceFeedback.AddImpulse(f, torque);
+    gHWInput.mForceFeedback.AddImpulse(force, torque);
 }
 
 void HDVehicle::SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight)

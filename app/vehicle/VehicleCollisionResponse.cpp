@@ -59,10 +59,14 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
     }
     if (mControl == CONTROL_PLAYER)
     {
-        // The impulse spread over one 40 Hz update.
+        // The impulse spread over one 40 Hz update; another car's push turns the detailed car
+        // about its up axis alone, as it turns a car on the simple model.
         const double point[3] = {contact.point.x, contact.point.y, contact.point.z};
         const double force[3] = {40.0 * j.x, 40.0 * j.y, 40.0 * j.z};
-        gHDVehicle.AddCollisionForce(point, force);
+        if (contact.kind == COT_VEHICLE)
+            gHDVehicle.AddCarPushForce(point, force);
+        else
+            gHDVehicle.AddCollisionForce(point, force);
     }
     if (withDamage && (mControl == CONTROL_PLAYER || mControl == CONTROL_AI))
         ApplyImpactDamage(r, jl, contact);

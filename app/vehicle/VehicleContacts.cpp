@@ -178,12 +178,10 @@ void Vehicle::GatherContacts()
             // spinning rims' vertical speeds (many metres a second apart at racing speed) made the
             // friction throw one car up and roll it over.
             vt = Level(vt - ovt);
-            // A car on the simple model answers a push from another by turning about its own up
-            // axis alone; the player's detailed car answers with its own body, as it did.
-            if (!IsLocalDetailedCar())
-                k = GetYawingInverseEffectiveMass(contact.point, contact.normal);
-            if (!other->IsLocalDetailedCar())
-                ok = other->GetYawingInverseEffectiveMass(contact.point, contact.normal);
+            // A car answers a push from another by turning about its own up axis alone, on the
+            // simple model and the player's detailed one alike.
+            k = GetYawingInverseEffectiveMass(contact.point, contact.normal);
+            ok = other->GetYawingInverseEffectiveMass(contact.point, contact.normal);
             if (IsImmovableInContacts())
                 k = ok;
             else if (!other->IsImmovableInContacts())

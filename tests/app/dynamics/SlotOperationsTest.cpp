@@ -176,6 +176,30 @@ TEST_F(SlotOperations, ACollisionForceReachesTheSumsAndForceFeedback)
     qorv::gHWInput.mForceFeedback.mForce = qorv::gHWInput.mForceFeedback.mTorque = {};
 }
 
+// Another car's push on a car leaning 10 degrees, at its side 0.5 m above its centre and 1 m
+// ahead of it: the whole force, and of its torque only the part about the car's up axis (a
+// wall's push there rolls and pitches the car as well).
+TEST_F(SlotOperations, AnotherCarsPushTurnsTheCarAboutItsUpAxisAlone)
+{
+    HD& hd = Car();
+    qorv::gHWInput.mForceFeedback.mForce = qorv::gHWInput.mForceFeedback.mTorque = {};
+    hd.mBody->mOri = Matrix3d::FromEuler({0.0, 0.3, 0.1745});
+    const Vector3d up = hd.mBody->mOri.Column(1);
+    const Vector3d lever{0.9, 0.5, -1.0};
+    const Vector3d at = hd.mBody->mPos + lever;
+    const double point[3] = {at.x, at.y, at.z};
+    const double force[3] = {-1000.0, 0.0, 200.0};
+    hd.AddCarPushForce(point, force);
+    const Vector3d whole = lever.Cross({-1000.0, 0.0, 200.0});
+    EXPECT_EQ(-1000.0, hd.mCollisionForce.x);
+    EXPECT_EQ(200.0, hd.mCollisionForce.z);
+    EXPECT_NEAR(0.0, hd.mCollisionTorque.Cross(up).Length(), 1e-9);
+    EXPECT_NEAR(whole.Dot(up), hd.mCollisionTorque.Dot(up), 1e-9);
+    EXPECT_GT(whole.Cross(up).Length(), 400.0);
+    EXPECT_NEAR(0.0, (qorv::gHWInput.mForceFeedback.mTorque - hd.mCollisionTorque).Length(), 1e-9);
+    qorv::gHWInput.mForceFeedback.mForce = qorv::gHWInput.mForceFeedback.mTorque = {};
+}
+
 TEST_F(SlotOperations, SaveThenLoadKeepsTheStateButStraightensTheSuspensions)
 {
     HD& hd = Car();
