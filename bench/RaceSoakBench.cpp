@@ -548,9 +548,23 @@ int32_t ResultsFaults()
         ++seen[static_cast<size_t>(e.slot)];
         const Score& score = gDynMan.PSlot(e.slot)->mScore;
         const double laps = e.lapSum;
+        // A lap with no time (one the car cut) has no lap line, so the lines add to the timed
+        // laps alone and to the race time only where every lap has its time.
+        double timed = 0.0;
+        bool everyLapTimed = true;
+        for (int32_t lap = 0; lap < score.mLaps; ++lap)
+        {
+            const float time = score.GetLapTime(lap);
+            if (time > 0.0f)
+                timed += time;
+            else
+                everyLapTimed = false;
+        }
+        const double slack = kTimeSlack * std::max(score.mLaps, 1);
         const bool lapsWrong = e.laps != score.mLaps;
-        const bool timeWrong = score.mFinishStatus == FINISH_FINISHED &&
-                               std::fabs(laps - e.raceTime) > kTimeSlack * std::max(score.mLaps, 1);
+        const bool timeWrong = std::fabs(laps - timed) > slack ||
+                               (everyLapTimed && score.mFinishStatus == FINISH_FINISHED &&
+                                std::fabs(laps - e.raceTime) > slack);
         if (lapsWrong || timeWrong)
         {
             ++faults;
