@@ -305,8 +305,12 @@ void Driver::QuarterReview()
         if (!lastLapHome)
         {
             mReleaseTime = now + 120.0f;
+            // It pulls off to the nearer edge, which stays the nearer one as it gets there. Sent
+            // to the farther one, it crossed the road, found the other edge nearer halfway over
+            // and turned back, and came to a stop mid-road with the field queueing behind it
+            // (104 cars, twelve laps with stops, seed 14: failed brakes, 40 s at 1.3 m across).
             if (const Waypoint* w = CurrentWaypoint())
-                mWeave = mLateral + w->mWidth[3] < w->mWidth[2] - mLateral ? w->mWidth[3] : -w->mWidth[2];
+                mWeave = w->mWidth[2] + mLateral < w->mWidth[3] - mLateral ? -w->mWidth[2] : w->mWidth[3];
             if (race)
             {
                 vehicle.ResetMotionState();

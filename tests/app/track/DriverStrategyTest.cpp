@@ -424,6 +424,45 @@ TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsT
     Car().mScore.mDnfReason = 0;
 }
 
+// A car whose failure stops it pulls off to the nearer edge of the road, on either half and
+// whether the road is wider on one side of the driving line. Sent to the farther edge, it
+// crossed the road, found the other edge nearer halfway over and turned back, and stood
+// mid-road with the field queueing behind it.
+TEST_F(DriverStrategyTest, AFailedCarPullsOffToTheNearerEdge)
+{
+    Vehicle& v = Car().mVehicle;
+    gSteward.mMaxLaps = 12;
+    Waypoint* w = Straight();
+    PutAt(1, *w, 0.0f, 0.0f, 20.0f);
+    const Waypoint* at = AI().CurrentWaypoint();
+    ASSERT_NE(at, nullptr);
+    const float negative = at->mWidth[2];
+    const float positive = at->mWidth[3];
+    // Across the driving line, halfway between the two edges.
+    const float middle = 0.5f * (positive - negative);
+    const struct
+    {
+        float across;
+        float edge;
+    } cases[] = {
+        {middle - 1.5f, -negative},
+        {middle + 1.5f, positive},
+        {-negative + 1.0f, -negative},
+        {positive - 1.0f, positive},
+    };
+    v.mFailureState = 2;
+    for (const auto& c : cases)
+    {
+        AI().mLateral = c.across;
+        Car().mScore.mDnfReason = 0;
+        AI().QuarterReview();
+        EXPECT_FLOAT_EQ(AI().mWeave, c.edge) << "at " << c.across << " of " << -negative << ".." << positive;
+    }
+    v.mFailureState = 0;
+    Car().mScore.mDnfReason = 0;
+    AI().mWeave = 0.0f;
+}
+
 // A computer car whose tyres are worn past the exchange threshold has them changed at its stop;
 // tyres still good stay on (0.99 after four laps lasts the eight left).
 TEST_F(DriverStrategyTest, AComputerCarsStopChangesItsWornTyres)
