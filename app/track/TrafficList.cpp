@@ -116,12 +116,7 @@ void TrafficList::Take(int32_t index)
 void TrafficList::Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const
 {
     for (int32_t index = 0; index < mCount; ++index)
-    {
-        const float dx = x - mX[index];
-        const float dz = z - mZ[index];
-        distance2[index] = dx * dx + dz * dz;
-        ahead[index] = (mZ[index] - z) * hz + (mX[index] - x) * hx;
-    }
+        MeasureAt(index, x, z, hx, hz, distance2[index], ahead[index]);
 }
 
 void TrafficList::Open()
