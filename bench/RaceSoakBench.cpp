@@ -18,6 +18,7 @@
 // CHICANE_SOAK_CARS=<cars> register others. Each session's notes go to stderr;
 // CHICANE_TRACE_CAR follows one car (bench/TraceCar.h):
 //     CHICANE_SOAK_SEEDS=11-60 chicane_bench --benchmark_filter='BM_RaceSoak/0/'
+#include "app/support/BodyOverlap.h"
 #include "app/support/RaceQuality.h"
 #include "app/support/SampleRace.h"
 #include "app/support/TimingLines.h"
@@ -170,9 +171,10 @@ struct SoakFaults
 };
 
 // What the soak notes of the cars' contacts and stops: pairs of cars whose bodies overlap more
-// than kOverlapMetres (their body boxes in the horizontal plane), cars turned over (their up axis
-// pointing below the horizon) or risen more than kRiseMetres above the road beneath them against
-// their height there at the start, and the pit stops asked for, served, and what a service did.
+// than kOverlapMetres (their body boxes in the horizontal plane, all at the time of the computer
+// cars' states), cars turned over (their up axis pointing below the horizon) or risen more than
+// kRiseMetres above the road beneath them against their height there at the start, and the pit
+// stops asked for, served, and what a service did.
 constexpr float kOverlapMetres = 0.3f;
 constexpr float kRiseMetres = 1.0f;
 
@@ -261,50 +263,6 @@ struct SoakContacts
         }
     }
 
-    // How far two cars' body boxes overlap across the axis that separates them best, in the
-    // horizontal plane; 0 or less when apart.
-    static float Overlap(const Vehicle& a, const Vehicle& b)
-    {
-        struct Box
-        {
-            float cx, cz, ax, az, bx, bz, ha, hb;
-        };
-        const auto box = [](const Vehicle& v)
-        {
-            const Vector3 low = v.mGraphics.mBodyBoundsMin + v.mGraphics.mModelOffset;
-            const Vector3 high = v.mGraphics.mBodyBoundsMax + v.mGraphics.mModelOffset;
-            const Matrix3& m = v.mOrientation;
-            const float mx = 0.5f * (low.x + high.x);
-            const float mz = 0.5f * (low.z + high.z);
-            // The car's x and z axes in the world, flattened.
-            float ax = m(0, 0), az = m(2, 0), bx = m(0, 2), bz = m(2, 2);
-            const float la = std::sqrt(ax * ax + az * az);
-            const float lb = std::sqrt(bx * bx + bz * bz);
-            ax = la > 0.0f ? ax / la : 1.0f;
-            az = la > 0.0f ? az / la : 0.0f;
-            bx = lb > 0.0f ? bx / lb : 0.0f;
-            bz = lb > 0.0f ? bz / lb : 1.0f;
-            const float cx = v.mPosition.x + ax * mx + bx * mz;
-            const float cz = v.mPosition.z + az * mx + bz * mz;
-            return Box{cx, cz, ax, az, bx, bz, 0.5f * (high.x - low.x), 0.5f * (high.z - low.z)};
-        };
-        const Box p = box(a);
-        const Box q = box(b);
-        const float dx = q.cx - p.cx;
-        const float dz = q.cz - p.cz;
-        float least = 1e9f;
-        const float axes[4][2] = {{p.ax, p.az}, {p.bx, p.bz}, {q.ax, q.az}, {q.bx, q.bz}};
-        for (const auto& axis : axes)
-        {
-            const float rp = p.ha * std::fabs(p.ax * axis[0] + p.az * axis[1]) +
-                             p.hb * std::fabs(p.bx * axis[0] + p.bz * axis[1]);
-            const float rq = q.ha * std::fabs(q.ax * axis[0] + q.az * axis[1]) +
-                             q.hb * std::fabs(q.bx * axis[0] + q.bz * axis[1]);
-            least = std::min(least, rp + rq - std::fabs(dx * axis[0] + dz * axis[1]));
-        }
-        return least;
-    }
-
     void NotServed(int32_t car, double now)
     {
         ++unserved;
@@ -389,6 +347,16 @@ struct SoakContacts
                              static_cast<double>(rise), static_cast<double>(v.GetTrackDistance()), now);
             }
         }
+        // The cars at the time of the computer cars' states, their last 40 Hz update: the
+        // player's car, stepped on since, is taken back to it.
+        std::optional<float> statesAt;
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            const Slot& slot = *gDynMan.PSlot(i);
+            if (slot.mVehicle.GetControl() == CONTROL_AI && Watched(slot))
+                statesAt = std::max(statesAt.value_or(slot.mVehicle.mUpdateTime), slot.mVehicle.mUpdateTime);
+        }
+        const float measuredAt = statesAt.value_or(static_cast<float>(gSimClock.mTime));
         for (int32_t i = 0; i < gNumVehicles; ++i)
         {
             Slot& a = *gDynMan.PSlot(i);
@@ -405,7 +373,7 @@ struct SoakContacts
                         playerTouching[static_cast<size_t>(j)] = 0;
                     continue;
                 }
-                const float depth = Overlap(a.mVehicle, b.mVehicle);
+                const float depth = test::BodyOverlap(a.mVehicle, b.mVehicle, measuredAt);
                 worstOverlap = std::max(worstOverlap, depth);
                 if (i == 0 && a.mVehicle.GetControl() == CONTROL_PLAYER)
                 {

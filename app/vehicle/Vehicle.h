@@ -113,6 +113,10 @@ public:
     void ResetMotionState();
     void PushAlongHeading(float speed);
     void UpdateGraphicsTransform();
+    // The pose moved on from the last physics state to time; the state itself stays. Cars are
+    // shown at one time this way: the player's car is stepped between the 40 Hz updates that
+    // move the others.
+    void GetDisplayPose(float time, Vector3& position, Matrix3& orientation, Vector3& angles) const;
     // World velocity; the local velocity follows, the angular velocity stops, the wheels roll
     // and the gearbox takes the lowest gear that keeps the engine below a speed-dependent
     // share of the rev limit.
@@ -519,8 +523,6 @@ private:
     void StandOnGround();
     void UpdateLostGround();
     void TeleportDetailedModel();
-    // The pose moved on from the last physics state to time; the state itself stays.
-    void GetDisplayPose(float time, Vector3& position, Matrix3& orientation, Vector3& angles) const;
     // The frame drive of computer and remote cars, the player's car and recorded cars.
     void UpdateLiveFrame(float now, bool viewed);
     void UpdatePlayerFrame(float now, bool viewed);
