@@ -69,9 +69,14 @@ TEST_F(LobbyServerTest, AnAnnouncedServerAnswersPollsIsListedAndWithdraws)
     user->RequestServers();
     ASSERT_TRUE(UpdateUntil(*user, [] { return Calls().size() >= 4; }));
     const std::string id = std::to_string(listed.mServerId);
-    EXPECT_EQ((std::vector<std::string>{"list begin", "server:" + id + ":Sunday Cup:-1", "list end",
-                                        "server:" + id + ":Sunday Cup:5"}),
-              Calls());
+    // The entry comes first without its ping; its ping lands when the ping ends, which may be
+    // before the list's end has come in or after it.
+    ASSERT_EQ(4u, Calls().size());
+    EXPECT_EQ((std::vector<std::string>{"list begin", "server:" + id + ":Sunday Cup:-1"}),
+              std::vector<std::string>(Calls().begin(), Calls().begin() + 2));
+    std::vector<std::string> rest(Calls().begin() + 2, Calls().end());
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ((std::vector<std::string>{"list end", "server:" + id + ":Sunday Cup:5"}), rest);
 
     // Logging out withdraws first; the server is gone from the list.
     server.ClearRequests();
