@@ -294,11 +294,25 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
 {
     Release();
     mPart = &part;
-    zelkInstance* ins = part.ins;
-    DIALOG_ASSERT(ins != 0);
-    if (ins == nullptr)
+    DIALOG_ASSERT(part.ins != 0);
+    if (part.ins == nullptr)
         return;
-    const Vector3 offset = part.detachable != 0 ? part.pos : Vector3{};
+    mInstance = part.ins;
+    mOffset = part.detachable != 0 ? part.pos : Vector3{};
+    mRules = rules;
+    mTablesPending = true;
+}
+
+void Deformable::NeedTables()
+{
+    if (!mTablesPending)
+        return;
+    mTablesPending = false;
+    // Until its first action nothing has moved the section's vertices: the meshes still hold
+    // the rest pose the tables are made from.
+    zelkInstance* ins = mInstance;
+    const Vector3& offset = mOffset;
+    const DamageRules& rules = mRules;
     mMeshes.resize(static_cast<size_t>(std::max(ins->GetMeshCount(), 0)));
     for (size_t m = 0; m < mMeshes.size(); ++m)
     {
@@ -361,7 +375,6 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
                     zone.vertices.push_back(&vertex);
             }
     }
-    mNumActions = 0;
 }
 
 void Deformable::Release()
@@ -372,6 +385,9 @@ void Deformable::Release()
     mMeshes.clear();
     mZones.clear();
     mPart = nullptr;
+    mInstance = nullptr;
+    mRules = {};
+    mTablesPending = false;
     mNumActions = 0;
     mTime = 0.0f;
 }
@@ -529,6 +545,8 @@ void Deformable::Finish()
 
 void Deformable::Rebuild(float t, int32_t first)
 {
+    if (mNumActions > 0)
+        NeedTables();
     bool changed = false;
     if (mTime <= t)
     {

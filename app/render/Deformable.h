@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class zelkInstance;
 class zelkMesh;
 
 namespace qorv
@@ -154,8 +155,9 @@ class Deformable
 public:
     static constexpr int32_t MAX_ACTIONS = DeformHistory::kMaxActions;
 
-    // Builds the vertex and zone tables of part's instance from the rules; the history is
-    // emptied.
+    // Takes part's instance and the rules for the vertex and zone tables, which are built from
+    // the instance's rest pose at the section's first action (most sections of most cars are
+    // never dented); the history is emptied.
     void Setup(const DamageRules& rules, const VehPart& part);
     // Brings the live vertices to the state of every action up to time t, starting at action
     // first (-1: the first one after the section's time).
@@ -181,10 +183,21 @@ public:
     int32_t GetNumActions() const { return mNumActions; }
     // Action i, 0 .. GetNumActions() - 1.
     const DeformAction& GetAction(int32_t i) const { return mActions[i]; }
-    const std::vector<DeformMesh>& GetMeshes() const { return mMeshes; }
-    const std::vector<ForceFieldSphere>& GetZones() const { return mZones; }
+    // The tables, built first when they are still to be made.
+    const std::vector<DeformMesh>& GetMeshes()
+    {
+        NeedTables();
+        return mMeshes;
+    }
+    const std::vector<ForceFieldSphere>& GetZones()
+    {
+        NeedTables();
+        return mZones;
+    }
 
 private:
+    // Builds the tables Setup put off, once.
+    void NeedTables();
     // The history's entries, made on first use.
     DeformAction* Actions();
     void ToRest();
@@ -199,6 +212,12 @@ private:
 
     float mTime = 0.0f;
     const VehPart* mPart = nullptr;
+    // What the tables are built from while mTablesPending: the instance, the part's offset
+    // from the body's origin (0 unless it is detachable) and the rules.
+    zelkInstance* mInstance = nullptr;
+    Vector3 mOffset;
+    DamageRules mRules;
+    bool mTablesPending = false;
     std::vector<DeformMesh> mMeshes;
     std::vector<ForceFieldSphere> mZones;
     // Every table's rest positions lie within these bounds (false when there are none or one

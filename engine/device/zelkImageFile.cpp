@@ -328,8 +328,15 @@ bool ZelkImageInfoSound(int32_t width, int32_t height, int32_t format, int32_t m
 
 bool ZelkReadImageInfo(const uint8_t* data, size_t size, zelkImageInfo& info)
 {
+    return ZelkReadImageHeadInfo(data, size, size, info);
+}
+
+bool ZelkReadImageHeadInfo(const uint8_t* data, size_t headBytes, size_t size, zelkImageInfo& info)
+{
     info = zelkImageInfo{};
-    if (data == nullptr || size < 2)
+    // Every header reader looks at no byte past ZELK_IMAGE_HEAD_BYTES and at none past the
+    // size it checked the file for.
+    if (data == nullptr || size < 2 || headBytes < std::min(size, ZELK_IMAGE_HEAD_BYTES))
         return false;
     bool read = false;
     if (size >= 4 && ImageU32(data, 0) == kDdsMagic)

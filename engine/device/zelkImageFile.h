@@ -49,6 +49,11 @@ int32_t ZelkFullMipChain(int32_t width, int32_t height);
 
 // The header of an image file held in memory; false for anything refused.
 bool ZelkReadImageInfo(const uint8_t* data, size_t size, zelkImageInfo& info);
+// A header is read from the file's first bytes only, up to this many.
+constexpr size_t ZELK_IMAGE_HEAD_BYTES = 128;
+// The same from the file's first headBytes bytes (all of them, or at least
+// ZELK_IMAGE_HEAD_BYTES) and its whole size, which must hold the pixels the header promises.
+bool ZelkReadImageHeadInfo(const uint8_t* head, size_t headBytes, size_t size, zelkImageInfo& info);
 // The whole image; false for anything refused (the image is then left empty).
 bool ZelkReadImage(const uint8_t* data, size_t size, zelkImage& image);
 // Byte offset and size within pixels of one level of one face.

@@ -7,7 +7,9 @@
 #include "engine/util/BlowFishFile.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -25,7 +27,8 @@ std::string ResolveOnDisk(const std::string& path, platform::DataPathLook& look)
                                                                        : std::string();
 }
 
-zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
+// The file's first limit bytes at most, with its whole size in whole.
+zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path, uint32_t limit, uint64_t& whole)
 {
     platform::DataPathLook look;
     const std::string resolved = ResolveOnDisk(path, look);
@@ -57,17 +60,19 @@ zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
         ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
         return nullptr;
     }
-    std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(size) + 1]);
-    const int32_t read = size > 0 ? file.Read(data.get(), size) : 0;
+    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(size), limit));
+    std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(kept) + 1]);
+    const int32_t read = kept > 0 ? file.Read(data.get(), kept) : 0;
     file.Close();
-    if (read != size)
+    if (read != kept)
     {
         ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
         return nullptr;
     }
-    data[static_cast<size_t>(size)] = 0;
+    data[static_cast<size_t>(kept)] = 0;
+    whole = static_cast<uint64_t>(size);
     auto* buffer = new zelkFileBuffer();
-    buffer->Adopt(data.release(), size);
+    buffer->Adopt(data.release(), kept);
     return buffer;
 }
 
@@ -75,6 +80,13 @@ zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
 
 zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
 {
+    uint64_t size = 0;
+    return ZelkLoadFileHead(caller, name, UINT32_MAX, size);
+}
+
+zelkFileBuffer* ZelkLoadFileHead(const void* caller, const char* name, uint32_t limit, uint64_t& size)
+{
+    size = 0;
     if (name == nullptr)
         return nullptr;
     zelkLocation location;
@@ -86,7 +98,7 @@ zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
     zelkFileBuffer* buffer = nullptr;
     if (location.inArchive)
     {
-        buffer = location.archive->ReadEntry(location.entryName.c_str());
+        buffer = location.archive->ReadEntryHead(location.entryName.c_str(), limit, size);
         if (buffer == nullptr)
         {
             ZelkSetLastError(caller, -2, "mas('%s')->mopen('%s') failed", location.archive->GetPath(),
@@ -96,7 +108,7 @@ zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
         buffer->SetName(location.entryName.c_str());
         return buffer;
     }
-    buffer = LoadFromDisk(caller, location.diskPath);
+    buffer = LoadFromDisk(caller, location.diskPath, limit, size);
     if (buffer != nullptr)
         buffer->SetName(location.diskPath.c_str());
     return buffer;

@@ -11,6 +11,10 @@ class zelkFileBuffer;
 // found, or null with the last error set (code -2): "Could not locate file %s",
 // "mas('%s')->mopen('%s') failed" or "fopen('%s') failed". Files of 2 GiB or more are refused.
 zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t unused = 0);
+// The same of the file's first limit bytes at most, with its whole size in size (0 on
+// failure): a packed archive entry is inflated only as far as they go, so damage beyond them
+// goes unseen.
+zelkFileBuffer* ZelkLoadFileHead(const void* caller, const char* name, uint32_t limit, uint64_t& size);
 
 // Whether ZelkLoadFile finds name: an entry of an active archive or a regular file on disk
 // (through a link too). Nothing is read, so an entry or file whose bytes turn out damaged or

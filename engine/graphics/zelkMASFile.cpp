@@ -5,8 +5,11 @@
 #include "platform/DataPath.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -135,6 +138,13 @@ int32_t zelkMASFile::Locate(const char* name)
 
 zelkFileBuffer* zelkMASFile::ReadEntry(const char* name)
 {
+    uint64_t size = 0;
+    return ReadEntryHead(name, UINT32_MAX, size);
+}
+
+zelkFileBuffer* zelkMASFile::ReadEntryHead(const char* name, uint32_t limit, uint64_t& size)
+{
+    size = 0;
     if (Locate(name) != 0)
         return nullptr;
     const zelkMASEntry& entry = mEntries[static_cast<size_t>(mLocated)];
@@ -152,9 +162,18 @@ zelkFileBuffer* zelkMASFile::ReadEntry(const char* name)
                          shown, mPath.c_str());
         return nullptr;
     }
-    std::unique_ptr<uint8_t[]> data(new uint8_t[entry.size + 1]);
-    data[entry.size] = 0;
-    if (compressed)
+    const uint32_t kept = static_cast<uint32_t>(std::min<uint64_t>(entry.size, limit));
+    std::unique_ptr<uint8_t[]> data(new uint8_t[size_t{kept} + 1]);
+    data[kept] = 0;
+    if (compressed && kept < entry.size)
+    {
+        if (!InflateHead(start, stored, data.get(), kept))
+        {
+            ZelkSetLastError(this, -1, "Error decompressing file %s from MAS file %s", shown, mPath.c_str());
+            return nullptr;
+        }
+    }
+    else if (compressed)
     {
         std::unique_ptr<uint8_t[]> packed(new uint8_t[stored]);
         if (!ReadAt(start, packed.get(), static_cast<uint32_t>(stored)))
@@ -177,14 +196,45 @@ zelkFileBuffer* zelkMASFile::ReadEntry(const char* name)
             return nullptr;
         }
     }
-    else if (!ReadAt(start, data.get(), entry.size))
+    else if (!ReadAt(start, data.get(), kept))
     {
         ZelkSetLastError(this, -1, "Error reading file %s from MAS file %s", shown, mPath.c_str());
         return nullptr;
     }
+    size = entry.size;
     auto* buffer = new zelkFileBuffer();
-    buffer->Adopt(data.release(), static_cast<int32_t>(entry.size));
+    buffer->Adopt(data.release(), static_cast<int32_t>(kept));
     return buffer;
+}
+
+bool zelkMASFile::InflateHead(uint64_t start, uint64_t stored, uint8_t* head, uint32_t count)
+{
+    // The stream is read a piece at a time until the head is full: the rest is never read, so
+    // its checksum is not either.
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_out = head;
+    stream.avail_out = count;
+    uint8_t piece[4096];
+    uint64_t read = 0;
+    int result = Z_OK;
+    while (stream.avail_out > 0 && result == Z_OK)
+    {
+        if (stream.avail_in == 0)
+        {
+            const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(sizeof piece, stored - read));
+            if (take == 0 || !ReadAt(start + read, piece, take))
+                break;
+            read += take;
+            stream.next_in = piece;
+            stream.avail_in = take;
+        }
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    inflateEnd(&stream);
+    // A stream that ends before the head is full holds less than its entry's size.
+    return stream.avail_out == 0 && (result == Z_OK || result == Z_BUF_ERROR);
 }
 
 void zelkMASFile::Close()

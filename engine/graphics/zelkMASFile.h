@@ -32,6 +32,9 @@ public:
     int32_t Locate(const char* name);
     // The entry's bytes in a new file buffer (size + 1 bytes, the last one zero), or null.
     zelkFileBuffer* ReadEntry(const char* name);
+    // The same of the entry's first limit bytes at most, with its whole size in size: a
+    // packed entry is inflated only as far as they go, so damage beyond them goes unseen.
+    zelkFileBuffer* ReadEntryHead(const char* name, uint32_t limit, uint64_t& size);
     void Close();
 
     const char* GetPath() const { return mPath.c_str(); }
@@ -42,6 +45,8 @@ public:
 private:
     // Reads count bytes at offset of the file; false when they are not all there.
     bool ReadAt(uint64_t offset, void* destination, uint32_t count);
+    // Inflates the first count bytes of the zlib stream of stored bytes at start into head.
+    bool InflateHead(uint64_t start, uint64_t stored, uint8_t* head, uint32_t count);
 
     std::string mPath;
     platform::FileDescriptor mFile = platform::INVALID_FILE;

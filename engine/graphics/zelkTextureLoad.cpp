@@ -1,6 +1,7 @@
 // Loading a texture from an image file: the choice of size, mip levels, detail reduction and
 // pixel format from the file, the engine's settings and the device.
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileBuffer.h"
@@ -82,6 +83,26 @@ int32_t RoundedLog2(int32_t side)
     return static_cast<int32_t>(std::lround(std::log2(static_cast<double>(side))));
 }
 
+// The texture file, or null: the caller reports a file it cannot take.
+zelkFileBuffer* LoadTextureFile(const void* caller, const char* path)
+{
+    const zelkGraphicsDevice* device = gZELK->mGDev;
+    if (device == nullptr || (device->mFlags & ZELK_DEVICE_NULL) == 0)
+        return ZelkLoadFile(caller, path);
+    // The null device makes no pixels: the file's header is read and checked against its size,
+    // as a device that decodes it would, and its pixels are never read.
+    uint64_t size = 0;
+    zelkFileBuffer* head = ZelkLoadFileHead(caller, path, ZELK_IMAGE_HEAD_BYTES, size);
+    zelkImageInfo info;
+    if (head != nullptr &&
+        !ZelkReadImageHeadInfo(head->data, static_cast<size_t>(head->size), static_cast<size_t>(size), info))
+    {
+        ZelkFreeFile(caller, head);
+        return nullptr;
+    }
+    return head;
+}
+
 } // namespace
 
 void ZelkReduceTextureSize(int32_t& width, int32_t& height, int32_t reductions)
@@ -103,7 +124,7 @@ int32_t zelkTexture::LoadFromFile(const char* path, int32_t width, int32_t heigh
         return -1;
     }
     ZelkTextureName(path, mName);
-    zelkFileBuffer* file = ZelkLoadFile(this, path);
+    zelkFileBuffer* file = LoadTextureFile(this, path);
     int32_t fileWidth = 0;
     int32_t fileHeight = 0;
     int32_t fileFormat = ZELK_FORMAT_NONE;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -235,7 +236,7 @@ TEST_F(VehGraphicsDamageTest, ImpactsRepairsAndResetsReachTheSections)
 // on the fixture's car, all eleven once the front wing and parts 5..7 are there too.
 TEST_F(VehGraphicsDamageTest, TheSectionsFollowThePartsInTheirOrder)
 {
-    const auto sectionsOf = [](const VehGraphics& g) {
+    const auto sectionsOf = [](VehGraphics& g) {
         std::vector<const zelkMesh*> meshes;
         for (int32_t s = 0; s < g.mNumDeformables; ++s)
             meshes.push_back(g.mDeformable[s].GetMeshes()[0].mesh);
@@ -338,6 +339,59 @@ TEST_F(VehGraphicsDamageTest, ADamageStateWrittenAndReadBackRestoresTheCar)
     // The dent shows on the fresh car's body.
     EXPECT_FLOAT_EQ(Fresh().mBody.ins->GetMesh(0)->GetVertex(0).y, G().mBody.ins->GetMesh(0)->GetVertex(0).y);
     EXPECT_LT(Fresh().mBody.ins->GetMesh(0)->GetVertex(0).y, 0.5f);
+}
+
+// A section's tables are made at its first action: a car hit on its first tick, before anything
+// asked for them, dents like one whose tables were made at set-up, the rules' limit and zone
+// kept and each detachable part's offset its own.
+TEST_F(VehGraphicsDamageTest, ACarHitBeforeItsTablesAreMadeDentsAsOneWhoseTablesWereMadeAtSetUp)
+{
+    DamageRules rules;
+    // Body corner c (0.2, 0.5, 0.2) may move 2 cm; corner a (-0.2, 0.5, -0.2), hit straight
+    // down by 0.15 m to y = 0.35, is pushed out of a zone of 5 cm round y = 0.36 to y = 0.41.
+    rules.restrictions.push_back({{0.2f, 0.5f, 0.2f}, 0.01f, 0.0004f});
+    rules.forceFields.push_back({{-0.2f, 0.36f, -0.2f}, 0.0025f, {}});
+    G().SetupDeformables(rules);
+    Fresh().SetupDeformables(rules);
+    for (int32_t s = 0; s < G().mNumDeformables; ++s)
+        G().mDeformable[s].GetMeshes();
+    struct Hit
+    {
+        float time;
+        Vector3 point;
+        Vector3 velocity;
+    };
+    const Hit hits[] = {
+        {0.0f, {-0.2f, 0.5f, -0.2f}, {0.0f, -0.15f, 0.0f}},
+        {0.0f, {0.2f, 0.5f, 0.2f}, {0.0f, -0.1f, 0.0f}},
+        // On the parts, which stand 1 m back.
+        {0.5f, {0.2f, 0.5f, 0.8f}, {0.04f, -0.08f, 0.0f}},
+    };
+    const auto sections = [](VehGraphics& g) {
+        std::vector<zelkMesh*> meshes;
+        for (VehPart* part : {&g.mBody, &g.mRearWing, &g.mBodyPart[0], &g.mBodyPart[4]})
+            meshes.push_back(part->ins->GetMesh(0));
+        return meshes;
+    };
+    for (const Hit& hit : hits)
+    {
+        G().AddImpact(hit.time, hit.point, hit.velocity);
+        Fresh().AddImpact(hit.time, hit.point, hit.velocity);
+        const std::vector<zelkMesh*> made = sections(G());
+        const std::vector<zelkMesh*> late = sections(Fresh());
+        for (size_t m = 0; m < made.size(); ++m)
+            for (int32_t v = 0; v < made[m]->GetVertexCount(); ++v)
+            {
+                // Position, normal and colour.
+                EXPECT_EQ(0, std::memcmp(made[m]->GetVertexBytes(v), late[m]->GetVertexBytes(v), 24))
+                    << hit.time << " mesh " << m << " vertex " << v;
+                EXPECT_EQ(made[m]->GetVertexColor(v), late[m]->GetVertexColor(v)) << hit.time << " mesh " << m;
+            }
+    }
+    const zelkMesh& body = *Fresh().mBody.ins->GetMesh(0);
+    EXPECT_NEAR(body.GetVertex(0).y, 0.41f, 1e-5f);
+    EXPECT_NEAR(body.GetVertex(2).y, 0.48f, 1e-5f);
+    EXPECT_LT(Fresh().mBodyPart[0].ins->GetMesh(0)->GetVertex(1).y, 0.45f);
 }
 
 TEST_F(VehGraphicsDamageTest, TheHeadlightProjectorsFollowTheLamps)

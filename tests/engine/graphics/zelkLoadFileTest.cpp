@@ -83,6 +83,37 @@ TEST_F(zelkLoadFileTest, DiskArchiveAndEncipheredFilesLoad)
     }
 }
 
+TEST_F(zelkLoadFileTest, AFilesHeadIsItsFirstBytesWithItsWholeSize)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t limit;
+        const char* bytes;
+        uint64_t size;
+    } cases[] = {
+        {"data/plain.txt", 5, "plain", 11},
+        {"data/plain.txt", 100, "plain text\n", 11},
+        {"DATA\\SECRET.TXT", 5, "encip", 16},
+        {"anywhere\\packed.scn", 8, "archived", 15},
+        {"anywhere\\packed.scn", 15, "archived scene\n", 15},
+    };
+    for (const auto& c : cases)
+    {
+        uint64_t size = 0;
+        std::unique_ptr<zelkFileBuffer> head(ZelkLoadFileHead(nullptr, c.name, c.limit, size));
+        ASSERT_NE(head, nullptr) << c.name << ": " << LastError();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head->data), static_cast<size_t>(head->size)), c.bytes)
+            << c.name;
+        EXPECT_EQ(head->data[head->size], 0);
+        EXPECT_EQ(size, c.size) << c.name;
+    }
+    uint64_t size = 1;
+    EXPECT_EQ(ZelkLoadFileHead(nullptr, "data\\missing.txt", 8, size), nullptr);
+    EXPECT_EQ(LastError(), "Could not locate file data\\missing.txt");
+    EXPECT_EQ(size, 0u);
+}
+
 TEST_F(zelkLoadFileTest, EachFailureHasItsText)
 {
     const struct

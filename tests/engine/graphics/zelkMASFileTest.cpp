@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -152,6 +153,61 @@ TEST_F(zelkMASFileTest, DamagedEntriesAreRefusedAndTheArchiveStaysUsable)
         EXPECT_EQ(Read(archive, "bad"), "<none>");
         EXPECT_EQ(LastErrorText(), c.text + path);
         EXPECT_EQ(Read(archive, "good"), "still readable");
+    }
+}
+
+// A head is an entry's first bytes with its whole size; a packed entry is inflated only that
+// far, and refused when its stream is damaged or ends before them.
+TEST_F(zelkMASFileTest, AnEntrysHeadIsItsFirstBytesWithItsWholeSize)
+{
+    std::string binary(70000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 13) % 251);
+    const struct
+    {
+        bool compress;
+        uint32_t limit;
+        void (*edit)(std::string&);
+        const char* text; // the error, or null for the head
+    } cases[] = {
+        {false, 128, nullptr, nullptr},
+        {true, 128, nullptr, nullptr},
+        {true, 1, nullptr, nullptr},
+        {true, 70000, nullptr, nullptr},
+        {true, 100000, nullptr, nullptr},
+        // The stream's own header damaged.
+        {true, 128, [](std::string& b) { b[24 + 2 * 256] ^= 0x55; }, "Error decompressing file bad from MAS file "},
+        // The directory promises more than the stream holds, and the head lies beyond it.
+        {true, 80000, [](std::string& b) { PutU32(reinterpret_cast<uint8_t*>(b.data()), kSize, 90000); },
+         "Error decompressing file bad from MAS file "},
+        {true, 128, [](std::string& b) { PutU32(reinterpret_cast<uint8_t*>(b.data()), kStored, 0xFFFFFFF0); },
+         "Error reading compressed file bad from MAS file "},
+    };
+    for (const auto& c : cases)
+    {
+        zelkMASWriter writer;
+        writer.Add("BAD", binary, c.compress);
+        writer.Add("GOOD", "still readable", false);
+        const std::string path = Write(writer, c.edit);
+        zelkMASFile archive;
+        ASSERT_EQ(archive.Open(path.c_str()), 0);
+        uint64_t size = 1;
+        std::unique_ptr<zelkFileBuffer> head(archive.ReadEntryHead("bad", c.limit, size));
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(head, nullptr) << c.limit;
+            EXPECT_EQ(size, 0u);
+            EXPECT_EQ(LastErrorText(), c.text + path);
+            EXPECT_EQ(Read(archive, "good"), "still readable");
+            continue;
+        }
+        ASSERT_NE(head, nullptr) << c.limit << ": " << LastErrorText();
+        const size_t kept = std::min<size_t>(c.limit, binary.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head->data), static_cast<size_t>(head->size)),
+                  binary.substr(0, kept))
+            << c.limit;
+        EXPECT_EQ(head->data[head->size], 0);
+        EXPECT_EQ(size, binary.size());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkTexture.h"
 
 #include "EngineWithImages.h"
+#include "engine/graphics/zelkMASWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,51 @@ TEST_F(zelkTextureTest, OnTheNullDeviceTexturesAndMapsComeOutEmpty)
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(ZelkReleaseTexture(nullptr, ramp), 0);
     EXPECT_EQ(ZelkReleaseTexture(nullptr, cube), 0);
+}
+
+// The null device reads a texture's header, not its pixels: a file whose header is refused or
+// whose size cannot hold the pixels it promises is still reported, on disk and in an archive.
+TEST_F(zelkTextureTest, OnTheNullDeviceABrokenTextureIsStillReported)
+{
+    Restart(ZELK_STARTUP_NULL_DEVICE);
+    const std::vector<uint8_t> dds = ZelkWriteDDS(test::MakeTestImage(64, 64, ZELK_FORMAT_A8R8G8B8, 7));
+    const std::vector<uint8_t> tga = ZelkWriteTGA(test::MakeTestImage(40, 20, ZELK_FORMAT_A8R8G8B8), false);
+    const std::vector<uint8_t> shortDds(dds.begin(), dds.end() - 1);
+    std::vector<uint8_t> badHeader = dds;
+    badHeader[4] ^= 0x55;
+    const struct
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        bool sound;
+    } cases[] = {
+        {"SOUND.DDS", &dds, true},
+        {"SOUND.TGA", &tga, true},
+        {"SHORT.DDS", &shortDds, false},
+        {"HEADER.DDS", &badHeader, false},
+    };
+    zelkMASWriter writer;
+    for (const auto& c : cases)
+    {
+        mDir.Write(std::string("DISK") + c.name, test::ImageBytes(*c.bytes));
+        writer.Add(std::string("MAS") + c.name, test::ImageBytes(*c.bytes), true);
+    }
+    std::string archive = writer.Bytes();
+    mDir.Write("images.mas", archive);
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    ASSERT_TRUE(zelkFileLocator::OpenArchive(nullptr, "images.mas", 0, true));
+    for (const char* where : {"DISK", "MAS"})
+        for (const auto& c : cases)
+        {
+            const std::string name = where + std::string(c.name);
+            zelkTexture texture;
+            ZelkClearLastError(nullptr);
+            EXPECT_EQ(texture.LoadFromFile(name.c_str(), 0, 0, 0, 0, 0, 4, 0), c.sound ? 0 : -1) << name;
+            EXPECT_EQ(LastError(), c.sound ? "" : "Could not get info for texture file " + name);
+            EXPECT_EQ(texture.mWidth, 0) << name;
+            texture.Release();
+        }
 }
 
 TEST_F(zelkTextureTest, TheSpecularRampHoldsThePowerCurveInEveryChannel)
