@@ -214,6 +214,9 @@ struct ReactionSet
     // a jump of 20 m or more starts afresh) and remembers the point and the colours; on the
     // null device it lays none and the next mark starts afresh.
     void EmitWheelMarks(WheelEffectState& state, const Vector3& point, const Vector3& normal) const;
+    // Whether EmitWheelMarks lays marks, the only use of its normal: effects are generated and
+    // pictures drawn.
+    static bool LaysWheelMarks();
 
     int32_t mNumReactions = 0;
     Reaction* mReactions[kMaxReactions] = {};

@@ -178,6 +178,11 @@ void ReactionSet::EmitWheelEffects(WheelEffectState& state, float time, const Ve
     }
 }
 
+bool ReactionSet::LaysWheelMarks()
+{
+    return gReplayMan.EffectsShouldBeGenerated() && Render::DrawsPictures();
+}
+
 void ReactionSet::EmitWheelMarks(WheelEffectState& state, const Vector3& point, const Vector3& normal) const
 {
     if (!gReplayMan.EffectsShouldBeGenerated())

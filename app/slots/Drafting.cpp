@@ -7,8 +7,10 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace qorv
 {
@@ -89,6 +91,103 @@ WakeRecord MakeWake(const Vehicle& car)
     return wake;
 }
 
+// A set of the cars by index, walked in the cars' order: a follower's sums take the wakes in
+// that order whichever of them the set holds.
+struct WakeSet
+{
+    static constexpr int32_t kWords = (kMaxRaceVehicles + 63) / 64;
+    uint64_t mBits[kWords] = {};
+
+    template <typename Visit> void ForEach(Visit&& visit) const
+    {
+        for (int32_t word = 0; word < kWords; ++word)
+            for (uint64_t bits = mBits[word]; bits != 0; bits &= bits - 1)
+                visit(word * 64 + std::countr_zero(bits));
+    }
+};
+
+// The wakes of the cars taking part sorted along x or z, whichever their places spread wider
+// over, so that a follower passes over those further along it than the longest wake reaches,
+// which its own test would turn away anyway.
+class WakesByAxis
+{
+public:
+    // A shorter field is looked at whole: for the 21 cars of the sample race that costs less
+    // than the sort.
+    static constexpr int32_t kLeastCars = 24;
+
+    // False where the field is short, a wake's place lies off the ground or its reach is no finite
+    // number (one it could not turn away by its place): then every follower looks at every car.
+    bool Sort(const WakeRecord* wakes, const bool* takesPart, int32_t count)
+    {
+        float reachSq = 0.0f;
+        mCount = 0;
+        if (count < kLeastCars)
+            return false;
+        float low[2] = {FLT_MAX, FLT_MAX};
+        float high[2] = {-FLT_MAX, -FLT_MAX};
+        for (int32_t k = 0; k < count; ++k)
+        {
+            if (!takesPart[k])
+                continue;
+            const WakeRecord& wake = wakes[k];
+            if (!OnGround(wake.mPos) || !std::isfinite(wake.mReachSq))
+                return false;
+            reachSq = std::max(reachSq, wake.mReachSq);
+            low[0] = std::min(low[0], wake.mPos.x);
+            high[0] = std::max(high[0], wake.mPos.x);
+            low[1] = std::min(low[1], wake.mPos.z);
+            high[1] = std::max(high[1], wake.mPos.z);
+            mIndex[mCount++] = k;
+        }
+        mAlongZ = high[1] - low[1] > high[0] - low[0];
+        // A metre beyond the longest reach covers the rounding of the places' differences.
+        mReach = std::sqrt(reachSq) + 1.0f;
+        std::sort(mIndex, mIndex + mCount,
+                  [this, wakes](int32_t a, int32_t b)
+                  {
+                      const float s = Along(wakes[a].mPos);
+                      const float t = Along(wakes[b].mPos);
+                      return s < t || (s == t && a < b);
+                  });
+        for (int32_t i = 0; i < mCount; ++i)
+            mAt[i] = Along(wakes[mIndex[i]].mPos);
+        return true;
+    }
+    // The cars whose wakes lie within the longest reach of the place along the axis; false, set
+    // left empty, where the place lies off the ground.
+    bool Near(const Vector3& place, WakeSet& set) const
+    {
+        if (!OnGround(place))
+            return false;
+        const float at = Along(place);
+        const float* first = std::lower_bound(mAt, mAt + mCount, at - mReach);
+        for (const float* next = first; next != mAt + mCount && *next <= at + mReach; ++next)
+        {
+            const int32_t k = mIndex[next - mAt];
+            set.mBits[k / 64] |= uint64_t{1} << (k % 64);
+        }
+        return true;
+    }
+
+private:
+    // Across the ground, m: within it a metre holds the rounding of two places' difference. A place
+    // that is no number is turned away by no test.
+    static constexpr float kGroundLimit = 1.0e6f;
+
+    static bool OnGround(const Vector3& v)
+    {
+        return std::fabs(v.x) < kGroundLimit && std::isfinite(v.y) && std::fabs(v.z) < kGroundLimit;
+    }
+    float Along(const Vector3& place) const { return mAlongZ ? place.z : place.x; }
+
+    int32_t mIndex[kMaxRaceVehicles] = {};
+    float mAt[kMaxRaceVehicles] = {};
+    bool mAlongZ = false;
+    int32_t mCount = 0;
+    float mReach = 0.0f;
+};
+
 } // namespace
 
 void DynMan::LoadDraftingTable()
@@ -136,6 +235,8 @@ void DynMan::ComputeDrafting()
         wakes[k] = MakeWake(PSlot(k)->mVehicle);
         takesPart[k] = TakesPart(*PSlot(k));
     }
+    WakesByAxis byAxis;
+    const bool sorted = byAxis.Sort(wakes, takesPart, count);
 
     for (int32_t j = 0; j < count; ++j)
     {
@@ -147,24 +248,24 @@ void DynMan::ComputeDrafting()
         float sumZ = 0.0f;
         float sumAbs = 0.0f;
         float sumSq = 0.0f;
-        for (int32_t k = 0; k < count; ++k)
+        const auto add = [&](int32_t k)
         {
             const WakeRecord& wake = wakes[k];
             if (k == j || !takesPart[k] || (q - wake.mPos).LengthSquared() >= wake.mReachSq)
-                continue;
+                return;
             const float phi = std::atan2(q.x - wake.mCentreX, q.z - wake.mCentreZ);
             float d = wake.mSignedSpeed > 0.0f ? wake.mAngle - phi : phi - wake.mAngle;
             if (std::fabs(d) > kDraftingPi)
                 d = d >= 0.0f ? d - kDraftingTwoPi : d + kDraftingTwoPi;
             const float zf = d * wake.mRadius * wake.mRowsPerMetre + kOwnRow;
             if (!(zf >= 0.0f && zf < static_cast<float>(kWakeRows - 1)))
-                continue;
+                return;
             const float dx = q.x - wake.mCentreX;
             const float dz = q.z - wake.mCentreZ;
             const float xf = std::fabs(wake.mRadius - std::sqrt(dx * dx + dz * dz)) * wake.mColumnsPerMetre;
             DIALOG_ASSERT(xf >= 0.0F && "latIndex >= 0.0F");
             if (!(xf >= 0.0f && xf < static_cast<float>(kWakeColumns - 1)))
-                continue;
+                return;
             const int32_t z0 = static_cast<int32_t>(std::floor(zf));
             const int32_t x0 = static_cast<int32_t>(std::floor(xf));
             const float fz = zf - static_cast<float>(z0);
@@ -177,7 +278,13 @@ void DynMan::ComputeDrafting()
             sumZ -= w * std::sin(phi);
             sumAbs += std::fabs(w);
             sumSq += w * w;
-        }
+        };
+        WakeSet near;
+        if (sorted && byAxis.Near(q, near))
+            near.ForEach(add);
+        else
+            for (int32_t k = 0; k < count; ++k)
+                add(k);
         if (sumAbs > 0.0f)
         {
             const float scale = std::sqrt(sumSq) / sumAbs;

@@ -109,6 +109,10 @@ public:
     bool UpdatePath();
     // The waypoint nearest to the car, searched from the current one on the car's branch.
     Waypoint* FindCurrentWaypoint() const;
+    // The waypoint of branch nearest to the car, searched from its current one, as the drivers
+    // about it ask for it. Within a tick's drivers' updates the waypoints stand still: the same
+    // place (bits, not values), current waypoint and branch give the waypoint they gave.
+    Waypoint* NearestWaypointOnBranch(int32_t branch) const;
     // The signed distance along the lap to the other car, the shorter way round.
     float GetLapDistanceGap(const Driver& other) const;
     // The pit-lane distance from the current waypoint to w; 0 for null, -1 without a current
@@ -502,6 +506,17 @@ private:
 
     // The corner speeds asked lately, made on the first ask.
     mutable std::unique_ptr<CornerSpeedMemo> mCornerSpeeds;
+    // The last NearestWaypointOnBranch of a tick: the opening of the tick's traffic list, the
+    // place, current waypoint and branch it was asked with, and its answer.
+    struct NearestAsked
+    {
+        uint32_t opening = 0;
+        float from[3] = {};
+        const Waypoint* current = nullptr;
+        int32_t branch = 0;
+        Waypoint* nearest = nullptr;
+    };
+    mutable NearestAsked mNearestAsked;
 };
 
 } // namespace qorv

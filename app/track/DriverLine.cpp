@@ -8,9 +8,11 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
+#include "app/track/TrafficList.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qorv
 {
@@ -115,6 +117,28 @@ int32_t Driver::PitLaneSide(float& room)
         return side > 0.0f ? 1 : -1;
     }
     return 0;
+}
+
+Waypoint* Driver::NearestWaypointOnBranch(int32_t branch) const
+{
+    const Vector3& at = mSlot->mVehicle.mPosition;
+    Waypoint* current = CurrentWaypoint();
+    const float from[3] = {at.x, at.y, at.z};
+    const bool inTick = gTrafficList.IsOpen();
+    NearestAsked& asked = mNearestAsked;
+    if (inTick && asked.opening == gTrafficList.Opening() && asked.current == current &&
+        asked.branch == branch && std::memcmp(asked.from, from, sizeof from) == 0)
+        return asked.nearest;
+    Waypoint* nearest = gAIDatabase.FindNearestWaypointOnBranch(at, current, branch, false);
+    if (inTick)
+    {
+        asked.opening = gTrafficList.Opening();
+        std::memcpy(asked.from, from, sizeof from);
+        asked.current = current;
+        asked.branch = branch;
+        asked.nearest = nearest;
+    }
+    return nearest;
 }
 
 float Driver::ForkDistance() const
@@ -274,7 +298,7 @@ void Driver::DecideLine()
         Slot* other = entry.mCar;
         const Driver& od = other->mDriver;
         const Vector3& at = other->mVehicle.mPosition;
-        Waypoint* r = gAIDatabase.FindNearestWaypointOnBranch(at, od.CurrentWaypoint(), mBranch, false);
+        Waypoint* r = od.NearestWaypointOnBranch(mBranch);
         if (r != nullptr && r->mBranchID == BID_PIT && c->mBranchID == BID_MAIN)
         {
             // A car on the pit lane's waypoints may still be on the track: braking into the lane

@@ -5,7 +5,6 @@
 
 #include "app/vehicle/TorqueCurve.h"
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,13 +25,14 @@ public:
     // Linear between the points; a negative input gives the first value, inputs beyond the
     // last point follow the last interval. Inline: the speed plan reads the tables several
     // times for every waypoint ahead of every car, every tick.
+    // The interval is u's whole part, 13 at most: below 14 the truncation of a u not negative
+    // is its floor, and from 14 on (or for infinity) no conversion is made.
     float Lookup(float x) const
     {
         const float u = x * mScale;
-        const float i = std::floor(u);
-        if (!(i >= 0.0f))
+        if (!(u >= 0.0f))
             return mValue[0];
-        const int32_t k = i > 13.0f ? 13 : static_cast<int32_t>(i);
+        const int32_t k = u >= 14.0f ? 13 : static_cast<int32_t>(u);
         return mValue[k] + (mValue[k + 1] - mValue[k]) * (u - static_cast<float>(k));
     }
     float Scale() const { return mScale; }

@@ -294,6 +294,8 @@ void Vehicle::RefreshSurfaceEffects()
     const float overlay = gPlrFile.GRAPHIC_overlay_height.Get();
     const bool sounds = SimulatedElsewhere(mControl);
     const float speed = mSound.mVelocity.Length();
+    // The surface's normal only orients the marks, which are not laid on the null device.
+    const bool marks = ReactionSet::LaysWheelMarks();
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         VehicleWheel& wheel = mWheel[i];
@@ -306,7 +308,7 @@ void Vehicle::RefreshSurfaceEffects()
         query.maxAbove = kFrameQueryAbove;
         query.hit = wheel.mGroundPoly;
         float normal[3] = {0.0f, 1.0f, 0.0f};
-        const HTreePoly* poly = gHTree.FindPolyAndNormal(query, normal);
+        const HTreePoly* poly = marks ? gHTree.FindPolyAndNormal(query, normal) : gHTree.FindPoly(query);
         if (poly == nullptr)
             continue;
         wheel.mGroundPoly = poly;

@@ -658,12 +658,15 @@ TEST_F(VehicleEmittersTest, NoSkidMarksOnTheNullDeviceAndAFreshStartAfterIt)
     const Vector3 up{0.0f, 1.0f, 0.0f};
     set.EmitWheelMarks(wheel, {0.0f, 0.0f, 0.0f}, up);
     test::NullDevice device;
+    // The cars' surface effects leave the normal out where no mark is laid.
+    EXPECT_FALSE(ReactionSet::LaysWheelMarks());
     for (float z : {1.0f, 2.0f})
     {
         set.EmitWheelMarks(wheel, {0.0f, 0.0f, z}, up);
         EXPECT_EQ(0, skid.mNumActive) << z;
     }
     device.Draws(true);
+    EXPECT_TRUE(ReactionSet::LaysWheelMarks());
     const struct
     {
         float z;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace qorv;
 
@@ -146,6 +148,81 @@ TEST_F(DraftingTest, GhostsNeitherMakeNorFeelWakes)
     gDynMan.ComputeDrafting();
     EXPECT_EQ(Follower().mVehicle.mWind.LengthSquared(), 0.0f);
     Follower().mVehicle.mControl = CONTROL_AI;
+}
+
+// A field of 30 is sorted along the axis its cars spread over, and each follower measures only
+// the cars within the longest wake's reach along it; the winds must be the very bits of a field
+// short enough to be looked at whole. A: 20 cars in a column at 35 to 60 m/s, some bending, one
+// follower near the far end of the longest wake (0.78 of its 77.8 m); B: 10 cars just beyond that
+// reach behind the column, or level with it to the side. The column runs along z, then along x.
+TEST(DraftingFieldTest, AFollowerOfALongFieldFeelsTheWindsOfTheWholeField)
+{
+    for (const bool alongX : {false, true})
+    {
+        gGameDatabase.Clear();
+        DynMan::LoadDraftingTable();
+        test::RaceField field(30);
+        // The field as laid out along z, or with x and z exchanged.
+        const auto laid = [alongX](float x, float y, float z) {
+            return alongX ? Vector3{z, y, x} : Vector3{x, y, z};
+        };
+        uint32_t seed = 12345u;
+        const auto next = [&seed](float low, float high)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        float longest = 0.0f;
+        for (int32_t id = 0; id < 20; ++id)
+        {
+            Vehicle& car = gSlots[id].mVehicle;
+            car.mPosition =
+                laid(next(-6.0f, 6.0f), next(-0.2f, 0.2f), 8.0f * static_cast<float>(id) + next(-3.0f, 3.0f));
+            const float speed = next(35.0f, 60.0f);
+            car.mVelocity = laid(next(-2.0f, 2.0f), 0.0f, -speed);
+            car.mAcceleration = laid(id % 3 == 0 ? next(-12.0f, 12.0f) : 0.0f, 0.0f, next(-3.0f, 3.0f));
+            longest = std::max(longest, speed * 1.39f);
+        }
+        // Car 7 follows car 3 at the tail of its wake: the table's last rows lie 0.81 of its length
+        // back.
+        gSlots[3].mVehicle.mPosition = laid(0.0f, 0.0f, 24.0f);
+        gSlots[3].mVehicle.mVelocity = laid(0.0f, 0.0f, -56.0f);
+        gSlots[3].mVehicle.mAcceleration = {};
+        gSlots[7].mVehicle.mPosition = laid(0.3f, 0.0f, 24.0f + 60.5f);
+        longest = std::max(longest, 56.0f * 1.39f);
+        const float end = 8.0f * 19.0f + 3.0f;
+        for (int32_t id = 20; id < 30; ++id)
+        {
+            Vehicle& car = gSlots[id].mVehicle;
+            car.mPosition = id % 2 == 0
+                                ? laid(150.0f + next(0.0f, 40.0f), 0.0f, next(0.0f, end))
+                                : laid(next(-6.0f, 6.0f), 0.0f, end + longest + 10.0f + next(0.0f, 40.0f));
+            car.mVelocity = laid(0.0f, 0.0f, -next(30.0f, 60.0f));
+            car.mAcceleration = {};
+        }
+
+        gDynMan.ComputeDrafting();
+        Vector3 winds[20];
+        int32_t felt = 0;
+        for (int32_t id = 0; id < 20; ++id)
+        {
+            winds[id] = gSlots[id].mVehicle.mWind;
+            felt += winds[id].LengthSquared() > 0.0f ? 1 : 0;
+        }
+        EXPECT_GE(felt, 10) << alongX;
+        EXPECT_GT(winds[7].LengthSquared(), 0.0f) << alongX;
+
+        gDynMan.SetNumVehicles(20);
+        gDynMan.ComputeDrafting();
+        for (int32_t id = 0; id < 20; ++id)
+        {
+            const Vector3& whole = gSlots[id].mVehicle.mWind;
+            EXPECT_EQ(winds[id].x, whole.x) << "car " << id << (alongX ? " along x" : " along z");
+            EXPECT_EQ(winds[id].z, whole.z) << "car " << id << (alongX ? " along x" : " along z");
+        }
+        for (Slot& slot : gSlots)
+            slot.mVehicle.mWind = {};
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace qorv
@@ -19,6 +20,32 @@ namespace
 using VehicleAITablesTest = test::SampleCarFixture;
 
 const Vector3 kLevel{0.0f, -9.81f, 0.0f};
+
+// The interval is the input's whole part in steps, held to 0 .. 13: at the edges where that part
+// changes, a negative zero, a tiny negative, no number and the infinities.
+TEST(AITable, TakesTheIntervalOfTheWholePartAtItsEdges)
+{
+    AITable table;
+    table.SetStep(2.0f);
+    for (int32_t i = 0; i < AITable::kLength; ++i)
+        table.Set(i, static_cast<float>(i * i));
+    const auto between = [](int32_t k, float u)
+    { return static_cast<float>(k * k) + static_cast<float>(2 * k + 1) * (u - static_cast<float>(k)); };
+    const float below14 = std::nextafter(14.0f, 0.0f);
+    struct Case
+    {
+        float x;
+        float expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c :
+         {Case{-0.0f, 0.0f}, Case{-1e-30f, 0.0f}, Case{0.0f, 0.0f}, Case{1e-30f, between(0, 5e-31f)},
+          Case{2.0f, 1.0f}, Case{std::nextafter(2.0f, 0.0f), between(0, std::nextafter(2.0f, 0.0f) / 2.0f)},
+          Case{26.0f, 169.0f}, Case{2.0f * below14, between(13, below14)}, Case{28.0f, 196.0f},
+          Case{1e30f, between(13, 5e29f)}, Case{inf, inf}, Case{-inf, 0.0f},
+          Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
+        EXPECT_EQ(c.expected, table.Lookup(c.x)) << c.x;
+}
 
 TEST(AITable, LooksUpBetweenItsPointsAndBeyondTheLast)
 {
