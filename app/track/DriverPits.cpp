@@ -292,7 +292,7 @@ void Driver::QuarterReview()
         mThrottleCap = 0.75f * normalCap;
     }
 
-    const bool broken = IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || HasFailed(vehicle);
+    const bool broken = IsBroken(vehicle);
     // A car whose bodywork or wings are damaged comes in to have them repaired while the race
     // has laps enough left to make up the stop.
     if (!broken && race && vehicle.mFailureState > 0 && gSteward.mMaxLaps - score.mLaps > kRepairLapsLeft &&

@@ -59,6 +59,13 @@ inline bool IsOutOfFuel(const Vehicle& vehicle)
     return vehicle.mFuel <= 0.001f;
 }
 
+// The car races no further: its engine has died, its tank is empty or a failure has struck. Its
+// driver pulls it off to the edge of the road and stops there.
+inline bool IsBroken(const Vehicle& vehicle)
+{
+    return IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || HasFailed(vehicle);
+}
+
 inline float HorizontalDistanceSquared(const Vector3& a, const Vector3& b)
 {
     const float dx = a.x - b.x;

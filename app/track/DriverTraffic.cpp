@@ -429,11 +429,12 @@ bool Driver::BrakeToHold(float allowed, bool close)
 // so no car it slows there counts as standing for those behind and no hold spreads down the
 // field; closer, the standing car hidden behind nearer ones, it lets the car edge on at walking
 // pace until the close look takes the standing car. Standing means below the crawl speed for
-// kStandingTime on the track's main path: a car slowed in traffic and moving off again, or one
-// in the pit lane, holds nobody. In a race's first minute of green, the field still bunched from
-// the grid and queueing at walking pace through the first bends, and on its own run to the
-// first corner, a car looks only close ahead, as it did: there every car of the queue would
-// count as standing for the cars coming up behind, and the start's own rules keep them.
+// kStandingTime on the track's main path, or at once for a broken car: a car slowed in traffic
+// and moving off again, or one in the pit lane, holds nobody. In a race's first minute of green,
+// the field still bunched from the grid and queueing at walking pace through the first bends,
+// and on its own run to the first corner, a car looks only close ahead, as it did: there every
+// car of the queue would count as standing for the cars coming up behind, and the start's own
+// rules keep them.
 float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
 {
     const TrafficList& list = gTrafficList;
@@ -516,6 +517,15 @@ bool Driver::HoldBehindOnTrack()
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
+    // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
+    float drift = 0.0f;
+    if (const float dirLength = std::hypot(c->mDir.x, c->mDir.z); dirLength > 0.0f)
+    {
+        const float nx = c->mDir.z / dirLength;
+        const float nz = -c->mDir.x / dirLength;
+        const float turn = nx * c->mPerp.x + nz * c->mPerp.z < 0.0f ? -1.0f : 1.0f;
+        drift = (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
+    }
     const float distance = vehicle.GetTrackDistance();
     const bool inTick = gTrafficList.IsOpen();
     if (!inTick)
@@ -550,12 +560,27 @@ bool Driver::HoldBehindOnTrack()
         const float across = (dx * acrossX + dz * acrossZ) * sense;
         if (ahead < kCarLength && std::fabs(across) >= kCarWidth)
             continue;
-        // Where it stands across this car's way when this car gets there: this car moves
-        // towards its lateral target at a limited rate, and by no more than a share of the way
-        // ahead at the slow speeds where steering moves it little.
+        // Where it stands across this car's way when this car gets there, both measured across
+        // the road from the driving line: across the car's heading, a car standing by the outer
+        // edge of a bend the car ran wide on lay 3 m aside at 30 m and was run into (104 cars,
+        // twelve laps with stops, seed 14: 0.58 m overlapping at 28 m/s). This car moves towards
+        // its lateral target at a limited rate, and by no more than a share of the way ahead at
+        // the slow speeds where steering moves it little; and it goes where it is heading: a car
+        // that does not get to its target, running wide or drifting across, meets the standing
+        // car where that takes it. It gets by only if it clears it both ways. A car whose place
+        // on the road is not this car's way ahead (in the pit lane, or where the road comes back
+        // by itself) is taken across this car's heading.
+        const Waypoint* standingAt = other->mVehicle.GetBestWaypoint();
+        const bool onTheWay =
+            standingAt != nullptr && standingAt->mBranchID == BID_MAIN && gap <= kTrackHoldRange + kCarLength;
+        const float offset =
+            onTheWay ? HorizontalDot(at - standingAt->mPathPoint, standingAt->mPerp) - lateral : across;
         const float wanted = mLateralTarget - lateral;
-        const float reach = std::min(kSideRate * ahead / std::max(mSpeed, 1.0f), kSideSlope * ahead);
-        if (std::fabs(across - std::clamp(wanted, -reach, reach)) >= kTrackPath)
+        const float time = ahead / std::max(mSpeed, 1.0f);
+        const float reach = std::min(kSideRate * time, kSideSlope * ahead);
+        const float heading = std::clamp(drift * time, -kSideSlope * ahead, kSideSlope * ahead);
+        if (std::fabs(offset - std::clamp(wanted, -reach, reach)) >= kTrackPath &&
+            std::fabs(offset - heading) >= kTrackPath)
             continue;
         const float room = ahead - needed;
         float here = room <= 0.0f ? std::max(0.0f, speed - kQueueDropBack)
@@ -563,7 +588,7 @@ bool Driver::HoldBehindOnTrack()
         // A car whose lateral target is clear of the standing one edges on at walking pace,
         // turning out round it, until a bumper's gap is left; standing there it would wait for
         // good.
-        if (std::fabs(across - wanted) >= kTrackPath && ahead > kCarLength + kCreepGap)
+        if (std::fabs(offset - wanted) >= kTrackPath && ahead > kCarLength + kCreepGap)
             here = std::max(here, kCreepSpeed);
         else if (room <= 0.0f)
             close = true;

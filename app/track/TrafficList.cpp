@@ -105,8 +105,12 @@ void TrafficList::Take(int32_t index)
     Vehicle& vehicle = slot->mVehicle;
     const Waypoint* at =
         mOnTrack[index] != 0 && vehicle.mPitModel.mInPitLane == 0 ? vehicle.GetBestWaypoint() : nullptr;
+    // A broken car crawling to a stop stands at once: it does not move off again. Counted only
+    // after the standing time, a car coasting to a stop at the edge with failed brakes was seen
+    // from far behind when a car at 34 m/s was 30 m from it, too late (104 cars, twelve laps with
+    // stops, seed 14).
     const uint8_t standing = at != nullptr && at->mBranchID == BID_MAIN && vehicle.GetSpeed() < kCrawlSpeed &&
-                                     SimNow() - slot->mDriver.mMovingAt >= kStandingTime
+                                     (SimNow() - slot->mDriver.mMovingAt >= kStandingTime || IsBroken(vehicle))
                                  ? 1
                                  : 0;
     mStandingCount += standing - mStanding[index];

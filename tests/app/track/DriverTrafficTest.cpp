@@ -586,9 +586,10 @@ TEST_F(DriverTrafficFieldTest, ACarArrivingFastAtACarStandingBeyondItsNearestSto
     }
 }
 
-// From far behind, only a car that has stood on the track for a while slows a car coming at
-// racing speed: not a car slowed in traffic that is moving off again or rolls on at the crawl
-// speed, nor one standing in the pit lane beside the track; and in the race's first minute of
+// From far behind, only a car that has stood on the track for a while, or a broken one crawling
+// to a stop, slows a car coming at racing speed: not a car slowed in traffic that is moving off
+// again or rolls on at the crawl speed, nor one standing in the pit lane beside the track, nor a
+// broken car still running faster; and in the race's first minute of
 // green, the field still bunched from the grid, or on its own run to the first corner, a car
 // looks only close ahead. A car slowed by such a look never stands for it out there, so one
 // car's hold does not spread down the field.
@@ -605,6 +606,7 @@ TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsA
         int32_t startRun;
         float sinceGreen;
         bool slows;
+        bool broken = false;
     } cases[] = {
         {"standing for 3 s", false, 0.0f, 3.0f, 0, 100.0f, true},
         {"moving off after 1 s", false, 3.0f, 1.0f, 0, 100.0f, false},
@@ -612,12 +614,16 @@ TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsA
         {"standing in the pit lane", true, 0.0f, 10.0f, 0, 100.0f, false},
         {"standing, seen on the run to the first corner", false, 0.0f, 10.0f, 2, 100.0f, false},
         {"standing, seen 40 s after the green flag", false, 0.0f, 10.0f, 0, 40.0f, false},
+        {"broken, crawling to a stop for 0.3 s", false, 4.0f, 0.3f, 0, 100.0f, true, true},
+        {"broken, still rolling at the crawl speed", false, 6.0f, 0.0f, 0, 100.0f, false, true},
     };
     for (const auto& c : cases)
     {
         gSteward.mPhaseStart = Now() - c.sinceGreen;
         PutAt(1, c.inLane ? *LaneBeside(*standingAt) : *standingAt, 0.0f, 0.0f, c.speed);
         AI(1).mMovingAt = Now() - c.stood;
+        // The brakes gave way.
+        Car(1).mVehicle.mFailureState = c.broken ? 2 : 0;
         // 130 m behind at 40 m/s the car needs to start braking for a car standing there.
         PutAt(0, *Behind(standingAt, 130.0f), 0.0f, 0.0f, 40.0f);
         Driver& d = AI();
@@ -725,6 +731,69 @@ TEST_F(DriverTrafficTest, ACarStandingOnTheTrackIsPassedOrWaitedBehindNeverPushe
         {
             EXPECT_TRUE(passed > 10.0f || d.mSpeed < 0.5f) << what;
         }
+    }
+}
+
+// Close behind a car standing in its way, a car is let by only if it gets clear of it both where
+// its lateral target takes it and where it is heading, across the road from the driving line: a
+// car whose target lies clear but which does not move across towards it (running wide), or
+// which drifts across into the standing car's way, or which points aside the way the road
+// does not run (as across a bend), brakes for the standing car; one already moving out towards
+// its target, or clear beside the way, goes on, and so does a car past one standing in the pit
+// lane beside the track. Trusting its target and measuring
+// across its heading, the car ran into a car standing by the edge of a bend.
+TEST_F(DriverTrafficTest, CloseBehindAStandingCarACarIsLetByOnlyWhereItsOwnCourseTakesItClear)
+{
+    Waypoint* standingAt = Ahead(Straight(), 12);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    gSteward.mPhaseStart = Now() - 100.0f;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+    {
+        Waypoint& w = *gAIDatabase.GetWaypoint(i);
+        w.mMarginNeg = w.mMarginPos = 6.0f;
+        w.mWidth[2] = w.mWidth[3] = 7.5f;
+    }
+    const struct
+    {
+        const char* what;
+        // Across the road from the driving line, m; its lateral target, m; how fast it moves
+        // across, m/s; its heading turned from the road's, rad.
+        float across;
+        float target;
+        float drift;
+        float yaw;
+        bool held;
+        // Car 1 stands in the pit lane beside the straight instead.
+        bool inLane = false;
+    } cases[] = {
+        {"in line, its target clear, not moving across", 0.0f, 3.5f, 0.0f, 0.0f, true},
+        {"in line, moving out towards its target", 0.0f, 3.5f, 3.0f, 0.0f, false},
+        {"clear beside, drifting across into the way", 3.0f, 3.0f, -2.0f, 0.0f, true},
+        {"clear beside, keeping there", 3.0f, 3.0f, 0.0f, 0.0f, false},
+        {"in line, pointing aside along the road", 0.0f, 0.0f, 0.0f, 0.15f, true},
+        {"on the track, not moving across, a car standing in the pit lane beside", 0.0f, 0.0f, 0.0f, 0.0f, false,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        StandAt(c.inLane ? *LaneBeside(*standingAt) : *standingAt);
+        // Some 20 m behind at 15 m/s, closer than it needs to stop at the close look's rate.
+        Waypoint* from = Behind(standingAt, 20.0f);
+        DriveOnFrom(*from, 15.0f);
+        Vehicle& v = Car(0).mVehicle;
+        v.SetPosition(v.mPosition + from->mPerp * c.across, Vector3{0.0f, from->mHeading + c.yaw, 0.0f});
+        v.mVelocity = v.mVelocity + from->mPerp * c.drift;
+        Driver& d = AI();
+        d.mHeadingX = -std::sin(from->mHeading + c.yaw);
+        d.mHeadingZ = -std::cos(from->mHeading + c.yaw);
+        d.UpdatePath();
+        d.ScanTraffic();
+        ASSERT_NE(EntryOf(1), nullptr) << c.what;
+        d.mLateralTarget = c.target;
+        d.mBrakes = 0.0f;
+        d.mThrottle = 1.0f;
+        EXPECT_EQ(d.HoldBehindOnTrack(), c.held) << c.what;
+        EXPECT_EQ(d.mBrakes > 0.0f, c.held) << c.what;
     }
 }
 
