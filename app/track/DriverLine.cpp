@@ -224,6 +224,13 @@ void Driver::DecideLine()
     float laneRoom = 0.0f;
     const int32_t laneSide = PitLaneSide(laneRoom);
     mLaneSide = laneSide;
+    // Heading into the pit lane, not just out of it.
+    const bool towardsLane = laneSide != 0 && mWantedBranch == BID_PIT && mJoinLeft <= 0.0f;
+    // The states that take it by a car on the side away from the lane: passing there, falling in
+    // behind offset to that side, and changing to it under a cap.
+    const int32_t farPass = laneSide > 0 ? 2 : 1;
+    const int32_t farFollow = laneSide > 0 ? 7 : 8;
+    const int32_t farUnderCap = laneSide > 0 ? 4 : 3;
     if (laneSide != 0)
     {
         // The window over the look-ahead takes the lane's own room past the fork, which is
@@ -564,6 +571,15 @@ void Driver::DecideLine()
             u = -mLateral;
         if (mem.mState == 16 && std::fabs(u) < 3.5f && cs < -1.5f)
             mem.mHoldUntil = -1.0f;
+        // A car heading into the pit lane passes no car on the side away from the lane: held
+        // there until it was by, it crossed the whole track as it braked into the lane, in front
+        // of the cars coming by (104 cars, twelve laps with stops, seed 1: car 62 from 3.3 m on
+        // the far side at 32 m/s, car 61 by it at 38 m/s). A pass on that side decided before the
+        // lane came into view is decided again; a car slowed to nothing it still goes round on
+        // either side.
+        const bool keepsFromFarSide = towardsLane && !widened;
+        if (keepsFromFarSide && (mem.mState == farPass || mem.mState == farFollow || mem.mState == farUnderCap))
+            mem.mHoldUntil = -1.0f;
         // 7.15 The decision.
         if (mem.mHoldUntil < 0.0f || (mPathChanged != 0 && mem.mHoldUntil < now))
         {
@@ -699,6 +715,8 @@ void Driver::DecideLine()
                 state = 7;
             else if (state == 16 && before == 1)
                 state = 8;
+            if (keepsFromFarSide && (state == farPass || state == farFollow))
+                state = 16;
             if (state == 16 && before != 16)
                 mem.mPressure *= 0.85f;
             mem.mState = state;
@@ -848,7 +866,7 @@ void Driver::DecideLine()
     // car passing on it, a car braking into the lane turned in across the passing car at the fork
     // (104 cars, twelve laps with stops, seed 2: car 78 slowing from 37 to 21 m/s, 2 m on the
     // track's other side 30 m before the fork, car 57 by it at 37 m/s).
-    if (laneSide != 0 && mWantedBranch == BID_PIT && mJoinLeft <= 0.0f)
+    if (towardsLane)
     {
         const float wanted = static_cast<float>(laneSide) * std::max(0.0f, laneRoom - kLaneSideInset);
         const bool held = laneSide > 0 ? hiNarrowed && hi < wanted - kLaneSideHeld
@@ -915,8 +933,12 @@ void Driver::DecideLine()
             if (since >= 0.0f && since < 2.5f)
                 target = mLateral + side;
         }
-        else if (mStartRun == 2)
+        else if (mStartRun == 2 && !towardsLane)
         {
+            // On the run a car keeps its place across the road, but not one heading into the pit
+            // lane: held there, it crossed the road only by the fork, braking, in front of the
+            // cars coming by (104 cars, twelve laps with stops and a caution, seed 1: car 18 at
+            // 3.2 m on the far side, the run begun again at the green after the safety car).
             target = std::clamp(mLateral, lo, std::max(lo, hi));
             if (since >= 0.0f && since < 3.0f)
                 target = mLateral + side * since * 0.5f;

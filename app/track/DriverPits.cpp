@@ -13,12 +13,14 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
+#include "app/track/Waypoint.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameRand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,10 @@ constexpr float kWornTyres = 0.9f;
 // A car at a stop takes new tyres when its tyres would be worn below this by the end of the
 // laps the stop's fuel covers.
 constexpr float kTyresWornByTheStintsEnd = 0.95f;
+// A stop is asked for only where the car still slows to the pit lane's speed limit before the
+// lane leaves the track, braking at this, m/s^2, after this long to react, s.
+constexpr float kPitEntryDecel = 6.0f;
+constexpr float kPitEntryReaction = 0.5f;
 
 float MeanTyreWear(const Vehicle& vehicle)
 {
@@ -52,6 +58,25 @@ float MeanTyreWear(const Vehicle& vehicle)
 int32_t FuelMultiplier()
 {
     return gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get();
+}
+
+// How far the car at position drives along its look-ahead to the waypoint where the pit lane
+// leaves the track, m; kNoLimit when the look-ahead does not reach it.
+float DistanceToPitFork(const Driver& driver, const Vector3& position)
+{
+    const Waypoint* const* ahead = driver.mLookAhead;
+    if (ahead[0] == nullptr)
+        return Driver::kNoLimit;
+    float distance = HorizontalDot(ahead[0]->mPathPoint - position, ahead[0]->mDir);
+    for (int32_t i = 0; i < Driver::kLookAhead && ahead[i] != nullptr; ++i)
+    {
+        if (i > 0)
+            distance += std::sqrt(HorizontalDistanceSquared(ahead[i - 1]->mPathPoint, ahead[i]->mPathPoint));
+        const Waypoint* lane = ahead[i]->branch;
+        if (ahead[i]->mBranchID == BID_MAIN && lane != nullptr && lane->mBranchID == BID_PIT)
+            return std::max(0.0f, distance);
+    }
+    return Driver::kNoLimit;
 }
 
 bool PitsInQualifying()
@@ -194,6 +219,18 @@ void Driver::RequestPit()
             return;
         const int32_t mate = pit.GetPitMateState();
         if (mate >= 1 && mate <= 3 && score.mFinishStatus != FINISH_FINISHED)
+            return;
+    }
+    // Asked for too close to the pit lane's fork to slow for the lane, the stop waits for a
+    // review past the fork (the reviews that ask for a stop mid-lap ask again): turned into the
+    // lane 3 m before the fork at 41 m/s, a car slid across the entry into a car waiting there
+    // (104 cars, twelve laps with stops, seed 1: car 71 into car 3). The lap's own review asks at
+    // the line, well past the fork.
+    if (mBranch == BID_MAIN && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
+    {
+        const float limit = gSteward.mPitSpeedLimit;
+        const float braking = std::max(0.0f, mSpeed * mSpeed - limit * limit) / (2.0f * kPitEntryDecel);
+        if (DistanceToPitFork(*this, mSlot->mVehicle.mPosition) < braking + kPitEntryReaction * mSpeed)
             return;
     }
     pit.RequestStop();

@@ -323,6 +323,38 @@ TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLapNorUnderTheChequeredFlag)
     Car().mScore.mLaps = 0;
 }
 
+// A stop asked for mid-lap, the pit lane's fork closer than the car needs to brake from its
+// speed to the lane's, waits for a later review, past the fork: turned into the lane 3 m before
+// the fork at 41 m/s, the car slid across the entry into a car waiting there (104 cars, twelve
+// laps with stops, seed 1: car 71 into car 3). Further back, or slower, the car goes in.
+TEST_F(DriverStrategyTest, AStopAskedForTooCloseToThePitEntryToBrakeForWaitsForALaterReview)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    const struct
+    {
+        int32_t before;
+        float speed;
+        bool asked;
+    } cases[] = {{1, 41.0f, false}, {6, 41.0f, false}, {1, 15.0f, true}, {15, 41.0f, true}, {30, 41.0f, true}};
+    for (const auto& c : cases)
+    {
+        Waypoint* at = entry;
+        for (int32_t i = 0; i < c.before; ++i)
+            at = at->prev;
+        Car().mScore.mLaps = 1;
+        Car().mVehicle.mPitModel.mState = 0;
+        AI().mWantedBranch = BID_MAIN;
+        PutAt(1, *at, 0.0f, 0.0f, c.speed);
+        AI().RequestPit();
+        EXPECT_EQ(AI().mWantedBranch == BID_PIT, c.asked) << c.before << " at " << c.speed;
+        EXPECT_EQ(Car().mVehicle.mPitModel.mState, c.asked ? 1 : 0) << c.before << " at " << c.speed;
+    }
+    Car().mVehicle.mPitModel.mState = 0;
+    AI().mWantedBranch = BID_MAIN;
+    Car().mScore.mLaps = 0;
+}
+
 // A car still running when the flag falls, its stop asked for but the pit lane not reached,
 // drops the stop and runs to the line: served after the flag it stood in its box.
 TEST_F(DriverStrategyTest, ARunningCarTakesTheChequeredFlagInsteadOfItsStop)

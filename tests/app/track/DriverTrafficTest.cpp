@@ -1054,6 +1054,73 @@ TEST_F(DriverTrafficTest, ACarHeadingIntoThePitLaneIsPassedOnTheOtherSide)
     AI().mWantedBranch = BID_MAIN;
 }
 
+// A car heading into the pit lane, coming up on a slower car in the line 120 m before the fork,
+// passes it on the lane's side or follows it, never on the other side, a pass there decided
+// before the lane came into view included: passing on the far side it was held there until it
+// was by, then crossed the whole track in front of the cars behind as it braked into the lane
+// (104 cars, twelve laps with stops, seed 1: car 62 from 3.3 m on the far side at 32 m/s, car 61
+// coming by at 38 m/s). A car racing on passes on the far side.
+TEST_F(DriverTrafficTest, ACarHeadingIntoThePitLanePassesNoCarOnTheFarSide)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    Waypoint* before = Behind(entry, 120.0f);
+    const struct
+    {
+        int32_t wanted;
+        int32_t held;
+        bool farSide;
+    } cases[] = {{BID_MAIN, 0, true}, {BID_PIT, 0, false}, {BID_PIT, 2, false}};
+    for (const auto& c : cases)
+    {
+        AI(1).mWantedBranch = BID_MAIN;
+        PutAt(1, *before, 15.0f, 0.0f, 28.0f);
+        AI().mWantedBranch = c.wanted;
+        PutAt(0, *before, 0.0f, -1.0f, 35.0f);
+        Decide();
+        Driver::Memory* memory = HeldMemoryOf(1, c.held);
+        ASSERT_NE(memory, nullptr);
+        if (c.held == 0)
+            memory->mHoldUntil = -1.0f;
+        DecideLineLongAfterStart();
+        ASSERT_EQ(AI().mLaneSide, c.wanted == BID_PIT ? 1 : 0) << c.wanted << " held " << c.held;
+        EXPECT_EQ(AI().mPassingSide == -1, c.farSide) << c.wanted << " held " << c.held << ": target "
+                                                      << AI().mLateralTarget;
+    }
+    AI().mWantedBranch = BID_MAIN;
+}
+
+// On the run to the first corner a car keeps its place across the road, but not a car heading
+// into the pit lane: held where it was, it crossed the road only in the last metres before the
+// fork, braking, in front of the cars coming by (104 cars, twelve laps with stops and a caution,
+// seed 1: the run begun again at the green after the safety car, car 18 on the far side of the
+// start-finish straight at 3.2 m all the way to the fork).
+TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerACarHeadingIntoThePitLaneKeepsToTheLanesSide)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(1);
+    Park(2);
+    Driver& d = AI();
+    Waypoint* before = Behind(entry, 100.0f);
+    for (const int32_t wanted : {BID_MAIN, BID_PIT})
+    {
+        d.mWantedBranch = wanted;
+        PutAt(0, *before, 0.0f, -3.0f, 30.0f);
+        Decide();
+        d.mStartRun = 2;
+        d.DecideLine();
+        ASSERT_EQ(d.mStartRun, 2) << wanted;
+        if (wanted == BID_PIT)
+            EXPECT_NEAR(d.mLateralTarget, 5.5f, 0.1f);
+        else
+            EXPECT_NEAR(d.mLateralTarget, d.mLateral, 0.1f);
+    }
+    d.mStartRun = 0;
+    d.mWantedBranch = BID_MAIN;
+}
+
 // On the run to the first corner, a car that the start's cap stops behind a car close ahead
 // backing towards it (out of a jam) waits there, and is not taken for stuck: it backed out in
 // turn into the cars queued behind it, and was removed from the race where it stood.
