@@ -208,6 +208,9 @@ public:
     bool CheckStartRetirement();
     void TakeOutOfRace();
     void ArmScriptedFailures();
+    // True once a failure or an empty tank has stopped the car out on the circuit in a race
+    // and its driver has let go of it: it stands where it stopped until it is removed.
+    bool HasLeftBrokenCar() const;
 
     // A neighbouring car of the traffic scan.
     struct Neighbour

@@ -136,6 +136,14 @@ void Driver::TakeOutOfRace()
     gSteward.RemoveFromTrackOrder(*mSlot);
 }
 
+bool Driver::HasLeftBrokenCar() const
+{
+    if (mSlot == nullptr || mDrivingReleased != 0 || mOutOfRace != 0 || !gGameState.IsRaceSession())
+        return false;
+    const Vehicle& vehicle = mSlot->mVehicle;
+    return HasFailed(vehicle) || IsOutOfFuel(vehicle);
+}
+
 void Driver::ArmScriptedFailures()
 {
     if (mSlot == nullptr)

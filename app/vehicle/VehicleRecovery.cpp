@@ -225,7 +225,11 @@ void Vehicle::UpdateStuckCheck(float dt)
         }
         return;
     }
-    if (moved)
+    // A broken car its driver has let go of stands there for good: pushed on by a car
+    // brushing past, it counted its standing time afresh and stood at the road's edge for half
+    // a minute (104 cars, twelve laps with stops, seed 11: car 83 with failed brakes at
+    // 2,414 m, bumped a metre 14 s after it stopped, 34.6 s in all).
+    if (moved && !(mControl == CONTROL_AI && mSlot->mDriver.HasLeftBrokenCar()))
     {
         mStuckPos = mPosition;
         return;

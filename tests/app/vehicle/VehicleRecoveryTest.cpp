@@ -305,6 +305,60 @@ TEST_F(VehicleRecoveryTest, AStuckCarIsRetiredAfterTheRemovalTime)
     }
 }
 
+// A push that moves a standing car a metre or more starts its standing time afresh while its
+// driver still drives it, but not once a failure or an empty tank has stopped it and its driver
+// has let go of it: that car is removed the removal time after it stopped, however often the
+// cars passing it brush it along.
+TEST_F(VehicleRecoveryTest, ABrokenCarLeftByItsDriverIsRemovedOnTimeThoughPushed)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t released;
+        int32_t failure;
+        float fuel;
+        bool removedOnTime;
+    };
+    const Case cases[] = {
+        {"failed, let go", 0, 2, 50.0f, true},
+        {"out of fuel, let go", 0, 0, 0.0f, true},
+        {"failed, still driven", 1, 2, 50.0f, false},
+        {"sound, still driven", 1, 0, 50.0f, false},
+    };
+    Vehicle& car = Car().mVehicle;
+    const uint8_t released = Car().mDriver.mDrivingReleased;
+    const float fuel = car.mFuel;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Car().mScore.mFinishStatus = FINISH_RUNNING;
+        Car().mDriver.ClearOutOfRace();
+        Car().mDriver.mDrivingReleased = c.released;
+        car.mFailureState = c.failure;
+        car.mFuel = c.fuel;
+        car.mStuckTimer = 0.0f;
+        car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
+        car.mStuckPos = car.mPosition;
+        Run(10.0f);
+        car.SetPosition({1000.0f, 0.0f, -1.5f}, {});
+        Run(10.0f + kCheck);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mScore.mFinishStatus, c.removedOnTime ? FINISH_DNF : FINISH_RUNNING);
+        // Driven, it stands its full time again from the push.
+        if (!c.removedOnTime)
+        {
+            Run(10.0f + kCheck);
+            gMainQueue.Process();
+            EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
+        }
+    }
+    Car().mDriver.ClearOutOfRace();
+    Car().mDriver.mDrivingReleased = released;
+    car.mFuel = fuel;
+    car.mFailureState = 0;
+}
+
 // The time a running car stands in its box being served is not counted: after a 12 s stop it
 // may wait 12 s more to leave its box and still race, and is removed only after the full
 // removal time standing still beyond it.
