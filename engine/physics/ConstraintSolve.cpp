@@ -144,8 +144,8 @@ int32_t MultibodySystem::SolveWithHeldMatrix()
     UpdateConstraints();
     for (int32_t b = 0; b < mNumBodies; ++b)
         mBody[b].AddConstraintRhs();
-    // The factors already decouple the disabled rows.
-    for (int32_t k = 0; k < n; ++k)
+    // The factors already decouple the disabled rows (mostly none).
+    for (int32_t k = 0; mHeldDisabled.any() && k < n; ++k)
     {
         if (mHeldDisabled.test(static_cast<size_t>(k)))
             mRhs[k] = 0.0;
