@@ -3,6 +3,7 @@
 #include "engine/physics/MultibodyKernel.h"
 #include "engine/physics/MultibodySystem.h"
 
+#include "engine/util/FiniteValues.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -189,8 +190,7 @@ MultibodySystem::DisabledSet MultibodySystem::DisabledRows() const
 int32_t MultibodySystem::FinishSolve(bool solved)
 {
     const int32_t n = mNumUnknowns;
-    for (int32_t k = 0; solved && k < n; ++k)
-        solved = std::isfinite(mRhs[k]);
+    solved = solved && AllFinite(mRhs, n);
 
     mLastSolveFailed = !solved;
     if (solved)
