@@ -1,5 +1,6 @@
 #include "engine/physics/RigidBody.h"
 
+#include "engine/util/FiniteValues.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -188,10 +189,7 @@ void RigidBody::Restore()
 
 bool RigidBody::IsStateFinite() const
 {
-    for (double value : mOri.m)
-    {
-        if (!std::isfinite(value))
-            return false;
-    }
-    return mPos.IsFinite() && mVel.IsFinite() && mAngMom.IsFinite() && mAngVel.IsFinite();
+    const double vectors[12] = {mPos.x, mPos.y, mPos.z, mVel.x, mVel.y, mVel.z,
+                                mAngMom.x, mAngMom.y, mAngMom.z, mAngVel.x, mAngVel.y, mAngVel.z};
+    return AllFinite(mOri.m, 9) && AllFinite(vectors, 12);
 }
