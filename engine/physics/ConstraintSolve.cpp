@@ -250,14 +250,16 @@ void MultibodySystem::DisableRow(int32_t k)
     mRhs[k] = 0.0;
 }
 
-void MultibodySystem::StoreAndIntegrate(double dt)
+// Flattened, as is GetStepFraction: each body's step, called for every body of every step,
+// inlines here.
+[[gnu::flatten]] void MultibodySystem::StoreAndIntegrate(double dt)
 {
     for (int32_t b = 0; b < mNumBodies; ++b)
         mBody[b].StoreAndIntegrate(dt);
     mStepOpen = true;
 }
 
-double MultibodySystem::GetStepFraction(double dt)
+[[gnu::flatten]] double MultibodySystem::GetStepFraction(double dt)
 {
     double fraction = 1.0;
     mLastStepPutBack = mStepFailed;
