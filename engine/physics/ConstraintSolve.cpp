@@ -135,7 +135,9 @@ int32_t MultibodySystem::SolveConstraints()
     return 0;
 }
 
-int32_t MultibodySystem::SolveWithHeldMatrix()
+// Flattened: each body's share of the right-hand side, called for every body of every
+// solve, inlines here.
+[[gnu::flatten]] int32_t MultibodySystem::SolveWithHeldMatrix()
 {
     if (!mHoldsFactors || (mKernel != nullptr && mKernel->GetHolder() != this) ||
         DisabledRows() != mHeldDisabled)
