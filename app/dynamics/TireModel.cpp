@@ -33,7 +33,9 @@ constexpr double kStickMaxSlip = 5.0;
 
 } // namespace
 
-void HDWheel::UpdateTire(double time)
+// Flattened: the ground's lattice and deepest triangle, asked for by every tyre at every
+// force stage, inline here.
+[[gnu::flatten]] void HDWheel::UpdateTire(double time)
 {
     // 0. Reset.
     mTireLoad = mSlipSpeed = mAdhesion = mHeatAdhesion = mMaxFriction = mLateralForce = mPenetration = 0.0;
