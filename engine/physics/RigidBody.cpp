@@ -56,7 +56,8 @@ void RigidBody::SetMass(double mass)
     mInvMass = 1.0 / mass;
 }
 
-void RigidBody::SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel)
+// Flattened: a wheel's owner sets it twice a step.
+[[gnu::flatten]] void RigidBody::SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel)
 {
     mOri = ori;
     UpdateInverseInertia();
