@@ -243,10 +243,8 @@ void DriveLine::Solve(double dt)
                 m[kClutchRow][kClutchRow] = invEngine + invClutch;
                 m[kClutchRow][kUnknowns] = drag * invClutch - engine * invEngine;
             }
-            double* rows[kUnknowns];
-            for (int32_t r = 0; r < kUnknowns; ++r)
-                rows[r] = m[r];
-            const int ret = GaussJordanSolve(rows, kUnknowns);
+            // The solve of the fixed size: its loops unroll.
+            const int ret = GaussJordanSolve(m);
             if (ret != 0)
             {
                 // A driveline that cannot be solved keeps the speeds it started with and puts
@@ -272,7 +270,7 @@ void DriveLine::Solve(double dt)
                 return;
             }
             for (int32_t r = 0; r < kUnknowns; ++r)
-                x[r] = rows[r][kUnknowns];
+                x[r] = m[r][kUnknowns];
 
             // Held parts asked for more than they carry let go.
             bool changed = false;

@@ -182,7 +182,8 @@ Vector3d HeadModel::SpringForce(const HeadSpring& spring, const RigidBody& head,
     return n * s;
 }
 
-void HeadModel::ApplyForces(const RigidBody* chassis)
+// Flattened: the neck's springs, at every force stage, inline here.
+[[gnu::flatten]] void HeadModel::ApplyForces(const RigidBody* chassis)
 {
     DIALOG_ASSERT(chassis != 0);
     if (mHead == nullptr || chassis == nullptr)

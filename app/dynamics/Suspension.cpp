@@ -22,7 +22,8 @@ constexpr int32_t kNoPushState = 3;
 
 } // namespace
 
-void HDVehicle::UpdateSuspension()
+// Flattened: the springs' and dampers' forces, four at every force stage, inline here.
+[[gnu::flatten]] void HDVehicle::UpdateSuspension()
 {
     RigidBody& chassis = *mBody;
     Vector3d direction[W_MAX];

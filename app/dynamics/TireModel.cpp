@@ -33,7 +33,9 @@ constexpr double kStickMaxSlip = 5.0;
 
 } // namespace
 
-void HDWheel::UpdateTire(double time)
+// Flattened: the ground's lattice and deepest triangle, asked for by every tyre at every
+// force stage, inline here.
+[[gnu::flatten]] void HDWheel::UpdateTire(double time)
 {
     // 0. Reset.
     mTireLoad = mSlipSpeed = mAdhesion = mHeatAdhesion = mMaxFriction = mLateralForce = mPenetration = 0.0;
@@ -189,14 +191,19 @@ void HDWheel::UpdateTire(double time)
     if (mTireSlipCurveLat == nullptr || mTireSlipCurveBraking == nullptr || mTireSlipCurveTractive == nullptr)
         return;
     const double fLat = mTireSlipCurveLat->Evaluate(peak, sigma);
-    const double braking = mTireSlipCurveBraking->Evaluate(peak, sigma);
-    const double tractive = mTireSlipCurveTractive->Evaluate(peak, sigma);
     const bool brakingCase = vx * sigmaX > 0.0;
-    double fLong = brakingCase ? braking : tractive;
+    // Only near standstill are both longitudinal curves blended; else one of them is asked.
+    double fLong = 0.0;
     if (std::fabs(vx) < 1.0)
     {
+        const double braking = mTireSlipCurveBraking->Evaluate(peak, sigma);
+        const double tractive = mTireSlipCurveTractive->Evaluate(peak, sigma);
         const double blend = brakingCase ? (1.0 - std::fabs(vx)) * 0.5 : (1.0 + std::fabs(vx)) * 0.5;
         fLong = braking + (tractive - braking) * blend;
+    }
+    else
+    {
+        fLong = (brakingCase ? mTireSlipCurveBraking : mTireSlipCurveTractive)->Evaluate(peak, sigma);
     }
     const double phi = (fLat + (fLong - fLat) * lambda) * inverse;
     mAdhesion = std::min(1.0, phi * mInvInitialSlope * peak);

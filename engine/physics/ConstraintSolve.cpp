@@ -3,6 +3,7 @@
 #include "engine/physics/MultibodyKernel.h"
 #include "engine/physics/MultibodySystem.h"
 
+#include "engine/util/FiniteValues.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -134,7 +135,9 @@ int32_t MultibodySystem::SolveConstraints()
     return 0;
 }
 
-int32_t MultibodySystem::SolveWithHeldMatrix()
+// Flattened: each body's share of the right-hand side, called for every body of every
+// solve, inlines here.
+[[gnu::flatten]] int32_t MultibodySystem::SolveWithHeldMatrix()
 {
     if (!mHoldsFactors || (mKernel != nullptr && mKernel->GetHolder() != this) ||
         DisabledRows() != mHeldDisabled)
@@ -144,8 +147,8 @@ int32_t MultibodySystem::SolveWithHeldMatrix()
     UpdateConstraints();
     for (int32_t b = 0; b < mNumBodies; ++b)
         mBody[b].AddConstraintRhs();
-    // The factors already decouple the disabled rows.
-    for (int32_t k = 0; k < n; ++k)
+    // The factors already decouple the disabled rows (mostly none).
+    for (int32_t k = 0; mHeldDisabled.any() && k < n; ++k)
     {
         if (mHeldDisabled.test(static_cast<size_t>(k)))
             mRhs[k] = 0.0;
@@ -189,8 +192,7 @@ MultibodySystem::DisabledSet MultibodySystem::DisabledRows() const
 int32_t MultibodySystem::FinishSolve(bool solved)
 {
     const int32_t n = mNumUnknowns;
-    for (int32_t k = 0; solved && k < n; ++k)
-        solved = std::isfinite(mRhs[k]);
+    solved = solved && AllFinite(mRhs, n);
 
     mLastSolveFailed = !solved;
     if (solved)
@@ -250,14 +252,16 @@ void MultibodySystem::DisableRow(int32_t k)
     mRhs[k] = 0.0;
 }
 
-void MultibodySystem::StoreAndIntegrate(double dt)
+// Flattened, as is GetStepFraction: each body's step, called for every body of every step,
+// inlines here.
+[[gnu::flatten]] void MultibodySystem::StoreAndIntegrate(double dt)
 {
     for (int32_t b = 0; b < mNumBodies; ++b)
         mBody[b].StoreAndIntegrate(dt);
     mStepOpen = true;
 }
 
-double MultibodySystem::GetStepFraction(double dt)
+[[gnu::flatten]] double MultibodySystem::GetStepFraction(double dt)
 {
     double fraction = 1.0;
     mLastStepPutBack = mStepFailed;

@@ -56,10 +56,22 @@ void RigidBody::AddConstraintRhs()
     for (int32_t h = 0; h < mNumHJoints; ++h)
     {
         const HalfJoint& half = mHJoint[h];
-        const Vector3d r = pointTerm(half.mWorldOffset) * SignOf(half.mSign);
-        mRhs[half.mRow] -= r.x;
-        mRhs[half.mRow + 1] -= r.y;
-        mRhs[half.mRow + 2] -= r.z;
+        // The positive half subtracts its term, the negative half adds it: the same sums as
+        // subtracting the term times its sign.
+        const Vector3d r = pointTerm(half.mWorldOffset);
+        double* const rhs = mRhs + half.mRow;
+        if (half.mSign != 0)
+        {
+            rhs[0] -= r.x;
+            rhs[1] -= r.y;
+            rhs[2] -= r.z;
+        }
+        else
+        {
+            rhs[0] += r.x;
+            rhs[1] += r.y;
+            rhs[2] += r.z;
+        }
     }
     for (int32_t h = 0; h < mNumHHinges; ++h)
     {

@@ -130,7 +130,8 @@ Matrix3d Matrix3d::Rotation(const Vector3d& w)
     return r;
 }
 
-void Matrix3d::RotateByWorldVector(const Vector3d& w)
+// Flattened: every body's step turns it twice; the rotation and the product inline here.
+[[gnu::flatten]] void Matrix3d::RotateByWorldVector(const Vector3d& w)
 {
     if (w.LengthSquared() > 0.0)
         Multiply(Rotation(w), *this, *this);

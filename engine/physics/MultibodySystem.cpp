@@ -60,7 +60,8 @@ void MultibodySystem::ClearForces()
     }
 }
 
-void MultibodySystem::UpdateConstraints()
+// Flattened: the updates, called for every constraint of every solve, inline here.
+[[gnu::flatten]] void MultibodySystem::UpdateConstraints()
 {
     for (int32_t i = 0; i < mNumJoints; ++i)
         mJoint[i].Update();

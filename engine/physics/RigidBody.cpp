@@ -1,5 +1,6 @@
 #include "engine/physics/RigidBody.h"
 
+#include "engine/util/FiniteValues.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ void RigidBody::SetMass(double mass)
     mInvMass = 1.0 / mass;
 }
 
-void RigidBody::SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel)
+// Flattened: a wheel's owner sets it twice a step.
+[[gnu::flatten]] void RigidBody::SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel)
 {
     mOri = ori;
     UpdateInverseInertia();
@@ -82,24 +84,6 @@ void RigidBody::SetAngularVelocity(const Vector3d& angVel)
 {
     mAngVel = angVel;
     UpdateAngularMomentum();
-}
-
-void RigidBody::UpdateInverseInertia()
-{
-    // Symmetric: entry (j, i) would take the products of entry (i, j) in the other order,
-    // which round alike, so each pair is summed once (from 0.0, as a sum that keeps no -0.0).
-    const auto entry = [this](int i, int j)
-    {
-        return ((0.0 + mOri(i, 0) * mOri(j, 0) * mInvInertia.x) + mOri(i, 1) * mOri(j, 1) * mInvInertia.y) +
-               mOri(i, 2) * mOri(j, 2) * mInvInertia.z;
-    };
-    Matrix3d& w = mInvInertiaWorld;
-    w(0, 0) = entry(0, 0);
-    w(1, 1) = entry(1, 1);
-    w(2, 2) = entry(2, 2);
-    w(0, 1) = w(1, 0) = entry(1, 0);
-    w(0, 2) = w(2, 0) = entry(2, 0);
-    w(1, 2) = w(2, 1) = entry(2, 1);
 }
 
 void RigidBody::UpdateAngularMomentum()
@@ -188,10 +172,7 @@ void RigidBody::Restore()
 
 bool RigidBody::IsStateFinite() const
 {
-    for (double value : mOri.m)
-    {
-        if (!std::isfinite(value))
-            return false;
-    }
-    return mPos.IsFinite() && mVel.IsFinite() && mAngMom.IsFinite() && mAngVel.IsFinite();
+    const double vectors[12] = {mPos.x, mPos.y, mPos.z, mVel.x, mVel.y, mVel.z,
+                                mAngMom.x, mAngMom.y, mAngMom.z, mAngVel.x, mAngVel.y, mAngVel.z};
+    return AllFinite(mOri.m, 9) && AllFinite(vectors, 12);
 }

@@ -48,7 +48,25 @@ public:
     // Sets the angular velocity and derives the momentum from it.
     void SetAngularVelocity(const Vector3d& angVel);
 
-    void UpdateInverseInertia();
+    // Inline: every body's step and every wheel's sync come through it.
+    void UpdateInverseInertia()
+    {
+        // Symmetric: entry (j, i) would take the products of entry (i, j) in the other order,
+        // which round alike, so each pair is summed once (from 0.0, as a sum that keeps no
+        // -0.0).
+        const auto entry = [this](int i, int j)
+        {
+            return ((0.0 + mOri(i, 0) * mOri(j, 0) * mInvInertia.x) + mOri(i, 1) * mOri(j, 1) * mInvInertia.y) +
+                   mOri(i, 2) * mOri(j, 2) * mInvInertia.z;
+        };
+        Matrix3d& w = mInvInertiaWorld;
+        w(0, 0) = entry(0, 0);
+        w(1, 1) = entry(1, 1);
+        w(2, 2) = entry(2, 2);
+        w(0, 1) = w(1, 0) = entry(1, 0);
+        w(0, 2) = w(2, 0) = entry(2, 0);
+        w(1, 2) = w(2, 1) = entry(2, 1);
+    }
     void UpdateAngularMomentum();
     void ApplyInverseInertia(const Vector3d& in, Vector3d& out) const;
 

@@ -6,11 +6,13 @@
 #include "app/dynamics/TireGround.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/vehicle/TireSlipCurve.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -98,6 +100,45 @@ TEST_F(TireModel, BrakingAndTractionHandOverContinuouslyAtOneMetrePerSecond)
         }
         EXPECT_NE(0.0, force[0]);
         EXPECT_NEAR(force[0], force[1], 1e-4 * std::fabs(force[0]));
+    }
+}
+
+// Away from standstill a tyre's longitudinal force is its braking curve's when it brakes and
+// its traction curve's when it drives, to the bit whatever the other curve holds; below 1 m/s
+// the two are blended, so there either curve counts.
+TEST_F(TireModel, OnlyNearStandstillDoBothLongitudinalCurvesCount)
+{
+    const struct
+    {
+        const char* name;
+        double fastSpin;  // at 10 m/s
+        double slowSpin;  // at 0.5 m/s
+        bool replaceTractive; // the curve the case does not use at speed
+    } cases[] = {{"braking", 0.0, 0.0, true}, {"driving", -60.0, -20.0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const qorv::TireSlipCurve*& unused =
+            c.replaceTractive ? mWheel->mTireSlipCurveTractive : mWheel->mTireSlipCurveBraking;
+        const qorv::TireSlipCurve* const original = unused;
+        qorv::TireSlipCurve halved = *original;
+        for (auto& segment : halved.mPoint)
+            for (double& coefficient : segment)
+                coefficient *= 0.5;
+        const auto force = [&](double speed, double spin, const qorv::TireSlipCurve* curve)
+        {
+            unused = curve;
+            Pose(mWheel->mRadius - 0.01, {0.0, 0.0, -speed}, spin);
+            mWheel->mStickTime = HDWheel::kNoAnchor;
+            mWheel->UpdateTire(1.0);
+            unused = original;
+            return mWheel->mWheel->mForce.z;
+        };
+        const double fast = force(10.0, c.fastSpin, original);
+        EXPECT_NE(0.0, fast);
+        const double fastOther = force(10.0, c.fastSpin, &halved);
+        EXPECT_EQ(0, std::memcmp(&fast, &fastOther, sizeof fast)) << fast << " against " << fastOther;
+        EXPECT_NE(force(0.5, c.slowSpin, original), force(0.5, c.slowSpin, &halved));
     }
 }
 
