@@ -86,9 +86,6 @@ int32_t PitModel::GetPitMateState() const
     // A garage can hold more than two cars, which share its one box: the state of a mate that
     // heads for the box, stands in it or, served, waits in it to be let out (given as served)
     // wins over the first mate's.
-    Vector3 box;
-    Vector3 angles;
-    bool boxFound = false;
     int32_t first = -1;
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
@@ -100,16 +97,30 @@ int32_t PitModel::GetPitMateState() const
             first = state;
         if (state >= PITSTATE_REQUESTED && state <= PITSTATE_SERVICE)
             return state;
-        if (state == PITSTATE_LEAVING)
-        {
-            if (!boxFound)
-                gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
-            boxFound = true;
-            if ((other->mVehicle.mPosition - box).LengthSquared() < kBoxReachSq)
-                return PITSTATE_SERVICE;
-        }
     }
-    return std::max(first, 0);
+    return IsBoxHeldByMate() ? PITSTATE_SERVICE : std::max(first, 0);
+}
+
+bool PitModel::IsBoxHeldByMate() const
+{
+    if (mSlot == nullptr || mSlot->mGarageIndex < 0)
+        return false;
+    // A car taken out of the race stands in its garage, off the box, whatever its pit state.
+    Vector3 box;
+    Vector3 angles;
+    gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* other = gDynMan.PSlot(index);
+        if (other == nullptr || other == mSlot || other->mGarageIndex != mSlot->mGarageIndex ||
+            other->mScore.mFinishStatus == FINISH_DNF || other->mDriver.CheckOutOfRace())
+            continue;
+        const int32_t state = other->mVehicle.mPitModel.mState;
+        if ((state == PITSTATE_SERVICE || state == PITSTATE_LEAVING) &&
+            (other->mVehicle.mPosition - box).LengthSquared() < kBoxReachSq)
+            return true;
+    }
+    return false;
 }
 
 void PitModel::ApplyCrewLivery()

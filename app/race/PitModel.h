@@ -200,6 +200,9 @@ public:
     // is none; but a mate on its way to the box or in it (served and still standing there
     // counts as being served) is reported first.
     int32_t GetPitMateState() const;
+    // Another car of this car's garage holds the box they share: it is being served there, or,
+    // served, still stands in it to be let out. One car at a time is served in a garage's box.
+    bool IsBoxHeldByMate() const;
 
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.

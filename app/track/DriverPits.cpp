@@ -46,6 +46,8 @@ constexpr float kTyresWornByTheStintsEnd = 0.95f;
 // lane leaves the track, braking at this, m/s^2, after this long to react, s.
 constexpr float kPitEntryDecel = 6.0f;
 constexpr float kPitEntryReaction = 0.5f;
+// A car with fewer laps of fuel than this would not reach the lap after next.
+constexpr float kShortOfFuelLaps = 2.0f;
 
 float MeanTyreWear(const Vehicle& vehicle)
 {
@@ -217,8 +219,11 @@ void Driver::RequestPit()
             return;
         if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
             return;
+        // A car whose fuel would not last it to the lap after next asks in all the same, and
+        // waits short of the box while its mate holds it: turned down for two to three laps
+        // while a mate was asked in, entering or served, cars ran dry on the track.
         const int32_t mate = pit.GetPitMateState();
-        if (mate >= 1 && mate <= 3 && score.mFinishStatus != FINISH_FINISHED)
+        if (mate >= 1 && mate <= 3 && score.mFinishStatus != FINISH_FINISHED && GetFuelLaps() >= kShortOfFuelLaps)
             return;
     }
     // Asked for too close to the pit lane's fork to slow for the lane, the stop waits for a

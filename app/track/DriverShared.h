@@ -33,6 +33,14 @@ constexpr float kLaneSideInset = 0.5f;
 // the track (a car's width and some room), m.
 constexpr float kJoinClearance = 3.0f;
 
+// Towards its box in the pit lane a car turns off the lane's line within this many times the
+// box's reach: the box's lateral distance from the line and some 19 m, at most 28 m.
+constexpr float kBoxTurnInReaches = 1.34f;
+inline float BoxReach(const Waypoint& box)
+{
+    return std::fmin(28.0f, std::fabs(box.mPathLatDry) + 19.0f);
+}
+
 inline float SimNow()
 {
     return static_cast<float>(gSimClock.mTime);

@@ -130,7 +130,7 @@ void Driver::PlanSpeed()
             return;
         }
         const float t = mPitWaypoint->mPathLatDry;
-        const float u = std::min(28.0f, std::fabs(t) + 19.0f);
+        const float u = BoxReach(*mPitWaypoint);
         if (mPitDistance < 0.5f * u)
         {
             mSpeedClass = 0;
@@ -140,7 +140,7 @@ void Driver::PlanSpeed()
         {
             mBoxLateral = TowardsZero(t, 3.0f);
         }
-        else if (mPitDistance < 1.34f * u)
+        else if (mPitDistance < kBoxTurnInReaches * u)
         {
             mBoxLateral = TowardsZero(t, 5.0f);
         }

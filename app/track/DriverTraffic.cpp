@@ -403,6 +403,16 @@ bool Driver::HoldBehindInPitLane()
             allowed = std::min(allowed, std::sqrt(speed * speed + 2.0f * kQueueDecel * room));
         }
     }
+    // While a team-mate holds their garage's box, the car waits on the lane's line short of
+    // where it would turn off it for the box; it goes in when the mate has left the box.
+    const int32_t pitState = vehicle.mPitModel.mState;
+    if (mPitApproach != 0 && mPitWaypoint != nullptr &&
+        (pitState == PITSTATE_REQUESTED || pitState == PITSTATE_ENTERING) && vehicle.mPitModel.IsBoxHeldByMate())
+    {
+        const float room = mPitDistance - kBoxTurnInReaches * BoxReach(*mPitWaypoint);
+        close = close || room <= 0.0f;
+        allowed = std::min(allowed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, room)));
+    }
     return BrakeToHold(allowed, close);
 }
 

@@ -1,5 +1,6 @@
 // The speed planner on the sample circuit: how much of the braking it counts on, the approach
-// to the team's pit box and the stop on its spot, a lap of zero-length steps, and the
+// to the team's pit box and the stop on its spot, the wait short of a box a team-mate holds, a
+// lap of zero-length steps, and the
 // straight exit from the garage.
 #include "app/support/DriverFixture.h"
 
@@ -8,6 +9,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "app/track/DriverShared.h"
 
 #include "support/BoxProbe.h"
 
@@ -192,6 +194,77 @@ TEST_F(DriverPlanningTest, ACarCrawlingToItsBoxIsNotHeldOnItsBrakes)
         EXPECT_EQ(AI().mBrakes, 0.0f) << speed;
         EXPECT_GT(AI().mThrottle, 0.0f) << speed;
     }
+}
+
+// One car at a time is served in a garage's box: a car asked in while its team-mate stood in it
+// (short of fuel) would have driven up to the box and been placed on the mate's spot. It waits
+// on the lane's line short of the box while the mate is served or, served, still stands there,
+// and drives on to the box once the mate has left it or from further back.
+TEST_F(DriverPlanningTest, ACarWaitsShortOfItsBoxWhileItsTeamMateHoldsIt)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    Waypoint* box = pit->branch;
+    ASSERT_NE(box, nullptr);
+    // The lane's waypoint about distance m before the box, or past it for a negative distance.
+    const auto lanePoint = [&](float distance)
+    {
+        Waypoint* w = box;
+        while (distance > 0.0f && w->prev != nullptr && w->prev->mBranchID == BID_PIT &&
+               std::sqrt(HorizontalDistanceSquared(w->mPathPoint, pit->mPos)) < distance)
+            w = w->prev;
+        while (distance < 0.0f && w->next != nullptr && w->next->mBranchID == BID_PIT &&
+               std::sqrt(HorizontalDistanceSquared(w->mPathPoint, pit->mPos)) < -distance)
+            w = w->next;
+        return w;
+    };
+    Slot& mate = Car(1);
+    ASSERT_GE(Car().mGarageIndex, 0);
+    const int32_t garage = mate.mGarageIndex;
+    mate.mGarageIndex = Car().mGarageIndex;
+    Vector3 spot;
+    Vector3 angles;
+    gAIDatabase.GetPitPosition(Car().mGarageIndex, spot, angles);
+    const struct
+    {
+        int32_t mateState;
+        // Where the mate stands: in the box, or this far down the lane past it, m.
+        float matePast;
+        // How far before the box the car rolls at 5 m/s, m.
+        float before;
+        bool held;
+    } cases[] = {
+        {PITSTATE_SERVICE, 0.0f, 20.0f, true},  {PITSTATE_LEAVING, 0.0f, 20.0f, true},
+        {PITSTATE_SERVICE, 0.0f, 8.0f, true},   {PITSTATE_LEAVING, 40.0f, 20.0f, false},
+        {PITSTATE_NONE, 0.0f, 20.0f, false},    {PITSTATE_SERVICE, 0.0f, 90.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        mate.mVehicle.mPitModel.mState = c.mateState;
+        mate.mDriver.mDriveState = c.matePast == 0.0f ? 4 : 0;
+        mate.mVehicle.SetPosition(c.matePast == 0.0f ? spot : lanePoint(-c.matePast)->mPathPoint, angles);
+        const Waypoint* from = lanePoint(c.before);
+        PutReferenceAt(*from, from->mPathPoint, 5.0f);
+        Car().mVehicle.mPitModel.mState = PITSTATE_ENTERING;
+        AI().mWantedBranch = BID_PIT;
+        AI().mPitApproach = 1;
+        AI().mDriveState = 0;
+        AI().mBoxLateral = 0.0f;
+        AI().PlanSpeed();
+        AI().ComputePedals();
+        EXPECT_EQ(AI().HoldBehindInPitLane(), c.held) << c.mateState << " " << c.matePast << " " << c.before;
+        if (c.held)
+        {
+            EXPECT_GT(AI().mBrakes, 0.0f) << c.mateState << " " << c.before;
+            EXPECT_EQ(AI().mThrottle, 0.0f) << c.mateState << " " << c.before;
+        }
+    }
+    mate.mVehicle.mPitModel.mState = 0;
+    mate.mDriver.mDriveState = 0;
+    mate.mGarageIndex = garage;
+    Car().mVehicle.mPitModel.mState = 0;
+    AI().mWantedBranch = BID_MAIN;
+    AI().mPitApproach = 0;
 }
 
 TEST_F(DriverPlanningTest, ALapOfZeroLengthStepsEndsThePlanningWithinOneLap)

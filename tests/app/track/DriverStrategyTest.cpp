@@ -1,7 +1,7 @@
 // Pit strategy and scripted events of a computer driver: the stop laps of a season entry's
 // "PitStopStrategies" value and values outside its form, the runs of a practice session, the
-// tyre requests by wetness (for a brand of two compounds and one of four), no request on the last lap, the
-// stops that end a car's race, and the "RaceEvents" of a driver.
+// tyre requests by wetness (for a brand of two compounds and one of four), no request on the last lap, a
+// request while the team-mate is in the pits, the stops that end a car's race, and the "RaceEvents" of a driver.
 #include "app/support/DriverFixture.h"
 
 #include "app/core/GameState.h"
@@ -321,6 +321,43 @@ TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLapNorUnderTheChequeredFlag)
     }
     gGameState.mPhase = GPHASE_GREEN;
     Car().mScore.mLaps = 0;
+}
+
+// A car whose team-mate is asked in, on its way to their box or in it waits for a later review,
+// unless its fuel would not last it to the lap after next: turned down for two to three laps,
+// cars ran dry on the track (104 cars, twelve laps with stops, seed 2: car 17).
+TEST_F(DriverStrategyTest, ACarShortOfFuelAsksInWhileItsTeamMateIsInThePits)
+{
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+    Slot& mate = DriverFixture::Car(0);
+    const int32_t garage = mate.mGarageIndex;
+    mate.mGarageIndex = Car().mGarageIndex;
+    AI().mFuelPerLap = 3.0f;
+    const struct
+    {
+        int32_t mateState;
+        float fuelLaps;
+        bool asked;
+    } cases[] = {
+        {PITSTATE_NONE, 5.0f, true},        {PITSTATE_REQUESTED, 5.0f, false}, {PITSTATE_ENTERING, 2.5f, false},
+        {PITSTATE_SERVICE, 2.1f, false},    {PITSTATE_REQUESTED, 1.9f, true},  {PITSTATE_ENTERING, 1.0f, true},
+        {PITSTATE_SERVICE, 0.5f, true},
+    };
+    for (const auto& c : cases)
+    {
+        mate.mVehicle.mPitModel.mState = c.mateState;
+        Car().mVehicle.SetFuel((c.fuelLaps + 0.2f) * AI().mFuelPerLap);
+        ASSERT_NEAR(AI().GetFuelLaps(), c.fuelLaps, 1e-3f);
+        Car().mVehicle.mPitModel.mState = 0;
+        AI().mWantedBranch = BID_MAIN;
+        AI().RequestPit();
+        EXPECT_EQ(AI().mWantedBranch == BID_PIT, c.asked) << c.mateState << " with " << c.fuelLaps;
+        EXPECT_EQ(Car().mVehicle.mPitModel.mState, c.asked ? 1 : 0) << c.mateState << " with " << c.fuelLaps;
+    }
+    mate.mVehicle.mPitModel.mState = 0;
+    mate.mGarageIndex = garage;
+    Car().mVehicle.mPitModel.mState = 0;
+    AI().mWantedBranch = BID_MAIN;
 }
 
 // A stop asked for mid-lap, the pit lane's fork closer than the car needs to brake from its
