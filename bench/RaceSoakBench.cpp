@@ -128,9 +128,15 @@ struct SoakFaults
         }
     }
 
+    // The cars on the grid at the start; a car added later (a time trial's ghost) is not watched.
+    int32_t Count() const
+    {
+        return std::min(gNumVehicles, static_cast<int32_t>(watch.size()));
+    }
+
     void Look(double now)
     {
-        for (int32_t i = 0; i < gNumVehicles; ++i)
+        for (int32_t i = 0; i < Count(); ++i)
         {
             Slot& slot = *gDynMan.PSlot(i);
             Vehicle& v = slot.mVehicle;
@@ -249,6 +255,12 @@ struct SoakContacts
         return poly != nullptr ? v.mPosition.y - static_cast<float>(query.height) : 0.0f;
     }
 
+    // The cars on the grid at the start; a car added later (a time trial's ghost) is not watched.
+    int32_t Count() const
+    {
+        return std::min(gNumVehicles, static_cast<int32_t>(cars.size()));
+    }
+
     void Begin()
     {
         cars.assign(static_cast<size_t>(gNumVehicles), Car{});
@@ -272,7 +284,7 @@ struct SoakContacts
     // The requests still not served when the session ends, of cars still running.
     void End(double now)
     {
-        for (int32_t i = 0; i < gNumVehicles; ++i)
+        for (int32_t i = 0; i < Count(); ++i)
             if (cars[static_cast<size_t>(i)].askedSinceServed &&
                 gDynMan.PSlot(i)->mScore.mFinishStatus == FINISH_RUNNING)
                 NotServed(i, now);
@@ -280,7 +292,7 @@ struct SoakContacts
 
     void Look(double now)
     {
-        for (int32_t i = 0; i < gNumVehicles; ++i)
+        for (int32_t i = 0; i < Count(); ++i)
         {
             Slot& slot = *gDynMan.PSlot(i);
             Vehicle& v = slot.mVehicle;
@@ -350,20 +362,20 @@ struct SoakContacts
         // The cars at the time of the computer cars' states, their last 40 Hz update: the
         // player's car, stepped on since, is taken back to it.
         std::optional<float> statesAt;
-        for (int32_t i = 0; i < gNumVehicles; ++i)
+        for (int32_t i = 0; i < Count(); ++i)
         {
             const Slot& slot = *gDynMan.PSlot(i);
             if (slot.mVehicle.GetControl() == CONTROL_AI && Watched(slot))
                 statesAt = std::max(statesAt.value_or(slot.mVehicle.mUpdateTime), slot.mVehicle.mUpdateTime);
         }
         const float measuredAt = statesAt.value_or(static_cast<float>(gSimClock.mTime));
-        for (int32_t i = 0; i < gNumVehicles; ++i)
+        for (int32_t i = 0; i < Count(); ++i)
         {
             Slot& a = *gDynMan.PSlot(i);
             const bool watchA = Watched(a);
-            for (int32_t j = i + 1; j < gNumVehicles; ++j)
+            for (int32_t j = i + 1; j < Count(); ++j)
             {
-                uint8_t& was = overlapping[static_cast<size_t>(i * gNumVehicles + j)];
+                uint8_t& was = overlapping[static_cast<size_t>(i) * cars.size() + static_cast<size_t>(j)];
                 const Slot& b = *gDynMan.PSlot(j);
                 if (!watchA || !Watched(b) ||
                     (a.mVehicle.mPosition - b.mVehicle.mPosition).LengthSquared() > 64.0f)
