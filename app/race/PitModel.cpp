@@ -43,6 +43,11 @@ bool LaneControlDrives()
     return gPlrFile.GAMEOPT_pitlane_control_system.Get() && gHDVehicle.mAidLevel[AID_AUTOPIT] == 0;
 }
 
+bool AtBox(const Slot& car, const Vector3& box)
+{
+    return (car.mVehicle.mPosition - box).LengthSquared() < PitModel::kBoxReachSq;
+}
+
 } // namespace
 
 void PitModel::Reset()
@@ -105,11 +110,27 @@ int32_t PitModel::GetPitMateState() const
             if (!boxFound)
                 gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
             boxFound = true;
-            if ((other->mVehicle.mPosition - box).LengthSquared() < kBoxReachSq)
+            if (AtBox(*other, box))
                 return PITSTATE_SERVICE;
         }
     }
     return std::max(first, 0);
+}
+
+bool PitModel::IsBoxTakenByMate() const
+{
+    if (mSlot == nullptr || mSlot->mGarageIndex < 0)
+        return false;
+    Vector3 box;
+    Vector3 angles;
+    gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* other = gDynMan.PSlot(index);
+        if (other != nullptr && other != mSlot && other->mGarageIndex == mSlot->mGarageIndex && AtBox(*other, box))
+            return true;
+    }
+    return false;
 }
 
 void PitModel::ApplyCrewLivery()

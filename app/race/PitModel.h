@@ -200,6 +200,9 @@ public:
     // is none; but a mate on its way to the box or in it (served and still standing there
     // counts as being served) is reported first.
     int32_t GetPitMateState() const;
+    // Whether another car that shares this car's pit box stands at the box point (within its
+    // reach), whatever its pit state: a car coming in waits until it has gone.
+    bool IsBoxTakenByMate() const;
 
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.

@@ -403,6 +403,16 @@ bool Driver::HoldBehindInPitLane()
             allowed = std::min(allowed, std::sqrt(speed * speed + 2.0f * kQueueDecel * room));
         }
     }
+    // A team-mate standing in the car's box, being served or waiting to be let out, is a car
+    // standing at the box: the car waits short of it until the mate has gone. It drove on and
+    // was placed on its spot, into the mate (104 cars with the caution, seed 1: after the flag
+    // two mates came home one behind the other, 1.76 m into each other at the box).
+    if (mPitApproach != 0 && mPitWaypoint != nullptr && vehicle.mPitModel.IsBoxTakenByMate())
+    {
+        const float room = mPitDistance - needed;
+        close = close || room <= 0.0f;
+        allowed = std::min(allowed, room <= 0.0f ? 0.0f : std::sqrt(2.0f * kQueueDecel * room));
+    }
     return BrakeToHold(allowed, close);
 }
 

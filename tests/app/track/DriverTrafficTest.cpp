@@ -918,6 +918,78 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
     Car(0).mScore.mFinishStatus = FINISH_RUNNING;
 }
 
+// A car coming down the lane to its box while a team-mate stands there (being served, or
+// waiting to be let out) waits short of the box, and goes in once the mate has left it. After
+// the flag two mates came home one behind the other, and the second was placed on its spot, in
+// the mate, whether it came at the limit or crept up behind it.
+TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    ASSERT_NE(pit->branch, nullptr);
+    gSteward.mPitSpeedLimit = 22.2f;
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    Park(2);
+    // Out of the way on the track, for the mate once it has left.
+    Waypoint* away = Ahead(Straight(), 40);
+    const int32_t garage = Car(1).mGarageIndex;
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetPitPosition(Car(), spot, angles);
+    const struct
+    {
+        // How far before its box car 0 starts down the lane, m, and how fast.
+        float behind;
+        float speed;
+    } cases[] = {{60.0f, 15.0f}, {15.0f, 3.0f}};
+    for (const auto& c : cases)
+    {
+        const std::string what = std::to_string(c.behind) + " m before at " + std::to_string(c.speed);
+        // Car 1 shares car 0's box and stands in it, stopped there by its driver.
+        Car(1).mGarageIndex = Car().mGarageIndex;
+        Car(1).mVehicle.SetControl(CONTROL_AI, false);
+        Car(1).mVehicle.SetPosition(spot, angles);
+        Car(1).mVehicle.mVelocity = {};
+        Car(1).mVehicle.ResetMotion();
+        AI(1).mDriveState = Driver::kStoppedInBox;
+        AI(1).mDrivingReleased = 0;
+        AI(1).mReleaseTime = Now() + 1000.0f;
+        Waypoint* from = pit->branch;
+        while (from->prev != nullptr && from->prev->mBranchID == BID_PIT &&
+               pit->branch->mPitLaneDist - from->mPitLaneDist < c.behind)
+            from = from->prev;
+        Driver& d = AI();
+        d.mBranch = BID_PIT;
+        d.mWantedBranch = BID_PIT;
+        DriveOnFrom(*from, c.speed);
+        d.mSpeedLimit = gSteward.mPitSpeedLimit;
+        d.mPitApproach = 1;
+        d.mDrivingReleased = 1;
+        gPitOccupancy.Restart();
+        gPitOccupancy.Set(Car(0), true);
+        const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.5f, 1.9f);
+        EXPECT_FALSE(overlapped) << what;
+        EXPECT_GT(nearest, 5.0f) << what;
+        EXPECT_EQ(d.mDriveState, 0) << what;
+        EXPECT_EQ(d.mPitApproach, 1) << what;
+        EXPECT_LT(d.mSpeed, 0.3f) << what;
+        // Waiting there, the car is not stuck.
+        EXPECT_EQ(d.mStuckCount, 0) << what;
+
+        // The mate gone from the box, the car drives in and stops on its spot.
+        Car(1).mGarageIndex = garage;
+        PutAt(1, *away, 0.0f, 0.0f, 0.0f);
+        AI(1).mDriveState = 0;
+        Car(1).mVehicle.SetControl(CONTROL_NONE, false);
+        for (int32_t quarter = 0; quarter < 80 && d.mDriveState != Driver::kStoppedInBox; ++quarter)
+            Run(0.25f);
+        EXPECT_EQ(d.mDriveState, Driver::kStoppedInBox) << what;
+        EXPECT_NEAR(Car().mVehicle.mPosition.x, spot.x, 0.1f) << what;
+        EXPECT_NEAR(Car().mVehicle.mPosition.z, spot.z, 0.1f) << what;
+        d.mDriveState = 0;
+    }
+}
+
 // A car braking into the pit lane is on the lane's waypoints while it is still on the track:
 // the car coming behind it in the same line meets it as traffic, and leaves it alone once it is
 // beyond the track's edge. The lane's first waypoints of the sample circuit lie 3 and 6 m aside
