@@ -127,7 +127,13 @@ bool PitModel::IsBoxTakenByMate() const
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
         const Slot* other = gDynMan.PSlot(index);
-        if (other != nullptr && other != mSlot && other->mGarageIndex == mSlot->mGarageIndex && AtBox(*other, box))
+        if (other == nullptr || other == mSlot || other->mGarageIndex != mSlot->mGarageIndex)
+            continue;
+        // A garage spot can lie within the box's reach (4 m behind it on the sample circuit):
+        // a mate standing there, retired or done, leaves the box free.
+        const bool inGarage = other->mScore.mFinishStatus == FINISH_DNF || other->mDriver.mOutOfRace != 0 ||
+                              other->mDriver.mDriveState == Driver::kStoppedInGarage;
+        if (!inGarage && AtBox(*other, box))
             return true;
     }
     return false;
