@@ -130,10 +130,16 @@ bool PitModel::IsBoxTakenByMate() const
         if (other == nullptr || other == mSlot || other->mGarageIndex != mSlot->mGarageIndex)
             continue;
         // A garage spot can lie within the box's reach (4 m behind it on the sample circuit):
-        // a mate standing there, retired or done, leaves the box free.
-        const bool inGarage = other->mScore.mFinishStatus == FINISH_DNF || other->mDriver.mOutOfRace != 0 ||
-                              other->mDriver.mDriveState == Driver::kStoppedInGarage;
-        if (!inGarage && AtBox(*other, box))
+        // a mate parked there, retired or done, leaves the box free.
+        if (!AtBox(*other, box))
+            continue;
+        if (other->mGarageSpot < 0 || other->mGarageSpot >= 3)
+            return true;
+        Vector3 garage;
+        Vector3 garageAngles;
+        gAIDatabase.GetGaragePosition(other->mGarageIndex, other->mGarageSpot, garage, garageAngles);
+        if ((other->mVehicle.mPosition - box).LengthSquared() <
+            (other->mVehicle.mPosition - garage).LengthSquared())
             return true;
     }
     return false;

@@ -391,7 +391,6 @@ public:
     // in the pit box, 5 stopped in the garage, 6 reversing, 7 stopping.
     int32_t mDriveState = 0;
     static constexpr int32_t kStoppedInBox = 4;
-    static constexpr int32_t kStoppedInGarage = 5;
     float mPitDistance = 0.0f;
     float mCornerSideA = 1.0f;
     float mCornerSideB = 1.0f;

@@ -935,12 +935,14 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
     // Out of the way on the track, for the mate once it has left.
     Waypoint* away = Ahead(Straight(), 40);
     const int32_t garage = Car(1).mGarageIndex;
+    const int32_t garageSpotIndex = Car(1).mGarageSpot;
     Vector3 spot;
     Vector3 angles;
     gSteward.GetPitPosition(Car(), spot, angles);
     // The garage's spot nearest the box.
     Vector3 garageSpot;
     Vector3 garageAngles;
+    int32_t nearestSpot = 0;
     for (int32_t k = 0; k < 3; ++k)
     {
         Vector3 at;
@@ -950,6 +952,7 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
         {
             garageSpot = at;
             garageAngles = atAngles;
+            nearestSpot = k;
         }
     }
     ASSERT_LT((garageSpot - spot).LengthSquared(), PitModel::kBoxReachSq);
@@ -966,7 +969,7 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
         {60.0f, 15.0f, true, Driver::kStoppedInBox, FINISH_RUNNING},
         {15.0f, 3.0f, true, Driver::kStoppedInBox, FINISH_FINISHED},
         {60.0f, 15.0f, false, 0, FINISH_DNF},
-        {60.0f, 15.0f, false, Driver::kStoppedInGarage, FINISH_FINISHED},
+        {60.0f, 15.0f, false, 0, FINISH_FINISHED},
     };
     for (const auto& c : cases)
     {
@@ -974,6 +977,7 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
                                  (c.inBox ? ", mate in the box" : ", mate in the garage");
         // Car 1 shares car 0's box, stopped by its driver.
         Car(1).mGarageIndex = Car().mGarageIndex;
+        Car(1).mGarageSpot = nearestSpot;
         Car(1).mVehicle.SetControl(CONTROL_AI, false);
         Car(1).mVehicle.SetPosition(c.inBox ? spot : garageSpot, c.inBox ? angles : garageAngles);
         Car(1).mVehicle.mVelocity = {};
@@ -1021,6 +1025,7 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
         d.mDriveState = 0;
     }
     Car(1).mGarageIndex = garage;
+    Car(1).mGarageSpot = garageSpotIndex;
     Car(1).mScore.mFinishStatus = FINISH_RUNNING;
     AI(1).mDriveState = 0;
     Car(1).mVehicle.SetControl(CONTROL_NONE, false);
