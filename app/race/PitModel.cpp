@@ -43,6 +43,23 @@ bool LaneControlDrives()
     return gPlrFile.GAMEOPT_pitlane_control_system.Get() && gHDVehicle.mAidLevel[AID_AUTOPIT] == 0;
 }
 
+// A car standing in its garage's box: within the box's reach and nearer the box than its own
+// garage spot (a spot can lie within the reach, 4 m behind the box on the sample circuit; a car
+// parked there, done for the day, leaves the box free). A car taken out of the race stands in
+// its garage, whatever its pit state.
+bool HoldsBox(const Slot& car, const Vector3& box)
+{
+    if (car.mScore.mFinishStatus == FINISH_DNF || car.mDriver.CheckOutOfRace() ||
+        (car.mVehicle.mPosition - box).LengthSquared() >= PitModel::kBoxReachSq)
+        return false;
+    if (car.mGarageSpot < 0 || car.mGarageSpot >= 3)
+        return true;
+    Vector3 garage;
+    Vector3 angles;
+    gAIDatabase.GetGaragePosition(car.mGarageIndex, car.mGarageSpot, garage, angles);
+    return (car.mVehicle.mPosition - box).LengthSquared() < (car.mVehicle.mPosition - garage).LengthSquared();
+}
+
 } // namespace
 
 void PitModel::Reset()
@@ -86,6 +103,9 @@ int32_t PitModel::GetPitMateState() const
     // A garage can hold more than two cars, which share its one box: the state of a mate that
     // heads for the box, stands in it or, served, waits in it to be let out (given as served)
     // wins over the first mate's.
+    Vector3 box;
+    Vector3 angles;
+    bool boxFound = false;
     int32_t first = -1;
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
@@ -97,27 +117,29 @@ int32_t PitModel::GetPitMateState() const
             first = state;
         if (state >= PITSTATE_REQUESTED && state <= PITSTATE_SERVICE)
             return state;
+        if (state == PITSTATE_LEAVING)
+        {
+            if (!boxFound)
+                gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
+            boxFound = true;
+            if (HoldsBox(*other, box))
+                return PITSTATE_SERVICE;
+        }
     }
-    return IsBoxHeldByMate() ? PITSTATE_SERVICE : std::max(first, 0);
+    return std::max(first, 0);
 }
 
 bool PitModel::IsBoxHeldByMate() const
 {
     if (mSlot == nullptr || mSlot->mGarageIndex < 0)
         return false;
-    // A car taken out of the race stands in its garage, off the box, whatever its pit state.
     Vector3 box;
     Vector3 angles;
     gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, angles);
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
         const Slot* other = gDynMan.PSlot(index);
-        if (other == nullptr || other == mSlot || other->mGarageIndex != mSlot->mGarageIndex ||
-            other->mScore.mFinishStatus == FINISH_DNF || other->mDriver.CheckOutOfRace())
-            continue;
-        const int32_t state = other->mVehicle.mPitModel.mState;
-        if ((state == PITSTATE_SERVICE || state == PITSTATE_LEAVING) &&
-            (other->mVehicle.mPosition - box).LengthSquared() < kBoxReachSq)
+        if (other != nullptr && other != mSlot && other->mGarageIndex == mSlot->mGarageIndex && HoldsBox(*other, box))
             return true;
     }
     return false;

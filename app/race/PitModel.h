@@ -200,8 +200,9 @@ public:
     // is none; but a mate on its way to the box or in it (served and still standing there
     // counts as being served) is reported first.
     int32_t GetPitMateState() const;
-    // Another car of this car's garage holds the box they share: it is being served there, or,
-    // served, still stands in it to be let out. One car at a time is served in a garage's box.
+    // Another car of this car's garage stands in the box they share, whatever its pit state
+    // (being served, served and waiting to be let out, or home after the flag), not parked on
+    // its own garage spot: one car at a time stands in a garage's box.
     bool IsBoxHeldByMate() const;
 
     Slot* mSlot = nullptr;

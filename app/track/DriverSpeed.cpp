@@ -109,7 +109,8 @@ void Driver::PlanSpeed()
         {
             mBrakes = 1.0f;
             mThrottle = 0.0f;
-            if (mSpeed >= 2.0f)
+            // Placed on its spot while a team-mate stands there, the car would be put into it.
+            if (mSpeed >= 2.0f || vehicle.mPitModel.IsBoxHeldByMate())
                 return;
             mDrivingReleased = 0;
             mPitApproach = 0;

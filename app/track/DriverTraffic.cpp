@@ -404,10 +404,9 @@ bool Driver::HoldBehindInPitLane()
         }
     }
     // While a team-mate holds their garage's box, the car waits on the lane's line short of
-    // where it would turn off it for the box; it goes in when the mate has left the box.
-    const int32_t pitState = vehicle.mPitModel.mState;
-    if (mPitApproach != 0 && mPitWaypoint != nullptr &&
-        (pitState == PITSTATE_REQUESTED || pitState == PITSTATE_ENTERING) && vehicle.mPitModel.IsBoxHeldByMate())
+    // where it would turn off it for the box, whether it comes for a stop or home after the flag
+    // (finished cars come in with no stop asked for); it goes in when the mate has left the box.
+    if (mPitApproach != 0 && mPitWaypoint != nullptr && vehicle.mPitModel.IsBoxHeldByMate())
     {
         const float room = mPitDistance - kBoxTurnInReaches * BoxReach(*mPitWaypoint);
         close = close || room <= 0.0f;

@@ -175,6 +175,38 @@ TEST_F(DriverPlanningTest, ThePitBoxIsApproachedAtFourAndThreeAndTheCarPlacedOnl
     EXPECT_EQ(AI().mWantedBranch, BID_MAIN);
 }
 
+// A car that reaches its spot while a team-mate still stands on it brakes and is not placed
+// there, into the mate, until the mate has gone.
+TEST_F(DriverPlanningTest, ACarIsNotPlacedOnItsSpotWhileATeamMateStandsThere)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    Waypoint* box = pit->branch;
+    ASSERT_NE(box, nullptr);
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetPitPosition(Car(), spot, angles);
+    const int32_t garage = Car(1).mGarageIndex;
+    Car(1).mGarageIndex = Car().mGarageIndex;
+    Car(1).mVehicle.SetPosition(spot, angles);
+    Vector3 along = box->mToNextCentre;
+    along.y = 0.0f;
+    along = along * (1.0f / along.Length());
+    AI().mWantedBranch = BID_PIT;
+    for (const bool mateThere : {true, false})
+    {
+        if (!mateThere)
+            Car(1).mVehicle.SetPosition(spot + along * 30.0f, angles);
+        PutReferenceAt(*box, pit->mPos - along * 0.4f, 1.5f);
+        AI().mPitApproach = 1;
+        AI().mDriveState = 0;
+        AI().PlanSpeed();
+        EXPECT_EQ(AI().mBrakes, 1.0f) << mateThere;
+        EXPECT_EQ(AI().mDriveState, mateThere ? 0 : 4) << mateThere;
+    }
+    Car(1).mGarageIndex = garage;
+}
+
 // Below the box's 3 m/s every speed is within 3 m/s of a limit: a car that braked on its way
 // in is not held on its brakes there, or it would stand short of its box for good.
 TEST_F(DriverPlanningTest, ACarCrawlingToItsBoxIsNotHeldOnItsBrakes)
@@ -236,7 +268,9 @@ TEST_F(DriverPlanningTest, ACarWaitsShortOfItsBoxWhileItsTeamMateHoldsIt)
     } cases[] = {
         {PITSTATE_SERVICE, 0.0f, 20.0f, true},  {PITSTATE_LEAVING, 0.0f, 20.0f, true},
         {PITSTATE_SERVICE, 0.0f, 8.0f, true},   {PITSTATE_LEAVING, 40.0f, 20.0f, false},
-        {PITSTATE_NONE, 0.0f, 20.0f, false},    {PITSTATE_SERVICE, 0.0f, 90.0f, false},
+        {PITSTATE_NONE, 40.0f, 20.0f, false},   {PITSTATE_SERVICE, 0.0f, 90.0f, false},
+        // A mate standing in the box holds it whatever its pit state (home after the flag).
+        {PITSTATE_NONE, 0.0f, 20.0f, true},
     };
     for (const auto& c : cases)
     {

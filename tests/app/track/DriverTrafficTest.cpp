@@ -5,6 +5,7 @@
 
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
+#include "app/race/PitModel.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
@@ -916,6 +917,118 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
         }
     }
     Car(0).mScore.mFinishStatus = FINISH_RUNNING;
+}
+
+// A car coming down the lane to its box while a team-mate stands there (being served, or
+// waiting to be let out) waits short of the box, and goes in once the mate has left it. After
+// the flag two mates came home one behind the other, and the second was placed on its spot, in
+// the mate, whether it came at the limit or crept up behind it. A mate on its garage spot,
+// retired or done, which lies within the box's reach on the sample circuit, keeps no car out.
+TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    ASSERT_NE(pit->branch, nullptr);
+    gSteward.mPitSpeedLimit = 22.2f;
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    Park(2);
+    // Out of the way on the track, for the mate once it has left.
+    Waypoint* away = Ahead(Straight(), 40);
+    const int32_t garage = Car(1).mGarageIndex;
+    const int32_t garageSpotIndex = Car(1).mGarageSpot;
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetPitPosition(Car(), spot, angles);
+    // The garage's spot nearest the box.
+    Vector3 garageSpot;
+    Vector3 garageAngles;
+    int32_t nearestSpot = 0;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        Vector3 at;
+        Vector3 atAngles;
+        gAIDatabase.GetGaragePosition(Car().mGarageIndex, k, at, atAngles);
+        if (k == 0 || (at - spot).LengthSquared() < (garageSpot - spot).LengthSquared())
+        {
+            garageSpot = at;
+            garageAngles = atAngles;
+            nearestSpot = k;
+        }
+    }
+    ASSERT_LT((garageSpot - spot).LengthSquared(), PitModel::kBoxReachSq);
+    const struct
+    {
+        // How far before its box car 0 starts down the lane, m, and how fast.
+        float behind;
+        float speed;
+        // Where car 1 stands, its driver's state and its race.
+        bool inBox;
+        int32_t mateState;
+        int32_t mateFinish;
+    } cases[] = {
+        {60.0f, 15.0f, true, Driver::kStoppedInBox, FINISH_RUNNING},
+        {15.0f, 3.0f, true, Driver::kStoppedInBox, FINISH_FINISHED},
+        {60.0f, 15.0f, false, 0, FINISH_DNF},
+        {60.0f, 15.0f, false, 0, FINISH_FINISHED},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::to_string(c.behind) + " m before at " + std::to_string(c.speed) +
+                                 (c.inBox ? ", mate in the box" : ", mate in the garage");
+        // Car 1 shares car 0's box, stopped by its driver.
+        Car(1).mGarageIndex = Car().mGarageIndex;
+        Car(1).mGarageSpot = nearestSpot;
+        Car(1).mVehicle.SetControl(CONTROL_AI, false);
+        Car(1).mVehicle.SetPosition(c.inBox ? spot : garageSpot, c.inBox ? angles : garageAngles);
+        Car(1).mVehicle.mVelocity = {};
+        Car(1).mVehicle.ResetMotion();
+        Car(1).mScore.mFinishStatus = c.mateFinish;
+        AI(1).mDriveState = c.mateState;
+        AI(1).mDrivingReleased = 0;
+        AI(1).mReleaseTime = Now() + 1000.0f;
+        Waypoint* from = pit->branch;
+        while (from->prev != nullptr && from->prev->mBranchID == BID_PIT &&
+               pit->branch->mPitLaneDist - from->mPitLaneDist < c.behind)
+            from = from->prev;
+        Driver& d = AI();
+        d.mBranch = BID_PIT;
+        d.mWantedBranch = BID_PIT;
+        DriveOnFrom(*from, c.speed);
+        d.mSpeedLimit = gSteward.mPitSpeedLimit;
+        d.mPitApproach = 1;
+        d.mDrivingReleased = 1;
+        gPitOccupancy.Restart();
+        gPitOccupancy.Set(Car(0), true);
+        const auto [nearest, passed, overlapped] = DriveTowardsStandingCar(4.5f, 1.9f);
+        EXPECT_FALSE(overlapped) << what;
+        if (c.inBox)
+        {
+            EXPECT_GT(nearest, 5.0f) << what;
+            EXPECT_EQ(d.mDriveState, 0) << what;
+            EXPECT_EQ(d.mPitApproach, 1) << what;
+            EXPECT_LT(d.mSpeed, 0.3f) << what;
+            // Waiting there, the car is not stuck.
+            EXPECT_EQ(d.mStuckCount, 0) << what;
+
+            // The mate gone from the box, the car drives in.
+            Car(1).mGarageIndex = garage;
+            PutAt(1, *away, 0.0f, 0.0f, 0.0f);
+            AI(1).mDriveState = 0;
+            Car(1).mVehicle.SetControl(CONTROL_NONE, false);
+            for (int32_t quarter = 0; quarter < 80 && d.mDriveState != Driver::kStoppedInBox; ++quarter)
+                Run(0.25f);
+        }
+        // It stops on its spot.
+        EXPECT_EQ(d.mDriveState, Driver::kStoppedInBox) << what;
+        EXPECT_NEAR(Car().mVehicle.mPosition.x, spot.x, 0.1f) << what;
+        EXPECT_NEAR(Car().mVehicle.mPosition.z, spot.z, 0.1f) << what;
+        d.mDriveState = 0;
+    }
+    Car(1).mGarageIndex = garage;
+    Car(1).mGarageSpot = garageSpotIndex;
+    Car(1).mScore.mFinishStatus = FINISH_RUNNING;
+    AI(1).mDriveState = 0;
+    Car(1).mVehicle.SetControl(CONTROL_NONE, false);
 }
 
 // A car braking into the pit lane is on the lane's waypoints while it is still on the track:
