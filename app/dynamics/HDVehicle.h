@@ -248,6 +248,10 @@ public:
     // parameters and aids. 0 on success; -1 when a required piece is missing (reported),
     // and the model is then left empty.
     int32_t Setup(Slot& slot);
+    // The same on the slot's car's definition and setup as its car's own load has just read
+    // them, so that the files are not read twice; definitionRead false when the definition
+    // could not be read (reported, the model left empty).
+    int32_t Setup(Slot& slot, const VehicleSetup& setup, VehicleLoadData& load, bool definitionRead);
     // Frees the model and returns to the defaults; the last temperatures, disc thicknesses
     // and pressures go to the garage display first.
     void Clear();

@@ -26,31 +26,44 @@ namespace
 // Share of the step rate that the constraints' feedback rings at.
 constexpr double kGainShare = 0.8;
 
+// The definition file of the slot's car in the vehicle list; "" for a slot without one.
+const char* DefinitionFile(const Slot& slot)
+{
+    const int32_t index = slot.mVehicleIndex;
+    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
+    return entry != nullptr ? entry->mPhysicsFile.c_str() : "";
+}
+
 } // namespace
 
 int32_t HDVehicle::Setup(Slot& slot)
+{
+    // The definition of the slot's car, then its setup file over it.
+    auto setup = std::make_unique<VehicleSetup>();
+    auto load = std::make_unique<VehicleLoadData>();
+    const char* definition = DefinitionFile(slot);
+    const bool read = LoadVehicleFile(*load, definition, *setup, VEHFILE_VEHICLE) == 0;
+    if (read && slot.mSetupFile[0] != '\0')
+        LoadVehicleFile(*load, slot.mSetupFile, *setup, VEHFILE_SETUP);
+    return Setup(slot, *setup, *load, read);
+}
+
+int32_t HDVehicle::Setup(Slot& slot, const VehicleSetup& setup, VehicleLoadData& load, bool definitionRead)
 {
     Clear();
     mSlot = &slot;
     mWeightPenalty = slot.mVehicle.mWeightPenalty;
     SetupClock();
-
-    // The definition of the slot's car, then its setup file over it.
-    auto setup = std::make_unique<VehicleSetup>();
-    auto load = std::make_unique<VehicleLoadData>();
-    const int32_t index = slot.mVehicleIndex;
-    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
-    const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
-    if (LoadVehicleFile(*load, definition, *setup, VEHFILE_VEHICLE) != 0)
+    if (!definitionRead)
     {
         TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Could not read the vehicle file \"%s\" for the detailed model",
-                       definition);
+                       DefinitionFile(slot));
         return -1;
     }
-    if (slot.mSetupFile[0] != '\0')
-        LoadVehicleFile(*load, slot.mSetupFile, *setup, VEHFILE_SETUP);
-    if (SetupModel(*setup, *load, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
+    if (SetupModel(setup, load, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
         return -1;
+    const int32_t index = slot.mVehicleIndex;
+    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
     static const float kNoEyepoint[3] = {};
     if (SetupHead(entry != nullptr ? entry->mHeadPhysicsFile.c_str() : "",
                   entry != nullptr ? entry->mEyePoint : kNoEyepoint) != 0)

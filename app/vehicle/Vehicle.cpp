@@ -186,7 +186,7 @@ int32_t Vehicle::Load()
     // detailed model cannot carry is refused by it, with a report; it is then not stepped on
     // the detailed model.
     if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull() &&
-        gHDVehicle.Setup(*mSlot) != 0 && gGameState.GetState() != GSTATE_DYN)
+        gHDVehicle.Setup(*mSlot, setup, load, loaded) != 0 && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "The detailed model could not be set up for the player's car");
     return 0;
 }

@@ -2,6 +2,7 @@
 // its definition and the slot's setup file read by the vehicle file reader.
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/VehMan.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/DetailedCarData.h"
 #include "app/support/SampleCarFixture.h"
@@ -97,6 +98,50 @@ TEST_F(DetailedSetupFromFiles, AHeadFileWithAValueNoHeadHasRefusesTheSetUp)
     Write("shared/Standard.HED", standard + "HeadMass=7.5\n");
     ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
     EXPECT_TRUE(gHDVehicle.IsSetUp());
+}
+
+// The player's car's own load hands the detailed model the definition and setup it has read:
+// the model comes out as it does from the files read again, the slot's setup file over the
+// definition included, and a definition that cannot be read still leaves it empty.
+TEST_F(DetailedSetupFromFiles, ThePlayersCarsLoadBuildsTheModelFromWhatItRead)
+{
+    const std::string lowFront = Write("Setups/Low.svm", "[FRONTLEFT]\nRideHeightSetting=10\n");
+    const struct
+    {
+        const char* name;
+        int32_t vehicleIndex;
+        const char* setupFile;
+        bool setUp;
+        double frontLeftClearance;
+    } cases[] = {
+        {"the definition alone", 0, "", true, 0.06},
+        {"the setup file over it", 0, lowFront.c_str(), true, 0.07},
+        {"no definition", -1, "", false, 0.0},
+    };
+    const bool wasLocal = qorv::gDynMan.mLocalPlayer;
+    qorv::gDynMan.mLocalPlayer = true;
+    ASSERT_EQ(&mSlot, qorv::gDynMan.PPlayerOrNull());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mSlot.mVehicleIndex = c.vehicleIndex;
+        std::strcpy(mSlot.mSetupFile, c.setupFile);
+        gHDVehicle.Clear();
+        mSlot.mVehicle.SetControl(qorv::CONTROL_PLAYER, false);
+        EXPECT_EQ(0, mSlot.mVehicle.Load());
+        EXPECT_EQ(c.setUp, gHDVehicle.IsSetUp());
+        if (!c.setUp)
+            continue;
+        EXPECT_NEAR(c.frontLeftClearance, gHDVehicle.mUndertrayBaseClearance[qorv::W_FL], 1e-12);
+        EXPECT_NEAR(0.06, gHDVehicle.mUndertrayBaseClearance[qorv::W_FR], 1e-12);
+        EXPECT_EQ(6, gHDVehicle.mNumGears);
+        const double fromLoad = gHDVehicle.mBodyDragBase;
+        ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
+        EXPECT_EQ(fromLoad, gHDVehicle.mBodyDragBase);
+        EXPECT_NEAR(c.frontLeftClearance, gHDVehicle.mUndertrayBaseClearance[qorv::W_FL], 1e-12);
+    }
+    mSlot.mVehicle.SetControl(qorv::CONTROL_AI, false);
+    qorv::gDynMan.mLocalPlayer = wasLocal;
 }
 
 } // namespace
