@@ -84,8 +84,9 @@ int32_t SpecialFX::Init()
     RemoveParticleFolder();
     BindEngineMaterials();
     FillReactionSlots();
+    // The race groove is painted at the session's restart, after the AI database has laid
+    // its line for the session: painting it here too would be undone there.
     const int32_t built = gHTree.Build(2);
-    gAIDatabase.PaintRaceGroove();
     ReadGridTerrain();
     ReadTrackMultipliers(scene != nullptr ? scene->mDescription : nullptr);
     FindTreesAndMarbles();

@@ -62,7 +62,6 @@ TEST_F(SpecialFXInitTest, TheSessionLoadReadsTheFileAndFillsTheSlots)
                                                          "REACTION=RAIN MAX=32\n"
                                                          "REACTION=SPARK MAX=8 SCALE=(2,1,1)\n"
                                                          "REACTION=WALLSKID MAX=8 SCALE=(0.5,0.7,1)\n");
-    // No AI database is loaded: the groove's painting reports its missing path.
     test::BoxProbe probe;
     Create("LPTREE01");
     Create("LPTREE02");

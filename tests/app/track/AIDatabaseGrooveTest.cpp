@@ -119,6 +119,33 @@ TEST_F(AIDatabaseGrooveTest, EachWaypointOfTheLoopPaintsADrySegmentWhereThereIsR
     EXPECT_EQ(Wet().size(), 10u);
 }
 
+// The session's restart is where the groove is painted (the effects' load lays none): what
+// was laid before goes, and the marks are those of the loop.
+TEST_F(AIDatabaseGrooveTest, TheSessionsRestartPaintsTheGrooveInPlaceOfWhatWasLaid)
+{
+    test::TrackSurface::Flat(0.0f).Build();
+    std::vector<test::AIWWaypoint> loop = test::CircleLoop(10, 15.0f);
+    for (test::AIWWaypoint& w : loop)
+        w.grooveAlpha = 0.5f;
+    loop[3].grooveAlpha = 0.0f;
+    loop[4].grooveAlpha = 0.0f;
+    test::LoadAIW(test::WaypointBlocks(loop));
+    MarkPoint stale;
+    stale.mPosition = {100.0f, 5.0f, 100.0f};
+    for (int32_t type : {RT_GROOVE, RT_WETGROOVE})
+        gSpecialFX.AddReactionMark(type, stale, stale);
+
+    gSpecialFX.Restart();
+    ASSERT_EQ(Dry().size(), 9u);
+    ASSERT_EQ(Wet().size(), 10u);
+    EXPECT_EQ(Dry()[0].mFrom.mAlpha, 0xABFFFFFFu);
+    const float overlay = gPlrFile.GRAPHIC_overlay_height.Get();
+    test::ExpectVector(Dry()[0].mFrom.mPosition, {15.0f, overlay, 0.0f});
+    for (const auto& marks : {Dry(), Wet()})
+        for (const test::MarkSegment& mark : marks)
+            EXPECT_NE(mark.mFrom.mPosition.x, stale.mPosition.x);
+}
+
 TEST_F(AIDatabaseGrooveTest, OnlyAClosedMainPathIsPainted)
 {
     const bool tracing = test::TraceCapture::Start();
