@@ -18,7 +18,6 @@
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
-#include "engine/util/StringUtil.h"
 #include "framework/GameGlobal.h"
 
 #include <algorithm>
@@ -50,6 +49,7 @@ constexpr int32_t kCarProjectionRegister = 20;
 // VIEWPROJ, WORLD, MATLIGHT and OMNILIGHT: the groups a reflection shader fills as usual.
 constexpr uint32_t kReflectionGroups = 39;
 constexpr int32_t kTunnelInstances = 64;
+constexpr const char* kSurfacePrefix = "RREFLECT";
 
 zelkMatrix MatrixOf(const float (&rows)[16])
 {
@@ -174,18 +174,17 @@ void Reflections::Create()
     auto object = std::make_unique<ReflectionRenderObject>();
     if (!object->Create(mScene, gPlrFile.GRAPHIC_reflection_effects.Get()))
         return;
-    char name[16];
-    for (int32_t i = 0; i < kSurfaceInstances; ++i)
-    {
-        FormatOut(name, sizeof(name), "RREFLECT%2.2d", i);
-        object->CollectSurfaces(mScene->FindInstance(name, nullptr), gWeather.GetOnPathWetness());
-    }
+    zelkInstance* surfaces[kSurfaceInstances];
+    mScene->FindNumberedInstances(kSurfacePrefix, kSurfaceInstances, surfaces);
+    for (zelkInstance* surface : surfaces)
+        object->CollectSurfaces(surface, gWeather.GetOnPathWetness());
     // The cars and the tunnels join the group the reflected car view draws.
     ReflectionRenderObject::MarkCars();
-    for (int32_t i = 0; i < kTunnelInstances; ++i)
+    zelkInstance* tunnels[kTunnelInstances];
+    mScene->FindNumberedInstances("TUNNEL", kTunnelInstances, tunnels);
+    for (zelkInstance* tunnel : tunnels)
     {
-        FormatOut(name, sizeof(name), "TUNNEL%2.2d", i);
-        if (zelkInstance* tunnel = mScene->FindInstance(name, nullptr))
+        if (tunnel != nullptr)
             tunnel->SetVisGroups(tunnel->GetVisGroups() | kReflectedGroup);
     }
     ZelkSetRenderFlags(kReflectedGroup, 1);
@@ -235,11 +234,11 @@ void Reflections::HideSurfaces()
 {
     if (mScene == nullptr)
         return;
-    for (int32_t i = 0; i < kSurfaceInstances; ++i)
+    zelkInstance* surfaces[kSurfaceInstances];
+    mScene->FindNumberedInstances(kSurfacePrefix, kSurfaceInstances, surfaces);
+    for (zelkInstance* surface : surfaces)
     {
-        char name[16];
-        FormatOut(name, sizeof(name), "RREFLECT%2.2d", i);
-        if (zelkInstance* surface = mScene->FindInstance(name, nullptr))
+        if (surface != nullptr)
             surface->SetFlagBits(ZELK_INSTANCE_HIDDEN, true);
     }
 }

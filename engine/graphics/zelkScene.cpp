@@ -77,6 +77,38 @@ zelkInstance* FindInstanceBelow(zelkInstance* instance, const char* name)
     return std::strcmp(instance->GetName(), name) == 0 ? instance : nullptr;
 }
 
+// The number a name holds after prefix, when the rest is that number as "%02d" writes it;
+// -1 for any other name.
+int32_t NumberAfter(const char* name, const char* prefix, size_t prefixLength)
+{
+    if (std::strncmp(name, prefix, prefixLength) != 0)
+        return -1;
+    const char* digits = name + prefixLength;
+    const size_t length = std::strlen(digits);
+    if (length < 2 || length > 9 || (length > 2 && digits[0] == '0'))
+        return -1;
+    int32_t number = 0;
+    for (const char* d = digits; *d != '\0'; ++d)
+    {
+        if (*d < '0' || *d > '9')
+            return -1;
+        number = number * 10 + (*d - '0');
+    }
+    return number;
+}
+
+// FindInstanceBelow's order over every numbered name at once: the first found of each number
+// is the one FindInstance would give.
+void FindNumberedBelow(zelkInstance* instance, const char* prefix, size_t prefixLength, int32_t count,
+                       zelkInstance** found)
+{
+    for (int32_t c = 0; c < instance->GetChildCount(); ++c)
+        FindNumberedBelow(instance->GetChild(c), prefix, prefixLength, count, found);
+    const int32_t number = NumberAfter(instance->GetName(), prefix, prefixLength);
+    if (number >= 0 && number < count && found[number] == nullptr)
+        found[number] = instance;
+}
+
 zelkView* FindViewBelow(zelkView* view, const char* name)
 {
     for (int32_t c = 0; c < view->GetChildCount(); ++c)
@@ -317,6 +349,20 @@ zelkInstance* zelkScene::FindInstance(const char* name, zelkInstance* parent) co
         }
     }
     return nullptr;
+}
+
+void zelkScene::FindNumberedInstances(const char* prefix, int32_t count, zelkInstance** found) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        found[i] = nullptr;
+    if (prefix == nullptr)
+        return;
+    const size_t prefixLength = std::strlen(prefix);
+    for (const auto* list : {&mMoveable, &mStatic})
+    {
+        for (const auto& instance : *list)
+            FindNumberedBelow(instance.get(), prefix, prefixLength, count, found);
+    }
 }
 
 int32_t zelkScene::GetInstanceCount() const

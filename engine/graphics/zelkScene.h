@@ -173,6 +173,9 @@ public:
     // Depth first: each instance's children before its own name; exact comparison (names are
     // stored upper-cased). Over the parent's children, else the moveable then the static list.
     zelkInstance* FindInstance(const char* name, zelkInstance* parent) const;
+    // found[i] = FindInstance(prefix + i written in two digits or more, as "%02d" writes it,
+    // nullptr) for every i below count, found in one walk of the scene instead of count.
+    void FindNumberedInstances(const char* prefix, int32_t count, zelkInstance** found) const;
     // Moveable count + static count.
     int32_t GetInstanceCount() const;
     // Moveable instances first, then static ones; null when out of range.

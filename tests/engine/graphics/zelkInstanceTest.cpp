@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -74,6 +75,48 @@ TEST_F(zelkInstanceTest, FindSearchesChildrenFirstAndComparesExactly)
     EXPECT_EQ(mScene->FindInstance("OTHER", nullptr), other);
     EXPECT_EQ(mScene->FindInstance("OTHER", node), nullptr);
     EXPECT_EQ(mScene->FindInstance("NODE", node), inner);
+}
+
+// The numbered names found in one walk are, number by number, those the search by name
+// finds: a child before its parent, the moveable list before the static one, the first of two
+// alike, and only a number written as "%02d" writes it.
+TEST_F(zelkInstanceTest, NumberedInstancesAreThoseFoundByName)
+{
+    zelkInstance* parent = Create("RREFLECT01");
+    zelkInstance* child = Create("RREFLECT01", 0);
+    parent->AttachChild(child);
+    zelkInstance* grandchild = Create("RREFLECT07", 0);
+    child->AttachChild(grandchild);
+    Create("RREFLECT07", 0);
+    Create("RREFLECT00", 0);
+    zelkInstance* moveable = Create("RREFLECT00");
+    for (const char* other : {"RREFLECT2", "RREFLECT003", "RREFLECT04X", "RREFLECT-5", "RREFLECT", "XRREFLECT06",
+                              "RREFLECT99", "RREFLECT100", "RREFLECT0000000012", "TUNNEL08"})
+        Create(other, 0);
+    Create("RREFLECT10", 0);
+
+    constexpr int32_t kCount = 12;
+    zelkInstance* found[kCount];
+    mScene->FindNumberedInstances("RREFLECT", kCount, found);
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "RREFLECT%2.2d", i);
+        EXPECT_EQ(found[i], mScene->FindInstance(name, nullptr)) << name;
+    }
+    EXPECT_EQ(found[0], moveable);
+    EXPECT_EQ(found[1], child);
+    EXPECT_EQ(found[7], grandchild);
+    EXPECT_NE(found[10], nullptr);
+    EXPECT_EQ(found[2], nullptr);
+    EXPECT_EQ(found[3], nullptr);
+
+    // A longer list reaches the three-digit numbers as "%02d" writes them.
+    zelkInstance* many[101];
+    mScene->FindNumberedInstances("RREFLECT", 101, many);
+    EXPECT_EQ(many[100], mScene->FindInstance("RREFLECT100", nullptr));
+    EXPECT_NE(many[99], nullptr);
+    EXPECT_EQ(many[12], nullptr);
 }
 
 TEST_F(zelkInstanceTest, AttachAndDetachKeepTheListBits)
