@@ -124,12 +124,7 @@ void SpecialFX::FindTreesAndMarbles()
             mTrees.emplace_back().Setup(instance);
     }
     mNumTrees = static_cast<int32_t>(mTrees.size());
-    for (int32_t i = 0; i < kMarbleInstances; ++i)
-    {
-        char name[16];
-        std::snprintf(name, sizeof name, "MARBLES%02d", i);
-        mMarbleInstances[i] = scene->FindInstance(name, nullptr);
-    }
+    scene->FindNumberedInstances("MARBLES", kMarbleInstances, mMarbleInstances);
 }
 
 void SpecialFX::ReadGridTerrain()

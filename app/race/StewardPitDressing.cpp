@@ -24,13 +24,13 @@ namespace qorv
 namespace
 {
 
-zelkInstance* FindPitPiece(zelkScene* scene, const char* format, int32_t pit)
+// The pieces named prefix and the pit's number in two digits, found in one walk of the scene.
+void FindPitPieces(const zelkScene* scene, const char* prefix, zelkInstance* (&pieces)[Steward::kMaxPits])
 {
-    if (scene == nullptr)
-        return nullptr;
-    char name[16];
-    std::snprintf(name, sizeof name, format, pit);
-    return scene->FindInstance(name, nullptr);
+    if (scene != nullptr)
+        scene->FindNumberedInstances(prefix, Steward::kMaxPits, pieces);
+    else
+        std::fill(std::begin(pieces), std::end(pieces), nullptr);
 }
 
 void ShowPitPiece(zelkInstance* piece, bool shown)
@@ -105,12 +105,9 @@ void Steward::LoadPitDressing(zelkScene* scene)
         DIALOG_ASSERT(logos != nullptr && "logoMAS != 0");
         ZelkCloseMASFile(this, logos, 1);
     }
-    for (int32_t j = 0; j < kMaxPits; ++j)
-    {
-        mPitDoors[j] = FindPitPiece(scene, "PDOOR%02d", j);
-        mPitTents[j] = FindPitPiece(scene, "PTENT%02d", j);
-        mPitCrews[j] = FindPitPiece(scene, "PCREW%02d", j);
-    }
+    FindPitPieces(scene, "PDOOR", mPitDoors);
+    FindPitPieces(scene, "PTENT", mPitTents);
+    FindPitPieces(scene, "PCREW", mPitCrews);
 }
 
 void Steward::UpdatePitDressing()
