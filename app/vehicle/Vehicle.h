@@ -20,7 +20,6 @@
 
 #include <cstdint>
 
-class MultibodySystem;
 class zelkInstance;
 
 namespace qorv
@@ -31,6 +30,7 @@ class LooseBody;
 class Slot;
 class TireBrand;
 struct CheckpointCrossing;
+struct PhysicalModelFigures;
 struct CollisionContact;
 class HTreePoly;
 class VehicleSetup;
@@ -265,12 +265,12 @@ public:
     // Set-up from the definition and the setup: wheels, masses, suspension, engine, gearbox,
     // brakes, aerodynamics, collision points and the failure schedule.
     void SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadData& load);
-    // Unsprung mass and its height from the loaded physical model; both 0 without one (nullptr:
-    // the file did not load).
-    void GetUnsprungMass(MultibodySystem* model, float& mass, float& height) const;
+    // Unsprung mass and its height from the physical model's figures; both 0 without them
+    // (nullptr: the file did not load).
+    void GetUnsprungMass(const PhysicalModelFigures* model, float& mass, float& height) const;
     // out[0] is 0, out[1] the ballast height: the "penalty" body's height, 0.4 without one,
     // 0 without ballast or without a loaded model.
-    void GetBallastHeight(MultibodySystem* model, float out[2]) const;
+    void GetBallastHeight(const PhysicalModelFigures* model, float out[2]) const;
     // Draws the four failure times.
     void ScheduleFailures(const VehicleLoadData& load);
     // The grip, corner-speed and single-figure tables of the AI; retune takes the

@@ -8,9 +8,9 @@
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/vehicle/PhysicalModelFigures.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleSetup.h"
-#include "engine/physics/MultibodySystem.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 
@@ -139,10 +139,9 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
         mWheel[i].mLocalPos.y = h0 - Vw(setup, i, WM_RIDE_HEIGHT) + mWheel[i].mRadius;
     // The physical model file is read once for both of its figures.
     const char* const physicalFile = load.physicalModelFile.c_str();
-    MultibodySystem physical;
-    const bool physicalLoaded = physicalFile != nullptr && physicalFile[0] != '\0' &&
-                                physical.LoadPhysicalModel(physicalFile, gConfig.GetFolder(CONFIG_LOGDIR)) == 0;
-    MultibodySystem* const physicalModel = physicalLoaded ? &physical : nullptr;
+    PhysicalModelFigures physical;
+    const bool physicalLoaded = ReadPhysicalModelFigures(physicalFile, gConfig.GetFolder(CONFIG_LOGDIR), physical);
+    const PhysicalModelFigures* const physicalModel = physicalLoaded ? &physical : nullptr;
     float mu = 0.0f;
     float hu = 0.0f;
     GetUnsprungMass(physicalModel, mu, hu);
@@ -673,53 +672,47 @@ void Vehicle::SetUpBodyPoints(const VehicleLoadData& load, const Vector3& frontC
     }
 }
 
-void Vehicle::GetUnsprungMass(MultibodySystem* model, float& mass, float& height) const
+void Vehicle::GetUnsprungMass(const PhysicalModelFigures* model, float& mass, float& height) const
 {
     mass = 0.0f;
     height = 0.0f;
     if (model == nullptr)
         return;
-    static const char* const kBodies[W_MAX][2] = {{"fl_wheel", "fl_spindle"},
-                                                  {"fr_wheel", "fr_spindle"},
-                                                  {"rl_wheel", "rl_spindle"},
-                                                  {"rr_wheel", "rr_spindle"}};
     double sum = 0.0;
     double moment = 0.0;
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        for (const char* name : kBodies[w])
+        for (const PhysicalModelFigures::Body& body : model->wheel[w])
         {
-            const RigidBody* body = model->FindBody(name);
-            if (body == nullptr)
+            if (!body.present)
                 continue;
-            sum += body->mMass;
-            moment += body->mMass * mWheel[w].mLocalPos.y;
+            sum += body.mass;
+            moment += body.mass * mWheel[w].mLocalPos.y;
         }
     }
-    if (const RigidBody* axle = model->FindBody("rear_axle"))
+    if (const PhysicalModelFigures::Body& axle = model->rearAxle; axle.present)
     {
-        const RigidBody* left = model->FindBody("rl_wheel");
-        const RigidBody* right = model->FindBody("rr_wheel");
+        const PhysicalModelFigures::Body& left = model->wheel[W_RL][0];
+        const PhysicalModelFigures::Body& right = model->wheel[W_RR][0];
         // A missing wheel body counts at the axle's own height.
-        const double leftY = left != nullptr ? left->mPos.y : axle->mPos.y;
-        const double rightY = right != nullptr ? right->mPos.y : axle->mPos.y;
+        const double leftY = left.present ? left.y : axle.y;
+        const double rightY = right.present ? right.y : axle.y;
         const double wheelsY = (mWheel[W_RL].mLocalPos.y + mWheel[W_RR].mLocalPos.y) / 2.0;
-        sum += axle->mMass;
-        moment += axle->mMass * (axle->mPos.y - (leftY + rightY) / 2.0 + wheelsY);
+        sum += axle.mass;
+        moment += axle.mass * (axle.y - (leftY + rightY) / 2.0 + wheelsY);
     }
     mass = static_cast<float>(sum);
     if (sum > 0.0)
         height = static_cast<float>(moment / sum);
 }
 
-void Vehicle::GetBallastHeight(MultibodySystem* model, float out[2]) const
+void Vehicle::GetBallastHeight(const PhysicalModelFigures* model, float out[2]) const
 {
     out[0] = 0.0f;
     out[1] = 0.0f;
     if (model == nullptr)
         return;
-    const RigidBody* penalty = model->FindBody("penalty");
-    const float y = penalty != nullptr ? static_cast<float>(penalty->mPos.y) : 0.4f;
+    const float y = model->penalty.present ? static_cast<float>(model->penalty.y) : 0.4f;
     float height = mWeightPenalty * y;
     if (mWeightPenalty > 0.0f)
         height /= mWeightPenalty;

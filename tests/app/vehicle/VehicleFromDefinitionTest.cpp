@@ -5,6 +5,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/support/SampleCarFixture.h"
+#include "app/vehicle/PhysicalModelFigures.h"
 #include "engine/physics/MultibodySystem.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
@@ -157,17 +158,18 @@ TEST_F(VehicleFromDefinitionTest, UnsprungMassAndBallastFromThePhysicalModel)
                                                 "[BODY]\nname=rr_wheel mass=20 pos=(-0.7,-0.2,1.2)\n");
     MultibodySystem loaded;
     ASSERT_EQ(0, loaded.LoadPhysicalModel(model.c_str(), ""));
+    PhysicalModelFigures figures = PhysicalModelFigures::Of(loaded);
     Vehicle car;
     car.mWheel[W_FL].mLocalPos.y = -0.1f;
     car.mWheel[W_RR].mLocalPos.y = -0.3f;
     car.SetWeightPenalty(50.0f);
     float mass = 0.0f;
     float height = 0.0f;
-    car.GetUnsprungMass(&loaded, mass, height);
+    car.GetUnsprungMass(&figures, mass, height);
     EXPECT_FLOAT_EQ(50.0f, mass);
     EXPECT_NEAR((30.0f * -0.1f + 20.0f * -0.3f) / 50.0f, height, 1e-6f);
     float ballast[2] = {1.0f, 1.0f};
-    car.GetBallastHeight(&loaded, ballast);
+    car.GetBallastHeight(&figures, ballast);
     EXPECT_EQ(0.0f, ballast[0]);
     EXPECT_FLOAT_EQ(0.4f, ballast[1]);
 
@@ -176,12 +178,13 @@ TEST_F(VehicleFromDefinitionTest, UnsprungMassAndBallastFromThePhysicalModel)
                                                   "[BODY]\nname=rear_axle mass=40 pos=(0,-0.1,1.2)\n\n"
                                                   "[BODY]\nname=penalty mass=1 pos=(0,0.25,0)\n");
     ASSERT_EQ(0, loaded.LoadPhysicalModel(withAxle.c_str(), ""));
+    figures = PhysicalModelFigures::Of(loaded);
     car.mWheel[W_RL].mLocalPos.y = -0.3f;
-    car.GetUnsprungMass(&loaded, mass, height);
+    car.GetUnsprungMass(&figures, mass, height);
     EXPECT_FLOAT_EQ(80.0f, mass);
     // The axle counts at its height above the wheel bodies, from the wheels' own height.
     EXPECT_NEAR((40.0f * -0.3f + 40.0f * (0.1f - 0.3f)) / 80.0f, height, 1e-6f);
-    car.GetBallastHeight(&loaded, ballast);
+    car.GetBallastHeight(&figures, ballast);
     EXPECT_FLOAT_EQ(0.25f, ballast[1]);
 
     // Without a loaded model both figures are 0.
