@@ -45,6 +45,19 @@ protected:
         gHTree.Clear();
     }
 
+    // A loop of ten waypoints on flat ground at 0, with rubber at half everywhere but none at 3
+    // and 4 and the most at 7.
+    static void LoadRubberLoop()
+    {
+        test::TrackSurface::Flat(0.0f).Build();
+        std::vector<test::AIWWaypoint> loop = test::CircleLoop(10, 15.0f);
+        for (test::AIWWaypoint& w : loop)
+            w.grooveAlpha = 0.5f;
+        loop[3].grooveAlpha = 0.0f;
+        loop[4].grooveAlpha = 0.0f;
+        loop[7].grooveAlpha = 1.0f;
+        test::LoadAIW(test::WaypointBlocks(loop));
+    }
     static std::vector<test::MarkSegment> Dry() { return test::MarksOf(RT_GROOVE); }
     static std::vector<test::MarkSegment> Wet() { return test::MarksOf(RT_WETGROOVE); }
 
@@ -84,14 +97,7 @@ TEST_F(AIDatabaseGrooveTest, TheGrooveShowsMoreAsTheWeekendGoesOnAndLessInTheRai
 
 TEST_F(AIDatabaseGrooveTest, EachWaypointOfTheLoopPaintsADrySegmentWhereThereIsRubberAndAlwaysAWetOne)
 {
-    test::TrackSurface::Flat(0.0f).Build();
-    std::vector<test::AIWWaypoint> loop = test::CircleLoop(10, 15.0f);
-    for (test::AIWWaypoint& w : loop)
-        w.grooveAlpha = 0.5f;
-    loop[3].grooveAlpha = 0.0f;
-    loop[4].grooveAlpha = 0.0f;
-    loop[7].grooveAlpha = 1.0f;
-    test::LoadAIW(test::WaypointBlocks(loop));
+    LoadRubberLoop();
     gAIDatabase.PaintRaceGroove();
 
     // No rubber at 3 and 4: no dry segment between them.
@@ -123,13 +129,7 @@ TEST_F(AIDatabaseGrooveTest, EachWaypointOfTheLoopPaintsADrySegmentWhereThereIsR
 // was laid before goes, and the marks are those of the loop.
 TEST_F(AIDatabaseGrooveTest, TheSessionsRestartPaintsTheGrooveInPlaceOfWhatWasLaid)
 {
-    test::TrackSurface::Flat(0.0f).Build();
-    std::vector<test::AIWWaypoint> loop = test::CircleLoop(10, 15.0f);
-    for (test::AIWWaypoint& w : loop)
-        w.grooveAlpha = 0.5f;
-    loop[3].grooveAlpha = 0.0f;
-    loop[4].grooveAlpha = 0.0f;
-    test::LoadAIW(test::WaypointBlocks(loop));
+    LoadRubberLoop();
     MarkPoint stale;
     stale.mPosition = {100.0f, 5.0f, 100.0f};
     for (int32_t type : {RT_GROOVE, RT_WETGROOVE})
