@@ -150,9 +150,10 @@ public:
     bool HoldBehindOnTrack();
     // The speed from which the car still slows in time for a car standing on the track further
     // ahead along the lap than the close look, in its way across the track; kNoLimit for none.
-    // lateral: the car's offset from the driving line at its current waypoint; needed: the room
-    // it needs behind a standing car at its speed.
-    float AllowedBeforeStandingCar(float lateral, float needed) const;
+    // lateral: the car's offset from the driving line at its current waypoint; drift: how fast
+    // it moves across that line, m/s; needed: the room it needs behind a standing car at its
+    // speed.
+    float AllowedBeforeStandingCar(float lateral, float drift, float needed) const;
     // Whether the car comes out of the pit lane onto the track: down the lane with the track
     // ahead over its look-ahead, or just out of it, keeping to the side it joined on.
     bool IsJoiningTrack() const;

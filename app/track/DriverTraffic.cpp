@@ -67,6 +67,9 @@ constexpr float kCreepGap = 1.0f;
 // m/s^2, to the speed from which it still stops from there, and this much further, m.
 constexpr float kFarDecel = 6.0f;
 constexpr float kFarMargin = 20.0f;
+// Out there a car's way across the road is where it heads over this long, s, as well as where
+// its lateral target takes it.
+constexpr float kHeadingTime = 1.0f;
 // So long after a race's green flag the long look begins, s.
 constexpr float kStartSettle = 60.0f;
 // A sample car's length and width, m.
@@ -167,6 +170,47 @@ bool OtherPlace(const Slot& other, LanePlace& place)
         return false;
     place = PlaceInLane(vehicle.mPosition, *w);
     return true;
+}
+
+// How fast a vehicle moves across the driving line at w, in the waypoints' lateral sense, m/s.
+float DriftAcross(const Vehicle& vehicle, const Waypoint& w)
+{
+    const float dirLength = std::hypot(w.mDir.x, w.mDir.z);
+    if (dirLength <= 0.0f)
+        return 0.0f;
+    const float nx = w.mDir.z / dirLength;
+    const float nz = -w.mDir.x / dirLength;
+    const float turn = nx * w.mPerp.x + nz * w.mPerp.z < 0.0f ? -1.0f : 1.0f;
+    return (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
+}
+
+// Where a car the traffic list counts as standing on the track stands: how much further along
+// the lap than where it is, m, and the stretch across the road from the driving line at w, its
+// nearest waypoint, m. A car standing stands where it is. A broken car still moving comes to a
+// stop braking no less hard than kFarDecel, going where it heads as it slows (its driver takes
+// it to the nearer edge, away from the road): it stands somewhere between. Its lateral target
+// is no guide: a car whose brakes had failed stood at 7.8 m across with its target at 5.3 m,
+// and taken to sweep the road to there it held the cars passing it on that side.
+struct StandingPlace
+{
+    float mAhead = 0.0f;
+    float mFrom = 0.0f;
+    float mTo = 0.0f;
+};
+
+StandingPlace PlaceItStands(const Slot& other, const Waypoint& w)
+{
+    const Vehicle& vehicle = other.mVehicle;
+    const float across = HorizontalDot(vehicle.mPosition - w.mPathPoint, w.mPerp);
+    const float speed = std::sqrt(HorizontalDot(vehicle.mVelocity, vehicle.mVelocity));
+    if (!IsBroken(vehicle) || speed <= 0.0f)
+        return {0.0f, across, across};
+    const float braking = -HorizontalDot(vehicle.mAcceleration, vehicle.mVelocity) / speed;
+    const float ahead = speed * speed / (2.0f * std::max(kFarDecel, braking));
+    // Slowing all the way, it moves across as it would over that way at the speed it has.
+    const float heading =
+        std::clamp(DriftAcross(vehicle, w) * ahead / speed, -kSideSlope * ahead, kSideSlope * ahead);
+    return {ahead, across + std::min(0.0f, heading), across + std::max(0.0f, heading)};
 }
 
 bool TrafficInQualifying()
@@ -438,13 +482,14 @@ bool Driver::BrakeToHold(float allowed, bool close)
 // so no car it slows there counts as standing for those behind and no hold spreads down the
 // field; closer, the standing car hidden behind nearer ones, it lets the car edge on at walking
 // pace until the close look takes the standing car. Standing means below the crawl speed for
-// kStandingTime on the track's main path, or at once for a broken car: a car slowed in traffic
-// and moving off again, or one in the pit lane, holds nobody. In a race's first minute of green,
+// kStandingTime on the track's main path, or broken there, taken at once, at any speed, where it
+// will come to a stop: a car slowed in traffic and moving off again, or one in the pit lane,
+// holds nobody. In a race's first minute of green,
 // the field still bunched from the grid and queueing at walking pace through the first bends,
 // and on its own run to the first corner, a car looks only close ahead, as it did: there every
 // car of the queue would count as standing for the cars coming up behind, and the start's own
 // rules keep them.
-float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
+float Driver::AllowedBeforeStandingCar(float lateral, float drift, float needed) const
 {
     const TrafficList& list = gTrafficList;
     float allowed = kNoLimit;
@@ -463,9 +508,6 @@ float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
     const float reach =
         kTrackHoldRange + std::max(0.0f, mSpeed * mSpeed - handover * handover) / (2.0f * decel) + kFarMargin;
     const float distance = vehicle.GetTrackDistance();
-    // The stretch across the track this car sweeps from where it is to its lateral target.
-    const float sweptFrom = std::min(lateral, mLateralTarget) - kTrackPath;
-    const float sweptTo = std::max(lateral, mLateralTarget) + kTrackPath;
     for (int32_t index = 0; index < list.Count(); ++index)
     {
         Slot* other = list.SlotAt(index);
@@ -475,12 +517,6 @@ float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
         const float gap = gAIDatabase.WithinHalfLap(ov.GetTrackDistance() - distance);
         if (gap <= 0.0f || gap > reach)
             continue;
-        // Close ahead a car among the five nearest is the close look's, which knows whether this
-        // car gets past it.
-        const bool near = gap <= kTrackHoldRange;
-        if (near && std::any_of(std::begin(mNeighbours), std::end(mNeighbours),
-                                [other](const Neighbour& entry) { return entry.mCar == other; }))
-            continue;
         // A car further away in a straight line than along the lap is not where its lap
         // distance says (a car off the track where the road comes back by itself).
         const float straight2 = HorizontalDistanceSquared(ov.mPosition, vehicle.mPosition);
@@ -489,14 +525,41 @@ float Driver::AllowedBeforeStandingCar(float lateral, float needed) const
         const Waypoint* at = ov.GetBestWaypoint();
         if (at == nullptr)
             continue;
-        const float across = HorizontalDot(ov.mPosition - at->mPathPoint, at->mPerp);
-        if (across <= sweptFrom || across >= sweptTo)
+        const StandingPlace stands = PlaceItStands(*other, *at);
+        const bool stopping = stands.mAhead > 0.0f;
+        // A broken car still moving within a car's length ahead is beside this one or on it
+        // already: too late to slow for where it will stand.
+        if (stopping && gap < kCarLength)
+            continue;
+        const float way = gap + stands.mAhead;
+        if (way > reach)
+            continue;
+        // Close ahead a car standing among the five nearest is the close look's, which knows
+        // whether this car gets past it; a broken car still rolling it does not take.
+        const bool near = way <= kTrackHoldRange;
+        if (near && ov.GetSpeed() < kCrawlSpeed &&
+            std::any_of(std::begin(mNeighbours), std::end(mNeighbours),
+                        [other](const Neighbour& entry) { return entry.mCar == other; }))
+            continue;
+        // The stretch across the track this car sweeps on its way there: from where it is to
+        // its lateral target, and where it heads over the next kHeadingTime. Taking only its
+        // target, a car running wide out of a bend, 2 to 4 m from its target and moving out,
+        // passed 4 m clear of a car standing at the outer edge 46 m ahead by that, reached the
+        // edge 20 m short of it and ran into it at 21 m/s (104 cars, twelve laps with stops,
+        // seed 11). Taken where it heads all the way there, cars sliding through a bend
+        // 100 m back held for a car standing at its edge, and among them and the cars behind
+        // two pairs touched (twelve laps without stops, seed 14).
+        const float time = std::min(kHeadingTime, way / std::max(mSpeed, 1.0f));
+        const float heading = lateral + std::clamp(drift * time, -kSideSlope * way, kSideSlope * way);
+        const float sweptFrom = std::min({lateral, mLateralTarget, heading}) - kTrackPath;
+        const float sweptTo = std::max({lateral, mLateralTarget, heading}) + kTrackPath;
+        if (stands.mTo <= sweptFrom || stands.mFrom >= sweptTo)
             continue;
         // Closer, hidden behind the cars nearer this one, it edges on at walking pace at least
         // until it is among the five nearest.
         const float here =
-            near ? std::max(kCreepSpeed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, gap - needed)))
-                 : std::sqrt(handover * handover + 2.0f * decel * (gap - kTrackHoldRange));
+            near ? std::max(kCreepSpeed, std::sqrt(2.0f * kQueueDecel * std::max(0.0f, way - needed)))
+                 : std::sqrt(handover * handover + 2.0f * decel * (way - kTrackHoldRange));
         allowed = std::min(allowed, here);
     }
     return allowed;
@@ -526,20 +589,12 @@ bool Driver::HoldBehindOnTrack()
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
-    // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
-    float drift = 0.0f;
-    if (const float dirLength = std::hypot(c->mDir.x, c->mDir.z); dirLength > 0.0f)
-    {
-        const float nx = c->mDir.z / dirLength;
-        const float nz = -c->mDir.x / dirLength;
-        const float turn = nx * c->mPerp.x + nz * c->mPerp.z < 0.0f ? -1.0f : 1.0f;
-        drift = (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
-    }
+    const float drift = DriftAcross(vehicle, *c);
     const float distance = vehicle.GetTrackDistance();
     const bool inTick = gTrafficList.IsOpen();
     if (!inTick)
         gTrafficList.Open();
-    float allowed = AllowedBeforeStandingCar(lateral, needed);
+    float allowed = AllowedBeforeStandingCar(lateral, drift, needed);
     if (!inTick)
         gTrafficList.Close();
     bool close = false;

@@ -105,12 +105,15 @@ void TrafficList::Take(int32_t index)
     Vehicle& vehicle = slot->mVehicle;
     const Waypoint* at =
         mOnTrack[index] != 0 && vehicle.mPitModel.mInPitLane == 0 ? vehicle.GetBestWaypoint() : nullptr;
-    // A broken car crawling to a stop stands at once: it does not move off again. Counted only
-    // after the standing time, a car coasting to a stop at the edge with failed brakes was seen
-    // from far behind when a car at 34 m/s was 30 m from it, too late (104 cars, twelve laps with
-    // stops, seed 14).
-    const uint8_t standing = at != nullptr && at->mBranchID == BID_MAIN && vehicle.GetSpeed() < kCrawlSpeed &&
-                                     (SimNow() - slot->mDriver.mMovingAt >= kStandingTime || IsBroken(vehicle))
+    // A broken car counts at once, at whatever speed: it does not move off again, and it stands
+    // where it comes to a stop. Counted only after the standing time, a car coasting to a stop at
+    // the edge with failed brakes was seen from far behind when a car at 34 m/s was 30 m from it,
+    // too late (104 cars, twelve laps with stops, seed 14); and counted only once it crawled, a
+    // car whose brakes failed at 54 m/s, stopping in 7 s, was seen by a car coming up at that
+    // speed only when it no longer had the road to stop (twelve laps without stops, seed 1).
+    const uint8_t standing = at != nullptr && at->mBranchID == BID_MAIN &&
+                                     (IsBroken(vehicle) || (vehicle.GetSpeed() < kCrawlSpeed &&
+                                                            SimNow() - slot->mDriver.mMovingAt >= kStandingTime))
                                  ? 1
                                  : 0;
     mStandingCount += standing - mStanding[index];

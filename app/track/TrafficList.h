@@ -41,8 +41,8 @@ public:
     bool JoiningAt(int32_t index) const { return mJoining[index] != 0; }
     int32_t JoiningCount() const { return mJoiningCount; }
     // Whether the car stands on the track (on its main path, out of the pit lane), below the
-    // crawl speed for kStandingTime or more (a broken car at once), and how many of the list do:
-    // most ticks none does.
+    // crawl speed for kStandingTime or more, or is broken there and stands where it stops (at
+    // once, at any speed), and how many of the list do: most ticks none does.
     bool StandingAt(int32_t index) const { return mStanding[index] != 0; }
     int32_t StandingCount() const { return mStandingCount; }
     // For every car of the list, its squared horizontal distance from (x, z) and how far it

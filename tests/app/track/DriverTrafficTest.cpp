@@ -587,10 +587,10 @@ TEST_F(DriverTrafficFieldTest, ACarArrivingFastAtACarStandingBeyondItsNearestSto
     }
 }
 
-// From far behind, only a car that has stood on the track for a while, or a broken one crawling
-// to a stop, slows a car coming at racing speed: not a car slowed in traffic that is moving off
-// again or rolls on at the crawl speed, nor one standing in the pit lane beside the track, nor a
-// broken car still running faster; and in the race's first minute of
+// From far behind, only a car that has stood on the track for a while, or a broken one on its
+// way to a stop, slows a car coming at racing speed: not a car slowed in traffic that is moving
+// off again or rolls on at the crawl speed, nor one standing in the pit lane beside the track;
+// and in the race's first minute of
 // green, the field still bunched from the grid, or on its own run to the first corner, a car
 // looks only close ahead. A car slowed by such a look never stands for it out there, so one
 // car's hold does not spread down the field.
@@ -616,7 +616,7 @@ TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsA
         {"standing, seen on the run to the first corner", false, 0.0f, 10.0f, 2, 100.0f, false},
         {"standing, seen 40 s after the green flag", false, 0.0f, 10.0f, 0, 40.0f, false},
         {"broken, crawling to a stop for 0.3 s", false, 4.0f, 0.3f, 0, 100.0f, true, true},
-        {"broken, still rolling at the crawl speed", false, 6.0f, 0.0f, 0, 100.0f, false, true},
+        {"broken, still rolling at the crawl speed", false, 6.0f, 0.0f, 0, 100.0f, true, true},
     };
     for (const auto& c : cases)
     {
@@ -634,10 +634,113 @@ TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsA
         d.ScanTraffic();
         gTrafficList.Open();
         // The room a car needs behind a standing one at 40 m/s: 6.5 m and half a second's way.
-        const float allowed = d.AllowedBeforeStandingCar(0.0f, 26.5f);
+        const float allowed = d.AllowedBeforeStandingCar(0.0f, 0.0f, 26.5f);
         gTrafficList.Close();
         EXPECT_EQ(allowed < 40.0f, c.slows) << c.what << ": " << allowed;
         EXPECT_GT(allowed, 20.0f) << c.what;
+    }
+}
+
+// A car whose brakes have failed is slowed for from far behind while it still runs at speed, at
+// the place where it will stop: its speed away braking no less hard than 6 m/s^2, harder if it
+// does. The cars behind slow to come down in time to 14 m/s 30 m short of that place, unless
+// their way clears the road it crosses before it stands, where it heads as it slows but no
+// more than a quarter of its way to the stop. Taken only once it crawled, a car whose brakes
+// failed at 54 m/s was run into by two cars coming up at that speed. A car that has not failed,
+// and one alongside this car already, slow nobody from there.
+TEST_F(DriverTrafficTest, ACarBrakingToAStopWithFailedBrakesSlowsTheCarsBehindForWhereItWillStand)
+{
+    Waypoint* from = Behind(Ahead(Straight(), 20), 130.0f);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    gSteward.mPhaseStart = Now() - 100.0f;
+    const struct
+    {
+        const char* what;
+        bool broken;
+        // How far ahead, m; its speed, m/s; its deceleration, m/s^2; across the road from the
+        // driving line, m, and how fast it moves across, m/s.
+        float ahead;
+        float speed;
+        float decel;
+        float across;
+        float drift;
+        bool slows;
+    } cases[] = {
+        {"broken, in the way", true, 100.0f, 30.0f, 0.0f, 0.0f, 0.0f, true},
+        {"broken, braking harder", true, 100.0f, 30.0f, 9.0f, 0.0f, 0.0f, true},
+        {"broken, moving across into the way", true, 100.0f, 30.0f, 0.0f, 6.0f, -3.0f, true},
+        {"broken, moving off to the far edge", true, 100.0f, 30.0f, 0.0f, 4.0f, 2.0f, false},
+        {"broken, too slow to get across before it stands", true, 100.0f, 8.0f, 0.0f, 4.0f, -3.0f, false},
+        {"broken, alongside already", true, 3.0f, 30.0f, 0.0f, 2.0f, 0.0f, false},
+        {"not failed", false, 100.0f, 30.0f, 9.0f, 0.0f, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        PutAt(0, *from, 0.0f, 0.0f, 45.0f);
+        PutAt(1, *from, c.ahead, c.across, c.speed);
+        Vehicle& other = Car(1).mVehicle;
+        other.mVelocity = other.mVelocity + from->mPerp * c.drift;
+        other.mFailureState = c.broken ? 2 : 0;
+        other.mAcceleration = other.mVelocity * (-c.decel / c.speed);
+        AI(1).mMovingAt = Now();
+        Driver& d = AI();
+        d.mSpeed = 45.0f;
+        d.mLateralTarget = 0.0f;
+        d.mStartRun = 0;
+        d.ScanTraffic();
+        gTrafficList.Open();
+        const float allowed = d.AllowedBeforeStandingCar(0.0f, 0.0f, 26.5f);
+        gTrafficList.Close();
+        // 14.06 m/s 30 m short of where it stands, braking at 6 m/s^2 from there on.
+        const float stops = c.speed * c.speed / (2.0f * std::max(c.decel, 6.0f));
+        const float expected = std::sqrt(14.06f * 14.06f + 12.0f * (c.ahead + stops - 30.0f));
+        if (c.slows)
+            EXPECT_NEAR(allowed, expected, 0.5f) << c.what;
+        else
+            EXPECT_EQ(allowed, Driver::kNoLimit) << c.what;
+    }
+    Car(1).mVehicle.mFailureState = 0;
+    Car(1).mVehicle.mAcceleration = {};
+}
+
+// From far behind a car's way past a car standing at the road's edge is where it heads over the
+// next second as well as its lateral target: a car running wide out of a bend, 2 m from its
+// target towards the edge and still moving out, slows for the standing car; moving back towards
+// its target, or not moving across, it keeps its speed. Taking only its target, a car 4 m from
+// it passed clear by that, reached the edge 20 m short of the standing car and ran into it at
+// 21 m/s.
+TEST_F(DriverTrafficTest, FromFarBehindACarRunningWideSlowsForACarStandingAtTheEdge)
+{
+    Waypoint* standingAt = Ahead(Straight(), 20);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    gSteward.mPhaseStart = Now() - 100.0f;
+    PutAt(1, *standingAt, 0.0f, -8.2f, 0.0f);
+    AI(1).mMovingAt = Now() - 10.0f;
+    const struct
+    {
+        const char* what;
+        // How fast the car moves across, m/s (towards the edge negative).
+        float drift;
+        bool slows;
+    } cases[] = {
+        {"moving out towards the edge", -1.5f, true},
+        {"moving out slowly, clear over the next second", -0.9f, false},
+        {"not moving across", 0.0f, false},
+        {"moving back towards its target", 1.5f, false},
+    };
+    for (const auto& c : cases)
+    {
+        // 46 m behind at 24 m/s, 4.4 m towards the edge, its target 2.3 m.
+        PutAt(0, *Behind(standingAt, 46.0f), 0.0f, -4.4f, 24.0f);
+        Driver& d = AI();
+        d.mSpeed = 24.0f;
+        d.mLateralTarget = -2.3f;
+        d.mStartRun = 0;
+        d.ScanTraffic();
+        gTrafficList.Open();
+        const float allowed = d.AllowedBeforeStandingCar(-4.4f, c.drift, 18.5f);
+        gTrafficList.Close();
+        EXPECT_EQ(allowed < 24.0f, c.slows) << c.what << ": " << allowed;
     }
 }
 
