@@ -521,18 +521,7 @@ TEST(zelkCollision, AWallInSceneCoordinatesIsHitWhereItStandsAfterItsTrianglesAr
 {
     // A wall of 64 triangles along x, facing -z, then moved 20 m along x and refitted.
     zelkInstance wall("WALL");
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetFlags(ZELK_MESH_COLLTARGET);
-    for (int32_t i = 0; i < 32; ++i)
-    {
-        const float x = static_cast<float>(i) * 2.0f;
-        const int32_t a = mesh->AddVertex(x, 0.0f, 0.0f);
-        const int32_t b = mesh->AddVertex(x + 2.0f, 0.0f, 0.0f);
-        const int32_t c = mesh->AddVertex(x + 2.0f, 1.0f, 0.0f);
-        const int32_t d = mesh->AddVertex(x, 1.0f, 0.0f);
-        mesh->AddTriangle(a, c, b, nullptr);
-        mesh->AddTriangle(a, d, c, nullptr);
-    }
+    auto mesh = MakeWallMesh(0.0f);
     zelkMesh& target = *mesh;
     wall.AddMesh(std::move(mesh));
     // A probe 1 m long through the wall's plane at x, 0.1 m up (in the lower triangle).
