@@ -10,9 +10,11 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qorv
 {
@@ -84,16 +86,21 @@ private:
 
 // Words A and B are written field by field for every car every frame: their setters are
 // inline, so that a location event's fields fold into two stores.
+// A word is little-endian in the payload: one load or store of the host's word.
 inline uint32_t ZipLoc::Word(size_t offset) const
 {
-    return static_cast<uint32_t>(mPayload[offset]) | (static_cast<uint32_t>(mPayload[offset + 1]) << 8) |
-           (static_cast<uint32_t>(mPayload[offset + 2]) << 16) | (static_cast<uint32_t>(mPayload[offset + 3]) << 24);
+    uint32_t value = 0;
+    std::memcpy(&value, mPayload + offset, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
 }
 
 inline void ZipLoc::SetWord(size_t offset, uint32_t value)
 {
-    for (size_t i = 0; i < 4; ++i)
-        mPayload[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    std::memcpy(mPayload + offset, &value, sizeof value);
 }
 
 inline void ZipLoc::SetBits(size_t offset, uint32_t shift, uint32_t width, uint32_t value)
