@@ -16,21 +16,6 @@ constexpr float kQuatUnscale = 0.0013837706f;
 
 } // namespace
 
-int32_t PackSigned(float v, float scale, float limit, int32_t largest)
-{
-    if (v > limit)
-        return largest;
-    if (v < -limit)
-        return -largest;
-    return static_cast<int32_t>(std::lrint(v * scale));
-}
-
-int32_t SignExtend(uint32_t bits, uint32_t width)
-{
-    const uint32_t shift = 32 - width;
-    return static_cast<int32_t>(bits << shift) >> shift;
-}
-
 void PackPosition(const Vector3& position, uint32_t& p0, uint32_t& p1)
 {
     const auto x = static_cast<uint32_t>(PackSigned(position.x, 64.0f, 32767.98046875f, 2097151));

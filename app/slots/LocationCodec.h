@@ -6,6 +6,7 @@
 #include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace qorv
@@ -26,8 +27,21 @@ int8_t PackUnitByte(float v);
 float UnpackUnitByte(int8_t code);
 
 // rint(v * scale) as a signed code of width bits; v beyond limit gives the largest code.
-int32_t PackSigned(float v, float scale, float limit, int32_t largest);
+// Inline, as the setters of every car's location event each frame call it.
+inline int32_t PackSigned(float v, float scale, float limit, int32_t largest)
+{
+    if (v > limit)
+        return largest;
+    if (v < -limit)
+        return -largest;
+    return static_cast<int32_t>(std::lrint(v * scale));
+}
+
 // The signed value of the low width bits of bits.
-int32_t SignExtend(uint32_t bits, uint32_t width);
+inline int32_t SignExtend(uint32_t bits, uint32_t width)
+{
+    const uint32_t shift = 32 - width;
+    return static_cast<int32_t>(bits << shift) >> shift;
+}
 
 } // namespace qorv

@@ -15,8 +15,6 @@ namespace qorv
 namespace
 {
 
-constexpr size_t kWordA = 0;
-constexpr size_t kWordB = 4;
 constexpr size_t kWheels = 8;
 constexpr size_t kMotion = 16;
 constexpr size_t kAcceleration = 25;
@@ -53,42 +51,9 @@ void WriteBits(uint8_t* bytes, size_t count, uint64_t value)
 
 } // namespace
 
-uint32_t ZipLoc::Word(size_t offset) const
-{
-    return static_cast<uint32_t>(ReadBits(mPayload + offset, 4));
-}
-
-void ZipLoc::SetWord(size_t offset, uint32_t value)
-{
-    WriteBits(mPayload + offset, 4, value);
-}
-
-void ZipLoc::SetBits(size_t offset, uint32_t shift, uint32_t width, uint32_t value)
-{
-    const uint32_t mask = ((1u << width) - 1u) << shift;
-    SetWord(offset, (Word(offset) & ~mask) | ((value << shift) & mask));
-}
-
-uint32_t ZipLoc::Bits(size_t offset, uint32_t shift, uint32_t width) const
-{
-    return (Word(offset) >> shift) & ((1u << width) - 1u);
-}
-
-void ZipLoc::SetSteering(float steering)
-{
-    // Full lock stays full lock: a value past it would wrap to the other side.
-    const float s = std::clamp(steering, -1.0f, 1.0f);
-    SetBits(kWordA, 0, 7, static_cast<uint32_t>((std::lrint(s * 63.0f) + 64) % 128));
-}
-
 float ZipLoc::GetSteering() const
 {
     return (static_cast<float>(Bits(kWordA, 0, 7)) - 64.0f) / 63.0f;
-}
-
-void ZipLoc::SetFlagA7(bool on)
-{
-    SetBits(kWordA, 7, 1, on ? 1u : 0u);
 }
 
 bool ZipLoc::GetFlagA7() const
@@ -96,24 +61,9 @@ bool ZipLoc::GetFlagA7() const
     return Bits(kWordA, 7, 1) != 0;
 }
 
-void ZipLoc::SetGear(int32_t gear)
-{
-    SetBits(kWordA, 8, 4, static_cast<uint32_t>(std::clamp(gear + 1, 0, 15)));
-}
-
 int32_t ZipLoc::GetGear() const
 {
     return static_cast<int32_t>(Bits(kWordA, 8, 4)) - 1;
-}
-
-void ZipLoc::SetThrottle(float throttle)
-{
-    SetThrottleCode(static_cast<int32_t>(std::lrint(std::clamp(throttle, 0.0f, 1.0f) * 31.0f)));
-}
-
-void ZipLoc::SetThrottleCode(int32_t code)
-{
-    SetBits(kWordA, 12, 5, static_cast<uint32_t>(std::clamp(code, 0, 31)));
 }
 
 int32_t ZipLoc::GetThrottleCode() const
@@ -126,20 +76,9 @@ float ZipLoc::GetThrottle() const
     return static_cast<float>(GetThrottleCode()) / 31.0f;
 }
 
-void ZipLoc::SetCurrentDriver(int32_t driver)
-{
-    SetBits(kWordA, 17, 1, driver == 1 ? 1u : 0u);
-}
-
 int32_t ZipLoc::GetCurrentDriver() const
 {
     return static_cast<int32_t>(Bits(kWordA, 17, 1));
-}
-
-void ZipLoc::SetEngineSpeed(float speed)
-{
-    const long code = speed > 0.0f ? std::lrint(speed * 7.0f) : 0;
-    SetBits(kWordA, 18, 14, static_cast<uint32_t>(std::clamp(code, 0L, 16383L)));
 }
 
 float ZipLoc::GetEngineSpeed() const
@@ -147,23 +86,9 @@ float ZipLoc::GetEngineSpeed() const
     return static_cast<float>(Bits(kWordA, 18, 14)) / 7.0f;
 }
 
-void ZipLoc::SetPartFlags(uint32_t flags)
-{
-    SetBits(kWordB, 0, 14, flags);
-    // Bit 14 is set by no field.
-    SetBits(kWordB, 14, 1, 0);
-}
-
 uint32_t ZipLoc::GetPartFlags() const
 {
     return Bits(kWordB, 0, 14);
-}
-
-void ZipLoc::SetViewedSlot(int32_t slot)
-{
-    DIALOG_ASSERT((slot >= 0) && (slot < (104)) &&
-                  "Invalid slot being sent to ZipLoc to represent viewed slot");
-    SetBits(kWordB, 15, 7, static_cast<uint32_t>(std::clamp(slot, 0, kMaxRaceVehicles - 1)));
 }
 
 int32_t ZipLoc::GetViewedSlot() const
@@ -171,25 +96,9 @@ int32_t ZipLoc::GetViewedSlot() const
     return static_cast<int32_t>(Bits(kWordB, 15, 7));
 }
 
-void ZipLoc::SetLevel(float level)
-{
-    DIALOG_ASSERT((level >= 0.0F) && (level <= 1.0F));
-    SetBits(kWordB, 22, 2, static_cast<uint32_t>(std::lrint(std::clamp(level, 0.0f, 1.0f) * 3.0f)));
-}
-
 float ZipLoc::GetLevel() const
 {
     return static_cast<float>(Bits(kWordB, 22, 2)) / 3.0f;
-}
-
-void ZipLoc::SetFlagsB(uint32_t flags)
-{
-    SetBits(kWordB, 24, 8, flags);
-}
-
-uint32_t ZipLoc::GetFlagsB() const
-{
-    return Bits(kWordB, 24, 8);
 }
 
 uint16_t ZipLoc::PackWheel(float y, float p)

@@ -5,9 +5,16 @@
 #pragma once
 
 #include "app/slots/Event.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/Vector3.h"
+#include "framework/DialogAssert.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qorv
 {
@@ -66,6 +73,9 @@ public:
     void GetCompressedPose(Vector3& position, Vector3& angles) const;
 
 private:
+    static constexpr size_t kWordA = 0;
+    static constexpr size_t kWordB = 4;
+
     uint32_t Word(size_t offset) const;
     void SetWord(size_t offset, uint32_t value);
     void SetBits(size_t offset, uint32_t shift, uint32_t width, uint32_t value);
@@ -73,5 +83,103 @@ private:
 
     uint8_t* mPayload;
 };
+
+// Words A and B are written field by field for every car every frame: their setters are
+// inline, so that a location event's fields fold into two stores.
+// A word is little-endian in the payload: one load or store of the host's word.
+inline uint32_t ZipLoc::Word(size_t offset) const
+{
+    uint32_t value = 0;
+    std::memcpy(&value, mPayload + offset, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
+
+inline void ZipLoc::SetWord(size_t offset, uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    std::memcpy(mPayload + offset, &value, sizeof value);
+}
+
+inline void ZipLoc::SetBits(size_t offset, uint32_t shift, uint32_t width, uint32_t value)
+{
+    const uint32_t mask = ((1u << width) - 1u) << shift;
+    SetWord(offset, (Word(offset) & ~mask) | ((value << shift) & mask));
+}
+
+inline uint32_t ZipLoc::Bits(size_t offset, uint32_t shift, uint32_t width) const
+{
+    return (Word(offset) >> shift) & ((1u << width) - 1u);
+}
+
+inline void ZipLoc::SetSteering(float steering)
+{
+    // Full lock stays full lock: a value past it would wrap to the other side.
+    const float s = std::clamp(steering, -1.0f, 1.0f);
+    SetBits(kWordA, 0, 7, static_cast<uint32_t>((std::lrint(s * 63.0f) + 64) % 128));
+}
+
+inline void ZipLoc::SetFlagA7(bool on)
+{
+    SetBits(kWordA, 7, 1, on ? 1u : 0u);
+}
+
+inline void ZipLoc::SetGear(int32_t gear)
+{
+    SetBits(kWordA, 8, 4, static_cast<uint32_t>(std::clamp(gear + 1, 0, 15)));
+}
+
+inline void ZipLoc::SetThrottle(float throttle)
+{
+    SetThrottleCode(static_cast<int32_t>(std::lrint(std::clamp(throttle, 0.0f, 1.0f) * 31.0f)));
+}
+
+inline void ZipLoc::SetThrottleCode(int32_t code)
+{
+    SetBits(kWordA, 12, 5, static_cast<uint32_t>(std::clamp(code, 0, 31)));
+}
+
+inline void ZipLoc::SetCurrentDriver(int32_t driver)
+{
+    SetBits(kWordA, 17, 1, driver == 1 ? 1u : 0u);
+}
+
+inline void ZipLoc::SetEngineSpeed(float speed)
+{
+    const long code = speed > 0.0f ? std::lrint(speed * 7.0f) : 0;
+    SetBits(kWordA, 18, 14, static_cast<uint32_t>(std::clamp(code, 0L, 16383L)));
+}
+
+inline void ZipLoc::SetPartFlags(uint32_t flags)
+{
+    SetBits(kWordB, 0, 14, flags);
+    // Bit 14 is set by no field.
+    SetBits(kWordB, 14, 1, 0);
+}
+
+inline void ZipLoc::SetViewedSlot(int32_t slot)
+{
+    DIALOG_ASSERT((slot >= 0) && (slot < (104)) &&
+                  "Invalid slot being sent to ZipLoc to represent viewed slot");
+    SetBits(kWordB, 15, 7, static_cast<uint32_t>(std::clamp(slot, 0, kMaxRaceVehicles - 1)));
+}
+
+inline void ZipLoc::SetLevel(float level)
+{
+    DIALOG_ASSERT((level >= 0.0F) && (level <= 1.0F));
+    SetBits(kWordB, 22, 2, static_cast<uint32_t>(std::lrint(std::clamp(level, 0.0f, 1.0f) * 3.0f)));
+}
+
+inline void ZipLoc::SetFlagsB(uint32_t flags)
+{
+    SetBits(kWordB, 24, 8, flags);
+}
+
+inline uint32_t ZipLoc::GetFlagsB() const
+{
+    return Bits(kWordB, 24, 8);
+}
 
 } // namespace qorv

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -106,6 +108,27 @@ bool CollisionInside(const Vector3 corner[3], const Vector3& p, int32_t axis)
     }
     return true;
 }
+
+// The candidate triangles of a test, kept from one test to the next so that the tests a car
+// runs every tick fill one list instead of allocating their own. A test takes the list for its
+// run and hands it back as it ends; a test started meanwhile (from a contact's callback) finds
+// none and makes its own.
+class CandidateList
+{
+public:
+    CandidateList() : mList(std::move(sKept)) {}
+    ~CandidateList() { sKept = std::move(mList); }
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+
+    std::vector<int32_t>& List() { return mList; }
+
+private:
+    static thread_local std::vector<int32_t> sKept;
+    std::vector<int32_t> mList;
+};
+
+thread_local std::vector<int32_t> CandidateList::sKept;
 
 } // namespace
 
@@ -294,7 +317,8 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
             zelkMath::TransformPoint({v.x, v.y, v.z}, out, otherWorld);
         return out;
     };
-    std::vector<int32_t> candidates;
+    CandidateList kept;
+    std::vector<int32_t>& candidates = kept.List();
     for (int32_t m = 0; m < other->GetMeshCount(); ++m)
     {
         const zelkMesh& mesh = *other->GetMesh(m);

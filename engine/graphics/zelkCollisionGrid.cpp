@@ -148,7 +148,11 @@ bool zelkCollisionGrid::Candidates(const Vector3& centre, float reach, std::vect
                        mIndices.begin() + mStart[cell + static_cast<size_t>(c1) + 1]);
         }
     }
+    // One cell's list, or the always-named list alone, is filed in ascending order, each once.
+    const bool oneList = mAlways.empty() ? r0 == r1 && c0 == c1 : r1 < r0;
     out.insert(out.end(), mAlways.begin(), mAlways.end());
+    if (oneList)
+        return true;
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;

@@ -1,7 +1,10 @@
 #include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkCollisionGrid.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMath.h"
+#include "engine/graphics/zelkScene.h"
 
 #include <gtest/gtest.h>
 
@@ -409,15 +412,44 @@ TEST(zelkCollision, TheGridNamesEveryTriangleTheSphereTestLetsThroughInOrder)
     }
 }
 
-TEST(zelkCollision, AWallInSceneCoordinatesIsHitWhereItStandsAfterItsTrianglesAreRefitted)
+TEST(zelkCollision, TheGridsAnswerFromOneCellOrFromSeveralIsInOrderAndWhole)
 {
-    // A wall of 64 triangles along x, facing -z, then moved 20 m along x and refitted.
-    zelkInstance wall("WALL");
+    // Small triangles over a 40 m by 40 m square, none of them always named: a query of no
+    // reach mostly falls in one cell, one of some metres spans several.
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_COLLTARGET);
+    for (int32_t i = 0; i < 40; ++i)
+        for (int32_t j = 0; j < 40; ++j)
+        {
+            const float x = static_cast<float>(i) - 20.0f;
+            const float z = static_cast<float>(j) - 20.0f;
+            mesh->AddTriangle(mesh->AddVertex(x, 0.0f, z), mesh->AddVertex(x + 0.6f, 0.0f, z),
+                              mesh->AddVertex(x, 0.2f, z + 0.6f), nullptr);
+        }
+    const zelkCollisionGrid grid(*mesh);
+    std::vector<int32_t> candidates;
+    for (const float reach : {0.0f, 0.3f, 2.5f})
+        for (float x = -21.0f; x <= 21.0f; x += 0.83f)
+        {
+            const Vector3 centre{x, 0.1f, 0.61f * x + 0.37f};
+            ASSERT_TRUE(grid.Candidates(centre, reach, candidates));
+            EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << x << " " << reach;
+            EXPECT_EQ(std::adjacent_find(candidates.begin(), candidates.end()), candidates.end()) << x << " " << reach;
+            for (const int32_t k : TrianglesNear(*mesh, centre, reach))
+                EXPECT_TRUE(std::binary_search(candidates.begin(), candidates.end(), k))
+                    << x << " " << reach << ": triangle " << k;
+        }
+}
+
+// A wall of 64 triangles along x from x0, facing -z, in scene coordinates: the lower triangle
+// of the metres [x0 + 2i, x0 + 2i + 2] is triangle 2i.
+std::unique_ptr<zelkMesh> MakeWallMesh(float x0)
+{
     auto mesh = std::make_unique<zelkMesh>();
     mesh->SetFlags(ZELK_MESH_COLLTARGET);
     for (int32_t i = 0; i < 32; ++i)
     {
-        const float x = static_cast<float>(i) * 2.0f;
+        const float x = x0 + static_cast<float>(i) * 2.0f;
         const int32_t a = mesh->AddVertex(x, 0.0f, 0.0f);
         const int32_t b = mesh->AddVertex(x + 2.0f, 0.0f, 0.0f);
         const int32_t c = mesh->AddVertex(x + 2.0f, 1.0f, 0.0f);
@@ -425,6 +457,71 @@ TEST(zelkCollision, AWallInSceneCoordinatesIsHitWhereItStandsAfterItsTrianglesAr
         mesh->AddTriangle(a, c, b, nullptr);
         mesh->AddTriangle(a, d, c, nullptr);
     }
+    return mesh;
+}
+
+// The inner test of the case below, run from the outer test's first contact.
+zelkInstance* gInnerProbe = nullptr;
+zelkInstance* gInnerWall = nullptr;
+int32_t gContactsSeen = 0;
+
+void TestAgainFromTheContact(zelkCollisionContact*)
+{
+    if (gContactsSeen++ == 0)
+        gInnerProbe->TestCollision(gInnerWall, 1);
+}
+
+TEST(zelkCollision, ATestRunFromAContactLeavesTheOuterTestsTrianglesAlone)
+{
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_NULL_DEVICE | ZELK_STARTUP_NO_TIMERS | ZELK_STARTUP_NO_SYSTEM_INFO;
+    zelkEngine* engine = nullptr;
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    {
+        zelkScene scene;
+        zelkInstance* outer = nullptr;
+        scene.CreateInstance(&outer, "OUTER", ZELK_INSTANCE_MOVEABLE);
+        // Two points through the wall 50 m apart: the outer test's candidates span many cells.
+        const float points[2][6] = {{10.5f, 0.1f, -1.0f, 10.5f, 0.1f, 1.0f}, {60.5f, 0.1f, -1.0f, 60.5f, 0.1f, 1.0f}};
+        outer->CreateCollisionPoints(points, 2);
+        ASSERT_EQ(ZelkCreateActor("PROBE", TestAgainFromTheContact, 0), 0);
+        scene.SetInstanceActor(outer, "PROBE");
+        zelkInstance wall("WALL");
+        wall.AddMesh(MakeWallMesh(0.0f));
+        zelkInstance innerWall("INNER WALL");
+        innerWall.AddMesh(MakeWallMesh(500.0f));
+        const float through[6] = {530.5f, 0.1f, -1.0f, 530.5f, 0.1f, 1.0f};
+        PointProbe inner(through);
+        gInnerProbe = &inner.body;
+        gInnerWall = &innerWall;
+        gContactsSeen = 0;
+
+        outer->TestCollision(&wall, 1);
+        EXPECT_EQ(gContactsSeen, 2);
+        zelkCollisionContact contact;
+        ASSERT_EQ(outer->GetCollisionContact(0, contact), 1);
+        EXPECT_EQ(contact.triangle, 10);
+        ASSERT_EQ(outer->GetCollisionContact(1, contact), 1);
+        EXPECT_EQ(contact.triangle, 60);
+        ASSERT_EQ(inner.body.GetCollisionContact(0, contact), 1);
+        EXPECT_EQ(contact.triangle, 30);
+
+        // The lists kept between tests serve the next ones alike.
+        gContactsSeen = 1;
+        outer->ClearCollisionContact(zelkInstance::kAllPoints);
+        outer->TestCollision(&wall, 1);
+        ASSERT_EQ(outer->GetCollisionContact(1, contact), 1);
+        EXPECT_EQ(contact.triangle, 60);
+    }
+    ZelkDestroyEngine(&engine);
+}
+
+TEST(zelkCollision, AWallInSceneCoordinatesIsHitWhereItStandsAfterItsTrianglesAreRefitted)
+{
+    // A wall of 64 triangles along x, facing -z, then moved 20 m along x and refitted.
+    zelkInstance wall("WALL");
+    auto mesh = MakeWallMesh(0.0f);
     zelkMesh& target = *mesh;
     wall.AddMesh(std::move(mesh));
     // A probe 1 m long through the wall's plane at x, 0.1 m up (in the lower triangle).
