@@ -154,6 +154,11 @@ public:
     // it moves across that line, m/s; needed: the room it needs behind a standing car at its
     // speed.
     float AllowedBeforeStandingCar(float lateral, float drift, float needed) const;
+    // The speed from which the car still comes down to the speed of other, a slower car moving
+    // gap ahead of it along the lap, m, the spacing behind it, where their courses across the
+    // road do not keep them clear; kNoLimit otherwise. lateral and drift: the car's offset from
+    // the driving line at its current waypoint and how fast it moves across it, m and m/s.
+    float AllowedBehindSlowerCar(Slot& other, float gap, float lateral, float drift) const;
     // Whether the car comes out of the pit lane onto the track: down the lane with the track
     // ahead over its look-ahead, or just out of it, keeping to the side it joined on.
     bool IsJoiningTrack() const;

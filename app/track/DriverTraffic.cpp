@@ -72,6 +72,10 @@ constexpr float kFarMargin = 20.0f;
 constexpr float kHeadingTime = 1.0f;
 // So long after a race's green flag the long look begins, s.
 constexpr float kStartSettle = 60.0f;
+// A car comes up on a slower car moving in its way as it could still come down to that car's
+// speed the spacing behind it, braking at kFarDecel (times its rain factor) after its reaction
+// to the closing speed; the two cars' courses across the road are judged this far ahead, s.
+constexpr float kCourseHorizon = 2.0f;
 // A sample car's length and width, m.
 constexpr float kCarLength = 4.5f;
 constexpr float kCarWidth = 1.8f;
@@ -172,8 +176,8 @@ bool OtherPlace(const Slot& other, LanePlace& place)
     return true;
 }
 
-// How fast a vehicle moves across the driving line at w, in the waypoints' lateral sense, m/s.
-float DriftAcross(const Vehicle& vehicle, const Waypoint& w)
+// How fast a car moves across the road at w, in the sense its lateral values run, m/s.
+float DriftAcross(const Waypoint& w, const Vector3& velocity)
 {
     const float dirLength = std::hypot(w.mDir.x, w.mDir.z);
     if (dirLength <= 0.0f)
@@ -181,7 +185,7 @@ float DriftAcross(const Vehicle& vehicle, const Waypoint& w)
     const float nx = w.mDir.z / dirLength;
     const float nz = -w.mDir.x / dirLength;
     const float turn = nx * w.mPerp.x + nz * w.mPerp.z < 0.0f ? -1.0f : 1.0f;
-    return (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
+    return (velocity.x * nx + velocity.z * nz) * turn;
 }
 
 // Where a car the traffic list counts as standing on the track stands: how much further along
@@ -209,8 +213,26 @@ StandingPlace PlaceItStands(const Slot& other, const Waypoint& w)
     const float ahead = speed * speed / (2.0f * std::max(kFarDecel, braking));
     // Slowing all the way, it moves across as it would over that way at the speed it has.
     const float heading =
-        std::clamp(DriftAcross(vehicle, w) * ahead / speed, -kSideSlope * ahead, kSideSlope * ahead);
+        std::clamp(DriftAcross(w, vehicle.mVelocity) * ahead / speed, -kSideSlope * ahead, kSideSlope * ahead);
     return {ahead, across + std::min(0.0f, heading), across + std::max(0.0f, heading)};
+}
+
+// Where a car's course takes it across the road within time, s, while it drives driven, m, from
+// where it is: towards its lateral target (wanted, from where it is) at a limited rate and by no
+// more than a share of the way, where steering moves it little at slow speeds; and where it is
+// heading, drifting across at drift, m/s. A car that does not get to its target, running wide or
+// drifting across, goes where its heading takes it.
+struct Course
+{
+    float mToTarget = 0.0f;
+    float mHeading = 0.0f;
+};
+
+Course CourseAcross(float wanted, float drift, float time, float driven)
+{
+    const float reach = std::min(kSideRate * time, kSideSlope * driven);
+    const float slope = kSideSlope * driven;
+    return {std::clamp(wanted, -reach, reach), std::clamp(drift * time, -slope, slope)};
 }
 
 bool TrafficInQualifying()
@@ -589,7 +611,8 @@ bool Driver::HoldBehindOnTrack()
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
-    const float drift = DriftAcross(vehicle, *c);
+    // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
+    const float drift = DriftAcross(*c, vehicle.mVelocity);
     const float distance = vehicle.GetTrackDistance();
     const bool inTick = gTrafficList.IsOpen();
     if (!inTick)
@@ -598,6 +621,8 @@ bool Driver::HoldBehindOnTrack()
     if (!inTick)
         gTrafficList.Close();
     bool close = false;
+    // The speed this car may come up at on the slower cars moving in its way.
+    float following = kNoLimit;
     for (const Neighbour& entry : mNeighbours)
     {
         Slot* other = entry.mCar;
@@ -608,11 +633,7 @@ bool Driver::HoldBehindOnTrack()
         const float dx = at.x - pos.x;
         const float dz = at.z - pos.z;
         const float ahead = dx * mHeadingX + dz * mHeadingZ;
-        if (ahead <= 0.0f || ahead > kTrackHoldRange)
-            continue;
-        const Vector3& velocity = other->mVehicle.mVelocity;
-        const float speed = std::max(0.0f, velocity.x * mHeadingX + velocity.z * mHeadingZ);
-        if (speed >= kCrawlSpeed)
+        if (ahead <= 0.0f)
             continue;
         // Only a car further along the lap holds this one: two cars turned across each other,
         // each ahead by its own heading, must not hold each other.
@@ -623,6 +644,15 @@ bool Driver::HoldBehindOnTrack()
         // passed.
         const float across = (dx * acrossX + dz * acrossZ) * sense;
         if (ahead < kCarLength && std::fabs(across) >= kCarWidth)
+            continue;
+        const Vector3& velocity = other->mVehicle.mVelocity;
+        const float speed = std::max(0.0f, velocity.x * mHeadingX + velocity.z * mHeadingZ);
+        if (speed >= kCrawlSpeed)
+        {
+            following = std::min(following, AllowedBehindSlowerCar(*other, gap, lateral, drift));
+            continue;
+        }
+        if (ahead > kTrackHoldRange)
             continue;
         // Where it stands across this car's way when this car gets there, both measured across
         // the road from the driving line: across the car's heading, a car standing by the outer
@@ -640,11 +670,9 @@ bool Driver::HoldBehindOnTrack()
         const float offset =
             onTheWay ? HorizontalDot(at - standingAt->mPathPoint, standingAt->mPerp) - lateral : across;
         const float wanted = mLateralTarget - lateral;
-        const float time = ahead / std::max(mSpeed, 1.0f);
-        const float reach = std::min(kSideRate * time, kSideSlope * ahead);
-        const float heading = std::clamp(drift * time, -kSideSlope * ahead, kSideSlope * ahead);
-        if (std::fabs(offset - std::clamp(wanted, -reach, reach)) >= kTrackPath &&
-            std::fabs(offset - heading) >= kTrackPath)
+        const Course course = CourseAcross(wanted, drift, ahead / std::max(mSpeed, 1.0f), ahead);
+        if (std::fabs(offset - course.mToTarget) >= kTrackPath &&
+            std::fabs(offset - course.mHeading) >= kTrackPath)
             continue;
         const float room = ahead - needed;
         float here = room <= 0.0f ? std::max(0.0f, speed - kQueueDropBack)
@@ -659,8 +687,60 @@ bool Driver::HoldBehindOnTrack()
         allowed = std::min(allowed, here);
     }
     // Allowed no more than walking pace, the car waits in the queue even while it rolls up to
-    // its place there.
-    return BrakeToHold(allowed, close) || allowed < kStandingSpeed;
+    // its place there. A slower car moving ahead it only follows: it does not wait for it.
+    const bool held = BrakeToHold(allowed, close) || allowed < kStandingSpeed;
+    BrakeToHold(following, false);
+    return held;
+}
+
+// The following rules of the line decision cap a car's speed by the closing speed alone, not by
+// the distance it needs to come down to the speed of the car ahead, and judge whether that car is
+// in the way across this car's heading: a car at 50 m/s came up on a slower car braking into the
+// same bend at 9 m/s more than its speed from 53 m and could no longer stop behind it, and a car
+// 40 m behind another on the same line through a bend took it for 3.5 m aside and did not slow at
+// all (104 cars, twelve laps without stops, seeds 11 and 4: 12 m/s and 14 m/s between them as they
+// met). So a car moving ahead slower than this car, on the track's main path further along the
+// lap, slows this car to the speed from which it still comes down to that car's speed the spacing
+// behind it, unless the courses of the two across the road keep them clear of each other: this
+// car's towards its lateral target and where it heads, and the other car's where it heads and,
+// for a computer-driven car, towards its own target. Both are measured across the road from the
+// driving line. It never asks for less than the other car's speed.
+float Driver::AllowedBehindSlowerCar(Slot& other, float gap, float lateral, float drift) const
+{
+    if (mStartRun != 0)
+        return kNoLimit;
+    Vehicle& ov = other.mVehicle;
+    const Waypoint* at = ov.GetBestWaypoint();
+    if (at == nullptr || at->mBranchID != BID_MAIN)
+        return kNoLimit;
+    // A car further away in a straight line than along the lap is not where its lap distance
+    // says (a car off the track where the road comes back by itself).
+    const float reach = gap + kCarLength;
+    if (HorizontalDistanceSquared(ov.mPosition, mSlot->mVehicle.mPosition) > reach * reach)
+        return kNoLimit;
+    const float dirLength = std::hypot(at->mDir.x, at->mDir.z);
+    if (dirLength <= 0.0f)
+        return kNoLimit;
+    const float along = HorizontalDot(ov.mVelocity, at->mDir) / dirLength;
+    const float closing = mSpeed - along;
+    if (closing <= 0.0f)
+        return kNoLimit;
+    const float decel = kFarDecel * std::clamp(mRainFactor, 0.5f, 1.0f);
+    const float room = gap - kTrackSpacing - kQueueHeadway * closing;
+    const float allowed = room > 0.0f ? std::sqrt(along * along + 2.0f * decel * room) : along;
+    if (allowed >= mSpeed)
+        return kNoLimit;
+    const float time = std::min(kCourseHorizon, std::max(0.0f, gap - kCarLength) / closing);
+    const Course mine = CourseAcross(mLateralTarget - lateral, drift, time, mSpeed * time);
+    const float across = HorizontalDot(ov.mPosition - at->mPathPoint, at->mPerp) - lateral;
+    const float wanted =
+        ov.GetControl() == CONTROL_AI ? other.mDriver.mLateralTarget - lateral - across : 0.0f;
+    const Course theirs = CourseAcross(wanted, DriftAcross(*at, ov.mVelocity), time, along * time);
+    for (const float there : {across + theirs.mToTarget, across + theirs.mHeading})
+        for (const float here : {mine.mToTarget, mine.mHeading})
+            if (std::fabs(there - here) < kTrackPath)
+                return allowed;
+    return kNoLimit;
 }
 
 bool Driver::IsJoiningTrack() const

@@ -140,6 +140,57 @@ protected:
             w = w->prev;
         return w;
     }
+    // Car 0 at 40 m/s on the straight, behind m along the lap behind car 1, which moves at speed
+    // along the road from at (or the pit lane beside it); where each is across the road and how fast each
+    // moves across it (car 1 keeping to where it is), car 0's lateral target, and how far its heading is
+    // turned from the road's. Whether car 0's hold on the track brakes it; it never waits for a moving car.
+    struct Closing
+    {
+        const char* what;
+        float behind;
+        float speed;
+        bool brakes;
+        float across = 0.0f;
+        float drift = 0.0f;
+        float target = 0.0f;
+        float ownDrift = 0.0f;
+        float yaw = 0.0f;
+        bool inLane = false;
+    };
+    static bool BrakesComingUpOn(Waypoint* at, const Closing& c)
+    {
+        // Long after the start, car 2 out of the way.
+        Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+        gSteward.mPhaseStart = Now() - 100.0f;
+        PutAt(1, c.inLane ? *LaneBeside(*at) : *at, 0.0f, c.across, c.speed);
+        Car(1).mVehicle.mVelocity = Car(1).mVehicle.mVelocity + at->mPerp * c.drift;
+        AI(1).mLateralTarget = c.across;
+        Waypoint* from = Behind(at, c.behind);
+        DriveOnFrom(*from, 40.0f);
+        AI().mSpeed = 40.0f;
+        EXPECT_FALSE(HoldFrom(*from, 0.0f, c.yaw, c.ownDrift, c.target, c.what)) << c.what;
+        return AI().mBrakes > 0.0f;
+    }
+    // Car 0 as put on from, moved across the road, its heading turned by yaw and moving across
+    // at drift, its path and traffic found again: its hold on the track from full throttle with
+    // its lateral target at target (the brakes it asks for in its driver's mBrakes).
+    static bool HoldFrom(const Waypoint& from, float across, float yaw, float drift, float target,
+                         const char* what)
+    {
+        Vehicle& v = Car(0).mVehicle;
+        v.SetPosition(v.mPosition + from.mPerp * across, Vector3{0.0f, from.mHeading + yaw, 0.0f});
+        v.mVelocity = v.mVelocity + from.mPerp * drift;
+        Driver& d = AI();
+        d.mHeadingX = -std::sin(from.mHeading + yaw);
+        d.mHeadingZ = -std::cos(from.mHeading + yaw);
+        d.UpdatePath();
+        d.ScanTraffic();
+        EXPECT_NE(EntryOf(1), nullptr) << what;
+        d.mLateralTarget = target;
+        d.mBrakes = 0.0f;
+        d.mThrottle = 1.0f;
+        return d.HoldBehindOnTrack();
+    }
     // The pit lane's waypoint nearest the track's w.
     static Waypoint* LaneBeside(const Waypoint& w)
     {
@@ -884,21 +935,48 @@ TEST_F(DriverTrafficTest, CloseBehindAStandingCarACarIsLetByOnlyWhereItsOwnCours
         // Some 20 m behind at 15 m/s, closer than it needs to stop at the close look's rate.
         Waypoint* from = Behind(standingAt, 20.0f);
         DriveOnFrom(*from, 15.0f);
-        Vehicle& v = Car(0).mVehicle;
-        v.SetPosition(v.mPosition + from->mPerp * c.across, Vector3{0.0f, from->mHeading + c.yaw, 0.0f});
-        v.mVelocity = v.mVelocity + from->mPerp * c.drift;
-        Driver& d = AI();
-        d.mHeadingX = -std::sin(from->mHeading + c.yaw);
-        d.mHeadingZ = -std::cos(from->mHeading + c.yaw);
-        d.UpdatePath();
-        d.ScanTraffic();
-        ASSERT_NE(EntryOf(1), nullptr) << c.what;
-        d.mLateralTarget = c.target;
-        d.mBrakes = 0.0f;
-        d.mThrottle = 1.0f;
-        EXPECT_EQ(d.HoldBehindOnTrack(), c.held) << c.what;
-        EXPECT_EQ(d.mBrakes > 0.0f, c.held) << c.what;
+        EXPECT_EQ(HoldFrom(*from, c.across, c.yaw, c.drift, c.target, c.what), c.held) << c.what;
+        EXPECT_EQ(AI().mBrakes > 0.0f, c.held) << c.what;
     }
+}
+
+// A car coming up on a slower car in its way slows in time to come down to that car's speed 6.5 m
+// behind it, braking at 6 m/s^2 after half a second's closing: capped by the closing speed alone,
+// a car at 50 m/s came up on a car braking into a bend at 9 m/s more than its speed from 53 m and
+// ran into it. Far enough back, or hardly faster, it drives on.
+TEST_F(DriverTrafficTest, ACarComingUpOnASlowerCarInItsWaySlowsInTimeForItsSpeed)
+{
+    const Closing cases[] = {
+        {"50 m behind a car at 25 m/s", 50.0f, 25.0f, true},
+        {"80 m behind a car at 15 m/s", 80.0f, 15.0f, true},
+        {"130 m behind a car at 25 m/s", 130.0f, 25.0f, false},
+        {"25 m behind a car at 39 m/s", 25.0f, 39.0f, false},
+        {"50 m behind a car no slower", 50.0f, 40.0f, false},
+    };
+    Waypoint* at = Ahead(Straight(), 20);
+    for (const Closing& c : cases)
+        EXPECT_EQ(BrakesComingUpOn(at, c), c.brakes) << c.what;
+}
+
+// Whether a slower car ahead is in a car's way is judged across the road from the driving line,
+// where each car's course takes it: this car's towards its lateral target and where it heads, the
+// other's where it heads and towards its own target. Judged across this car's heading, a car on
+// the same line 40 m ahead through a bend lay 3.5 m aside and was run into at 14 m/s more than
+// its speed. A car clear aside that keeps clear, or this car moving out to a clear target, goes
+// by; so does a car on the track past one in the pit lane beside it.
+TEST_F(DriverTrafficTest, ACarComingUpOnASlowerCarGoesByOnlyWhereTheirCoursesKeepThemClear)
+{
+    const Closing cases[] = {
+        {"on its line, its heading turned along the road", 50.0f, 25.0f, true, 0.0f, 0.0f, 0.0f, 0.0f, 0.07f},
+        {"3.5 m aside, both keeping their lines", 50.0f, 25.0f, false, 3.5f},
+        {"3.5 m aside, drifting across into the way", 50.0f, 25.0f, true, 3.5f, -2.0f},
+        {"3.5 m aside, this car's target in its way", 50.0f, 25.0f, true, 3.5f, 0.0f, 3.5f},
+        {"on its line, this car moving out to a clear target", 50.0f, 25.0f, false, 0.0f, 0.0f, 3.5f, 2.0f},
+        {"down the pit lane beside the track", 50.0f, 22.0f, false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+    };
+    Waypoint* at = Ahead(Straight(), 20);
+    for (const Closing& c : cases)
+        EXPECT_EQ(BrakesComingUpOn(at, c), c.brakes) << c.what;
 }
 
 // A car coming down the pit lane stops behind a car standing in its path, whether it comes at
