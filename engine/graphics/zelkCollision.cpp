@@ -209,6 +209,24 @@ int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) 
     return 1;
 }
 
+int32_t zelkInstance::SetCollisionContact(int32_t n, const zelkCollisionContact& contact)
+{
+    if (Collision() == nullptr)
+    {
+        ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
+        return -1;
+    }
+    if (n < 0 || n >= GetCollisionPointCount())
+    {
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
+        return -1;
+    }
+    zelkCollisionPoint& point = Collision()->points[static_cast<size_t>(n)];
+    point.flags = ZELK_POINT_CONTACT;
+    point.contact = contact;
+    return 0;
+}
+
 bool zelkInstance::HasCollisionContact() const
 {
     const zelkCollisionObject* object = Collision();
