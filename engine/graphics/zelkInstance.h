@@ -432,6 +432,9 @@ private:
     // The side record, made when first asked for.
     zelkInstanceExtra& Extra();
     zelkCollisionObject* Collision() const { return mExtra != nullptr ? mExtra->collision.get() : nullptr; }
+    // Collision point n; null with "No collision object in instance %s" or "Invalid collision
+    // point index in instance %s" in the last error.
+    zelkCollisionPoint* CheckedCollisionPoint(int32_t n) const;
     // Takes child out of the children without destroying it; null when it is not one.
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 
