@@ -13,6 +13,8 @@
 #include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
+
 namespace qorv
 {
 
@@ -38,6 +40,30 @@ void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVeloc
     car.SetCollisionSegments(partnerVelocity);
     car.mGraphics.mBody.ins->TestCollision(other, 1);
     other->SetMeshFlag(0, 0);
+}
+
+// The test against a scoring polygon (a timing, pit-lane or corner line) leaves the contacts the
+// car's points already hold for its collision response: a point whose segment also crosses the
+// line has its contact overwritten by the crossing, which the steward's handler then clears. A
+// touch with another car was so lost on every update the line lay between the car's centre and
+// the touching point: at a queue's pace for a second or more, the cars sinking into each other.
+void TestScoringPolygon(Vehicle& car, zelkInstance* polygon)
+{
+    zelkInstance* instance = car.mGraphics.mBody.ins;
+    if (instance == nullptr || !instance->HasCollisionContact())
+    {
+        TestSegments(car, polygon, nullptr);
+        return;
+    }
+    zelkCollisionContact held[kNumSourcePoints];
+    bool holds[kNumSourcePoints] = {};
+    const int32_t points = std::min(instance->GetCollisionPointCount(), kNumSourcePoints);
+    for (int32_t i = 0; i < points; ++i)
+        holds[i] = instance->GetCollisionContact(i, held[i]) != 0;
+    TestSegments(car, polygon, nullptr);
+    for (int32_t i = 0; i < points; ++i)
+        if (holds[i])
+            instance->SetCollisionContact(i, held[i]);
 }
 
 // The safety car waiting out of the race stands where the track's grid leaves it (behind the
@@ -86,7 +112,7 @@ void CollisionObject::TestVehicle(Vehicle& car)
         break;
     }
     case COT_SCORING:
-        TestSegments(car, static_cast<zelkInstance*>(mObject), nullptr);
+        TestScoringPolygon(car, static_cast<zelkInstance*>(mObject));
         break;
     default:
         DIALOG_ASSERT(!"Invalid collision object type");

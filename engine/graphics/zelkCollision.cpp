@@ -157,19 +157,27 @@ int32_t zelkInstance::GetCollisionPointCount() const
     return object != nullptr ? static_cast<int32_t>(object->points.size()) : 0;
 }
 
-int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
+zelkCollisionPoint* zelkInstance::CheckedCollisionPoint(int32_t n) const
 {
     if (Collision() == nullptr)
     {
         ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
-        return -1;
+        return nullptr;
     }
     if (n < 0 || n >= GetCollisionPointCount())
     {
         ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
-        return -1;
+        return nullptr;
     }
-    zelkCollisionPoint& point = Collision()->points[static_cast<size_t>(n)];
+    return &Collision()->points[static_cast<size_t>(n)];
+}
+
+int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
+{
+    zelkCollisionPoint* checked = CheckedCollisionPoint(n);
+    if (checked == nullptr)
+        return -1;
+    zelkCollisionPoint& point = *checked;
     std::copy(segment, segment + 3, point.start);
     std::copy(segment + 3, segment + 6, point.end);
     point.flags |= ZELK_POINT_SET;
@@ -215,21 +223,21 @@ int32_t zelkInstance::SetCollisionFan(const Vector3& start, const Vector3* ends,
 
 int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) const
 {
-    if (Collision() == nullptr)
-    {
-        ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
+    const zelkCollisionPoint* point = CheckedCollisionPoint(n);
+    if (point == nullptr || (point->flags & ZELK_POINT_CONTACT) == 0)
         return 0;
-    }
-    if (n < 0 || n >= GetCollisionPointCount())
-    {
-        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
-        return 0;
-    }
-    const zelkCollisionPoint& point = Collision()->points[static_cast<size_t>(n)];
-    if ((point.flags & ZELK_POINT_CONTACT) == 0)
-        return 0;
-    out = point.contact;
+    out = point->contact;
     return 1;
+}
+
+int32_t zelkInstance::SetCollisionContact(int32_t n, const zelkCollisionContact& contact)
+{
+    zelkCollisionPoint* point = CheckedCollisionPoint(n);
+    if (point == nullptr)
+        return -1;
+    point->flags = ZELK_POINT_CONTACT;
+    point->contact = contact;
+    return 0;
 }
 
 bool zelkInstance::HasCollisionContact() const

@@ -385,6 +385,9 @@ public:
     // 1 with point n's contact copied out when it has one; else 0 (with the same two
     // messages for a missing object or a bad index).
     int32_t GetCollisionContact(int32_t n, zelkCollisionContact& out) const;
+    // Puts a contact read by GetCollisionContact back on point n, its flags as a hit leaves
+    // them; -1 with the same two messages.
+    int32_t SetCollisionContact(int32_t n, const zelkCollisionContact& contact);
     // Whether any point has a contact (false without collision points).
     bool HasCollisionContact() const;
     // Clears point n's contact, or every point's for kAllPoints.
@@ -429,6 +432,9 @@ private:
     // The side record, made when first asked for.
     zelkInstanceExtra& Extra();
     zelkCollisionObject* Collision() const { return mExtra != nullptr ? mExtra->collision.get() : nullptr; }
+    // Collision point n; null with "No collision object in instance %s" or "Invalid collision
+    // point index in instance %s" in the last error.
+    zelkCollisionPoint* CheckedCollisionPoint(int32_t n) const;
     // Takes child out of the children without destroying it; null when it is not one.
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 

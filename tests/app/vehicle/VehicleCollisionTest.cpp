@@ -16,11 +16,13 @@
 #include "app/slots/ZipLoc.h"
 #include "app/support/CollisionScene.h"
 #include "app/support/RaceField.h"
+#include "app/support/TimingLines.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/vehicle/CollisionContact.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkInstance.h"
 #include "support/BoxProbe.h"
 #include "support/ExpectNear.h"
@@ -489,6 +491,51 @@ TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect
     asphalt.mReactionSet = reactions;
     test::ReleaseSurfaceReactions();
     gHTree.Clear();
+}
+
+// A line's handler that takes the crossing, as race control's do: it clears the point's contact
+// so that the crossing is reported once.
+bool gLineCrossed = false;
+void TakeLineCrossing(zelkCollisionContact* report)
+{
+    gLineCrossed = true;
+    report->instance->ClearCollisionContact(report->point);
+}
+
+TEST_F(VehicleCollisionTest, ATouchingPointThatAlsoCrossesALineKeepsItsTouch)
+{
+    // Car 1 stands ahead and to the left of car 0, whose front-left corner alone is 0.1 m into
+    // its tail; a timing line crosses the track 1 m ahead of car 0's centre, so that corner's
+    // segment meets both car 1 and the line. The line's crossing is taken, and the touch is
+    // still answered: car 0 closing at 3 m/s hits car 1 and both are moved apart.
+    if (ZelkFindActor("VEHICLE") == nullptr)
+        ZelkCreateActor("VEHICLE", nullptr, 0);
+    if (ZelkFindResponse("TESTLINE") == nullptr)
+        ZelkCreateResponse("TESTLINE", TakeLineCrossing, 0);
+    zelkInstance* line = test::AddTriggerQuad(mScene.Scene(), "DSPOLYLINE", {0.0f, 0.5f, -1.0f},
+                                              {1.0f, 0.0f, 0.0f}, -15.0f, 15.0f);
+    ASSERT_EQ(mScene.Scene().AddInstanceResponse(line, "VEHICLE", "TESTLINE"), 0);
+    mScene.Build();
+    SetUpCar(Car(0), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
+    SetUpCar(Car(1), mBodies[1].get(), {1.7f, 0.5f, -4.3f});
+    for (int32_t id : {0, 1})
+    {
+        ASSERT_EQ(mScene.Scene().SetInstanceActor(mBodies[id].get(), "VEHICLE"), 0);
+        gCollisionMan.RefreshVehicle(Car(id)); // its reach, as a session gives it
+    }
+    gCollisionMan.StepObjects(1.0f);
+    SetVelocity(Car(0), {0.0f, 0.0f, -3.0f});
+    gLineCrossed = false;
+
+    Car(0).UpdateCollisions();
+    EXPECT_TRUE(gLineCrossed);
+    ASSERT_EQ(gNumContacts, 1);
+    EXPECT_EQ(gContacts[0].sourcePoint, 0);
+    EXPECT_EQ(gContacts[0].kind, COT_VEHICLE);
+    EXPECT_LT(Car(1).mVelocity.z, -0.5f);
+    EXPECT_GT(Car(0).mVelocity.z, -2.5f);
+    EXPECT_LT(Car(1).mPosition.z, -4.3f - 0.02f);
+    EXPECT_GT(Car(0).mPosition.z, 0.02f);
 }
 
 TEST_F(VehicleCollisionTest, BeyondThirtyTwoContactsTheRestAreDropped)
