@@ -519,29 +519,43 @@ bool Driver::HoldBehindOnTrack()
         return false;
     Vehicle& vehicle = mSlot->mVehicle;
     const Vector3& pos = vehicle.mPosition;
-    // Offsets across the car's heading, turned the way the waypoints' lateral values run.
-    const float acrossX = -std::cos(vehicle.mAngles.y);
-    const float acrossZ = std::sin(vehicle.mAngles.y);
-    const float sense = c->mPerp.x * acrossX + c->mPerp.z * acrossZ < 0.0f ? -1.0f : 1.0f;
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
-    // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
-    float drift = 0.0f;
-    if (const float dirLength = std::hypot(c->mDir.x, c->mDir.z); dirLength > 0.0f)
-    {
-        const float nx = c->mDir.z / dirLength;
-        const float nz = -c->mDir.x / dirLength;
-        const float turn = nx * c->mPerp.x + nz * c->mPerp.z < 0.0f ? -1.0f : 1.0f;
-        drift = (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
-    }
-    const float distance = vehicle.GetTrackDistance();
     const bool inTick = gTrafficList.IsOpen();
     if (!inTick)
         gTrafficList.Open();
     float allowed = AllowedBeforeStandingCar(lateral, needed);
     if (!inTick)
         gTrafficList.Close();
+    // What the close look measures a crawling car ahead by, taken when the first such car
+    // shows: most ticks none does.
+    bool measured = false;
+    float acrossX = 0.0f;
+    float acrossZ = 0.0f;
+    float sense = 1.0f;
+    float drift = 0.0f;
+    float distance = 0.0f;
+    const auto measure = [&]
+    {
+        measured = true;
+        // Offsets across the car's heading, turned the way the waypoints' lateral values run.
+        float yawCos;
+        float yawSin;
+        YawCosSin(vehicle.mAngles.y, yawCos, yawSin);
+        acrossX = -yawCos;
+        acrossZ = yawSin;
+        sense = c->mPerp.x * acrossX + c->mPerp.z * acrossZ < 0.0f ? -1.0f : 1.0f;
+        // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
+        if (const float dirLength = std::hypot(c->mDir.x, c->mDir.z); dirLength > 0.0f)
+        {
+            const float nx = c->mDir.z / dirLength;
+            const float nz = -c->mDir.x / dirLength;
+            const float turn = nx * c->mPerp.x + nz * c->mPerp.z < 0.0f ? -1.0f : 1.0f;
+            drift = (vehicle.mVelocity.x * nx + vehicle.mVelocity.z * nz) * turn;
+        }
+        distance = vehicle.GetTrackDistance();
+    };
     bool close = false;
     for (const Neighbour& entry : mNeighbours)
     {
@@ -559,6 +573,8 @@ bool Driver::HoldBehindOnTrack()
         const float speed = std::max(0.0f, velocity.x * mHeadingX + velocity.z * mHeadingZ);
         if (speed >= kCrawlSpeed)
             continue;
+        if (!measured)
+            measure();
         // Only a car further along the lap holds this one: two cars turned across each other,
         // each ahead by its own heading, must not hold each other.
         const float gap = gAIDatabase.WithinHalfLap(other->mVehicle.GetTrackDistance() - distance);
