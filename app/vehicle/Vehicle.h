@@ -240,8 +240,17 @@ public:
     float GetEdgeExcess() const;
     bool IsInPitLane() const;
     bool IsPitLimiterOn() const;
-    // The nearest AI waypoint, searched again only after the car moved more than 0.25 m.
-    Waypoint* GetBestWaypoint();
+    // The nearest AI waypoint, searched again only after the car moved more than 0.25 m. Inline:
+    // the drivers, the race's bookkeeping and the track distances ask for it many times a tick,
+    // nearly always of a car that has not moved since.
+    Waypoint* GetBestWaypoint()
+    {
+        if (mBestWaypoint != nullptr && (mPosition - mBestWaypointPos).LengthSquared() <= 0.0625f)
+            return mBestWaypoint;
+        return SearchBestWaypoint();
+    }
+    // GetBestWaypoint's search from the last waypoint found, kept with the place it was made at.
+    Waypoint* SearchBestWaypoint();
 
     void SetPitLimiter(bool on);
     void SetFuel(float litres);
