@@ -75,7 +75,7 @@ void Vehicle::StepSimple(float tickTime)
         UpdateDrivetrain();
         AddAeroAndGravity();
         ApplyEngineAndBrakes();
-        UpdateWheelContacts();
+        UpdateWheelContacts(pass == passes - 1);
         Integrate();
     }
     // A value that is no number would pass from this car into every car it touches and every
@@ -149,7 +149,7 @@ void Vehicle::AddAeroAndGravity()
     }
 }
 
-void Vehicle::UpdateWheelContacts()
+void Vehicle::UpdateWheelContacts(bool lastPass)
 {
     const uint16_t precision = SetFPUPrecision(kFPUPrecisionDouble);
     for (int32_t i = 0; i < W_MAX; ++i)
@@ -212,7 +212,10 @@ void Vehicle::UpdateWheelContacts()
             w[i].mLoad += (p + 0.05f) * 20.0f * w[i].mNormal.y * w[i].mLoadShare;
         if (w[i].mLoad < 0.0f)
             w[i].mLoad *= 0.5f;
-        w[i].UpdateSteadyLoad();
+        if (lastPass)
+            w[i].UpdateSteadyLoad();
+        else
+            w[i].FollowSteadyLoad();
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {

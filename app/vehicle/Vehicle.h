@@ -561,7 +561,8 @@ private:
     void UpdateDrivetrain();
     void AddAeroAndGravity();
     void ApplyEngineAndBrakes();
-    void UpdateWheelContacts();
+    // One sub-step's wheel contacts; the last of a tick also takes each wheel's steady grip.
+    void UpdateWheelContacts(bool lastPass);
     void AddTireForce(VehicleWheel& wheel, bool flat);
     void Integrate();
     // Whether the simple model's motion (place, turn, speeds, engine and wheel spin) is all

@@ -314,6 +314,36 @@ TEST_F(SimpleModelTest, FlatOutTheCarReachesTheSpeedWhereDriveMeetsDrag)
 
 // The brake the computer driver may use, held against each wheel's grip once the load has moved to
 // the outside of a curve, and while one wheel leaves the ground for one tick.
+// The sub-steps of a tick follow the steady load; after the tick each wheel's steady grip is the
+// grip at the load the last sub-step left, whatever the number of sub-steps, while the load
+// still moves (a car dropped onto the ground and settling, then standing), and with one more
+// sub-step on every tick.
+TEST_F(SimpleModelTest, AfterEveryTickTheSteadyGripIsTheGripAtTheSteadyLoad)
+{
+    test::TrackSurface::Flat().Build();
+    for (const bool fine : {false, true})
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, 0.05f);
+        if (fine)
+            car.mAIRotationThresholdSq = -1.0f;
+        for (int32_t t = 0; t < 80; ++t)
+        {
+            mTime += kTick;
+            car.StepSimple(mTime);
+            if (fine)
+                ASSERT_EQ(car.mAIStepFine, car.mStep);
+            for (int32_t w = 0; w < W_MAX; ++w)
+            {
+                const VehicleWheel& wheel = car.mWheel[w];
+                ASSERT_EQ(FrictionAt(wheel.mSteadyLoad, wheel.mLoadSensitivity, wheel.mGrip), wheel.mSteadyFriction)
+                    << (fine ? "fine" : "plain") << " sub-steps, tick " << t << ", wheel " << w;
+            }
+        }
+    }
+}
+
 TEST_F(SimpleModelTest, TheBrakeLimitKeepsEveryWheelWithinItsSteadyGrip)
 {
     test::TrackSurface::Flat().Build();
