@@ -110,7 +110,7 @@ public:
     // The waypoint nearest to the car, searched from the current one on the car's branch.
     Waypoint* FindCurrentWaypoint() const;
     // The waypoint of branch nearest to the car, searched from its current one, as the drivers
-    // about it ask for it. Within a tick's drivers' updates the waypoints stand still: the same
+    // about it and its own speed plan ask for it. Within a tick's drivers' updates the waypoints stand still: the same
     // place (bits, not values), current waypoint and branch give the waypoint they gave.
     Waypoint* NearestWaypointOnBranch(int32_t branch) const;
     // The cosine and sine of the car's yaw, as std::cos and std::sin give them: the tick's
