@@ -110,9 +110,13 @@ public:
     // The waypoint nearest to the car, searched from the current one on the car's branch.
     Waypoint* FindCurrentWaypoint() const;
     // The waypoint of branch nearest to the car, searched from its current one, as the drivers
-    // about it ask for it. Within a tick's drivers' updates the waypoints stand still: the same
+    // about it and its own speed plan ask for it. Within a tick's drivers' updates the waypoints stand still: the same
     // place (bits, not values), current waypoint and branch give the waypoint they gave.
     Waypoint* NearestWaypointOnBranch(int32_t branch) const;
+    // The cosine and sine of the car's yaw, as std::cos and std::sin give them: the tick's
+    // heading, the line decision and the hold behind a standing car all turn by the same yaw,
+    // which is taken once for as long as its bits stay the same.
+    void YawCosSin(float yaw, float& cosine, float& sine) const;
     // The signed distance along the lap to the other car, the shorter way round.
     float GetLapDistanceGap(const Driver& other) const;
     // The pit-lane distance from the current waypoint to w; 0 for null, -1 without a current
@@ -526,6 +530,15 @@ private:
         Waypoint* nearest = nullptr;
     };
     mutable NearestAsked mNearestAsked;
+    // The last YawCosSin: the yaw's bits and its cosine and sine.
+    struct YawTurn
+    {
+        bool known = false;
+        uint32_t bits = 0;
+        float cosine = 1.0f;
+        float sine = 0.0f;
+    };
+    mutable YawTurn mYawTurn;
 };
 
 } // namespace qorv

@@ -11,6 +11,7 @@
 #include "app/track/TrafficList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -139,6 +140,21 @@ Waypoint* Driver::NearestWaypointOnBranch(int32_t branch) const
         asked.nearest = nearest;
     }
     return nearest;
+}
+
+void Driver::YawCosSin(float yaw, float& cosine, float& sine) const
+{
+    const auto bits = std::bit_cast<uint32_t>(yaw);
+    YawTurn& turn = mYawTurn;
+    if (!turn.known || turn.bits != bits)
+    {
+        turn.known = true;
+        turn.bits = bits;
+        turn.cosine = std::cos(yaw);
+        turn.sine = std::sin(yaw);
+    }
+    cosine = turn.cosine;
+    sine = turn.sine;
 }
 
 float Driver::ForkDistance() const
@@ -295,8 +311,9 @@ void Driver::DecideLine()
     // 6. Candidates ranked by the time to reach them.
     Candidate candidates[kNeighbours];
     int32_t numCandidates = 0;
-    const float yawCos = std::cos(vehicle.mAngles.y);
-    const float yawSin = std::sin(vehicle.mAngles.y);
+    float yawCos;
+    float yawSin;
+    YawCosSin(vehicle.mAngles.y, yawCos, yawSin);
     for (Neighbour& entry : mNeighbours)
     {
         entry.mRank = -1;

@@ -79,8 +79,8 @@ void Driver::PlanSpeed()
 {
     Vehicle& vehicle = mSlot->mVehicle;
     const float brakesBefore = mBrakes;
-    Waypoint* nearest =
-        gAIDatabase.FindNearestWaypointOnBranch(vehicle.mPosition, CurrentWaypoint(), mBranch, false);
+    // The search the drivers about this car make for it: asked here first, it serves them too.
+    Waypoint* nearest = NearestWaypointOnBranch(mBranch);
     Waypoint* f0 = Successor(nearest);
     Waypoint* f = Successor(f0);
     // A broken path would report at every tick of every car: once is enough.

@@ -46,9 +46,11 @@ void Driver::Update()
         return;
     }
 
-    const float yaw = vehicle.mAngles.y;
-    mHeadingX = -std::sin(yaw);
-    mHeadingZ = -std::cos(yaw);
+    float yawCos;
+    float yawSin;
+    YawCosSin(vehicle.mAngles.y, yawCos, yawSin);
+    mHeadingX = -yawSin;
+    mHeadingZ = -yawCos;
     if (!UpdatePath() || control != CONTROL_AI)
         return;
 

@@ -604,10 +604,6 @@ bool Driver::HoldBehindOnTrack()
         return false;
     Vehicle& vehicle = mSlot->mVehicle;
     const Vector3& pos = vehicle.mPosition;
-    // Offsets across the car's heading, turned the way the waypoints' lateral values run.
-    const float acrossX = -std::cos(vehicle.mAngles.y);
-    const float acrossZ = std::sin(vehicle.mAngles.y);
-    const float sense = c->mPerp.x * acrossX + c->mPerp.z * acrossZ < 0.0f ? -1.0f : 1.0f;
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
     const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
@@ -620,6 +616,13 @@ bool Driver::HoldBehindOnTrack()
     float allowed = AllowedBeforeStandingCar(lateral, drift, needed);
     if (!inTick)
         gTrafficList.Close();
+    // Offsets across the car's heading, turned the way the waypoints' lateral values run.
+    float yawCos;
+    float yawSin;
+    YawCosSin(vehicle.mAngles.y, yawCos, yawSin);
+    const float acrossX = -yawCos;
+    const float acrossZ = yawSin;
+    const float sense = c->mPerp.x * acrossX + c->mPerp.z * acrossZ < 0.0f ? -1.0f : 1.0f;
     bool close = false;
     // The speed this car may come up at on the slower cars moving in its way.
     float following = kNoLimit;

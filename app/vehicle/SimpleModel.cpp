@@ -75,7 +75,7 @@ void Vehicle::StepSimple(float tickTime)
         UpdateDrivetrain();
         AddAeroAndGravity();
         ApplyEngineAndBrakes();
-        UpdateWheelContacts();
+        UpdateWheelContacts(pass == passes - 1);
         Integrate();
     }
     // A value that is no number would pass from this car into every car it touches and every
@@ -91,21 +91,22 @@ void Vehicle::StepSimple(float tickTime)
 
 bool Vehicle::SimpleMotionIsFinite() const
 {
-    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-    if (!finite(mPosition) || !finite(mVelocity) || !finite(mLocalVelocity) || !finite(mAngularVelocity) ||
-        !std::isfinite(mEngineSpeed))
-        return false;
+    // v - v is +0 for every finite v and NaN for an infinity or a NaN: the sum of them all is 0
+    // only while every value is a number, asked without a branch a value.
+    float sum = 0.0f;
+    const auto add = [&sum](float v) { sum += v - v; };
+    for (const Vector3* v : {&mPosition, &mVelocity, &mLocalVelocity, &mAngularVelocity})
+    {
+        add(v->x);
+        add(v->y);
+        add(v->z);
+    }
+    add(mEngineSpeed);
     for (float entry : mOrientation.m)
-    {
-        if (!std::isfinite(entry))
-            return false;
-    }
+        add(entry);
     for (const VehicleWheel& wheel : mWheel)
-    {
-        if (!std::isfinite(wheel.mSpin))
-            return false;
-    }
-    return true;
+        add(wheel.mSpin);
+    return sum == 0.0f;
 }
 
 void Vehicle::PutBackAtRest(const Matrix3& orientation, const Vector3& position)
@@ -149,7 +150,7 @@ void Vehicle::AddAeroAndGravity()
     }
 }
 
-void Vehicle::UpdateWheelContacts()
+void Vehicle::UpdateWheelContacts(bool lastPass)
 {
     const uint16_t precision = SetFPUPrecision(kFPUPrecisionDouble);
     for (int32_t i = 0; i < W_MAX; ++i)
@@ -212,7 +213,10 @@ void Vehicle::UpdateWheelContacts()
             w[i].mLoad += (p + 0.05f) * 20.0f * w[i].mNormal.y * w[i].mLoadShare;
         if (w[i].mLoad < 0.0f)
             w[i].mLoad *= 0.5f;
-        w[i].UpdateSteadyLoad();
+        if (lastPass)
+            w[i].UpdateSteadyLoad();
+        else
+            w[i].FollowSteadyLoad();
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {

@@ -607,10 +607,8 @@ bool Vehicle::IsPitLimiterOn() const
     }
 }
 
-Waypoint* Vehicle::GetBestWaypoint()
+Waypoint* Vehicle::SearchBestWaypoint()
 {
-    if (mBestWaypoint != nullptr && (mPosition - mBestWaypointPos).LengthSquared() <= 0.0625f)
-        return mBestWaypoint;
     mBestWaypoint = gAIDatabase.FindNearestWaypoint(mPosition, mBestWaypoint);
     mBestWaypointPos = mPosition;
     return mBestWaypoint;

@@ -240,8 +240,17 @@ public:
     float GetEdgeExcess() const;
     bool IsInPitLane() const;
     bool IsPitLimiterOn() const;
-    // The nearest AI waypoint, searched again only after the car moved more than 0.25 m.
-    Waypoint* GetBestWaypoint();
+    // The nearest AI waypoint, searched again only after the car moved more than 0.25 m. Inline:
+    // the drivers, the race's bookkeeping and the track distances ask for it many times a tick,
+    // nearly always of a car that has not moved since.
+    Waypoint* GetBestWaypoint()
+    {
+        if (mBestWaypoint != nullptr && (mPosition - mBestWaypointPos).LengthSquared() <= 0.0625f)
+            return mBestWaypoint;
+        return SearchBestWaypoint();
+    }
+    // GetBestWaypoint's search from the last waypoint found, kept with the place it was made at.
+    Waypoint* SearchBestWaypoint();
 
     void SetPitLimiter(bool on);
     void SetFuel(float litres);
@@ -552,7 +561,8 @@ private:
     void UpdateDrivetrain();
     void AddAeroAndGravity();
     void ApplyEngineAndBrakes();
-    void UpdateWheelContacts();
+    // One sub-step's wheel contacts; the last of a tick also takes each wheel's steady grip.
+    void UpdateWheelContacts(bool lastPass);
     void AddTireForce(VehicleWheel& wheel, bool flat);
     void Integrate();
     // Whether the simple model's motion (place, turn, speeds, engine and wheel spin) is all

@@ -72,11 +72,16 @@ void VehicleWheel::ApplyPuncture()
     mWetGrip *= 0.3f;
 }
 
-void VehicleWheel::UpdateSteadyLoad()
+void VehicleWheel::FollowSteadyLoad()
 {
     const float load = std::max(mLoad, 0.0f);
     const float follow = mSteadyLoad > 0.0f ? std::min(1.0f, mStep / kSteadyLoadTime) : 1.0f;
     mSteadyLoad += (load - mSteadyLoad) * follow;
+}
+
+void VehicleWheel::UpdateSteadyLoad()
+{
+    FollowSteadyLoad();
     mSteadyFriction = FrictionAt(mSteadyLoad, mLoadSensitivity, mGrip);
 }
 

@@ -27,7 +27,9 @@ struct VehicleWheel
     // Once per wheel: the spring softens, the damper stiffens and the grip drops.
     void ApplyPuncture();
     // Moves the steady load one step towards the current load; with none kept yet it takes the
-    // load as it stands.
+    // load as it stands. UpdateSteadyLoad also takes the grip at it, which only the drivers read,
+    // between two ticks: the sub-steps before a tick's last follow the load alone.
+    void FollowSteadyLoad();
     void UpdateSteadyLoad();
     // The body-frame point whose motion is the wheel's: its mounting point at its rest height.
     Vector3 RestPoint() const { return {mLocalPos.x, mRestHeight, mLocalPos.z}; }

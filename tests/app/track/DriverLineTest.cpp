@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace qorv
 {
@@ -69,6 +73,24 @@ TEST_F(DriverLineTest, AnotherCarsWaypointIsTheSearchsFromItsPlaceAndCurrentWayp
         EXPECT_EQ(other.NearestWaypointOnBranch(step.branch), expected) << step.change;
     }
     gTrafficList.Close();
+}
+
+// The yaw's cosine and sine, asked in turn with yaws that differ by a bit, by the sign of a zero
+// or of a NaN, and asked again: each time std::cos's and std::sin's bits.
+TEST_F(DriverLineTest, TheYawsCosineAndSineAreStdCosAndSinOfItsBits)
+{
+    const Driver& driver = AI(0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float yaws[] = {0.5f,   0.5f,        std::nextafter(0.5f, 1.0f), 0.0f,          -0.0f, -0.0f, 0.0f,
+                          3.1416f, -3.1416f,   1e30f,                      -nan,          nan,   0.5f};
+    for (const float yaw : yaws)
+    {
+        float cosine = 0.0f;
+        float sine = 0.0f;
+        driver.YawCosSin(yaw, cosine, sine);
+        EXPECT_EQ(std::bit_cast<uint32_t>(cosine), std::bit_cast<uint32_t>(std::cos(yaw))) << yaw;
+        EXPECT_EQ(std::bit_cast<uint32_t>(sine), std::bit_cast<uint32_t>(std::sin(yaw))) << yaw;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace qorv
@@ -314,6 +315,36 @@ TEST_F(SimpleModelTest, FlatOutTheCarReachesTheSpeedWhereDriveMeetsDrag)
 
 // The brake the computer driver may use, held against each wheel's grip once the load has moved to
 // the outside of a curve, and while one wheel leaves the ground for one tick.
+// The sub-steps of a tick follow the steady load; after the tick each wheel's steady grip is the
+// grip at the load the last sub-step left, whatever the number of sub-steps, while the load
+// still moves (a car dropped onto the ground and settling, then standing), and with one more
+// sub-step on every tick.
+TEST_F(SimpleModelTest, AfterEveryTickTheSteadyGripIsTheGripAtTheSteadyLoad)
+{
+    test::TrackSurface::Flat().Build();
+    for (const bool fine : {false, true})
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, 0.05f);
+        if (fine)
+            car.mAIRotationThresholdSq = -1.0f;
+        for (int32_t t = 0; t < 80; ++t)
+        {
+            mTime += kTick;
+            car.StepSimple(mTime);
+            if (fine)
+                ASSERT_EQ(car.mAIStepFine, car.mStep);
+            for (int32_t w = 0; w < W_MAX; ++w)
+            {
+                const VehicleWheel& wheel = car.mWheel[w];
+                ASSERT_EQ(FrictionAt(wheel.mSteadyLoad, wheel.mLoadSensitivity, wheel.mGrip), wheel.mSteadyFriction)
+                    << (fine ? "fine" : "plain") << " sub-steps, tick " << t << ", wheel " << w;
+            }
+        }
+    }
+}
+
 TEST_F(SimpleModelTest, TheBrakeLimitKeepsEveryWheelWithinItsSteadyGrip)
 {
     test::TrackSurface::Flat().Build();
@@ -387,6 +418,42 @@ TEST_F(SimpleModelTest, ACarWhoseMotionIsNoLongerNumbersIsPutBackAtRestOnce)
     const std::string said = "stopped being numbers: the car is put back where it was, at rest.\n";
     ASSERT_NE(std::string::npos, printed.find(said)) << printed;
     EXPECT_EQ(printed.find(said), printed.rfind(said)) << printed;
+}
+
+// Whichever value of the motion the tick finds spoilt, an infinity of either sign or a NaN (the
+// wheels' spins, the engine's speed), the car is put back at rest
+// where the tick found it; with nothing spoilt it settles on.
+TEST_F(SimpleModelTest, AnInfinityOrNaNAnywhereInTheMotionPutsTheCarBackAtRest)
+{
+    test::TrackSurface::Flat().Build();
+    static constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* spoilt;
+        void (*spoil)(Vehicle&);
+        bool putBack;
+    } cases[] = {
+        {"a wheel's spin +inf", [](Vehicle& car) { car.mWheel[W_RR].mSpin = inf; }, true},
+        {"the engine's speed -inf", [](Vehicle& car) { car.mEngineSpeed = -inf; }, true},
+        {"a wheel's spin NaN", [](Vehicle& car) { car.mWheel[W_FL].mSpin = std::nanf(""); }, true},
+        {"nothing spoilt, the car settling", [](Vehicle&) {}, false},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, 0.05f);
+        Run(car, 0.5f);
+        const Vector3 before = car.mPosition;
+        c.spoil(car);
+        mTime += kTick;
+        car.StepSimple(mTime);
+        EXPECT_EQ(c.putBack, before.x == car.mPosition.x && before.y == car.mPosition.y &&
+                                 before.z == car.mPosition.z && car.mVelocity.Length() == 0.0f)
+            << c.spoilt;
+    }
+    ::testing::internal::GetCapturedStderr();
 }
 
 } // namespace
