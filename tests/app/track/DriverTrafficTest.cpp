@@ -1296,8 +1296,12 @@ TEST_F(DriverTrafficTest, ByThePitLaneACarKeepsToTheLanesSideOfTheTrack)
     ASSERT_EQ(d.mBranch, BID_MAIN);
     Decide();
     EXPECT_NEAR(d.mLateralTarget, 5.5f, 0.1f);
-    // Up to speed, it takes its line again.
+    // On the track's waypoints, up to the track's speed there, it takes its line again.
+    Vehicle& v = Car().mVehicle;
+    v.SetPosition(lastLane->branch->mPathPoint, v.mAngles);
+    d.UpdatePath();
     const Waypoint* c = d.CurrentWaypoint();
+    ASSERT_EQ(c->mBranchID, BID_MAIN);
     d.mSpeed = c->mPredictedSpeed * d.mCorneringMult + d.mCorneringAdd;
     Decide();
     EXPECT_LT(d.mLateralTarget, 2.0f);
