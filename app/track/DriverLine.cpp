@@ -90,9 +90,14 @@ int32_t Driver::PitLaneSide(float& room)
     if (mJoinLeft > 0.0f)
     {
         mJoinLeft -= mSpeed * kTickStep;
-        // Up to speed, the car takes its line again.
+        // Up to speed, the car takes its line again: the speed of the track where it is, not of
+        // the lane's last waypoint, which is still its current one at the tick it comes out.
+        // Judged by the lane's speed, a car out at 28 m/s was up to speed at once, took its line
+        // across the track and cut in front of a car coming by at 42 m/s, which no longer saw it
+        // as joining (104 cars, twelve laps with stops and a caution, seed 16).
         if (mBranch != BID_MAIN ||
-            mSpeed >= kJoinedSpeedShare * (mCorneringMult * c->mPredictedSpeed + mCorneringAdd))
+            (c->mBranchID == BID_MAIN &&
+             mSpeed >= kJoinedSpeedShare * (mCorneringMult * c->mPredictedSpeed + mCorneringAdd)))
             mJoinLeft = 0.0f;
         if (mJoinLeft > 0.0f)
         {

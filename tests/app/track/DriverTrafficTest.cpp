@@ -1296,8 +1296,12 @@ TEST_F(DriverTrafficTest, ByThePitLaneACarKeepsToTheLanesSideOfTheTrack)
     ASSERT_EQ(d.mBranch, BID_MAIN);
     Decide();
     EXPECT_NEAR(d.mLateralTarget, 5.5f, 0.1f);
-    // Up to speed, it takes its line again.
+    // On the track's waypoints, up to the track's speed there, it takes its line again.
+    Vehicle& v = Car().mVehicle;
+    v.SetPosition(lastLane->branch->mPathPoint, v.mAngles);
+    d.UpdatePath();
     const Waypoint* c = d.CurrentWaypoint();
+    ASSERT_EQ(c->mBranchID, BID_MAIN);
     d.mSpeed = c->mPredictedSpeed * d.mCorneringMult + d.mCorneringAdd;
     Decide();
     EXPECT_LT(d.mLateralTarget, 2.0f);
@@ -1490,9 +1494,12 @@ TEST_F(DriverTrafficTest, OnTheRunToTheFirstCornerOnlyACarComingBackHoldsAStandi
 // sample's lane comes back from 21 m aside and ends 3 m out on the waypoints' positive side,
 // the car on it 20 m/s slower than the cars racing by. A car racing on that side keeps to the
 // other side of it from the lane's last waypoints on, or, with a car beside it there, comes up
-// behind it; none touches it. Car 1 comes down the lane from 40 m before its end at 24 m/s;
-// car 0 comes at 45 m/s from 80 m before the end, 3 m out on the joining side, car 2 beside it
-// or far away.
+// behind it; none touches it. The joining car keeps to its side, seen by the others as joining,
+// for its first half second on the track at least: far below the track's speed there, it is not
+// yet up to speed, whatever the lane's speed at its last waypoint. Car 1 comes down the lane from
+// 40 m before its end at 24 m/s, or at 28 m/s (as fast as the lane's last waypoint plans, a car
+// that took its line at once and was run into); car 0 comes at 45 m/s from 80 m before the end,
+// 3 m out on the joining side, car 2 beside it or far away.
 TEST_F(DriverTrafficTest, ACarComingOutOfThePitLaneIsKeptClearOfByTheCarsRacingBy)
 {
     Waypoint* entry = PitEntry();
@@ -1508,8 +1515,16 @@ TEST_F(DriverTrafficTest, ACarComingOutOfThePitLaneIsKeptClearOfByTheCarsRacingB
     for (int32_t i = 0; i < 8; ++i)
         trackStart = trackStart->prev;
     gSteward.mPhaseStart = Now() - 100.0f;
-    for (const bool beside : {false, true})
+    const Waypoint& joined = *last->branch;
+    ASSERT_GT(AI(1).mCorneringMult * joined.mPredictedSpeed + AI(1).mCorneringAdd, 40.0f);
+    const struct
     {
+        bool beside;
+        float speed;
+    } cases[] = {{false, 24.0f}, {true, 24.0f}, {false, 28.0f}, {true, 28.0f}};
+    for (const auto& [beside, speed] : cases)
+    {
+        const std::string what = std::string(beside ? "beside, " : "alone, ") + std::to_string(speed);
         const auto race = [](int32_t id, Waypoint& at, float across, float speed)
         {
             Driver& d = AI(id);
@@ -1536,12 +1551,20 @@ TEST_F(DriverTrafficTest, ACarComingOutOfThePitLaneIsKeptClearOfByTheCarsRacingB
         joining.mStuckCount = 0;
         joining.mBranch = BID_PIT;
         joining.mWantedBranch = BID_MAIN;
-        PutAt(1, *laneStart, 0.0f, 0.0f, 24.0f);
-        ASSERT_TRUE(joining.IsJoiningTrack()) << beside;
+        PutAt(1, *laneStart, 0.0f, 0.0f, speed);
+        ASSERT_TRUE(joining.IsJoiningTrack()) << what;
         bool touched = false;
+        // Its first 20 ticks on the track, and whether it joined through all of them.
+        int32_t ticksOut = 0;
+        bool keptJoining = true;
         for (int32_t tick = 0; tick < 160; ++tick)
         {
             Run(0.025f);
+            if (joining.mBranch == BID_MAIN && ticksOut < 20)
+            {
+                ++ticksOut;
+                keptJoining = keptJoining && joining.IsJoiningTrack();
+            }
             for (const int32_t id : {0, 2})
             {
                 if (!beside && id == 2)
@@ -1553,8 +1576,9 @@ TEST_F(DriverTrafficTest, ACarComingOutOfThePitLaneIsKeptClearOfByTheCarsRacingB
                 touched = touched || (std::fabs(ahead) < 4.5f && std::fabs(across) < 1.9f);
             }
         }
-        EXPECT_FALSE(touched) << beside;
-        EXPECT_EQ(AI(1).mBranch, BID_MAIN) << beside;
+        EXPECT_FALSE(touched) << what;
+        EXPECT_EQ(AI(1).mBranch, BID_MAIN) << what;
+        EXPECT_TRUE(keptJoining) << what;
     }
 }
 
