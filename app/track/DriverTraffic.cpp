@@ -707,10 +707,15 @@ bool Driver::HoldBehindOnTrack()
 // behind it, unless the courses of the two across the road keep them clear of each other: this
 // car's towards its lateral target and where it heads, and the other car's where it heads and,
 // for a computer-driven car, towards its own target. Both are measured across the road from the
-// driving line. It never asks for less than the other car's speed.
+// driving line. It never asks for less than the other car's speed. On the run to the first
+// corner the start's own caps keep the pack apart; from the first bend on, still part of the
+// start run until the road runs straight again, this rule holds: left out there, a car at 31 m/s
+// came up through the first bend on the tail of the first lap's queue at 14 m/s more than its
+// speed from 24 m and ran into a car at 9 m/s (104 cars, twelve laps with stops, seed 13: 0.34 m
+// overlapping at 1,136 m).
 float Driver::AllowedBehindSlowerCar(Slot& other, float gap, float lateral, float drift) const
 {
-    if (mStartRun != 0)
+    if (mStartRun == 2)
         return kNoLimit;
     Vehicle& ov = other.mVehicle;
     const Waypoint* at = ov.GetBestWaypoint();

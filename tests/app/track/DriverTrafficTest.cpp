@@ -142,8 +142,9 @@ protected:
     }
     // Car 0 at 40 m/s on the straight, behind m along the lap behind car 1, which moves at speed
     // along the road from at (or the pit lane beside it); where each is across the road and how fast each
-    // moves across it (car 1 keeping to where it is), car 0's lateral target, and how far its heading is
-    // turned from the road's. Whether car 0's hold on the track brakes it; it never waits for a moving car.
+    // moves across it (car 1 keeping to where it is), car 0's lateral target, how far its heading is
+    // turned from the road's, and the stage of its start run (past it unless told). Whether car 0's hold
+    // on the track brakes it; it never waits for a moving car.
     struct Closing
     {
         const char* what;
@@ -156,6 +157,7 @@ protected:
         float ownDrift = 0.0f;
         float yaw = 0.0f;
         bool inLane = false;
+        int32_t startRun = 0;
     };
     static bool BrakesComingUpOn(Waypoint* at, const Closing& c)
     {
@@ -168,6 +170,7 @@ protected:
         Waypoint* from = Behind(at, c.behind);
         DriveOnFrom(*from, 40.0f);
         AI().mSpeed = 40.0f;
+        AI().mStartRun = c.startRun;
         EXPECT_FALSE(HoldFrom(*from, 0.0f, c.yaw, c.ownDrift, c.target, c.what)) << c.what;
         return AI().mBrakes > 0.0f;
     }
@@ -952,6 +955,25 @@ TEST_F(DriverTrafficTest, ACarComingUpOnASlowerCarInItsWaySlowsInTimeForItsSpeed
         {"130 m behind a car at 25 m/s", 130.0f, 25.0f, false},
         {"25 m behind a car at 39 m/s", 25.0f, 39.0f, false},
         {"50 m behind a car no slower", 50.0f, 40.0f, false},
+    };
+    Waypoint* at = Ahead(Straight(), 20);
+    for (const Closing& c : cases)
+        EXPECT_EQ(BrakesComingUpOn(at, c), c.brakes) << c.what;
+}
+
+// Through the first bend, still on its start run, a car coming up on a slower car in its way slows
+// in time as it does later in the race: left to the start's caps there, a car came up on the tail
+// of the first lap's queue at 14 m/s more than its speed from 24 m and ran into it. On the run to
+// the first corner the start's caps alone hold the pack.
+TEST_F(DriverTrafficTest, ThroughTheFirstBendACarComingUpOnASlowerCarInItsWaySlowsInTime)
+{
+    const Closing cases[] = {
+        {.what = "through the first bend, 40 m behind a car at 25 m/s", .behind = 40.0f, .speed = 25.0f,
+         .brakes = true, .startRun = 1},
+        {.what = "through the first bend, 25 m behind a car at 39 m/s", .behind = 25.0f, .speed = 39.0f,
+         .brakes = false, .startRun = 1},
+        {.what = "on the run to the first corner, 40 m behind a car at 25 m/s", .behind = 40.0f, .speed = 25.0f,
+         .brakes = false, .startRun = 2},
     };
     Waypoint* at = Ahead(Straight(), 20);
     for (const Closing& c : cases)
