@@ -506,11 +506,10 @@ bool Driver::BrakeToHold(float allowed, bool close)
 // pace until the close look takes the standing car. Standing means below the crawl speed for
 // kStandingTime on the track's main path, or broken there, taken at once, at any speed, where it
 // will come to a stop: a car slowed in traffic and moving off again, or one in the pit lane,
-// holds nobody. In a race's first minute of green,
-// the field still bunched from the grid and queueing at walking pace through the first bends,
-// and on its own run to the first corner, a car looks only close ahead, as it did: there every
-// car of the queue would count as standing for the cars coming up behind, and the start's own
-// rules keep them.
+// holds nobody. In a race's first minute of green, the field still bunched from the grid and
+// queueing at walking pace through the first bends, and on its own run to the first corner, a
+// car looks only close ahead, as it did: there every car of the queue would count as standing
+// for the cars coming up behind, and the start's own rules keep them.
 float Driver::AllowedBeforeStandingCar(float lateral, float drift, float needed) const
 {
     const TrafficList& list = gTrafficList;
@@ -572,7 +571,7 @@ float Driver::AllowedBeforeStandingCar(float lateral, float drift, float needed)
         // 100 m back held for a car standing at its edge, and among them and the cars behind
         // two pairs touched (twelve laps without stops, seed 14).
         const float time = std::min(kHeadingTime, way / std::max(mSpeed, 1.0f));
-        const float heading = lateral + std::clamp(drift * time, -kSideSlope * way, kSideSlope * way);
+        const float heading = lateral + CourseAcross(mLateralTarget - lateral, drift, time, way).mHeading;
         const float sweptFrom = std::min({lateral, mLateralTarget, heading}) - kTrackPath;
         const float sweptTo = std::max({lateral, mLateralTarget, heading}) + kTrackPath;
         if (stands.mTo <= sweptFrom || stands.mFrom >= sweptTo)
