@@ -54,6 +54,9 @@ constexpr float kPassClearAcross = 2.2f;
 constexpr float kPassDecel = 6.0f;
 constexpr float kPassDropBack = 2.0f;
 constexpr float kPassSpacing = 6.0f;
+// A broken car's base across the road moves to the edge it pulls off to by this much a tick, m:
+// 2 m/s, as fast as the smoothed target moves across.
+constexpr float kPullOffStep = 0.05f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -229,15 +232,19 @@ void Driver::DecideLine()
     const float fnRoad = fn;
     const float fpRoad = fp;
 
-    // 3. Base, target and window.
-    mLateralBase = mWeave;
-    float target = mWeave;
+    // 3. Base, target and window. A broken car's weave is the edge it pulls off to, set in one
+    // step: its base goes there at a limited rate. Sent there at once, a car whose brakes failed
+    // at 50 m/s swerved, slid sideways over the road and back, and came to a stop mid-road, run
+    // into by the car behind at 15.7 m/s (21 cars, twelve laps without stops, seed 14).
+    const float pullOff = std::clamp(mWeave - mLateralBase, -kPullOffStep, kPullOffStep);
+    mLateralBase = IsBroken(vehicle) ? mLateralBase + pullOff : mWeave;
+    float target = mLateralBase;
     float lo = -m;
     float hi = p;
     if (p < -m)
     {
-        lo = mWeave - 2.0f;
-        hi = mWeave + 2.0f;
+        lo = mLateralBase - 2.0f;
+        hi = mLateralBase + 2.0f;
     }
     // By the pit lane's entry and exit the car keeps to the lane's side of the track, where it
     // runs slower than the cars racing by, which pass it on the other side: it neither cuts

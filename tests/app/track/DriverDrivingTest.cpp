@@ -1,13 +1,16 @@
 // Computer-driven sample cars round the sample circuit on the simple model: they leave the
-// grid at the green, follow the racing line, brake for the corners and stay on the track.
+// grid at the green, follow the racing line, brake for the corners and stay on the track; one
+// whose brakes fail at speed pulls off to the edge without sliding.
 #include "app/support/SampleTrackRace.h"
 
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "app/track/DriverShared.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -43,6 +46,45 @@ TEST_F(DriverDrivingTest, ACarDrivesALapOnTheTrack)
     // The car's centre may touch the verge, never more.
     EXPECT_LT(worst, 2.0f);
     EXPECT_GT(top, 35.0f);
+}
+
+// A car whose brakes fail as it brakes from racing speed for a bend pulls off to the nearer edge
+// of the road, its nose along its way, and comes to a stop there. Sent to the edge in one step
+// at 50 m/s, it swerved, slid sideways over the road and back with its nose turned up to 80
+// degrees from its way, and came to a stop mid-road, in the line of the cars behind.
+TEST_F(DriverDrivingTest, ACarWhoseBrakesFailAtSpeedPullsOffToTheEdgeWithoutSliding)
+{
+    StartField(1, 3);
+    Run(1.0f);
+    GoGreen();
+    Slot& slot = gSlots[0];
+    Vehicle& v = slot.mVehicle;
+    for (int32_t tick = 0; tick < 4000 && !(v.mBrake > 0.1f && v.GetSpeed() > 45.0f); ++tick)
+        Run(0.025f);
+    ASSERT_GT(v.GetSpeed(), 45.0f);
+    // The brakes' failure as it strikes: one axle's brakes all but gone. The driver's review
+    // that sends the car to the edge comes at the next tick.
+    v.mFrontBrake.mTorquePerInput *= 1.0f / 32.0f;
+    v.mFailureState = 2;
+    slot.mDriver.mNextQuarterReview = slot.mDriver.mTickTime;
+    float worstCosine = 1.0f;
+    for (int32_t tick = 0; tick < 800 && v.GetSpeed() > 0.5f; ++tick)
+    {
+        Run(0.025f);
+        if (v.GetSpeed() > 5.0f)
+            worstCosine = std::min(worstCosine, v.GetHeadingCosine());
+    }
+    EXPECT_LT(v.GetSpeed(), 0.5f);
+    // Within some 25 degrees of its way all along (it turned right round before).
+    EXPECT_GT(worstCosine, 0.9f);
+    const Waypoint* w = slot.mDriver.CurrentWaypoint();
+    ASSERT_NE(w, nullptr);
+    const float across = HorizontalDot(v.mPosition - w->mPathPoint, w->mPerp);
+    const float edge = slot.mDriver.mWeave;
+    // Off the driving line, nearer the edge it pulled off to than the line.
+    EXPECT_GT(across * edge, 0.0f);
+    EXPECT_GT(std::fabs(across), 0.5f * std::fabs(edge));
+    v.mFailureState = 0;
 }
 
 } // namespace
