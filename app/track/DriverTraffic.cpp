@@ -569,11 +569,18 @@ float Driver::AllowedBeforeStandingCar(float lateral, float drift, float needed)
         // edge 20 m short of it and ran into it at 21 m/s (104 cars, twelve laps with stops,
         // seed 11). Taken where it heads all the way there, cars sliding through a bend
         // 100 m back held for a car standing at its edge, and among them and the cars behind
-        // two pairs touched (twelve laps without stops, seed 14).
+        // two pairs touched (twelve laps without stops, seed 14). The stretch reaches the
+        // driving line too: a car out to one side comes back to the line once nothing keeps it
+        // aside, its line decided only among its five nearest, and out here the standing car is
+        // none of them. Swept only to its target, a car 3.4 m aside at 52 m/s took a car standing
+        // 0.7 m from the line 257 m ahead as clear of its way by 0.3 m, came back to the line as
+        // it closed, too late by then to slow, and ran at 23 m/s into the tail of the queue that
+        // had formed behind the standing car, moving at 6 m/s (104 cars, twelve laps with stops
+        // and the caution, seed 11).
         const float time = std::min(kHeadingTime, way / std::max(mSpeed, 1.0f));
         const float heading = lateral + CourseAcross(mLateralTarget - lateral, drift, time, way).mHeading;
-        const float sweptFrom = std::min({lateral, mLateralTarget, heading}) - kTrackPath;
-        const float sweptTo = std::max({lateral, mLateralTarget, heading}) + kTrackPath;
+        const float sweptFrom = std::min({lateral, mLateralTarget, heading, 0.0f}) - kTrackPath;
+        const float sweptTo = std::max({lateral, mLateralTarget, heading, 0.0f}) + kTrackPath;
         if (stands.mTo <= sweptFrom || stands.mFrom >= sweptTo)
             continue;
         // Closer, hidden behind the cars nearer this one, it edges on at walking pace at least

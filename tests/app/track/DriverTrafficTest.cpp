@@ -194,6 +194,21 @@ protected:
         d.mThrottle = 1.0f;
         return d.HoldBehindOnTrack();
     }
+    // Car 0's long look for cars standing on the track, as put at speed, lateral across the road
+    // from the driving line and moving across at drift, its lateral target at target and at the
+    // stage start of its start run, needing needed metres behind a standing car.
+    static float LongLook(float speed, float lateral, float target, float drift, float needed, int32_t start = 0)
+    {
+        Driver& d = AI();
+        d.mSpeed = speed;
+        d.mLateralTarget = target;
+        d.mStartRun = start;
+        d.ScanTraffic();
+        gTrafficList.Open();
+        const float allowed = d.AllowedBeforeStandingCar(lateral, drift, needed);
+        gTrafficList.Close();
+        return allowed;
+    }
     // The pit lane's waypoint nearest the track's w.
     static Waypoint* LaneBeside(const Waypoint& w)
     {
@@ -681,15 +696,8 @@ TEST_F(DriverTrafficTest, FromFarBehindOnlyACarStandingOnTheTrackForAWhileSlowsA
         Car(1).mVehicle.mFailureState = c.broken ? 2 : 0;
         // 130 m behind at 40 m/s the car needs to start braking for a car standing there.
         PutAt(0, *Behind(standingAt, 130.0f), 0.0f, 0.0f, 40.0f);
-        Driver& d = AI();
-        d.mSpeed = 40.0f;
-        d.mLateralTarget = 0.0f;
-        d.mStartRun = c.startRun;
-        d.ScanTraffic();
-        gTrafficList.Open();
         // The room a car needs behind a standing one at 40 m/s: 6.5 m and half a second's way.
-        const float allowed = d.AllowedBeforeStandingCar(0.0f, 0.0f, 26.5f);
-        gTrafficList.Close();
+        const float allowed = LongLook(40.0f, 0.0f, 0.0f, 0.0f, 26.5f, c.startRun);
         EXPECT_EQ(allowed < 40.0f, c.slows) << c.what << ": " << allowed;
         EXPECT_GT(allowed, 20.0f) << c.what;
     }
@@ -737,14 +745,7 @@ TEST_F(DriverTrafficTest, ACarBrakingToAStopWithFailedBrakesSlowsTheCarsBehindFo
         other.mFailureState = c.broken ? 2 : 0;
         other.mAcceleration = other.mVelocity * (-c.decel / c.speed);
         AI(1).mMovingAt = Now();
-        Driver& d = AI();
-        d.mSpeed = 45.0f;
-        d.mLateralTarget = 0.0f;
-        d.mStartRun = 0;
-        d.ScanTraffic();
-        gTrafficList.Open();
-        const float allowed = d.AllowedBeforeStandingCar(0.0f, 0.0f, 26.5f);
-        gTrafficList.Close();
+        const float allowed = LongLook(45.0f, 0.0f, 0.0f, 0.0f, 26.5f);
         // 14.06 m/s 30 m short of where it stands, braking at 6 m/s^2 from there on.
         const float stops = c.speed * c.speed / (2.0f * std::max(c.decel, 6.0f));
         const float expected = std::sqrt(14.06f * 14.06f + 12.0f * (c.ahead + stops - 30.0f));
@@ -786,15 +787,49 @@ TEST_F(DriverTrafficTest, FromFarBehindACarRunningWideSlowsForACarStandingAtTheE
     {
         // 46 m behind at 24 m/s, 4.4 m towards the edge, its target 2.3 m.
         PutAt(0, *Behind(standingAt, 46.0f), 0.0f, -4.4f, 24.0f);
-        Driver& d = AI();
-        d.mSpeed = 24.0f;
-        d.mLateralTarget = -2.3f;
-        d.mStartRun = 0;
-        d.ScanTraffic();
-        gTrafficList.Open();
-        const float allowed = d.AllowedBeforeStandingCar(-4.4f, c.drift, 18.5f);
-        gTrafficList.Close();
+        const float allowed = LongLook(24.0f, -4.4f, -2.3f, c.drift, 18.5f);
         EXPECT_EQ(allowed < 24.0f, c.slows) << c.what << ": " << allowed;
+    }
+}
+
+// From far behind a car out to one side of the driving line, its target there too, slows for a
+// car standing on or near the line as well as for one in its own way: it comes back to the line
+// on its way there, its line decided only among its five nearest. Taking only its own way, a car
+// 3.4 m aside came back to the line as it closed on a car standing 0.7 m from it and ran into
+// the queue behind that car. A car standing clear of both, on the line's far side or beyond
+// this car at the edge, slows it no more than before.
+TEST_F(DriverTrafficTest, FromFarBehindACarAsideOfTheLineSlowsForACarStandingOnTheLine)
+{
+    Waypoint* standingAt = Ahead(Straight(), 20);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    gSteward.mPhaseStart = Now() - 100.0f;
+    const struct
+    {
+        const char* what;
+        // Across the road from the driving line, m.
+        float across;
+        bool slows;
+    } cases[] = {
+        {"standing 0.7 m from the line", 0.7f, true},
+        {"standing in this car's own way", 3.4f, true},
+        {"standing on the line's far side, clear of it", -3.0f, false},
+        {"standing at the edge beyond this car's way", 6.5f, false},
+    };
+    for (const auto& c : cases)
+    {
+        PutAt(1, *standingAt, 0.0f, c.across, 0.0f);
+        AI(1).mMovingAt = Now() - 10.0f;
+        // 150 m behind at 45 m/s, 3.4 m aside, its target there.
+        PutAt(0, *Behind(standingAt, 150.0f), 0.0f, 3.4f, 45.0f);
+        // The room a car needs behind a standing one at 45 m/s: 6.5 m and half a second's way.
+        const float allowed = LongLook(45.0f, 3.4f, 3.4f, 0.0f, 29.0f);
+        // 14.06 m/s 30 m short of the standing car, braking at 6 m/s^2 from 150 m.
+        const float gap = gAIDatabase.WithinHalfLap(Car(1).mVehicle.GetTrackDistance() -
+                                                    Car(0).mVehicle.GetTrackDistance());
+        if (c.slows)
+            EXPECT_NEAR(allowed, std::sqrt(14.06f * 14.06f + 12.0f * (gap - 30.0f)), 0.5f) << c.what;
+        else
+            EXPECT_EQ(allowed, Driver::kNoLimit) << c.what;
     }
 }
 
