@@ -19,6 +19,7 @@
 #include "platform/DataPath.h"
 #include "platform/MappedFile.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,7 +135,11 @@ bool AIDatabase::RacingLineKey(const VehicleCapability& vehicle, uint64_t& key) 
         out = static_cast<uint32_t>(link - begin);
         return true;
     };
-    digest.AddU32(static_cast<uint32_t>(mNumWaypoints));
+    // The waypoints' words in one run: added one by one they cost more than the rest of
+    // taking the line.
+    std::vector<uint32_t> words;
+    words.reserve(1 + 9 * static_cast<size_t>(mNumWaypoints));
+    words.push_back(static_cast<uint32_t>(mNumWaypoints));
     for (int32_t i = 0; i < mNumWaypoints; ++i)
     {
         const Waypoint& w = begin[i];
@@ -144,10 +149,11 @@ bool AIDatabase::RacingLineKey(const VehicleCapability& vehicle, uint64_t& key) 
             return false;
         for (const float value :
              {w.mPos.x, w.mPos.y, w.mPos.z, w.mPerp.x, w.mPerp.y, w.mPerp.z, w.mPathLatDry})
-            digest.AddFloat(value);
-        digest.AddU32(prev);
-        digest.AddU32(next);
+            words.push_back(std::bit_cast<uint32_t>(value));
+        words.push_back(prev);
+        words.push_back(next);
     }
+    digest.Add(words.data(), words.size() * sizeof(uint32_t));
     key = digest.Value();
     return true;
 }
