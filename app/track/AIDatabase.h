@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class SmartFile;
@@ -121,11 +122,32 @@ public:
 
     // Plans how fast the car can drive the track: the racing line tuned for its cornering,
     // each waypoint's highest and planned speed and time from the line, and the planned lap
-    // time. The waypoints are then returned to the session's driving line.
+    // time. The waypoints are then returned to the session's driving line. The tuned line is
+    // kept in keptLine (beside the session's height-tree cache when not given; "" keeps none)
+    // and taken from there while everything it was tuned from is the same.
     void ComputeSpeedProfile(const VehicleCapability& vehicle);
+    void ComputeSpeedProfile(const VehicleCapability& vehicle, const std::string& keptLine);
     // Moves each driving-line point up to 4.5 cm sideways where that raises the cornering
-    // speed here and at both neighbours.
-    void TuneRacingLine(const VehicleCapability& vehicle);
+    // speed here and at both neighbours; each waypoint's lateral offset of the tuned line.
+    std::vector<float> TuneRacingLine(const VehicleCapability& vehicle);
+    // Whether lat is an offset the tuning can give w: its dry line or one of its trials.
+    static bool IsTunedOffset(const Waypoint& w, float lat);
+    // Places each driving-line point at its offset, as the tuning leaves it.
+    void LayRacingLine(const std::vector<float>& offsets);
+
+    // The kept racing line's file beside a height-tree cache: its name with ".line" for its
+    // extension. False, with out empty, for an empty cache name.
+    static bool MakeKeptLinePath(const std::string& treeCache, std::string& out);
+    // A digest of everything the tuning reads: the waypoints' positions, perpendiculars, dry
+    // lines and links, the height tree's cache bytes and the car's cornering. False when the
+    // tree or the car has no digest, or a link leaves the waypoints.
+    bool RacingLineKey(const VehicleCapability& vehicle, uint64_t& key) const;
+    // Lays the line kept in path under key. False, with nothing changed, unless the file is
+    // whole, of this kind and this version, kept under key for as many waypoints, and every
+    // offset is one the tuning can give its waypoint.
+    bool TakeKeptRacingLine(const std::string& path, uint64_t key);
+    // Writes offsets to path under key; a failure is traced, and the next session tunes again.
+    void KeepRacingLine(const std::string& path, uint64_t key, const std::vector<float>& offsets) const;
     // The track's local frame at w (all waypoints when null) from the height tree: gravity in
     // it, and the horizontal and vertical curvature of the driving line.
     void ComputeLocalFrame(Waypoint* w);

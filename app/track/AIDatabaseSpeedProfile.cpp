@@ -13,6 +13,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -182,6 +184,19 @@ void LocalFrame(Waypoint* w, GroundMemo* memo)
     w->mVertCurvature = l.y + r.y > 0.0f ? -c2 : c2;
 }
 
+// The driving-line point lat metres along the waypoint's perpendicular.
+void PlaceOnLine(Waypoint& w, float lat)
+{
+    w.mPathPoint = w.mPos + w.mPerp * lat;
+}
+
+// The offsets the tuning tries about a dry line at lat: 4.5 cm to either side, 1 cm apart.
+template <typename Visit> void VisitTrialOffsets(float lat, Visit visit)
+{
+    for (float o = lat - 0.045f; lat + 0.05f > o; o += 0.01f)
+        visit(o);
+}
+
 } // namespace
 
 void AIDatabase::ComputeLocalFrame(Waypoint* w)
@@ -195,13 +210,15 @@ void AIDatabase::ComputeLocalFrame(Waypoint* w)
     LocalFrame(w, nullptr);
 }
 
-void AIDatabase::TuneRacingLine(const VehicleCapability& vehicle)
+std::vector<float> AIDatabase::TuneRacingLine(const VehicleCapability& vehicle)
 {
     GroundMemo memo;
+    std::vector<float> offsets(static_cast<size_t>(mNumWaypoints));
     for (int32_t i = 0; i < mNumWaypoints; ++i)
     {
         Waypoint& w = mWaypoints[static_cast<size_t>(i)];
-        w.mPathPoint = w.mPos + w.mPerp * w.mPathLatDry;
+        PlaceOnLine(w, w.mPathLatDry);
+        offsets[static_cast<size_t>(i)] = w.mPathLatDry;
     }
     for (int32_t i = 0; i < mNumWaypoints; ++i)
     {
@@ -219,23 +236,55 @@ void AIDatabase::TuneRacingLine(const VehicleCapability& vehicle)
 
         float best = slowest();
         float bestLat = w.mPathLatDry;
-        for (float o = w.mPathLatDry - 0.045f; w.mPathLatDry + 0.05f > o; o += 0.01f)
-        {
-            w.mPathPoint = w.mPos + w.mPerp * o;
-            const float s = slowest();
-            if (s > best)
-            {
-                best = s;
-                bestLat = o;
-            }
-        }
-        w.mPathPoint = w.mPos + w.mPerp * bestLat;
+        VisitTrialOffsets(w.mPathLatDry,
+                          [&](float o)
+                          {
+                              PlaceOnLine(w, o);
+                              const float s = slowest();
+                              if (s > best)
+                              {
+                                  best = s;
+                                  bestLat = o;
+                              }
+                          });
+        PlaceOnLine(w, bestLat);
+        offsets[static_cast<size_t>(i)] = bestLat;
     }
+    return offsets;
+}
+
+bool AIDatabase::IsTunedOffset(const Waypoint& w, float lat)
+{
+    const auto same = [lat](float o) { return std::bit_cast<uint32_t>(o) == std::bit_cast<uint32_t>(lat); };
+    bool found = same(w.mPathLatDry);
+    if (w.prev != nullptr && w.next != nullptr)
+        VisitTrialOffsets(w.mPathLatDry, [&](float o) { found = found || same(o); });
+    return found;
+}
+
+void AIDatabase::LayRacingLine(const std::vector<float>& offsets)
+{
+    for (int32_t i = 0; i < mNumWaypoints && static_cast<size_t>(i) < offsets.size(); ++i)
+        PlaceOnLine(mWaypoints[static_cast<size_t>(i)], offsets[static_cast<size_t>(i)]);
 }
 
 void AIDatabase::ComputeSpeedProfile(const VehicleCapability& vehicle)
 {
-    TuneRacingLine(vehicle);
+    std::string kept;
+    MakeKeptLinePath(gHTree.GetSessionCachePath(), kept);
+    ComputeSpeedProfile(vehicle, kept);
+}
+
+void AIDatabase::ComputeSpeedProfile(const VehicleCapability& vehicle, const std::string& keptLine)
+{
+    uint64_t key = 0;
+    const bool keyed = !keptLine.empty() && RacingLineKey(vehicle, key);
+    if (!keyed || !TakeKeptRacingLine(keptLine, key))
+    {
+        const std::vector<float> offsets = TuneRacingLine(vehicle);
+        if (keyed)
+            KeepRacingLine(keptLine, key, offsets);
+    }
     ComputeLocalFrame(nullptr);
 
     Waypoint* const begin = mWaypoints.get();

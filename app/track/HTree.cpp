@@ -140,6 +140,9 @@ void HTree::Clear()
         cell = nullptr;
     mPackedCache.clear();
     mPackedCache.shrink_to_fit();
+    mCacheDigest = 0;
+    mCacheDigestKnown = false;
+    mSessionCachePath.clear();
 }
 
 void HTree::Allocate(int32_t polys, int32_t sections)

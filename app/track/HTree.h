@@ -134,6 +134,16 @@ public:
     // A digest of every triangle collected (its corners as the scene stores them) and its
     // terrain, legal or not: a cache stands for the scene whose digest it carries.
     uint64_t GetSceneDigest() const { return mSceneDigest; }
+    // A digest of the cache file's bytes the tree was read from, which its every answer follows
+    // from; false when it was not read from a cache of this version (built, or refitted).
+    bool GetCacheDigest(uint64_t& digest) const
+    {
+        digest = mCacheDigest;
+        return mCacheDigestKnown;
+    }
+    // The cache the session's build (Build(filterPasses)) read its tree from; empty when it
+    // built the tree, or the tree came from any other build.
+    const std::string& GetSessionCachePath() const { return mSessionCachePath; }
     // Changes whenever the triangles are freed or made again: a caller that keeps triangles
     // or answers between queries keeps them only while it stands.
     uint32_t GetGeneration() const { return mGeneration; }
@@ -165,6 +175,9 @@ private:
     bool mSceneCollected = false;
     float mDirection[kDirections + 1] = {};
     std::vector<uint8_t> mPackedCache;
+    uint64_t mCacheDigest = 0;
+    bool mCacheDigestKnown = false;
+    std::string mSessionCachePath;
 };
 
 extern HTree gHTree;

@@ -310,7 +310,10 @@ int32_t HTree::Build(int32_t filterPasses)
     sources.dedicated = gNetComm.IsDedicated();
     // The menus' force-rebuild switch comes with the menu pages; it is off by default.
     sources.forceRebuild = false;
-    return Build(sources, filterPasses);
+    const int32_t result = Build(sources, filterPasses);
+    if (result == 0 && mCacheDigestKnown)
+        mSessionCachePath = sources.cachePath;
+    return result;
 }
 
 } // namespace qorv

@@ -15,6 +15,7 @@
 #include "app/track/HTreePolyList.h"
 #include "app/track/HTreeSection.h"
 #include "engine/util/AtomicFile.h"
+#include "engine/util/ByteDigest.h"
 #include "engine/util/FileSafeName.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
@@ -221,6 +222,7 @@ int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32
 
 int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
 {
+    mCacheDigestKnown = false;
     HTreeByteReader in(data, size);
     HTreeCacheHead head;
     if (!ReadHead(in, head))
@@ -305,6 +307,15 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
     {
         mGeometryChecksum = head.checksum;
         mSceneDigest = head.digest;
+    }
+    // A fitted cache's tree follows from its bytes alone; an older one's from its bytes and
+    // the terrains' sink depths, so it has no digest.
+    mCacheDigestKnown = context.fitted;
+    if (context.fitted)
+    {
+        ByteDigest digest;
+        digest.Add(data, size);
+        mCacheDigest = digest.Value();
     }
     return 0;
 }

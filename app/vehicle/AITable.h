@@ -5,7 +5,9 @@
 
 #include "app/vehicle/TorqueCurve.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace qorv
@@ -109,6 +111,17 @@ struct AITables
     // Largest full-throttle power per kilogram over the engine's speed range.
     float mPeakSpecificPower = 0.0f;
     AIGripPart mGripPart;
+
+    // The tables a corner-speed search reads, with the car's mass and downforce: one block
+    // from mLateralNeg through mCornerSpeed.
+    static constexpr size_t kCornerTableBytes = 4 * sizeof(AITable);
 };
+
+static_assert(std::is_trivially_copyable_v<AITable> &&
+                  sizeof(AITable) == sizeof(float) * (AITable::kLength + 1),
+              "a cornering table is compared by its bytes");
+static_assert(offsetof(AITables, mLateralPos) == offsetof(AITables, mLateralNeg) + sizeof(AITable) &&
+                  offsetof(AITables, mCornerSpeed) == offsetof(AITables, mLateralNeg) + 3 * sizeof(AITable),
+              "the lateral grip and corner speed tables lie in one block");
 
 } // namespace qorv

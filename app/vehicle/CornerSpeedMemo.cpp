@@ -10,17 +10,6 @@
 namespace qorv
 {
 
-namespace
-{
-
-static_assert(std::is_trivially_copyable_v<AITable> && sizeof(AITable) == sizeof(float) * (AITable::kLength + 1),
-              "a cornering table is compared by its bytes");
-static_assert(offsetof(AITables, mLateralPos) == offsetof(AITables, mLateralNeg) + sizeof(AITable) &&
-                  offsetof(AITables, mCornerSpeed) == offsetof(AITables, mLateralNeg) + 3 * sizeof(AITable),
-              "the lateral grip and corner speed tables lie in one block");
-
-} // namespace
-
 void CornerSpeedMemo::TakeInputs(const Vehicle& vehicle)
 {
     const uint32_t mass = std::bit_cast<uint32_t>(vehicle.mMass);

@@ -43,9 +43,7 @@ public:
 private:
     static constexpr int32_t kEntries = 64;
     static constexpr int32_t kInputs = 6;
-    // The car's tables from the negative lateral grip through the corner speeds' first guess,
-    // one block of its AI tables.
-    static constexpr size_t kTableBytes = 4 * sizeof(AITable);
+    static constexpr size_t kTableBytes = AITables::kCornerTableBytes;
     // The bits of one search's inputs (kv, g, kl, step) and its answer.
     struct Entry
     {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class ByteDigest;
 class zelkInstance;
 
 namespace qorv
@@ -289,6 +290,9 @@ public:
     // AI performance queries. kv and kl are the path's vertical and lateral curvature, g the
     // gravity across the path, vertical to it and along it.
     float ComputeMaxCornerSpeed(float kv, const Vector3& g, float kl, float step) const;
+    // Adds to digest everything ComputeMaxCornerSpeed's answers follow from besides its
+    // arguments: the bits of the mass, the downforce and the cornering tables.
+    void AddCornerSpeedInputs(ByteDigest& digest) const;
     float GetMaxDeceleration(float v, float kv, const Vector3& g, float kl) const;
     float GetMaxAcceleration(float v, float kv, const Vector3& g, float kl) const;
     float GetZeroTorqueThrottle() const;

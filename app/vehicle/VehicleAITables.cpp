@@ -6,6 +6,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
+#include "engine/util/ByteDigest.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -339,6 +340,13 @@ float Vehicle::ComputeMaxCornerSpeed(float kv, const Vector3& g, float kl, float
         DIALOG_ASSERT((fract >= 0.0F) && (fract <= 1.0F));
     }
     return lo + (hi - lo) * fract;
+}
+
+void Vehicle::AddCornerSpeedInputs(ByteDigest& digest) const
+{
+    digest.AddFloat(mMass);
+    digest.AddFloat(mDownforce);
+    digest.Add(&mAITables.mLateralNeg, AITables::kCornerTableBytes);
 }
 
 float Vehicle::GetMaxDeceleration(float v, float kv, const Vector3& g, float kl) const

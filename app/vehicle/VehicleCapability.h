@@ -5,6 +5,8 @@
 
 #include "engine/util/Vector3.h"
 
+class ByteDigest;
+
 namespace qorv
 {
 
@@ -25,6 +27,10 @@ public:
     // The acceleration the car has at that speed in that curve.
     virtual float GetMaxAcceleration(float speed, float vertCurvature, const Vector3& localGravity,
                                      float curvature) const = 0;
+    // Adds to digest everything ComputeMaxCornerSpeed's answers follow from besides its
+    // arguments, so that answers kept under the digest are the ones it would give. False
+    // (the default) when the car cannot say: then none of its answers are kept.
+    virtual bool AddCornerSpeedInputs(ByteDigest&) const { return false; }
 };
 
 } // namespace qorv

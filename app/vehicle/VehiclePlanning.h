@@ -28,6 +28,11 @@ public:
     {
         return mVehicle.GetMaxAcceleration(speed, vertCurvature, localGravity, curvature);
     }
+    bool AddCornerSpeedInputs(ByteDigest& digest) const override
+    {
+        mVehicle.AddCornerSpeedInputs(digest);
+        return true;
+    }
 
 private:
     const Vehicle& mVehicle;
