@@ -359,6 +359,59 @@ TEST_F(VehicleRecoveryTest, ABrokenCarLeftByItsDriverIsRemovedOnTimeThoughPushed
     car.mFailureState = 0;
 }
 
+// A car that has taken the flag and stopped on its way home with a failure or an empty tank, its
+// driver having let go of it, is taken to its garage after the removal time and keeps its place;
+// it stood at the road's edge for good. One its driver still drives is left to it.
+TEST_F(VehicleRecoveryTest, AFinishedCarLeftBrokenOnItsWayHomeIsTakenToItsGarage)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t released;
+        int32_t failure;
+        float fuel;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"failed, let go", 0, 2, 50.0f, true},
+        {"out of fuel, let go", 0, 0, 0.0f, true},
+        {"failed, still driven", 1, 2, 50.0f, false},
+    };
+    Vehicle& car = Car().mVehicle;
+    const uint8_t released = Car().mDriver.mDrivingReleased;
+    const float fuel = car.mFuel;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    gGameState.mPhase = GPHASE_CHECKERED;
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(Car(), garage, angles);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Car().mScore.mFinishStatus = FINISH_FINISHED;
+        Car().mDriver.ClearOutOfRace();
+        Car().mDriver.mDrivingReleased = c.released;
+        car.mFailureState = c.failure;
+        car.mFuel = c.fuel;
+        car.mStuckTimer = 0.0f;
+        car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
+        car.mStuckPos = car.mPosition;
+        Run(20.0f);
+        EXPECT_FALSE(Car().mDriver.CheckOutOfRace());
+        Run(kCheck);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mDriver.CheckOutOfRace(), c.taken);
+        EXPECT_EQ(car.mPosition.x == garage.x && car.mPosition.z == garage.z, c.taken);
+        EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_FINISHED);
+    }
+    Car().mScore.mFinishStatus = FINISH_RUNNING;
+    Car().mDriver.ClearOutOfRace();
+    Car().mDriver.mDrivingReleased = released;
+    car.mFuel = fuel;
+    car.mFailureState = 0;
+    gGameState.mPhase = GPHASE_GREEN;
+}
+
 // The time a running car stands in its box being served is not counted: after a 12 s stop it
 // may wait 12 s more to leave its box and still race, and is removed only after the full
 // removal time standing still beyond it.
