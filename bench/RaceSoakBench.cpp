@@ -3,15 +3,17 @@
 // RaceQuality and for the faults a steward would stop a session for: a car standing on the track
 // for 30 s (not in the pit lane or its garage; the longest standstill is noted too), a car state
 // that is not finite, a car that spins twice within 50 m of the lap, laps the timing lines did not
-// count, a race that does not end, and a results file whose cars, laps and times do not agree with
-// the scores. Kinds: 0 the sample's quick race to its end, 1 practice, 2 qualifying, 3 warm-up
-// (five minutes from the green light, then the session's end and the cars' way home), 4 a
-// twelve-lap race with fuel used as in a season (pit stops), 5 the quick race in heavy rain, 6 a
-// twelve-lap race under the weekend's changing weather, 7 a twelve-lap race on the track with
-// marshal posts (race control runs its caution cycle only there) with full-course yellows allowed
-// and one called 90 s after the green flag (safety car), 8 a time trial (the player's car alone, on
-// its computer driver, watched with the rest), 9 a twelve-lap race without pit stops (no fuel used,
-// no tyre wear).
+// count, a race that does not end, a car that has taken the flag standing 30 s on its way to its
+// garage (the longest such stand is noted too), a computer car not in its garage 240 s after the
+// session's end (a race's once every car has taken the flag or retired), and a results file whose
+// cars, laps and times do not agree with the scores. Kinds: 0 the sample's quick race to its end, 1
+// practice, 2 qualifying, 3 warm-up (five minutes from the green light, then the session's end and
+// the cars' way home), 4 a twelve-lap race with fuel used as in a season (pit stops), 5 the quick
+// race in heavy rain, 6 a twelve-lap race under the weekend's changing weather, 7 a twelve-lap race
+// on the track with marshal posts (race control runs its caution cycle only there) with full-course
+// yellows allowed and one called 90 s after the green flag (safety car), 8 a time trial (the
+// player's car alone, on its computer driver, watched with the rest), 9 a twelve-lap race without
+// pit stops (no fuel used, no tyre wear).
 // Every session also notes the cars' contacts and stops (SoakContacts): pairs of bodies
 // overlapping, cars turned over or thrown up, the stops asked for and served, with their tyres
 // and repairs. Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=<first>-<last> and
@@ -77,7 +79,7 @@ enum SoakKind
 constexpr double kSoakFrame = 1.0 / 40.0;
 // A timed session is watched this long from its green light, then ended.
 constexpr double kTimedSeconds = 300.0;
-// After a timed session's end its cars have this long to reach their garages.
+// After a session's end its cars have this long to reach their garages.
 constexpr double kHomeSeconds = 240.0;
 // A race that has not ended this long after its leader could have run every lap at 150 s a
 // lap has not ended.
@@ -110,13 +112,23 @@ struct SoakFaults
         bool stuck = false;
         bool notFinite = false;
     };
+    // The longest stand of the cars watched, s, where along the lap and when it began.
+    struct Longest
+    {
+        double seconds = 0.0;
+        float at = 0.0f;
+        double since = 0.0;
+    };
     std::vector<Watch> watch;
     int32_t stuck = 0;
     int32_t notFinite = 0;
-    // The longest any car stood on the track while the race ran, s, where and when it began.
-    double longestStand = 0.0;
-    float longestStandAt = 0.0f;
-    double longestStandSince = 0.0;
+    // The longest any car stood on the track while the race ran.
+    Longest stand;
+    // The cars that have taken the flag, on their way to their garages (in the pit lane and their
+    // boxes too): how many stood kStuckSeconds, and the longest any stood.
+    std::vector<Watch> home;
+    int32_t homeStands = 0;
+    Longest homeStand;
 
     void Begin(double now)
     {
@@ -126,6 +138,40 @@ struct SoakFaults
             watch[static_cast<size_t>(i)].anchor = gDynMan.PSlot(i)->mVehicle.mPosition;
             watch[static_cast<size_t>(i)].since = now;
         }
+        home = watch;
+    }
+
+    // Follows the stand of a car while watched holds, from where it last moved kStuckMetres: true
+    // once, when it has stood kStuckSeconds.
+    static bool Stands(Watch& w, Vehicle& v, bool watched, double now, Longest& longest)
+    {
+        if (!watched || (v.mPosition - w.anchor).Length() > kStuckMetres)
+        {
+            w.anchor = v.mPosition;
+            w.since = now;
+            return false;
+        }
+        if (now - w.since > longest.seconds)
+            longest = {now - w.since, v.GetTrackDistance(), w.since};
+        if (w.stuck || now - w.since <= kStuckSeconds)
+            return false;
+        w.stuck = true;
+        return true;
+    }
+
+    void LookHome(int32_t i, Slot& slot, double now)
+    {
+        Vehicle& v = slot.mVehicle;
+        Watch& w = home[static_cast<size_t>(i)];
+        const bool heading =
+            slot.mScore.mFinishStatus == FINISH_FINISHED && !slot.mDriver.CheckOutOfRace() && !v.IsInGarage();
+        if (!Stands(w, v, heading, now, homeStand))
+            return;
+        ++homeStands;
+        std::fprintf(
+            stderr,
+            "  car %d: standing on its way home at %.0f m since %.1f s (pit state %d, in the lane %d)\n", i,
+            static_cast<double>(v.GetTrackDistance()), w.since, v.mPitModel.mState, v.mPitModel.mInPitLane);
     }
 
     // The cars on the grid at the start; a car added later (a time trial's ghost) is not watched.
@@ -147,26 +193,14 @@ struct SoakFaults
                 ++notFinite;
                 std::fprintf(stderr, "  car %d: state not finite at %.1f s\n", i, now);
             }
+            LookHome(i, slot, now);
             const Waypoint* at = v.GetBestWaypoint();
             const bool away = slot.mScore.mFinishStatus != FINISH_RUNNING || slot.mDriver.CheckOutOfRace() ||
                               v.IsInGarage() || v.mPitModel.mInPitLane != 0 ||
                               (at != nullptr && at->mBranchID != BID_MAIN);
             const bool running = gGameState.mPhase >= GPHASE_GREEN && gGameState.mPhase <= GPHASE_SAFETY_CAR;
-            if (away || !running || (v.mPosition - w.anchor).Length() > kStuckMetres)
+            if (Stands(w, v, !away && running, now, stand))
             {
-                w.anchor = v.mPosition;
-                w.since = now;
-                continue;
-            }
-            if (now - w.since > longestStand)
-            {
-                longestStand = now - w.since;
-                longestStandAt = v.GetTrackDistance();
-                longestStandSince = w.since;
-            }
-            if (!w.stuck && now - w.since > kStuckSeconds)
-            {
-                w.stuck = true;
                 ++stuck;
                 std::fprintf(stderr, "  car %d: stuck at %.0f m since %.1f s (speed cap %.1f, state %d)\n", i,
                              static_cast<double>(v.GetTrackDistance()), w.since,
@@ -611,16 +645,45 @@ int32_t TimedSession(int32_t kind)
     return kind == SOAK_PRACTICE ? GSESS_PRACTICE1 : kind == SOAK_QUALIFYING ? GSESS_QUALIFY : GSESS_WARMUP;
 }
 
+bool IsAway(const Slot& slot)
+{
+    return slot.mVehicle.GetControl() == CONTROL_AI && !slot.mVehicle.IsInGarage() &&
+           slot.mScore.mFinishStatus != FINISH_DNF && !slot.mDriver.CheckOutOfRace();
+}
+
 // The computer cars not in their garages.
 int32_t CarsAway()
 {
     int32_t away = 0;
     for (int32_t i = 0; i < gNumVehicles; ++i)
+        away += IsAway(*gDynMan.PSlot(i)) ? 1 : 0;
+    return away;
+}
+
+// After the session's end its cars drive home: the session runs on until every computer car is in
+// its garage, or for kHomeSeconds at most. The cars still away then, each told where it is.
+int32_t DriveHome(test::SampleRace& race, SoakFaults& faults)
+{
+    const double end = race.Now() + kHomeSeconds;
+    while (race.Now() < end && !(gGameState.mPhase == GPHASE_CHECKERED && CarsAway() == 0))
     {
-        const Slot& slot = *gDynMan.PSlot(i);
-        if (slot.mVehicle.GetControl() == CONTROL_AI && !slot.mVehicle.IsInGarage() &&
-            slot.mScore.mFinishStatus != FINISH_DNF && !slot.mDriver.CheckOutOfRace())
-            ++away;
+        race.Run(kSoakFrame);
+        faults.Look(race.Now());
+        TraceCar(race.Now());
+    }
+    const int32_t away = CarsAway();
+    if (away == 0)
+        return 0;
+    std::fprintf(stderr, "  %d cars not in their garages %.0f s after the session's end\n", away,
+                 kHomeSeconds);
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        Slot& slot = *gDynMan.PSlot(i);
+        if (IsAway(slot))
+            std::fprintf(stderr, "  car %d away at %.0f m, %.1f m/s (pit state %d, in the lane %d)\n", i,
+                         static_cast<double>(slot.mVehicle.GetTrackDistance()),
+                         static_cast<double>(slot.mVehicle.GetSpeed()), slot.mVehicle.mPitModel.mState,
+                         slot.mVehicle.mPitModel.mInPitLane);
     }
     return away;
 }
@@ -708,6 +771,9 @@ void BM_RaceSoak(benchmark::State& state)
             contacts.Look(race.Now());
             TraceCar(race.Now());
         }
+        // When the session ended: a race's when every car had taken the flag or retired, before its
+        // cars' way home.
+        double ended = race.Now();
         int32_t unended = 0;
         int32_t notHome = 0;
         int32_t results = 0;
@@ -720,22 +786,16 @@ void BM_RaceSoak(benchmark::State& state)
             // The session's end writes the cars not yet in the file and closes it.
             gSteward.WriteSessionResults(true, true);
             results = ResultsFaults();
+            if (unended == 0)
+                notHome = DriveHome(race, faults);
         }
         else if (IsTimed(kind))
         {
             // The session's clock runs out now; its cars drive home.
             gSteward.mPhaseEnd = static_cast<float>(gSimClock.mTime);
-            const double end = race.Now() + kHomeSeconds;
-            while (race.Now() < end && !(gGameState.mPhase == GPHASE_CHECKERED && CarsAway() == 0))
-            {
-                race.Run(kSoakFrame);
-                faults.Look(race.Now());
-            }
+            notHome = DriveHome(race, faults);
+            ended = race.Now();
             unended = gGameState.mPhase == GPHASE_CHECKERED ? 0 : 1;
-            notHome = CarsAway();
-            if (notHome != 0)
-                std::fprintf(stderr, "  %d cars not in their garages %.0f s after the session's end\n", notHome,
-                             kHomeSeconds);
         }
         contacts.End(race.Now());
         const int32_t uncounted = UncountedLaps(quality);
@@ -745,13 +805,17 @@ void BM_RaceSoak(benchmark::State& state)
             "kind %d seed %u cars %d: %d laps, fuel and tyre wear multipliers %d and %d, ended at %.0f s, "
             "rain %.2f to %.2f\n%s",
             kind, seed, cars, gSteward.mMaxLaps, gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get(),
-            gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), race.Now(), static_cast<double>(leastRain),
+            gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get(), ended, static_cast<double>(leastRain),
             static_cast<double>(mostRain), quality.Report().c_str());
-        std::fprintf(stderr,
-                     "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
-                     "results faults %d, longest standstill %.1f s (at %.0f m from %.1f s)\n",
-                     faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results,
-                     faults.longestStand, static_cast<double>(faults.longestStandAt), faults.longestStandSince);
+        std::fprintf(
+            stderr,
+            "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
+            "results faults %d, longest standstill %.1f s (at %.0f m from %.1f s), on the way home %d stood "
+            "%.0f s, the longest %.1f s (at %.0f m from %.1f s)\n",
+            faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results,
+            faults.stand.seconds, static_cast<double>(faults.stand.at), faults.stand.since, faults.homeStands,
+            kStuckSeconds, faults.homeStand.seconds, static_cast<double>(faults.homeStand.at),
+            faults.homeStand.since);
         std::fprintf(
             stderr,
             "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
@@ -774,7 +838,9 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["worst_off_m"] = quality.WorstOffTrack();
         state.counters["unplanned_retired"] = quality.UnplannedRetirements();
         state.counters["stuck"] = faults.stuck;
-        state.counters["longest_stand_s"] = faults.longestStand;
+        state.counters["longest_stand_s"] = faults.stand.seconds;
+        state.counters["home_stands"] = faults.homeStands;
+        state.counters["longest_home_stand_s"] = faults.homeStand.seconds;
         state.counters["not_finite"] = faults.notFinite;
         state.counters["repeated_spins"] = repeated;
         state.counters["uncounted_laps"] = uncounted;

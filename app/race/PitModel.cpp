@@ -286,6 +286,17 @@ void PitModel::Update(float now)
         if (IsPlayersCar())
             gOptions.SetLeaveCode(1);
         ChangeState(PITSTATE_LEAVING);
+        // In a race the player's car whose race is over ends its run in its garage, as a
+        // computer car's stop after the flag does, and leaves the box to its team-mates coming
+        // home behind it. Left in the box until the game left for the monitor (a race run
+        // without the menus never does), it held them short of the box for good, and the queue
+        // of finished cars behind them reached back onto the track, where the cars still racing
+        // stood behind it and the race never ended (104 cars, twelve laps with a caution, seed
+        // 11: from 1,377 s at 2,651 m).
+        const int32_t finish = mSlot->mScore.mFinishStatus;
+        if (IsPlayersCar() && gGameState.IsRaceSession() &&
+            (finish == FINISH_FINISHED || finish == FINISH_DQ))
+            mSlot->mDriver.EndRunInGarage();
     }
     // A car on its way to its box, in it or driving out of it leaves the lane at the exit line;
     // another one in the lane leaves it by its position.

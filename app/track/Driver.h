@@ -198,6 +198,9 @@ public:
     void EndOfLapReview();
     void QuarterReview();
     bool PrepareService();
+    // The car's run is over: it stands on its garage spot, and in a race it is out of the race
+    // (a car that has taken the flag keeps its place) and its driver has let go of it.
+    void EndRunInGarage();
     void OnStopDone();
     bool ChangeTyresIfNeeded();
     bool EndsRun() const;

@@ -503,19 +503,7 @@ bool Driver::PrepareService()
     if (EndsRun() || !race)
     {
         result = false;
-        mSlot->Restart(false);
-        Vector3 pos;
-        Vector3 ori;
-        gSteward.GetGaragePosition(*mSlot, pos, ori);
-        vehicle.PlaceAt(pos, ori);
-        mDriveState = 5;
-        mReleaseTime = SimNow() + 180.0f;
-        if (race)
-        {
-            mOutOfRace = 1;
-            mDrivingReleased = 0;
-            mSlot->mScore.PostDnfEvent(true);
-        }
+        EndRunInGarage();
     }
 
     // Tyres that at their wear so far would be well worn before the end of the laps this
@@ -547,6 +535,25 @@ bool Driver::PrepareService()
         kind = 6;
     SetTyreChoice(CompoundKindForBrand(vehicle, kind));
     return result;
+}
+
+void Driver::EndRunInGarage()
+{
+    if (mSlot == nullptr)
+        return;
+    mSlot->Restart(false);
+    Vector3 pos;
+    Vector3 ori;
+    gSteward.GetGaragePosition(*mSlot, pos, ori);
+    mSlot->mVehicle.PlaceAt(pos, ori);
+    mDriveState = 5;
+    mReleaseTime = SimNow() + 180.0f;
+    if (gGameState.IsRaceSession())
+    {
+        mOutOfRace = 1;
+        mDrivingReleased = 0;
+        mSlot->mScore.PostDnfEvent(true);
+    }
 }
 
 bool Driver::ChangeTyresIfNeeded()

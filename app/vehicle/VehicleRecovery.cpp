@@ -217,6 +217,24 @@ void Vehicle::UpdateStuckCheck(float dt)
             return;
         }
         mStuckTimer = previous + dt;
+        // One that has taken the flag and stopped on its way home with a failure or an empty
+        // tank, its driver having let go of it, is taken to its garage after the removal time, as
+        // a running car is, and keeps its place: nothing else moves it, and it stood at the road's
+        // edge for good (104 cars, twelve laps with a caution, seed 5: car 64 at 908 m from
+        // 1,164 s).
+        if (mSlot->mDriver.HasLeftBrokenCar())
+        {
+            if (mStuckTimer > gPlrFile.GAMEOPT_vehicle_removal.Get())
+            {
+                mStuckTimer = 0.0f;
+                Vector3 garage;
+                Vector3 angles;
+                gSteward.GetGaragePosition(*mSlot, garage, angles);
+                PlaceAt(garage, angles);
+                mSlot->mDriver.TakeOutOfRace();
+            }
+            return;
+        }
         if (mStuckTimer > kFinishedStuckDelay)
         {
             mStuckTimer = 0.0f;

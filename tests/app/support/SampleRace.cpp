@@ -72,7 +72,8 @@ void PilotPlayerCar()
         return;
     Driver& driver = player->mDriver;
     DrivingControls controls;
-    if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr)
+    // Out of the race, on its garage spot, the car is no longer driven.
+    if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr || driver.CheckOutOfRace())
     {
         controls.mBrake = 1.0f;
         test::SetDrivingInputs(controls);

@@ -3,12 +3,14 @@
 // a car coming backwards under caution, and following a car beyond the look-ahead.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
@@ -1266,6 +1268,69 @@ TEST_F(DriverTrafficTest, ACarWaitsShortOfItsBoxWhileATeamMateStandsInIt)
     Car(1).mGarageSpot = garageSpotIndex;
     Car(1).mScore.mFinishStatus = FINISH_RUNNING;
     AI(1).mDriveState = 0;
+    Car(1).mVehicle.SetControl(CONTROL_NONE, false);
+}
+
+// After the flag the player's car, stopped in its box on its way home, ends its run in its garage
+// as a computer car's stop does, and its team-mate coming home behind it goes in. Left in the box
+// (a race run without the menus never leaves for the monitor), it held the mate short of the box
+// for good, and the queue of finished cars behind the mate reached back onto the track, where the
+// cars still racing stood behind it (104 cars, twelve laps with a caution, seed 11).
+TEST_F(DriverTrafficTest, ThePlayersCarHomeInItsBoxAfterTheFlagLeavesItToItsTeamMate)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    ASSERT_NE(pit->branch, nullptr);
+    ASSERT_EQ(Car(1).mGarageIndex, Car().mGarageIndex);
+    gSteward.mPitSpeedLimit = 22.2f;
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    Park(2);
+    gGameState.mPhase = GPHASE_CHECKERED;
+    // Car 1, the player's, on its computer driver, has taken the flag and been placed in its box
+    // by its driver; its pit model still has it entering.
+    gDynMan.SetPlayerSlot(1);
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetPitPosition(Car(1), spot, angles);
+    Car(1).mVehicle.SetControl(CONTROL_AI, false);
+    Car(1).mVehicle.PlaceAt(spot, angles);
+    Car(1).mVehicle.ResetMotion();
+    Car(1).mScore.mFinishStatus = FINISH_FINISHED;
+    AI(1).mDriveState = Driver::kStoppedInBox;
+    AI(1).mDrivingReleased = 0;
+    PitModel& box = Car(1).mVehicle.mPitModel;
+    box.mInPitLane = 1;
+    box.mState = PITSTATE_ENTERING;
+    box.Update(Now());
+    EXPECT_TRUE(Car(1).mVehicle.IsInGarage());
+    EXPECT_TRUE(AI(1).CheckOutOfRace());
+    EXPECT_EQ(Car(1).mScore.mFinishStatus, FINISH_FINISHED);
+
+    // Car 0, finished too, comes down the lane behind it and stops on its spot.
+    Car(0).mScore.mFinishStatus = FINISH_FINISHED;
+    Waypoint* from = pit->branch;
+    while (from->prev != nullptr && from->prev->mBranchID == BID_PIT &&
+           pit->branch->mPitLaneDist - from->mPitLaneDist < 15.0f)
+        from = from->prev;
+    Driver& d = AI();
+    d.mBranch = BID_PIT;
+    d.mWantedBranch = BID_PIT;
+    DriveOnFrom(*from, 3.0f);
+    d.mSpeedLimit = gSteward.mPitSpeedLimit;
+    d.mPitApproach = 1;
+    d.mDrivingReleased = 1;
+    gPitOccupancy.Restart();
+    gPitOccupancy.Set(Car(0), true);
+    for (int32_t quarter = 0; quarter < 60 && d.mDriveState != Driver::kStoppedInBox; ++quarter)
+        Run(0.25f);
+    EXPECT_EQ(d.mDriveState, Driver::kStoppedInBox);
+    EXPECT_NEAR(Car().mVehicle.mPosition.x, spot.x, 0.1f);
+    EXPECT_NEAR(Car().mVehicle.mPosition.z, spot.z, 0.1f);
+    d.mDriveState = 0;
+    gDynMan.SetPlayerSlot(0);
+    gGameState.mPhase = GPHASE_GREEN;
+    Car(0).mScore.mFinishStatus = FINISH_RUNNING;
+    Car(1).mScore.mFinishStatus = FINISH_RUNNING;
     Car(1).mVehicle.SetControl(CONTROL_NONE, false);
 }
 

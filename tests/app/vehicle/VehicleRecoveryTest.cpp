@@ -83,7 +83,50 @@ protected:
             Car().mVehicle.UpdateRecovery(kCheck);
     }
 
+    // A car stopped on the path, its driver having let go of it or still driving it, with a
+    // failure, an empty tank or neither; left broken, its driver has let go of it and it has a
+    // failure or an empty tank.
+    struct StoppedCar
+    {
+        const char* what;
+        uint8_t released;
+        int32_t failure;
+        float fuel;
+        bool leftBroken;
+    };
+    static constexpr StoppedCar kStoppedCars[] = {
+        {"failed, let go", 0, 2, 50.0f, true},
+        {"out of fuel, let go", 0, 0, 0.0f, true},
+        {"failed, still driven", 1, 2, 50.0f, false},
+        {"sound, still driven", 1, 0, 50.0f, false},
+    };
+    // Stops the car as c says at 1000 m across the loop, in the race as finish says, its standing
+    // time counted from now.
+    static void Stop(const StoppedCar& c, int32_t finish)
+    {
+        Vehicle& car = Car().mVehicle;
+        Car().mScore.mFinishStatus = finish;
+        Car().mDriver.ClearOutOfRace();
+        Car().mDriver.mDrivingReleased = c.released;
+        car.mFailureState = c.failure;
+        car.mFuel = c.fuel;
+        car.mStuckTimer = 0.0f;
+        car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
+        car.mStuckPos = car.mPosition;
+    }
+    // The car running, sound and driven again, with the fuel it had.
+    void Restore()
+    {
+        Car().mScore.mFinishStatus = FINISH_RUNNING;
+        Car().mDriver.ClearOutOfRace();
+        Car().mDriver.mDrivingReleased = mReleased;
+        Car().mVehicle.mFuel = mFuel;
+        Car().mVehicle.mFailureState = 0;
+    }
+
     test::RaceField mField{2};
+    const uint8_t mReleased = Car().mDriver.mDrivingReleased;
+    const float mFuel = Car().mVehicle.mFuel;
 };
 
 TEST_F(VehicleRecoveryTest, AnOverturnedCarIsSetUprightOnlyWhenSlow)
@@ -311,52 +354,53 @@ TEST_F(VehicleRecoveryTest, AStuckCarIsRetiredAfterTheRemovalTime)
 // cars passing it brush it along.
 TEST_F(VehicleRecoveryTest, ABrokenCarLeftByItsDriverIsRemovedOnTimeThoughPushed)
 {
-    struct Case
-    {
-        const char* what;
-        uint8_t released;
-        int32_t failure;
-        float fuel;
-        bool removedOnTime;
-    };
-    const Case cases[] = {
-        {"failed, let go", 0, 2, 50.0f, true},
-        {"out of fuel, let go", 0, 0, 0.0f, true},
-        {"failed, still driven", 1, 2, 50.0f, false},
-        {"sound, still driven", 1, 0, 50.0f, false},
-    };
     Vehicle& car = Car().mVehicle;
-    const uint8_t released = Car().mDriver.mDrivingReleased;
-    const float fuel = car.mFuel;
     gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
-    for (const Case& c : cases)
+    for (const StoppedCar& c : kStoppedCars)
     {
         SCOPED_TRACE(c.what);
-        Car().mScore.mFinishStatus = FINISH_RUNNING;
-        Car().mDriver.ClearOutOfRace();
-        Car().mDriver.mDrivingReleased = c.released;
-        car.mFailureState = c.failure;
-        car.mFuel = c.fuel;
-        car.mStuckTimer = 0.0f;
-        car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
-        car.mStuckPos = car.mPosition;
+        Stop(c, FINISH_RUNNING);
         Run(10.0f);
         car.SetPosition({1000.0f, 0.0f, -1.5f}, {});
         Run(10.0f + kCheck);
         gMainQueue.Process();
-        EXPECT_EQ(Car().mScore.mFinishStatus, c.removedOnTime ? FINISH_DNF : FINISH_RUNNING);
+        EXPECT_EQ(Car().mScore.mFinishStatus, c.leftBroken ? FINISH_DNF : FINISH_RUNNING);
         // Driven, it stands its full time again from the push.
-        if (!c.removedOnTime)
+        if (!c.leftBroken)
         {
             Run(10.0f + kCheck);
             gMainQueue.Process();
             EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
         }
     }
-    Car().mDriver.ClearOutOfRace();
-    Car().mDriver.mDrivingReleased = released;
-    car.mFuel = fuel;
-    car.mFailureState = 0;
+    Restore();
+}
+
+// A car that has taken the flag and stopped on its way home with a failure or an empty tank, its
+// driver having let go of it, is taken to its garage after the removal time and keeps its place;
+// it stood at the road's edge for good. One its driver still drives is left to it.
+TEST_F(VehicleRecoveryTest, AFinishedCarLeftBrokenOnItsWayHomeIsTakenToItsGarage)
+{
+    Vehicle& car = Car().mVehicle;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    gGameState.mPhase = GPHASE_CHECKERED;
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(Car(), garage, angles);
+    for (const StoppedCar& c : kStoppedCars)
+    {
+        SCOPED_TRACE(c.what);
+        Stop(c, FINISH_FINISHED);
+        Run(20.0f);
+        EXPECT_FALSE(Car().mDriver.CheckOutOfRace());
+        Run(kCheck);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mDriver.CheckOutOfRace(), c.leftBroken);
+        EXPECT_EQ(car.mPosition.x == garage.x && car.mPosition.z == garage.z, c.leftBroken);
+        EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_FINISHED);
+    }
+    Restore();
+    gGameState.mPhase = GPHASE_GREEN;
 }
 
 // The time a running car stands in its box being served is not counted: after a 12 s stop it
