@@ -152,17 +152,23 @@ void Vehicle::AddAeroAndGravity()
 
 void Vehicle::UpdateWheelContacts(bool lastPass)
 {
+    // The body's pose and motion stand through the wheels' contacts, and its force and torque
+    // gather in locals stored once at the end: as members, each of them would be read again
+    // after every store to a wheel (floats of the same object). The same operations in the
+    // same order.
+    const Matrix3 orientation = mOrientation;
+    const Vector3 position = mPosition;
     const uint16_t precision = SetFPUPrecision(kFPUPrecisionDouble);
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         VehicleWheel& w = mWheel[i];
         const Vector3 rest = w.RestPoint();
-        w.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
+        w.mWorldPos = Matrix3Transform(orientation, rest) + position;
         w.mPointVelocity = GetPointVelocity(rest);
 
         Vector3 worldNormal;
         const float clearance = w.FindGround(worldNormal);
-        w.mNormal = Matrix3TransposeTransform(mOrientation, worldNormal);
+        w.mNormal = Matrix3TransposeTransform(orientation, worldNormal);
         w.mPenetration = w.mRadius - clearance;
         w.mOnGround = w.mPenetration < 0.0f ? 0 : 1;
         if (w.mPenetration < 0.0f)
@@ -187,14 +193,14 @@ void Vehicle::UpdateWheelContacts(bool lastPass)
                 w.mPenetration *= k;
             }
             w.mCompression = w.mCompressionFactor * w.mPenetration * w.mNormal.y;
-            w.mContactPoint = WorldToLocal(mOrientation, mPosition, w.mWorldPos - worldNormal * clearance);
+            w.mContactPoint = WorldToLocal(orientation, position, w.mWorldPos - worldNormal * clearance);
         }
         w.mLoad = w.mSpringRate * w.mPenetration - approach * w.mDamping;
     }
     RestoreFPUPrecision(precision);
 
     VehicleWheel* w = mWheel;
-    if (mOrientation(1, 1) > 0.7f)
+    if (orientation(1, 1) > 0.7f)
     {
         const float roll =
             (w[W_FL].mCompression - w[W_FR].mCompression + w[W_RL].mCompression - w[W_RR].mCompression) *
@@ -218,18 +224,22 @@ void Vehicle::UpdateWheelContacts(bool lastPass)
         else
             w[i].FollowSteadyLoad();
     }
+    Vector3 force = mForce;
+    Vector3 torque = mTorque;
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         AddTireForce(w[i], w[i].mNormal.y > kFlatNormal);
-        AddForceAtPoint(w[i].mContactPoint, w[i].mTireForce);
+        AddForceAtPoint(force, torque, w[i].mContactPoint, w[i].mTireForce);
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         const float* c = w[i].mLoadShareCoeff;
-        w[i].mLoadShare = c[0] * mForce.y + c[1] * mTorque.x + c[2] * mTorque.z;
+        w[i].mLoadShare = c[0] * force.y + c[1] * torque.x + c[2] * torque.z;
     }
     for (int32_t i = 0; i < W_MAX; ++i)
-        AddForceAtPoint(w[i].mLocalPos, w[i].mNormal * w[i].mLoad);
+        AddForceAtPoint(force, torque, w[i].mLocalPos, w[i].mNormal * w[i].mLoad);
+    mForce = force;
+    mTorque = torque;
 }
 
 void Vehicle::AddTireForce(VehicleWheel& w, bool flat)

@@ -127,10 +127,12 @@ public:
 
     // Body-frame rigid-body operations.
     Vector3 GetPointVelocity(const Vector3& r) const { return mLocalVelocity + Vector3::Cross(mAngularVelocity, r); }
-    void AddForceAtPoint(const Vector3& r, const Vector3& force)
+    void AddForceAtPoint(const Vector3& r, const Vector3& force) { AddForceAtPoint(mForce, mTorque, r, force); }
+    // The same into a force and torque the caller gathers.
+    static void AddForceAtPoint(Vector3& sum, Vector3& torque, const Vector3& r, const Vector3& force)
     {
-        mForce = mForce + force;
-        mTorque = mTorque + Vector3::Cross(r, force);
+        sum = sum + force;
+        torque = torque + Vector3::Cross(r, force);
     }
     float GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const;
     void GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,

@@ -174,6 +174,38 @@ TEST(SurfaceTerrainTest, TheBumpSineFollowsTheLibrarySine)
     EXPECT_TRUE(std::isnan(BumpHeight(unit, std::nan(""), 0.0)));
 }
 
+// A wheel's two bump sines are taken together; each must be the bits of its own sine, for
+// either coordinate, odd and even multiples of pi, signed zeros, and with one of the two beyond
+// the series' reach or not a number.
+TEST(SurfaceTerrainTest, BumpSinesTakenInPairsAreEachTheirOwn)
+{
+    const double pi = 3.141592653589793;
+    const double nan = std::nan("");
+    const struct
+    {
+        double a;
+        double b;
+    } pairs[] = {
+        {0.0, -0.0},          {-0.0, 0.0},        {0.5, -0.5},         {pi, -pi},
+        {1.5 * pi, 2.5 * pi}, {-7.5 * pi, 8.0},   {1e-9, 123.456789},  {-9999.9, 12345.678},
+        {31.4159, -62.8318},  {99999.0001, 0.25}, {3.0e6, 1.0},        {1.0, -3.0e6},
+        {nan, 2.0},           {2.0, nan},         {1.0e6, 999999.99},  {-1.0e6 + 0.5, 4.0},
+    };
+    for (const auto& p : pairs)
+    {
+        double sineA = 0.0;
+        double sineB = 0.0;
+        BumpSinePair(p.a, p.b, sineA, sineB);
+        EXPECT_EQ(std::bit_cast<uint64_t>(BumpSine(p.a)), std::bit_cast<uint64_t>(sineA)) << p.a << ", " << p.b;
+        EXPECT_EQ(std::bit_cast<uint64_t>(BumpSine(p.b)), std::bit_cast<uint64_t>(sineB)) << p.a << ", " << p.b;
+    }
+    TerrainMaterial kerb;
+    kerb.mBumpAmplitude = 0.01f;
+    kerb.mBumpFrequency = 62.831852f;
+    const double expected = 0.01f * (BumpSine(62.831852f * -12.345678) + BumpSine(62.831852f * 503.25));
+    EXPECT_EQ(std::bit_cast<uint64_t>(expected), std::bit_cast<uint64_t>(BumpHeight(kerb, -12.345678, 503.25)));
+}
+
 // The tyre's lattice shares its sines between points; every height must stay BumpHeight's to
 // the bit, whatever mix of terrains the points stand on and in whatever order they ask.
 TEST(SurfaceTerrainTest, ALatticeSharesItsSinesAndKeepsEveryHeightExact)
