@@ -176,14 +176,61 @@ bool OtherPlace(const Slot& other, LanePlace& place)
     return true;
 }
 
-// How fast a car moves across the road at w, in the sense its lateral values run, m/s.
-float DriftAcross(const Waypoint& w, const Vector3& velocity)
+// The stretch of the driving line a car at pos lies along, w its nearest waypoint or the next
+// it has not passed: the waypoint it starts at and how far along it the car is, 0 to 1.
+const Waypoint& StretchAt(const Waypoint& w, const Vector3& pos, float& share)
 {
-    const float dirLength = std::hypot(w.mDir.x, w.mDir.z);
+    const Waypoint& from = w.prev != nullptr && HorizontalDot(pos - w.mPathPoint, w.mDir) < 0.0f ? *w.prev : w;
+    share = from.next != nullptr && from.mDistToNext > 0.0f
+                ? std::clamp(HorizontalDot(pos - from.mPathPoint, from.mDir) / from.mDistToNext, 0.0f, 1.0f)
+                : 0.0f;
+    return from;
+}
+
+// The driving line's direction (not of unit length) where a car at pos is: along its stretch,
+// turning from the line's direction at the waypoint behind to that at the one ahead (each the
+// mean of the stretches either side) as it goes.
+void LineDirectionAt(const Waypoint& w, const Vector3& pos, float& x, float& z)
+{
+    float share = 0.0f;
+    const Waypoint& from = StretchAt(w, pos, share);
+    const Vector3 behind = from.prev != nullptr ? from.prev->mDir + from.mDir : from.mDir * 2.0f;
+    const Vector3 ahead = from.next != nullptr ? from.mDir + from.next->mDir : from.mDir * 2.0f;
+    x = behind.x + (ahead.x - behind.x) * share;
+    z = behind.z + (ahead.z - behind.z) * share;
+}
+
+// How far a car at pos is across the road from the driving line, m, in the sense the lateral
+// values at w run: from the line's point beside it, across the road as it lies there (turning
+// from the waypoint behind to the one ahead). Measured at the next waypoint, a car behind it in
+// a bend read as moving across as it moved along, and jumped back as it passed the waypoint.
+float LateralAt(const Waypoint& w, const Vector3& pos)
+{
+    float share = 0.0f;
+    const Waypoint& from = StretchAt(w, pos, share);
+    if (from.next == nullptr)
+        return HorizontalDot(pos - from.mPathPoint, from.mPerp);
+    const Vector3 point = from.mPathPoint + (from.next->mPathPoint - from.mPathPoint) * share;
+    const Vector3 perp = from.mPerp + (from.next->mPerp - from.mPerp) * share;
+    const float length = std::hypot(perp.x, perp.z);
+    return length > 0.0f ? HorizontalDot(pos - point, perp) / length : 0.0f;
+}
+
+// How fast a car at pos moves across the driving line near w, in the sense its lateral values
+// run, m/s: across the line's direction where the car is. Read across the line's direction at
+// the next waypoint, in a bend a car at 16 m/s moving out at about 1 m/s read as moving out at
+// 3 m/s, came on past a car standing in its way ahead and pushed it into the car it stood behind
+// (104 cars, twelve laps with stops and the caution, seed 12).
+float DriftAcross(const Waypoint& w, const Vector3& pos, const Vector3& velocity)
+{
+    float dirX = 0.0f;
+    float dirZ = 0.0f;
+    LineDirectionAt(w, pos, dirX, dirZ);
+    const float dirLength = std::hypot(dirX, dirZ);
     if (dirLength <= 0.0f)
         return 0.0f;
-    const float nx = w.mDir.z / dirLength;
-    const float nz = -w.mDir.x / dirLength;
+    const float nx = dirZ / dirLength;
+    const float nz = -dirX / dirLength;
     const float turn = nx * w.mPerp.x + nz * w.mPerp.z < 0.0f ? -1.0f : 1.0f;
     return (velocity.x * nx + velocity.z * nz) * turn;
 }
@@ -205,7 +252,7 @@ struct StandingPlace
 StandingPlace PlaceItStands(const Slot& other, const Waypoint& w)
 {
     const Vehicle& vehicle = other.mVehicle;
-    const float across = HorizontalDot(vehicle.mPosition - w.mPathPoint, w.mPerp);
+    const float across = LateralAt(w, vehicle.mPosition);
     const float speed = std::sqrt(HorizontalDot(vehicle.mVelocity, vehicle.mVelocity));
     if (!IsBroken(vehicle) || speed <= 0.0f)
         return {0.0f, across, across};
@@ -213,7 +260,7 @@ StandingPlace PlaceItStands(const Slot& other, const Waypoint& w)
     const float ahead = speed * speed / (2.0f * std::max(kFarDecel, braking));
     // Slowing all the way, it moves across as it would over that way at the speed it has.
     const float heading =
-        std::clamp(DriftAcross(w, vehicle.mVelocity) * ahead / speed, -kSideSlope * ahead, kSideSlope * ahead);
+        std::clamp(DriftAcross(w, vehicle.mPosition, vehicle.mVelocity) * ahead / speed, -kSideSlope * ahead, kSideSlope * ahead);
     return {ahead, across + std::min(0.0f, heading), across + std::max(0.0f, heading)};
 }
 
@@ -612,9 +659,9 @@ bool Driver::HoldBehindOnTrack()
     const Vector3& pos = vehicle.mPosition;
     const float needed = kTrackSpacing + kQueueHeadway * mSpeed;
     // The lateral of the car now; the driver's own is refreshed only as it passes waypoints.
-    const float lateral = HorizontalDot(pos - c->mPathPoint, c->mPerp);
+    const float lateral = LateralAt(*c, pos);
     // How fast the car moves across the driving line, in the waypoints' lateral sense, m/s.
-    const float drift = DriftAcross(*c, vehicle.mVelocity);
+    const float drift = DriftAcross(*c, pos, vehicle.mVelocity);
     const float distance = vehicle.GetTrackDistance();
     const bool inTick = gTrafficList.IsOpen();
     if (!inTick)
@@ -677,7 +724,7 @@ bool Driver::HoldBehindOnTrack()
         const bool onTheWay =
             standingAt != nullptr && standingAt->mBranchID == BID_MAIN && gap <= kTrackHoldRange + kCarLength;
         const float offset =
-            onTheWay ? HorizontalDot(at - standingAt->mPathPoint, standingAt->mPerp) - lateral : across;
+            onTheWay ? LateralAt(*standingAt, at) - lateral : across;
         const float wanted = mLateralTarget - lateral;
         const Course course = CourseAcross(wanted, drift, ahead / std::max(mSpeed, 1.0f), ahead);
         if (std::fabs(offset - course.mToTarget) >= kTrackPath &&
@@ -746,10 +793,10 @@ float Driver::AllowedBehindSlowerCar(Slot& other, float gap, float lateral, floa
         return kNoLimit;
     const float time = std::min(kCourseHorizon, std::max(0.0f, gap - kCarLength) / closing);
     const Course mine = CourseAcross(mLateralTarget - lateral, drift, time, mSpeed * time);
-    const float across = HorizontalDot(ov.mPosition - at->mPathPoint, at->mPerp) - lateral;
+    const float across = LateralAt(*at, ov.mPosition) - lateral;
     const float wanted =
         ov.GetControl() == CONTROL_AI ? other.mDriver.mLateralTarget - lateral - across : 0.0f;
-    const Course theirs = CourseAcross(wanted, DriftAcross(*at, ov.mVelocity), time, along * time);
+    const Course theirs = CourseAcross(wanted, DriftAcross(*at, ov.mPosition, ov.mVelocity), time, along * time);
     for (const float there : {across + theirs.mToTarget, across + theirs.mHeading})
         for (const float here : {mine.mToTarget, mine.mHeading})
             if (std::fabs(there - here) < kTrackPath)

@@ -980,6 +980,75 @@ TEST_F(DriverTrafficTest, CloseBehindAStandingCarACarIsLetByOnlyWhereItsOwnCours
     }
 }
 
+// In a bend a car's place across the road and its drift across it are both read where the
+// car is along the driving line: read across the line at the next waypoint, a
+// car following its line through a bend at 16 m/s read as moving out at 3 m/s, was let by a car
+// standing in its way 9 m ahead and pushed it into the car it stood behind. Following its line
+// through the sample circuit's sharpest bend, 20 m behind a car standing on the line, a car
+// whose target is clear either side still stops; one moving out towards a clear target goes
+// by, and so does one whose way passes a car standing clear aside.
+TEST_F(DriverTrafficTest, InABendACarFollowingItsLineIsHeldByACarStandingOnItWhereverItsTarget)
+{
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    gSteward.mPhaseStart = Now() - 100.0f;
+    // The waypoint on the track where the driving line turns most from the stretch before it.
+    Waypoint* bend = nullptr;
+    float sharpest = 0.0f;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+    {
+        Waypoint* w = gAIDatabase.GetWaypoint(i);
+        w->mMarginNeg = w->mMarginPos = 6.0f;
+        w->mWidth[2] = w->mWidth[3] = 7.5f;
+        if (w->mBranchID != BID_MAIN || w->prev == nullptr || w->prev->mBranchID != BID_MAIN)
+            continue;
+        const float turn = std::fabs(w->prev->mDir.x * w->mDir.z - w->prev->mDir.z * w->mDir.x);
+        if (turn > sharpest)
+        {
+            sharpest = turn;
+            bend = w;
+        }
+    }
+    ASSERT_NE(bend, nullptr);
+    Waypoint* from = bend->prev;
+    // Halfway along the stretch into the bend, heading along it, the bend's waypoint the next
+    // it has not passed; some 20 m behind a car standing.
+    const float along = 0.5f * from->mDistToNext;
+    Waypoint* standingAt = bend;
+    for (float way = from->mDistToNext - along; way < 20.0f; way += standingAt->mDistToNext)
+        standingAt = standingAt->next;
+    // The outside of the bend: where the stretch into it, run on straight, takes a car.
+    const Vector3 onStraight = from->mPathPoint + from->mDir * (along + 20.0f);
+    const float outside = HorizontalDot(onStraight - standingAt->mPathPoint, standingAt->mPerp) > 0.0f ? 1.0f : -1.0f;
+    const struct
+    {
+        const char* what;
+        // How far it is out from the line, m, its lateral target, m, and how fast it moves
+        // across, m/s, all towards the outside.
+        float out;
+        float target;
+        float drift;
+        bool held;
+        // Where car 1 stands across the road, m, towards the outside.
+        float standing = 0.0f;
+    } cases[] = {
+        {"following its line, its target clear on the outside", 0.0f, 3.5f, 0.0f, true},
+        {"following its line, its target clear on the inside", 0.0f, -3.5f, 0.0f, true},
+        {"1 m out, moving out at 3 m/s towards its target clear on the outside", 1.0f, 3.5f, 3.0f, false},
+        {"following its line, a car standing 3.2 m to the outside", 0.0f, 0.0f, 0.0f, false, 3.2f},
+        {"following its line, a car standing 3.2 m to the inside", 0.0f, 0.0f, 0.0f, false, -3.2f},
+    };
+    for (const auto& c : cases)
+    {
+        StandAt(*standingAt);
+        PutAt(1, *standingAt, 0.0f, c.standing * outside, 0.0f);
+        DriveOnFrom(*from, 15.0f);
+        PutAt(0, *from, along, 0.0f, 15.0f);
+        EXPECT_EQ(AI().CurrentWaypoint(), bend) << c.what;
+        EXPECT_EQ(HoldFrom(*from, c.out * outside, 0.0f, c.drift * outside, c.target * outside, c.what), c.held)
+            << c.what << " (the line turns " << std::asin(sharpest) << " rad there)";
+    }
+}
+
 // A car coming up on a slower car in its way slows in time to come down to that car's speed 6.5 m
 // behind it, braking at 6 m/s^2 after half a second's closing: capped by the closing speed alone,
 // a car at 50 m/s came up on a car braking into a bend at 9 m/s more than its speed from 53 m and
