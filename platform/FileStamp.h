@@ -34,11 +34,18 @@ bool StampOf(const std::string& path, FileStamp& stamp);
 // this long before it was taken.
 constexpr int64_t kSettledNanoseconds = 2'000'000'000;
 
+// How long after an entry's last change its stamp tells every later change apart, for a stamp
+// of the entry at path: on a local file system that keeps its times to the nanosecond (and
+// gave this stamp a part of a second), which stamps a change with the system's clock as it
+// stood at its last tick, twice that tick; else kSettledNanoseconds. So a folder that the game
+// changed a moment before is listed again only for the next few milliseconds, not seconds.
+int64_t SettlingNanoseconds(const std::string& path, const FileStamp& stamp);
+
 // The system clock now, in nanoseconds since the epoch, as stamps give their times.
 int64_t NowNanoseconds();
 
 // StampOf, and in settled whether the entry's last change of any kind (its change time, which
-// no one can set back) was kSettledNanoseconds or more before the stat: an equal stamp taken
+// no one can set back) was SettlingNanoseconds or more before the stat: an equal stamp taken
 // later then means that nothing changed in between.
 bool SettledStampOf(const std::string& path, FileStamp& stamp, bool& settled);
 

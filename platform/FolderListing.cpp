@@ -143,7 +143,7 @@ bool StampSettled(const std::string& path, FileStamp& stamp, bool& settled)
     settled = false;
     if (!StampOf(path, stamp) || !stamp.folder)
         return false;
-    settled = stamp.modified + kSettledNanoseconds < now;
+    settled = stamp.modified + SettlingNanoseconds(path, stamp) < now;
     return true;
 }
 

@@ -2,8 +2,10 @@
 // the data paths' case matching, the folder searches and the file locator's scan all read a
 // folder through here, so a start that looks into the same folders hundreds of times lists
 // each of them once. A kept listing is checked against the folder's identity, modification
-// and change times (one stat) before each use; a folder changed within the last two seconds is
-// read again every time, since a file system's clock may stamp two changes that close alike.
+// and change times (one stat) before each use; a folder changed more recently than its file
+// system's clock step allows to tell apart (SettlingNanoseconds: a few milliseconds on a local
+// file system keeping nanoseconds, else two seconds) is read again every time, since the clock
+// may stamp two changes that close alike.
 #pragma once
 
 #include "platform/FileStamp.h"

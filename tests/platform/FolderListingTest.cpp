@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::FolderEntryKind;
@@ -96,7 +100,13 @@ TEST(FolderListing, ASettledFolderIsListedOnceUntilItChanges)
     const std::string folder = dir / "Data";
 
     // Changed a moment ago: read again at every look, since a change within the file
-    // system's clock step could keep the same time stamp.
+    // system's clock step could keep the same time stamp. Its time is set a second ahead, so
+    // that both looks come within that step however slowly the test runs.
+    timespec ahead[2];
+    ::clock_gettime(CLOCK_REALTIME, &ahead[0]);
+    ahead[0].tv_sec += 1;
+    ahead[1] = ahead[0];
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, folder.c_str(), ahead, 0));
     EXPECT_NE(ListFolder(folder), ListFolder(folder));
 
     Settle(folder);
@@ -123,6 +133,45 @@ TEST(FolderListing, ASettledFolderIsListedOnceUntilItChanges)
     ASSERT_NE(nullptr, third);
     EXPECT_EQ((std::vector<std::string>{".", "..", "new.txt"}), Names(*third));
     EXPECT_EQ(dir / "Data/OLD.TXT", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+}
+
+TEST(FolderListing, AFolderJustChangedIsKeptOnceItsFileSystemsClockStepHasPassed)
+{
+    test::TempDir dir;
+    dir.Write("Data/old.txt", "");
+    const std::string folder = dir / "Data";
+    platform::FileStamp stamp;
+    ASSERT_TRUE(platform::StampOf(folder, stamp));
+    const int64_t settling = platform::SettlingNanoseconds(folder, stamp);
+    struct statfs system;
+    ASSERT_EQ(0, ::statfs(folder.c_str(), &system));
+    if ((system.f_type != EXT4_SUPER_MAGIC && system.f_type != TMPFS_MAGIC) || stamp.modified % 1'000'000'000 == 0)
+        GTEST_SKIP() << "the temporary folder's file system is not one known to keep nanoseconds";
+    EXPECT_LT(settling, int64_t{100'000'000});
+    EXPECT_GT(settling, 0);
+
+    // Past the step: kept, and a change made right after is seen at the next look.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(settling + 1'000'000));
+    const auto kept = ListFolder(folder);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(kept, ListFolder(folder));
+    EXPECT_EQ(dir / "Data/old.txt", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+    dir.Write("Data/OLD.txt", "");
+    const auto changed = ListFolder(folder);
+    ASSERT_NE(nullptr, changed);
+    EXPECT_EQ((std::vector<std::string>{".", "..", "OLD.txt", "old.txt"}), Names(*changed));
+    EXPECT_EQ(dir / "Data/OLD.txt", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+
+    // Times in whole seconds, as a file system keeping no fraction gives them: the step is
+    // unknown, so the folder is read again at every look for two seconds.
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, folder.c_str(), times, 0));
+    ASSERT_TRUE(platform::StampOf(folder, stamp));
+    EXPECT_EQ(platform::kSettledNanoseconds, platform::SettlingNanoseconds(folder, stamp));
+    EXPECT_NE(ListFolder(folder), ListFolder(folder));
 }
 
 TEST(FolderListing, ARenameOrAFileInTheFoldersPlaceIsSeenAtTheNextLook)
