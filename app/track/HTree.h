@@ -199,9 +199,9 @@ private:
     int32_t PartOf(double x, double z, int32_t& cell) const;
     // Runs the part's list for the query (listing the part first if it is not yet); false when
     // the part descends the section tree instead.
-    bool RunPart(HTreeQuery& query, int32_t cell, int32_t part) const;
+    [[gnu::noinline]] bool RunPart(HTreeQuery& query, int32_t cell, int32_t part) const;
     // Lists the part of the cell, which has a section.
-    void ListPart(int32_t cell, int32_t part) const;
+    [[gnu::cold, gnu::noinline]] void ListPart(int32_t cell, int32_t part) const;
     void ClearPointGrid();
     void FillDirectionTable();
     // Allocates n triangles and count unfilled nodes; no cell points at a section.
