@@ -183,8 +183,11 @@ private:
     // Each grid cell splits into kCellParts x kCellParts parts for the point grid.
     static constexpr int32_t kCellParts = 16;
     static constexpr int32_t kCellPartCount = kCellParts * kCellParts;
+    // The room for list steps taken at the build, per triangle (16 bytes a step; only the
+    // pages the lists fill are touched): every part of the sample circuit listed takes 33.
+    static constexpr size_t kStepsPerTriangle = 48;
     // A part's span whose points descend the section tree; a part's span before its first
-    // query; a cell's first span before a query falls into it.
+    // query; the first span of a cell without a section.
     static constexpr uint32_t kDescendPart = 0xFFFFFFFFu;
     static constexpr uint32_t kUnlistedPart = 0xFFFFFFFEu;
     static constexpr uint32_t kUnlistedCell = 0xFFFFFFFFu;
@@ -215,8 +218,9 @@ private:
     double mScaleZ = 0.0;
     const HTreeSection* mCellSection[kCells] = {};
     // The point grid: part p of cell c has the span mPartSpan[mCellSpans[c] + p], and its list
-    // is mPartSteps[span.begin .. span.end), listed at its first query. Filled by queries, which
-    // the game's thread alone asks, so a const query may list a part.
+    // is mPartSteps[span.begin .. span.end), listed at its first query within the room taken at
+    // the build. Filled by queries, which the game's thread alone asks, so a const query may
+    // list a part.
     bool mPointGridUsable = false;
     mutable std::vector<HTreePartStep> mPartSteps;
     mutable std::vector<PartSpan> mPartSpan;

@@ -61,7 +61,8 @@ struct PartRect
     }
 };
 
-// Appends one part's list for a section's subtree; false when it meets a broken node.
+// Appends one part's list for a section's subtree within the room the steps have; false when
+// it meets a broken node or the room runs out.
 class PartLister
 {
 public:
@@ -81,8 +82,11 @@ public:
                 const int32_t index = node.mChildren + k;
                 if (index < 0 || index >= mTree.GetNumPolys())
                     return false;
-                if (!Outside(mTree.GetPoly(index)))
-                    mSteps.push_back({0.0f, 0.0f, HTreePartStep::kTriangle, index});
+                if (Outside(mTree.GetPoly(index)))
+                    continue;
+                if (mSteps.size() == mSteps.capacity())
+                    return false;
+                mSteps.push_back({0.0f, 0.0f, HTreePartStep::kTriangle, index});
             }
             return true;
         }
@@ -104,6 +108,8 @@ public:
                     return false;
                 continue;
             }
+            if (mSteps.size() == mSteps.capacity())
+                return false;
             const size_t check = mSteps.size();
             mSteps.push_back({child.mMin, child.mMax, node.mLookupXAngle | (node.mLookupZAngle << 8), 0});
             if (!List(child))
@@ -175,7 +181,19 @@ void HTree::BuildPointGrid()
     if (mPolys.empty() || !(mScaleX > 0.0) || !(mScaleZ > 0.0) || !std::isfinite(mScaleX) ||
         !std::isfinite(mScaleZ) || !std::isfinite(mOriginX) || !std::isfinite(mOriginZ))
         return;
+    // Every store the lists need is taken now, so that a query (a car's tick) never allocates:
+    // the spans of every cell with a section, and room for the steps that a part runs out of,
+    // after which a part descends the section tree.
     mCellSpans.assign(static_cast<size_t>(kCells), kUnlistedCell);
+    size_t spans = 0;
+    for (int32_t cell = 0; cell < kCells; ++cell)
+        if (mCellSection[cell] != nullptr)
+        {
+            mCellSpans[static_cast<size_t>(cell)] = static_cast<uint32_t>(spans);
+            spans += kCellPartCount;
+        }
+    mPartSpan.assign(spans, PartSpan{kUnlistedPart, kUnlistedPart});
+    mPartSteps.reserve(mPolys.size() * kStepsPerTriangle);
     mPointGridUsable = true;
 }
 
@@ -218,13 +236,7 @@ void HTree::ListPart(int32_t cell, int32_t part) const
 
 bool HTree::RunPart(HTreeQuery& query, int32_t cell, int32_t part) const
 {
-    uint32_t& first = mCellSpans[static_cast<size_t>(cell)];
-    if (first == kUnlistedCell)
-    {
-        first = static_cast<uint32_t>(mPartSpan.size());
-        mPartSpan.resize(mPartSpan.size() + kCellPartCount, PartSpan{kUnlistedPart, kUnlistedPart});
-    }
-    const size_t index = first + static_cast<size_t>(part);
+    const size_t index = mCellSpans[static_cast<size_t>(cell)] + static_cast<size_t>(part);
     if (mPartSpan[index].begin == kUnlistedPart)
         ListPart(cell, part);
     const PartSpan span = mPartSpan[index];
