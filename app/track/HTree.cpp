@@ -87,16 +87,22 @@ int32_t HTree::CellOf(double x, double z) const
     return GridIndex((x - mOriginX) * mScaleX) * kGridSize + GridIndex((z - mOriginZ) * mScaleZ);
 }
 
-const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached) const
+const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached, bool grid) const
 {
     if (query.hit != nullptr && (trustCached || query.hit->mOverlaps == 0) &&
         query.hit->TestPoint(query) != 0)
         return query.hit;
     query.hit = nullptr;
-    const HTreeSection* section = mCellSection[CellOf(query.x, query.z)];
+    int32_t cell = 0;
+    const int32_t part = grid ? PartOf(query.x, query.z, cell) : -1;
+    if (part < 0)
+        cell = CellOf(query.x, query.z);
+    const HTreeSection* section = mCellSection[cell];
     if (section == nullptr)
         return nullptr;
-    section->Search(*this, query);
+    // The part's list tests the triangles the descent could accept there, in its order.
+    if (part < 0 || !RunPart(query, cell, part))
+        section->Search(*this, query);
     // Rounding leaves a few points on an edge outside every triangle: the edge lines of
     // triangles that meet without sharing both corners (a long edge against the halves of a
     // refined neighbour's) or of the ground's border, and section ranges that round short of
@@ -109,12 +115,17 @@ const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached) const
 
 const HTreePoly* HTree::FindPoly(HTreeQuery& query) const
 {
-    return Find(query, false);
+    return Find(query, false, true);
 }
 
 const HTreePoly* HTree::FindPolyAlways(HTreeQuery& query) const
 {
-    return Find(query, true);
+    return Find(query, true, true);
+}
+
+const HTreePoly* HTree::FindPolyByDescent(HTreeQuery& query) const
+{
+    return Find(query, false, false);
 }
 
 const HTreePoly* HTree::FindPolyAndNormal(HTreeQuery& query, float normal[3]) const
@@ -138,6 +149,7 @@ void HTree::Clear()
     mScaleZ = 0.0;
     for (auto& cell : mCellSection)
         cell = nullptr;
+    ClearPointGrid();
     mPackedCache.clear();
     mPackedCache.shrink_to_fit();
     mCacheDigest = 0;
@@ -153,6 +165,7 @@ void HTree::Allocate(int32_t polys, int32_t sections)
     // The cells pointed into the arrays just replaced.
     for (auto& cell : mCellSection)
         cell = nullptr;
+    ClearPointGrid();
 }
 
 void HTree::SetGrid(const HTreePolyList& list)
@@ -180,6 +193,7 @@ void HTree::SetGrid(const HTreePolyList& list)
 
 void HTree::BuildSections()
 {
+    ClearPointGrid();
     for (auto& cell : mCellSection)
         cell = nullptr;
     if (mSectionArray.empty())
@@ -195,6 +209,7 @@ void HTree::BuildSections()
             const float z1 = static_cast<float>(mOriginZ + (j + 0.5) * depth);
             mCellSection[i * kGridSize + j] = mSectionArray.front().FindCovering(*this, x0, x1, z0, z1);
         }
+    BuildPointGrid();
 }
 
 } // namespace qorv

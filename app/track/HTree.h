@@ -1,8 +1,9 @@
 // The height tree: where the track surface lies under a point and what terrain it is made of.
 // It holds the drivable triangles of the track, each with a quadratic height function, and
 // finds the one under a point through a 32 x 32 grid over the track's extent whose cells
-// point into a binary tree of sections. Built once per session from the track scene, or read
-// back from its cache file, and emptied when the session ends.
+// point into a binary tree of sections; each cell's parts list the few triangles that the
+// descent could accept there, so a query tests those alone. Built once per session from the
+// track scene, or read back from its cache file, and emptied when the session ends.
 #pragma once
 
 #include "app/track/HTreePoly.h"
@@ -40,6 +41,19 @@ struct HTreeBuildSources
     bool forceRebuild = false;
 };
 
+// One step of a point grid part's list: a triangle to test (kind kTriangle, value its index),
+// or a section range to test the point's projection against as the descent does (kind the
+// split direction's table entries, x's | z's << 8; the point's projection within [min, max]),
+// whose failure skips the value steps of its subtree after it.
+struct HTreePartStep
+{
+    static constexpr int32_t kTriangle = -1;
+    float min;
+    float max;
+    int32_t kind;
+    int32_t value;
+};
+
 class HTree
 {
 public:
@@ -69,6 +83,9 @@ public:
     const HTreePoly* FindPolyAlways(HTreeQuery& query) const;
     // FindPoly and, on a hit, the unit surface normal there (not written without a hit).
     const HTreePoly* FindPolyAndNormal(HTreeQuery& query, float normal[3]) const;
+    // FindPoly answered by the section tree's descent alone, never through the point grid:
+    // the answer the grid must give.
+    const HTreePoly* FindPolyByDescent(HTreeQuery& query) const;
 
     // Frees everything; every query then returns null.
     void Clear();
@@ -111,6 +128,14 @@ public:
     int32_t DecodeCache(const uint8_t* data, size_t size);
     // Points every grid cell at the smallest section covering it.
     void BuildSections();
+    // Readies the point grid (HTreePointGrid.cpp) once the cells point at their sections: each
+    // part of a cell is listed at the first query that falls into it.
+    void BuildPointGrid();
+    // Whether queries go through the point grid; of the parts listed so far, how many descend
+    // the section tree in place of running their list, and how many steps the lists hold.
+    bool HasPointGrid() const { return mPointGridUsable; }
+    int32_t GetNumPointGridDescents() const;
+    int32_t GetNumPointGridSteps() const { return static_cast<int32_t>(mPartSteps.size()); }
 
     // The split direction k (0..13): (sin kπ/14, cos kπ/14) from the direction table.
     void GetDirection(int32_t k, float& dx, float& dz) const;
@@ -155,7 +180,32 @@ private:
     // How far (metres) outside its edges a point that no triangle contains may lie and still
     // find one.
     static constexpr float kEdgeMargin = 0.001f;
-    const HTreePoly* Find(HTreeQuery& query, bool trustCached) const;
+    // Each grid cell splits into kCellParts x kCellParts parts for the point grid.
+    static constexpr int32_t kCellParts = 16;
+    static constexpr int32_t kCellPartCount = kCellParts * kCellParts;
+    // The room for list steps taken at the build, per triangle (16 bytes a step; only the
+    // pages the lists fill are touched): every part of the sample circuit listed takes 33.
+    static constexpr size_t kStepsPerTriangle = 48;
+    // A part's span whose points descend the section tree; a part's span before its first
+    // query; the first span of a cell without a section.
+    static constexpr uint32_t kDescendPart = 0xFFFFFFFFu;
+    static constexpr uint32_t kUnlistedPart = 0xFFFFFFFEu;
+    static constexpr uint32_t kUnlistedCell = 0xFFFFFFFFu;
+    struct PartSpan
+    {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    const HTreePoly* Find(HTreeQuery& query, bool trustCached, bool grid) const;
+    // Which part of its cell (x, z) falls into (0 .. kCellPartCount - 1), or -1 when (x, z)
+    // lies beyond the grid or the grid is not in use.
+    int32_t PartOf(double x, double z, int32_t& cell) const;
+    // Runs the part's list for the query (listing the part first if it is not yet); false when
+    // the part descends the section tree instead.
+    [[gnu::noinline]] bool RunPart(HTreeQuery& query, int32_t cell, int32_t part) const;
+    // Lists the part of the cell, which has a section.
+    [[gnu::cold, gnu::noinline]] void ListPart(int32_t cell, int32_t part) const;
+    void ClearPointGrid();
     void FillDirectionTable();
     // Allocates n triangles and count unfilled nodes; no cell points at a section.
     void Allocate(int32_t polys, int32_t sections);
@@ -167,6 +217,14 @@ private:
     double mOriginZ = 0.0;
     double mScaleZ = 0.0;
     const HTreeSection* mCellSection[kCells] = {};
+    // The point grid: part p of cell c has the span mPartSpan[mCellSpans[c] + p], and its list
+    // is mPartSteps[span.begin .. span.end), listed at its first query within the room taken at
+    // the build. Filled by queries, which the game's thread alone asks, so a const query may
+    // list a part.
+    bool mPointGridUsable = false;
+    mutable std::vector<HTreePartStep> mPartSteps;
+    mutable std::vector<PartSpan> mPartSpan;
+    mutable std::vector<uint32_t> mCellSpans;
     uint32_t mGeometryChecksum = kNoChecksum;
     uint64_t mSceneDigest = 0;
     uint32_t mGeneration = 0;

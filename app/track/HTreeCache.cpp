@@ -288,6 +288,7 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
                 return -1;
         for (int32_t i = 0; i < kCells; ++i)
             mCellSection[i] = cells[i] < 0 ? nullptr : &mSectionArray[static_cast<size_t>(cells[i])];
+        BuildPointGrid();
     }
     // Bytes beyond the last record are no part of a cache.
     if (in.Remaining() != 0)

@@ -53,8 +53,8 @@ void Descend(const HTreeSection& root, const HTree& tree, HTreeQuery& query, flo
                 test(tree.GetPoly(node->mChildren + 1));
             return;
         }
-        const float s =
-            z * tree.GetDirectionEntry(node->mLookupZAngle) + x * tree.GetDirectionEntry(node->mLookupXAngle);
+        const float s = HTreeSection::Project(x, z, tree.GetDirectionEntry(node->mLookupXAngle),
+                                              tree.GetDirectionEntry(node->mLookupZAngle));
         const HTreeSection& child0 = tree.GetSection(node->mChildren);
         const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
         // Taking away a widening of zero leaves the ordinary search's comparisons.

@@ -29,6 +29,9 @@ public:
     bool InvalidFlags() const { return mFlags < SECTION_LEAF_TWO || mFlags > SECTION_INNER_HIGH; }
     int32_t LeafCount() const { return mFlags == SECTION_LEAF_TWO ? 2 : 1; }
 
+    // A point's projection on a split direction, as every range test takes it.
+    static float Project(float x, float z, float dirX, float dirZ) { return z * dirZ + x * dirX; }
+
     // The step between the split directions tried for a node of count triangles (4, 2 or 1);
     // the first tried is count mod step.
     static int32_t DirectionStep(int32_t count);
