@@ -119,3 +119,20 @@ function(chicane_unity_folders target batch)
     endforeach()
   endforeach()
 endfunction()
+
+# chicane_after_training(folder): every program and library defined in the folder and those
+# below it compiles after the profile-optimized build's training run (which writes the header
+# each compile includes).
+function(chicane_after_training folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")
+      add_dependencies(${target} chicane_pgo_training)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(below IN LISTS folders)
+    chicane_after_training(${below})
+  endforeach()
+endfunction()

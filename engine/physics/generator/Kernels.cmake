@@ -16,4 +16,9 @@ foreach(rows 40 34)
   target_sources(chicane_engine_physics PRIVATE ${output})
   # Each kernel is one long function of its own: compiled alone, not in a batch.
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # The profile-optimized build's training build generated its own copy in its own folder, so
+  # the counts of a function whose source line names the file say it moved; they still hold.
+  if(chicane_pgo_use)
+    set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS -Wno-coverage-mismatch)
+  endif()
 endforeach()
