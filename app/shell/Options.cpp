@@ -611,7 +611,7 @@ void Options::LeaveRace(bool showResults)
         if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
         {
             const int32_t grade =
-                gDrivingSchool.mBestGrade != 0 ? gDrivingSchool.mBestGrade : CHALLENGE_ATTEMPTED;
+                gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade} : int32_t{CHALLENGE_ATTEMPTED};
             gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
         }
         gDrivingSchool.EndAttempt();
