@@ -132,10 +132,9 @@ public:
     // part of a cell is listed at the first query that falls into it.
     void BuildPointGrid();
     // Whether queries go through the point grid; of the parts listed so far, how many descend
-    // the section tree in place of running their list, and how many steps the lists hold.
+    // the section tree in place of running their list.
     bool HasPointGrid() const { return mPointGridUsable; }
     int32_t GetNumPointGridDescents() const;
-    int32_t GetNumPointGridSteps() const { return static_cast<int32_t>(mPartSteps.size()); }
 
     // The split direction k (0..13): (sin kπ/14, cos kπ/14) from the direction table.
     void GetDirection(int32_t k, float& dx, float& dz) const;
