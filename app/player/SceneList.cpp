@@ -38,20 +38,11 @@ namespace
 constexpr const char* kSeasonRaces = "SeasonRaces";
 constexpr const char* kMaxVehicles = "Max Vehicles";
 
-// text cut at its last "." (a dot at the start stays).
-std::string CutAtLastDot(const char* text)
-{
-    std::string result = text;
-    StripExtension(result.data());
-    result.resize(std::strlen(result.c_str()));
-    return result;
-}
-
 // The name a scene or a scene file is matched by: the part after the last "\" without its
 // extension.
 std::string MatchName(const char* path)
 {
-    return CutAtLastDot(PathFileName(path));
+    return WithoutExtension(PathFileName(path));
 }
 
 // Every season-race entry's "Max Vehicles" below 1 becomes 1: the session code sizes the
@@ -206,7 +197,7 @@ int32_t SceneList::AddScene(char* path)
 
 bool SceneList::LoadSceneDatabase(const char* path)
 {
-    const std::string fileName = CutAtLastDot(path) + ".gdb";
+    const std::string fileName = WithoutExtension(path) + ".gdb";
     DataNode* seasonRaces = gGameDatabase.Find(kSeasonRaces);
     if (seasonRaces == nullptr)
         seasonRaces = gGameDatabase.AddNode(kSeasonRaces, nullptr, nullptr, nullptr);
@@ -218,7 +209,7 @@ bool SceneList::LoadSceneDatabase(const char* path)
 int32_t SceneList::ChecksumSceneDatabase(const char* path, uint8_t first, uint8_t second)
 {
     int32_t checksum = 0;
-    if (path == nullptr || !FileChecksum((CutAtLastDot(path) + ".gdb").c_str(), first, second, checksum))
+    if (path == nullptr || !FileChecksum((WithoutExtension(path) + ".gdb").c_str(), first, second, checksum))
         return -1;
     return checksum;
 }

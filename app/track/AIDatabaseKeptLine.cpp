@@ -16,6 +16,7 @@
 #include "engine/util/FileSafeName.h"
 #include "engine/util/RecordFields.h"
 #include "engine/util/SmartFile.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 #include "platform/MappedFile.h"
 
@@ -103,11 +104,7 @@ bool AIDatabase::MakeKeptLinePath(const std::string& treeCache, std::string& out
     out.clear();
     if (treeCache.empty())
         return false;
-    const size_t dot = treeCache.find_last_of('.');
-    const size_t slash = treeCache.find_last_of("\\/");
-    out = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? treeCache.substr(0, dot)
-                                                                                  : treeCache;
-    out += kKeptLineExtension;
+    out = WithoutExtension(treeCache.c_str()) + kKeptLineExtension;
     return true;
 }
 

@@ -59,9 +59,13 @@ void StripExtension(char* path)
         return;
     for (size_t i = std::strlen(path); i > 1; --i)
     {
-        if (path[i - 1] == '.')
+        const char c = path[i - 1];
+        if (c == '\\' || c == '/')
+            return;
+        if (c == '.')
         {
-            path[i - 1] = '\0';
+            if (path[i - 2] != '\\' && path[i - 2] != '/')
+                path[i - 1] = '\0';
             return;
         }
     }

@@ -25,7 +25,8 @@ void FormatOut(char* out, size_t size, const char* format, ...) __attribute__((f
 const char* PathFileName(const char* path);
 char* PathFileName(char* path);
 
-// Ends the text at its last "." unless that dot is the first character.
+// Ends the text at the file name's last "." unless that dot starts the file name; a dot in
+// a folder (before a "\" or "/") is never cut at.
 void StripExtension(char* path);
 // The same cut on a copy; null gives "".
 std::string WithoutExtension(const char* path);

@@ -282,6 +282,8 @@ TEST_F(AIDatabaseKeptLineTest, OnlyATreeReadFromItsCacheHasAKeyAndNoBuildButTheS
     EXPECT_EQ(line, "UserData\\Log\\HAT\\2006_Eastmoor.line");
     EXPECT_TRUE(AIDatabase::MakeKeptLinePath("Log.d/HAT/track", line));
     EXPECT_EQ(line, "Log.d/HAT/track.line");
+    EXPECT_TRUE(AIDatabase::MakeKeptLinePath("Log.d\\HAT\\track", line));
+    EXPECT_EQ(line, "Log.d\\HAT\\track.line");
     EXPECT_FALSE(AIDatabase::MakeKeptLinePath("", line));
     EXPECT_TRUE(line.empty());
 }

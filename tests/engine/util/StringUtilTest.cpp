@@ -62,7 +62,7 @@ TEST(PathFileName, OnlyTheBackslashSeparates)
     EXPECT_STREQ("", PathFileName("folder\\"));
 }
 
-TEST(StripExtension, CutsAtTheLastDotAfterTheFirstCharacter)
+TEST(StripExtension, CutsAtTheFileNamesLastDotAfterItsFirstCharacter)
 {
     struct Case
     {
@@ -73,7 +73,15 @@ TEST(StripExtension, CutsAtTheLastDotAfterTheFirstCharacter)
         {"season.2024.rcd", "season.2024"},
         {".hidden", ".hidden"},
         {"noext", "noext"},
-        {"folder.d\\file", "folder"}, // a dot in a folder counts when the file has none
+        {"folder.d\\file", "folder.d\\file"}, // a folder's dot is no extension
+        {"a.dir/file", "a.dir/file"},
+        {"a.dir/file.txt", "a.dir/file"},
+        {"a.b\\c.d/e", "a.b\\c.d/e"},
+        {"tracks\\x.tar.gz", "tracks\\x.tar"},
+        {"dir/.hidden", "dir/.hidden"}, // the file name's first character, as at the start
+        {"dir\\.hidden", "dir\\.hidden"},
+        {"dir/", "dir/"},
+        {"x.", "x"},
         {"", ""},
     };
     for (const Case& c : cases)
