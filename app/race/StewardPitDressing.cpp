@@ -145,11 +145,8 @@ void Steward::ReassignGarages()
         if (slot.mVehicle.GetControl() == CONTROL_NONE)
             continue;
         slot.AssignGarageLocation();
-        Vector3 pos;
-        Vector3 ori;
-        GetGaragePosition(slot, pos, ori);
         if (wasInGarage[index])
-            slot.mVehicle.PlaceAt(pos, ori);
+            slot.mVehicle.PlaceInGarage();
     }
     UpdatePitDressing();
 }

@@ -117,10 +117,7 @@ bool Driver::CheckStartRetirement()
     // The same retirement goes to the replay and the other machines; applied here already,
     // it changes nothing when it comes back.
     mSlot->mScore.PostDnfEvent(true);
-    Vector3 pos;
-    Vector3 ori;
-    gSteward.GetGaragePosition(*mSlot, pos, ori);
-    vehicle.PlaceAt(pos, ori);
+    vehicle.PlaceInGarage();
     vehicle.mPitModel.SetState(0);
     return true;
 }

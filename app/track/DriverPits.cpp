@@ -542,10 +542,7 @@ void Driver::EndRunInGarage()
     if (mSlot == nullptr)
         return;
     mSlot->Restart(false);
-    Vector3 pos;
-    Vector3 ori;
-    gSteward.GetGaragePosition(*mSlot, pos, ori);
-    mSlot->mVehicle.PlaceAt(pos, ori);
+    mSlot->mVehicle.PlaceInGarage();
     mDriveState = 5;
     mReleaseTime = SimNow() + 180.0f;
     if (gGameState.IsRaceSession())

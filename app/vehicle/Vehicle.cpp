@@ -386,6 +386,16 @@ void Vehicle::PlaceAt(const Vector3& position, const Vector3& angles)
     TeleportDetailedModel();
 }
 
+void Vehicle::PlaceInGarage()
+{
+    if (mSlot == nullptr)
+        return;
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(*mSlot, garage, angles);
+    PlaceAt(garage, angles);
+}
+
 Vector3 Vehicle::GetPlacementOffset(const Vector3& delta, const Vector3& angles) const
 {
     const Matrix3 orientation = EulerToMatrix(angles);

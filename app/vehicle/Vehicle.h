@@ -102,6 +102,9 @@ public:
     void GetReferencePose(Vector3& position, Vector3& angles) const;
     // Puts the reference point at position with the angles; the inverse of GetReferencePose.
     void PlaceAt(const Vector3& position, const Vector3& angles);
+    // Puts the car on its slot's garage spot (nothing without a slot); what a retirement or the
+    // run's end does besides (pit state, motion, the race order) stays with its caller.
+    void PlaceInGarage();
     // The correction that puts the reference point at mPosition + delta under angles.
     Vector3 GetPlacementOffset(const Vector3& delta, const Vector3& angles) const;
     // Sets the body origin directly.

@@ -227,10 +227,7 @@ void Vehicle::UpdateStuckCheck(float dt)
             if (mStuckTimer > gPlrFile.GAMEOPT_vehicle_removal.Get())
             {
                 mStuckTimer = 0.0f;
-                Vector3 garage;
-                Vector3 angles;
-                gSteward.GetGaragePosition(*mSlot, garage, angles);
-                PlaceAt(garage, angles);
+                PlaceInGarage();
                 mSlot->mDriver.TakeOutOfRace();
             }
             return;
@@ -311,10 +308,7 @@ void Vehicle::UpdateStuckCheck(float dt)
         mFailureState = 2;
         if (gGameState.IsRaceSession())
         {
-            Vector3 garage;
-            Vector3 angles;
-            gSteward.GetGaragePosition(*mSlot, garage, angles);
-            PlaceAt(garage, angles);
+            PlaceInGarage();
             mPitModel.SetState(PITSTATE_NONE);
         }
     }
