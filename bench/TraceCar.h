@@ -3,8 +3,10 @@
 // speed, heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck count
 // and speed cap, the car's pedals and gear, the steering that would point the front wheels the way the front
 // axle travels, the driver's drive state, the branch it follows and the one it wants, its lateral and lateral
-// target, its pit state and whether it is in the pit lane, and each wheel's load, steady grip, grip used,
-// brake torque and rim speed (front left, front right, rear left, rear right).
+// target, its pit state and whether it is in the pit lane, the speed its plan aims at and its margin to the
+// plan's limits, its own speed limit, whether it waits in a queue, its box approach and distance to its box,
+// and each wheel's load, steady grip, grip used, brake torque and rim speed (front left, front right, rear
+// left, rear right).
 #pragma once
 
 #include "app/slots/DynMan.h"
@@ -45,10 +47,13 @@ inline void TraceCar(double now)
     const float travel =
         v.mMaxSteerAngle > 0.0f ? qorv::AxleCourse(v, qorv::W_FL, qorv::W_FR) / v.mMaxSteerAngle : 0.0f;
     std::fprintf(stderr,
-                 " front travel %.2f state %d branch %d wants %d lateral %.2f target %.2f pit %d lane %d",
+                 " front travel %.2f state %d branch %d wants %d lateral %.2f target %.2f pit %d lane %d"
+                 " | aim %.1f margin %.1f limit %.1f queue %d approach %d box %.1f",
                  static_cast<double>(travel), d.mDriveState, d.mBranch, d.mWantedBranch,
                  static_cast<double>(d.mLateral), static_cast<double>(d.mLateralTarget), v.mPitModel.mState,
-                 v.mPitModel.mInPitLane);
+                 v.mPitModel.mInPitLane, static_cast<double>(d.mSpeedTarget), static_cast<double>(d.mSpeedMargin),
+                 static_cast<double>(d.mSpeedLimit), d.mWaitsInQueue, d.mPitApproach,
+                 static_cast<double>(d.mPitDistance));
     for (const qorv::VehicleWheel& w : v.mWheel)
         std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",
                      static_cast<double>(w.mLoad), static_cast<double>(w.mSteadyFriction),
