@@ -775,17 +775,23 @@ void Driver::DecideLine()
         if (state == 16 || state == 7 || state == 8)
         {
             followed = true;
-            if (mBranch == BID_PIT && std::fabs(l) < 2.5f)
+            // On the pit lane's line a car behind another drops back from that car's speed and
+            // the lane's queue keeps the spacing; the rules below hold a car under its own speed
+            // whenever it closes at all on one within 10 m, and under the pit lane's 22 m/s
+            // limit that was the 5 m/s floor at every car of a queue: after the flag, with the
+            // field driving home nose to tail, the lane crawled at 3-5 m/s and some 20 cars of
+            // 104 were still on their way 4 minutes after the end.
+            const bool onLaneLine = mBranch == BID_PIT && std::fabs(l) < 2.5f;
+            if (onLaneLine)
             {
+                if (2.0f * q > ahead)
+                    ++mTrafficCount;
                 if (ahead < 10.0f)
-                    CapSpeed(mSpeed - 1.5f);
+                    CapSpeed(oAlong - 1.5f);
                 else if (ahead < 20.0f)
-                    CapSpeed(mSpeed - 1.0f);
+                    CapSpeed(oAlong - 1.0f);
             }
-            float q1 = 0.3f * q;
-            float q2 = 0.45f * q;
-            float q3 = 0.65f * q;
-            if (od.mTrafficCount < 2 && std::fabs(l) < 3.5f)
+            else if (od.mTrafficCount < 2 && std::fabs(l) < 3.5f)
             {
                 if (2.0f * q > ahead)
                     ++mTrafficCount;
@@ -802,9 +808,9 @@ void Driver::DecideLine()
             {
                 if (2.0f * q > ahead)
                     ++mTrafficCount;
-                q1 = std::max(q1, 9.0f);
-                q2 = std::max(q2, 11.0f);
-                q3 = std::max(q3, 13.0f);
+                float q1 = std::max(0.3f * q, 9.0f);
+                float q2 = std::max(0.45f * q, 11.0f);
+                float q3 = std::max(0.65f * q, 13.0f);
                 if (oIsPlayer)
                 {
                     q1 *= 1.1f;

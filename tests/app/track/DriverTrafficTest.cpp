@@ -865,6 +865,51 @@ TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandi
     }
 }
 
+// On the pit lane's line a car following another drops back from that car's speed, not from its
+// own: held under its own speed whenever it closed at all on a car within 10 m, every car of a
+// queue down the lane crawled at the traffic rules' 5 m/s floor, and after the flag the field
+// drove home at 3-5 m/s under the lane's 22 m/s limit.
+TEST_F(DriverTrafficTest, OnThePitLanesLineACarFollowsTheCarAheadFromItsSpeed)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    gSteward.mPitSpeedLimit = 22.2f;
+    Waypoint* at = Ahead(entry->branch, 10);
+    const struct
+    {
+        float ahead;
+        float mine;
+        float theirs;
+        float cap;
+    } cases[] = {
+        {8.0f, 15.2f, 15.0f, 13.5f},  // closing a little: 1.5 m/s under the car ahead
+        {15.0f, 15.0f, 20.0f, 19.0f}, // the car ahead drawing away: 1 m/s under it, above its own
+        {15.0f, 12.0f, 12.0f, 11.0f},
+        {8.0f, 10.0f, 3.0f, 5.0f}, // the floor of every cap
+    };
+    for (const auto& c : cases)
+    {
+        Driver& d = AI();
+        d.mFollowWeave = 0;
+        d.mWeave = 0.0f;
+        d.mWeavePeriod = 0.0f;
+        d.mLateralOverride = FLT_MAX;
+        for (const int32_t id : {0, 1})
+        {
+            AI(id).mBranch = BID_PIT;
+            AI(id).mWantedBranch = BID_PIT;
+        }
+        PutAt(0, *at, 0.0f, 0.0f, c.mine);
+        PutAt(1, *at, c.ahead, 0.0f, c.theirs);
+        ASSERT_EQ(d.mBranch, BID_PIT) << c.ahead;
+        d.mSpeed = c.mine;
+        ASSERT_NE(HeldMemoryOf(1, 16), nullptr) << c.ahead;
+        DecideLineLongAfterStart();
+        EXPECT_NEAR(d.mSpeedCap, c.cap, 0.3f) << c.ahead << " m, " << c.mine << " behind " << c.theirs;
+    }
+}
+
 // A car standing on the track (its driver stopped it there) is passed by the cars behind where
 // the road has room, or they stop behind it; none pushes it along at the traffic rules' least
 // speed, whether it comes at racing speed or creeps up in a queue.
