@@ -141,8 +141,8 @@ bool OpenVehGenerationFile(BlowFishFile& file, const std::string& graphicsFile)
     return false;
 }
 
-// Writes the showroom set file's lines, normalised, comment-only lines dropped.
-void CopyVehSetFile(const char* setFile, std::FILE* out)
+// Appends the showroom set file's lines, normalised, comment-only lines dropped.
+void CopyVehSetFile(const char* setFile, std::string& out)
 {
     SmartFile set;
     if (!set.ReadOpen(setFile, SFMODE_ASCII))
@@ -152,10 +152,29 @@ void CopyVehSetFile(const char* setFile, std::FILE* out)
     {
         if (line.ProcessStr() == FILELINE_COMMENT)
             continue;
-        std::fputs(line.mLine, out);
-        std::fputc('\n', out);
+        out += line.mLine;
+        out += '\n';
     }
     set.Close();
+}
+
+// Writes the scene text to output: a memory file for a "?|" name, else a disk file. True when
+// written and closed whole.
+bool WriteVehSceneText(const std::string& output, const std::string& text)
+{
+    if (SmartFile::IsMemoryName(output.c_str()))
+    {
+        SmartFile file;
+        const bool opened = file.WriteOpen(output.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, false, false);
+        const bool wrote = opened && file.Write(text.data(), static_cast<int32_t>(text.size())) ==
+                                         static_cast<int32_t>(text.size());
+        return file.Close() && wrote;
+    }
+    std::FILE* out = platform::OpenFileStream(output, "w");
+    if (out == nullptr)
+        return false;
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && wrote;
 }
 
 // The archive of the session's time of day, or "" when the session has none.
@@ -244,15 +263,7 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
     BlowFishFile generation;
     if (!OpenVehGenerationFile(generation, graphicsFile))
         return false;
-    std::FILE* out = platform::OpenFileStream(output, "w");
-    if (out == nullptr)
-    {
-        TRACE_LINE(TRACE_ERROR, "Could not open %s", output.c_str());
-        DIALOG_ASSERT(!"Could not write vehicle graphics scene file");
-        generation.Close();
-        return false;
-    }
-
+    std::string out;
     VehSceneTokens tokens;
     tokens.slotID = slotID;
     tokens.vehDir = VehSceneVehDir();
@@ -275,25 +286,27 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
 
     const std::string timeOfDay = VehTimeOfDayArchive(tokens.vehDir + "OBJ");
     if (!timeOfDay.empty() && VehFileReadable(timeOfDay))
-        std::fprintf(out, "MASFILE=%s\n", timeOfDay.c_str());
+        out += "MASFILE=" + timeOfDay + "\n";
 
     VehSceneReports reports;
     reports.fileName = graphicsFile;
     FileLine line;
-    std::string expanded;
     while (line.ReadFrom(generation))
     {
         if (line.ProcessStr() == FILELINE_COMMENT)
             continue;
-        expanded.clear();
-        ExpandVehSceneLine(line.mLine, tokens, reports, expanded);
-        std::fputs(expanded.c_str(), out);
-        std::fputc('\n', out);
+        ExpandVehSceneLine(line.mLine, tokens, reports, out);
+        out += '\n';
     }
-    std::fputs("\n", out);
-    const bool written = std::fclose(out) == 0;
+    out += '\n';
     generation.Close();
-    return written;
+    if (!WriteVehSceneText(output, out))
+    {
+        TRACE_LINE(TRACE_ERROR, "Could not open %s", output.c_str());
+        DIALOG_ASSERT(!"Could not write vehicle graphics scene file");
+        return false;
+    }
+    return true;
 }
 
 VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle, const char* skin, const std::string& ownSkin,

@@ -63,9 +63,10 @@ std::string VehSceneVehDir();
 // "High Detail Wheels" is on or the name has 4 characters or fewer.
 std::vector<std::string> VehGenerationFileNames(const std::string& graphicsFile);
 
-// Writes the scene file of the car at vehicleIndex of the vehicle list for slotID to output;
-// setFile (showroom "spin.set" or "expo.set", plain or gzip) selects a showroom variant. True
-// when written.
+// Writes the scene file of the car at vehicleIndex of the vehicle list for slotID to output, a
+// disk file or, for a name starting with "?|", a memory file that the scene loader and the
+// smart files read by that name; setFile (showroom "spin.set" or "expo.set", plain or gzip)
+// selects a showroom variant. True when written.
 bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, int32_t slotID,
                               const char* setFile = nullptr);
 

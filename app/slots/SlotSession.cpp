@@ -14,8 +14,9 @@
 
 #include "app/slots/CollisionMan.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/MemFile.h"
+#include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
-#include "platform/TempFile.h"
 
 namespace qorv
 {
@@ -24,19 +25,18 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 {
     TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entered Slot::Init()");
 
-    // The car's scene file is generated under a fresh name that no other file has, and only
-    // that file is removed again.
-    platform::TempFile scene;
-    const bool made = scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
-                      GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID);
+    // The car's scene is generated into a memory file of the slot's own, read by the pit
+    // set-up and the graphics and destroyed again: nothing of it reaches the disk.
+    const std::string scene = std::string(SmartFile::kMemoryPrefix) + "vehgen" + std::to_string(mSlotID) + ".scn";
+    const bool made = GenerateVehicleSceneFile(scene, mVehicleIndex, mSlotID);
     if (!made)
         TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);
     // The pit set-up reads the car's equipment before its graphics load; without a scene the
     // car has no crew but still takes the pit-menu enables.
-    PitAction::Init(mVehicle.mPitModel, made ? scene.GetPath().c_str() : nullptr);
-    mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB, mVehicle.GetControl() == CONTROL_TIMETRIAL);
+    PitAction::Init(mVehicle.mPitModel, made ? scene.c_str() : nullptr);
+    mVehicle.mGraphics.Init(scene, graphicsFlagA, graphicsFlagB, mVehicle.GetControl() == CONTROL_TIMETRIAL);
     mVehicle.mPitModel.ApplyCrewLivery();
-    scene.Remove();
+    DestroyMemFile(scene.c_str());
 
     mVehicle.mSound.Init();
     mScore.ClearStatus();

@@ -5,6 +5,7 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkMASFile.h"
 #include "engine/util/BlowFishFile.h"
+#include "engine/util/MemFile.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
@@ -76,6 +77,35 @@ zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path, uint32
     return buffer;
 }
 
+// The memory file's first limit bytes at most (name with its "?|" prefix), with its whole size
+// in whole; null when there is no such file or it is open.
+zelkFileBuffer* LoadFromMemory(const void* caller, const char* name, uint32_t limit, uint64_t& whole)
+{
+    char encoded[SmartFile::kEncodedNameSize];
+    MemFile* file = EncodeFileSafeName(name, encoded, sizeof(encoded)) ? MemFile::OpenForRead(encoded) : nullptr;
+    if (file == nullptr)
+    {
+        ZelkSetLastError(caller, -2, "Could not locate file %s", name);
+        return nullptr;
+    }
+    const int32_t size = file->Size();
+    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(size), limit));
+    std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(kept) + 1]);
+    const int32_t read = kept > 0 ? file->Read(data.get(), kept) : 0;
+    MemFile::Close(file);
+    if (read != kept)
+    {
+        ZelkSetLastError(caller, -2, "fopen('%s') failed", name);
+        return nullptr;
+    }
+    data[static_cast<size_t>(kept)] = 0;
+    whole = static_cast<uint64_t>(size);
+    auto* buffer = new zelkFileBuffer();
+    buffer->Adopt(data.release(), kept);
+    buffer->SetName(name);
+    return buffer;
+}
+
 } // namespace
 
 zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
@@ -89,6 +119,9 @@ zelkFileBuffer* ZelkLoadFileHead(const void* caller, const char* name, uint32_t 
     size = 0;
     if (name == nullptr)
         return nullptr;
+    // A memory file is read from memory, never looked for in the folders or archives.
+    if (SmartFile::IsMemoryName(name))
+        return LoadFromMemory(caller, name, limit, size);
     zelkLocation location;
     if (!zelkFileLocator::Locate(true, true, name, location))
     {

@@ -1,6 +1,7 @@
 // Loading a whole file for the engine: the locator decides whether the name lives in an
 // archive or on disk; disk files are read through the data-file reader, which deciphers
-// enciphered data files.
+// enciphered data files. A name starting with "?|" is a memory file (MemFile), read as it was
+// written.
 #pragma once
 
 #include <cstdint>

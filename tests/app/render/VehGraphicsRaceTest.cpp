@@ -27,13 +27,16 @@
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkLoadFile.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/DataNode.h"
+#include "engine/util/MemFile.h"
 #include "platform/DataPath.h"
 #include "support/TempDir.h"
 
@@ -45,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -134,6 +138,21 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     text = FileText(scene);
     EXPECT_NE(text.find("\nMESHFILE=BODY.HVX LODOUT=(300)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n//MESHFILE=BODY.HVX LODOUT=(2400)\n"), std::string::npos);
+
+    // A slot's start generates its scene into a memory file of its own and destroys it after
+    // the load; written to a memory file, the scene holds what the disk file holds, and the
+    // scene loader reads it by its name.
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        const std::string left = "?|vehgen" + std::to_string(gDynMan.PSlot(i)->mSlotID) + ".scn";
+        EXPECT_EQ(std::unique_ptr<zelkFileBuffer>(ZelkLoadFile(nullptr, left.c_str())), nullptr) << left;
+    }
+    const std::string memory = "?|vehgen-test.scn";
+    ASSERT_TRUE(GenerateVehicleSceneFile(memory, opponent.mVehicleIndex, opponent.mSlotID));
+    const std::unique_ptr<zelkFileBuffer> generated(ZelkLoadFile(nullptr, memory.c_str()));
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(generated->data), static_cast<size_t>(generated->size)), text);
+    DestroyMemFile(memory.c_str());
     gPlrFile.GRAPHIC_player_detail.Set(playerDetail);
     gPlrFile.GRAPHIC_opponent_detail.Set(opponentDetail);
 

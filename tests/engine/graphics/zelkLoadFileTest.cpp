@@ -6,6 +6,7 @@
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/util/BlowFishFile.h"
+#include "engine/util/MemFile.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -48,9 +49,16 @@ protected:
         mDir.Write("Data/scenes.mas", bytes);
         zelkFileLocator::AddCurrentDirectory();
         ASSERT_TRUE(zelkFileLocator::OpenArchive(nullptr, "data\\scenes.mas", 0, true));
+        // A memory file, and a disk file of the name it would have without its prefix.
+        SmartFile memory;
+        ASSERT_TRUE(memory.WriteOpen("?|car.scn", SFCOMPRESS_OFF, SFMODE_BINARY, false, false));
+        memory.PutString("memory scene\n");
+        ASSERT_TRUE(memory.Close());
+        mDir.Write("car.scn", "disk scene\n");
     }
     void TearDown() override
     {
+        DestroyMemFile("?|car.scn");
         zelkFileLocator::Reset();
         BlowFishFile::DestroyCipher();
     }
@@ -70,6 +78,8 @@ TEST_F(zelkLoadFileTest, DiskArchiveAndEncipheredFilesLoad)
         {"data/plain.txt", "plain text\n", ".\\DATA\\PLAIN.TXT"},
         {"DATA\\SECRET.TXT", "enciphered text\n", ".\\DATA\\SECRET.TXT"},
         {"anywhere\\packed.scn", "archived scene\n", "PACKED.SCN"},
+        {"?|car.scn", "memory scene\n", "?|car.scn"},
+        {"?|CAR.SCN", "memory scene\n", "?|CAR.SCN"},
     };
     for (const auto& c : cases)
     {
@@ -97,6 +107,8 @@ TEST_F(zelkLoadFileTest, AFilesHeadIsItsFirstBytesWithItsWholeSize)
         {"DATA\\SECRET.TXT", 5, "encip", 16},
         {"anywhere\\packed.scn", 8, "archived", 15},
         {"anywhere\\packed.scn", 15, "archived scene\n", 15},
+        {"?|car.scn", 6, "memory", 13},
+        {"?|car.scn", 100, "memory scene\n", 13},
     };
     for (const auto& c : cases)
     {
@@ -124,6 +136,9 @@ TEST_F(zelkLoadFileTest, EachFailureHasItsText)
         {"data\\missing.txt", "Could not locate file data\\missing.txt"},
         {"broken.scn", "mas('.\\DATA\\SCENES.MAS')->mopen('BROKEN.SCN') failed"},
         {"c:\\none\\x.txt", "fopen('C:\\NONE\\X.TXT') failed"},
+        // A memory file is never looked for on disk or in the archives.
+        {"?|packed.scn", "Could not locate file ?|packed.scn"},
+        {"?|data\\plain.txt", "Could not locate file ?|data\\plain.txt"},
     };
     for (const auto& c : cases)
     {
