@@ -4,7 +4,6 @@
 #include "app/player/GameDatabase.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <bit>
@@ -253,18 +252,19 @@ void DynMan::ComputeDrafting()
             const WakeRecord& wake = wakes[k];
             if (k == j || !takesPart[k] || (q - wake.mPos).LengthSquared() >= wake.mReachSq)
                 return;
-            const float phi = std::atan2(q.x - wake.mCentreX, q.z - wake.mCentreZ);
+            // The distance across the wake first: a car beside it is turned away before the
+            // bearing's arc tangent is taken.
+            const float dx = q.x - wake.mCentreX;
+            const float dz = q.z - wake.mCentreZ;
+            const float xf = std::fabs(wake.mRadius - std::sqrt(dx * dx + dz * dz)) * wake.mColumnsPerMetre;
+            if (!(xf >= 0.0f && xf < static_cast<float>(kWakeColumns - 1)))
+                return;
+            const float phi = std::atan2(dx, dz);
             float d = wake.mSignedSpeed > 0.0f ? wake.mAngle - phi : phi - wake.mAngle;
             if (std::fabs(d) > kDraftingPi)
                 d = d >= 0.0f ? d - kDraftingTwoPi : d + kDraftingTwoPi;
             const float zf = d * wake.mRadius * wake.mRowsPerMetre + kOwnRow;
             if (!(zf >= 0.0f && zf < static_cast<float>(kWakeRows - 1)))
-                return;
-            const float dx = q.x - wake.mCentreX;
-            const float dz = q.z - wake.mCentreZ;
-            const float xf = std::fabs(wake.mRadius - std::sqrt(dx * dx + dz * dz)) * wake.mColumnsPerMetre;
-            DIALOG_ASSERT(xf >= 0.0F && "latIndex >= 0.0F");
-            if (!(xf >= 0.0f && xf < static_cast<float>(kWakeColumns - 1)))
                 return;
             const int32_t z0 = static_cast<int32_t>(std::floor(zf));
             const int32_t x0 = static_cast<int32_t>(std::floor(xf));

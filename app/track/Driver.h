@@ -117,6 +117,10 @@ public:
     // heading, the line decision and the hold behind a standing car all turn by the same yaw,
     // which is taken once for as long as its bits stay the same.
     void YawCosSin(float yaw, float& cosine, float& sine) const;
+    // The angle between two steps of the path ahead (d32 the further, d21 the nearer), rad.
+    float StartRunBend(const Vector3& d32, const Vector3& d21) const;
+    // Whether the car moves (v) more than 0.5 rad away from where it faces (yaw).
+    bool SlidesAway(float yaw, const Vector3& v) const;
     // The signed distance along the lap to the other car, the shorter way round.
     float GetLapDistanceGap(const Driver& other) const;
     // The pit-lane distance from the current waypoint to w; 0 for null, -1 without a current
@@ -542,6 +546,14 @@ private:
         float sine = 0.0f;
     };
     mutable YawTurn mYawTurn;
+    // The last StartRunBend: its two path steps' x and z (bits) and their bend.
+    struct StartBend
+    {
+        bool known = false;
+        float steps[4] = {};
+        float bend = 0.0f;
+    };
+    mutable StartBend mStartBend;
 };
 
 } // namespace qorv

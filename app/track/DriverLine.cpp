@@ -165,6 +165,21 @@ void Driver::YawCosSin(float yaw, float& cosine, float& sine) const
     sine = turn.sine;
 }
 
+float Driver::StartRunBend(const Vector3& d32, const Vector3& d21) const
+{
+    // The path's steps stand still while the car runs along them: the bend of the last two steps
+    // is kept with their bits.
+    const float steps[4] = {d32.x, d32.z, d21.x, d21.z};
+    StartBend& last = mStartBend;
+    if (!last.known || std::memcmp(steps, last.steps, sizeof steps) != 0)
+    {
+        last.known = true;
+        std::memcpy(last.steps, steps, sizeof steps);
+        last.bend = std::fabs(AngleDifference(std::atan2(-d32.x, -d32.z), std::atan2(-d21.x, -d21.z)));
+    }
+    return last.bend;
+}
+
 float Driver::ForkDistance() const
 {
     float distance = 0.0f;
@@ -308,7 +323,7 @@ void Driver::DecideLine()
     {
         const Vector3 d32 = mLookAhead[2]->mPathPoint - mLookAhead[3]->mPathPoint;
         const Vector3 d21 = mLookAhead[1]->mPathPoint - mLookAhead[2]->mPathPoint;
-        const float bend = std::fabs(AngleDifference(std::atan2(-d32.x, -d32.z), std::atan2(-d21.x, -d21.z)));
+        const float bend = StartRunBend(d32, d21);
         if (mStartRun == 2 && bend > 0.05f)
             mStartRun = 1;
         else if (mStartRun == 1 && bend < 0.01f)

@@ -216,6 +216,24 @@ void Driver::RunStoppedStep()
     vehicle.SetThrottle(0.0f);
 }
 
+bool Driver::SlidesAway(float yaw, const Vector3& v) const
+{
+    // A car moving within 0.45 rad of its heading (the cosine above 0.9, the bearing's and the
+    // heading's rounding far inside the margin) is not asked for the bearing's arc tangent;
+    // a yaw beyond half a turn goes the long way, as the difference takes it.
+    constexpr float kHalfTurn = 3.14159265358979f;
+    if (std::fabs(yaw) <= kHalfTurn)
+    {
+        float yawCos;
+        float yawSin;
+        YawCosSin(yaw, yawCos, yawSin);
+        const float along = -(yawSin * v.x + yawCos * v.z);
+        if (along > 0.0f && along * along > 0.81f * (v.x * v.x + v.z * v.z))
+            return false;
+    }
+    return std::fabs(AngleDifference(yaw, std::atan2(-v.x, -v.z))) > 0.5f;
+}
+
 // A car that slid or made no progress has left its run to the first corner: that run's cap
 // holds a car at its own speed less 6 m/s behind a car close ahead, so two cars stopped nose
 // to nose in the first corner (one spun round) would stand on their brakes for good.
@@ -240,9 +258,7 @@ void Driver::CheckStuck()
     }
     else
     {
-        const Vector3& v = vehicle.mVelocity;
-        const float direction = std::atan2(-v.x, -v.z);
-        if (std::fabs(AngleDifference(yaw, direction)) > 0.5f && mSpeed > 0.5f)
+        if (mSpeed > 0.5f && SlidesAway(yaw, vehicle.mVelocity))
             mStuckCount += 5;
         else
             mStuckCount = std::max(0, mStuckCount - 1);

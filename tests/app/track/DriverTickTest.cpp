@@ -131,6 +131,101 @@ TEST_F(DriverTickTest, ACarSlidingSidewaysSlowsToFindThePathAfterElevenTicks)
     }
 }
 
+// A car moving more than 0.5 rad away from where it faces counts towards being stuck (5 a
+// tick), any other takes one off; the cases lie on both sides of the limit, both ways round,
+// and with yaws beyond half a turn, whose difference from the bearing wraps once.
+TEST_F(DriverTickTest, OnlyACarMovingMoreThanHalfARadianAwayFromItsHeadingCountsAsSliding)
+{
+    Waypoint* w = AI().CurrentWaypoint()->next;
+    Vehicle& v = Car().mVehicle;
+    constexpr float kTurn = 6.2831855f;
+    struct Case
+    {
+        float turns; // whole turns added to the yaw
+        float slide; // rad from the heading
+        float speed;
+        bool sliding;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 20.0f, false},  {0.0f, 0.3f, 20.0f, false},  {0.0f, -0.44f, 20.0f, false},
+        {0.0f, 0.46f, 20.0f, false}, {0.0f, 0.49f, 20.0f, false}, {0.0f, -0.49f, 20.0f, false},
+        {0.0f, 0.51f, 20.0f, true},  {0.0f, -0.51f, 20.0f, true}, {0.0f, 3.0f, 20.0f, true},
+        {0.0f, 0.6f, 0.4f, false},   {1.0f, 0.3f, 20.0f, false},  {2.0f, 0.0f, 20.0f, true},
+        {-2.0f, 0.2f, 20.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        PutAt(*w, 0.0f, 0.0f);
+        const float yaw = std::remainder(w->mHeading, kTurn) + c.turns * kTurn;
+        v.SetPosition(v.mPosition, Vector3{0.0f, yaw, 0.0f});
+        const float direction = w->mHeading + c.slide;
+        v.mVelocity = Vector3{-std::sin(direction), 0.0f, -std::cos(direction)} * c.speed;
+        AI().mDriveState = 0;
+        AI().mStuckCount = 10;
+        AI().mCheckTime = static_cast<float>(gSimClock.mTime) + 100.0f;
+        Tick();
+        EXPECT_EQ(AI().mStuckCount, c.sliding ? 15 : 9) << c.turns << " " << c.slide << " " << c.speed;
+    }
+}
+
+// The run to the first corner ends in two steps: the path ahead bending by more than 0.05 rad
+// takes it to its second state, a straight path after that (less than 0.01 rad) ends it. The
+// places alternate, so a bend kept from the place before would show.
+TEST_F(DriverTickTest, TheRunToTheFirstCornerEndsAtABendAndTheStraightAfterIt)
+{
+    const auto bendAt = [](const Waypoint* p)
+    {
+        const Waypoint* a = p->next;
+        const Waypoint* b = a != nullptr ? a->next : nullptr;
+        if (a == nullptr || b == nullptr)
+            return -1.0f;
+        const Vector3 d32 = a->mPathPoint - b->mPathPoint;
+        const Vector3 d21 = p->mPathPoint - a->mPathPoint;
+        return std::fabs(AngleDifference(std::atan2(-d32.x, -d32.z), std::atan2(-d21.x, -d21.z)));
+    };
+    // Places whose look-ahead bends (or runs straight) from two waypoints before to two after.
+    const auto find = [&](bool bending)
+    {
+        Waypoint* w = AI().CurrentWaypoint();
+        for (int32_t n = 0; n < 2000; ++n, w = w->next)
+        {
+            bool all = true;
+            const Waypoint* p = w->prev != nullptr && w->prev->prev != nullptr ? w->prev->prev : w;
+            for (int32_t k = 0; k < 5 && all && p != nullptr; ++k, p = p->next)
+            {
+                const float bend = bendAt(p);
+                all = bending ? bend > 0.1f : bend >= 0.0f && bend < 0.005f;
+            }
+            if (all)
+                return w;
+        }
+        return static_cast<Waypoint*>(nullptr);
+    };
+    Waypoint* bend = find(true);
+    Waypoint* straight = find(false);
+    ASSERT_NE(bend, nullptr);
+    ASSERT_NE(straight, nullptr);
+    struct Case
+    {
+        Waypoint* at;
+        int32_t runBefore;
+        int32_t runAfter;
+    };
+    const Case cases[] = {
+        {bend, 2, 1}, {straight, 1, 0}, {bend, 1, 1}, {straight, 2, 2}, {bend, 2, 1}, {straight, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AI().mDriveState = 0;
+        AI().mStuckCount = 0;
+        AI().mCheckTime = static_cast<float>(gSimClock.mTime) + 100.0f;
+        PutAt(*c.at, 0.0f, 10.0f);
+        AI().mStartRun = c.runBefore;
+        Tick();
+        EXPECT_EQ(AI().mStartRun, c.runAfter) << (c.at == bend ? "bend " : "straight ") << c.runBefore;
+    }
+}
+
 TEST_F(DriverTickTest, TooLittleProgressReversesAndTheReversingEnds)
 {
     Waypoint* w = AI().CurrentWaypoint()->next;
