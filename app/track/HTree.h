@@ -129,8 +129,12 @@ public:
     // Points every grid cell at the smallest section covering it.
     void BuildSections();
     // Readies the point grid (HTreePointGrid.cpp) once the cells point at their sections: each
-    // part of a cell is listed at the first query that falls into it.
+    // part of a cell is listed at a later query that falls into it (kPartQueriesBeforeList).
     void BuildPointGrid();
+    // A part's first queries descend the section tree (the same answers); it is listed at the
+    // next. A start asks many parts only a few times (placing the cars, the racing line), where
+    // listing them costs more than the descents; a race asks its parts thousands of times.
+    static constexpr uint32_t kPartQueriesBeforeList = 8;
     // Whether queries go through the point grid; of the parts listed so far, how many descend
     // the section tree in place of running their list.
     bool HasPointGrid() const { return mPointGridUsable; }
@@ -185,8 +189,9 @@ private:
     // The room for list steps taken at the build, per triangle (16 bytes a step; only the
     // pages the lists fill are touched): every part of the sample circuit listed takes 33.
     static constexpr size_t kStepsPerTriangle = 48;
-    // A part's span whose points descend the section tree; a part's span before its first
-    // query; the first span of a cell without a section.
+    // A part's span whose points descend the section tree; a part's span before it is listed
+    // (its end then counts the part's queries so far); the first span of a cell without a
+    // section.
     static constexpr uint32_t kDescendPart = 0xFFFFFFFFu;
     static constexpr uint32_t kUnlistedPart = 0xFFFFFFFEu;
     static constexpr uint32_t kUnlistedCell = 0xFFFFFFFFu;
@@ -199,8 +204,8 @@ private:
     // Which part of its cell (x, z) falls into (0 .. kCellPartCount - 1), or -1 when (x, z)
     // lies beyond the grid or the grid is not in use.
     int32_t PartOf(double x, double z, int32_t& cell) const;
-    // Runs the part's list for the query (listing the part first if it is not yet); false when
-    // the part descends the section tree instead.
+    // Runs the part's list for the query (listing the part first once it has been asked
+    // kPartQueriesBeforeList times); false when the query descends the section tree instead.
     [[gnu::noinline]] bool RunPart(HTreeQuery& query, int32_t cell, int32_t part) const;
     // Lists the part of the cell, which has a section.
     [[gnu::cold, gnu::noinline]] void ListPart(int32_t cell, int32_t part) const;
@@ -217,9 +222,9 @@ private:
     double mScaleZ = 0.0;
     const HTreeSection* mCellSection[kCells] = {};
     // The point grid: part p of cell c has the span mPartSpan[mCellSpans[c] + p], and its list
-    // is mPartSteps[span.begin .. span.end), listed at its first query within the room taken at
-    // the build. Filled by queries, which the game's thread alone asks, so a const query may
-    // list a part.
+    // is mPartSteps[span.begin .. span.end), listed at a later query (kPartQueriesBeforeList)
+    // within the room taken at the build. Filled by queries, which the game's thread alone
+    // asks, so a const query may list a part.
     bool mPointGridUsable = false;
     mutable std::vector<HTreePartStep> mPartSteps;
     mutable std::vector<PartSpan> mPartSpan;

@@ -1,7 +1,8 @@
 // The point grid: each grid cell split into parts, each part holding a list that tests, in the
 // order the descent from the cell's section tests them, the triangles that descent could
 // accept for a point in the part, behind the section ranges on their way down that the part's
-// points do not all pass alike. A point query runs its part's list in place of the descent.
+// points do not all pass alike. A point query runs its part's list in place of the descent,
+// once the part has been asked often enough to be worth listing; before that it descends.
 //
 // Why the answer is the descent's own: the descent tests, depth first (child 0's subtree before
 // child 1's), every triangle whose path of section ranges holds the point's projections, and a
@@ -192,7 +193,7 @@ void HTree::BuildPointGrid()
             mCellSpans[static_cast<size_t>(cell)] = static_cast<uint32_t>(spans);
             spans += kCellPartCount;
         }
-    mPartSpan.assign(spans, PartSpan{kUnlistedPart, kUnlistedPart});
+    mPartSpan.assign(spans, PartSpan{kUnlistedPart, 0});
     mPartSteps.reserve(mPolys.size() * kStepsPerTriangle);
     mPointGridUsable = true;
 }
@@ -238,7 +239,14 @@ bool HTree::RunPart(HTreeQuery& query, int32_t cell, int32_t part) const
 {
     const size_t index = mCellSpans[static_cast<size_t>(cell)] + static_cast<size_t>(part);
     if (mPartSpan[index].begin == kUnlistedPart)
+    {
+        if (mPartSpan[index].end < kPartQueriesBeforeList)
+        {
+            ++mPartSpan[index].end;
+            return false;
+        }
         ListPart(cell, part);
+    }
     const PartSpan span = mPartSpan[index];
     if (span.begin == kDescendPart)
         return false;

@@ -103,8 +103,9 @@ std::vector<Point> AskedPoints(int stride)
 }
 
 // Asks every point at the heights that choose between surfaces: just above the surface the
-// descent finds, well above everything, and below the ground. "" when every answer is the
-// descent's, else the first that is not.
+// descent finds, well above everything, and below the ground, each as often as a part takes to
+// be listed and once more, so that both a part's first queries (which descend) and its list
+// answer it. "" when every answer is the descent's, else the first that is not.
 std::string CompareWithDescent(int stride)
 {
     if (!gHTree.HasPointGrid())
@@ -118,14 +119,18 @@ std::string CompareWithDescent(int stride)
         {
             HTreeQuery tree;
             tree.Set(p.x, y, p.z, 10.0, nullptr);
-            HTreeQuery grid = tree;
+            const HTreeQuery asked = tree;
             const HTreePoly* expected = gHTree.FindPolyByDescent(tree);
-            const HTreePoly* found = gHTree.FindPoly(grid);
-            if (found != expected || grid.hit != tree.hit ||
-                std::memcmp(&grid.height, &tree.height, sizeof(double)) != 0 ||
-                std::memcmp(&grid.bestDist, &tree.bestDist, sizeof(double)) != 0)
-                return "(" + std::to_string(p.x) + ", " + std::to_string(y) + ", " + std::to_string(p.z) +
-                       ")";
+            for (uint32_t ask = 0; ask <= HTree::kPartQueriesBeforeList; ++ask)
+            {
+                HTreeQuery grid = asked;
+                const HTreePoly* found = gHTree.FindPoly(grid);
+                if (found != expected || grid.hit != tree.hit ||
+                    std::memcmp(&grid.height, &tree.height, sizeof(double)) != 0 ||
+                    std::memcmp(&grid.bestDist, &tree.bestDist, sizeof(double)) != 0)
+                    return "(" + std::to_string(p.x) + ", " + std::to_string(y) + ", " +
+                           std::to_string(p.z) + ") asked " + std::to_string(ask + 1) + " times";
+            }
         }
     }
     return "";
