@@ -51,9 +51,9 @@ inline void TraceCar(double now)
                  " | aim %.1f margin %.1f limit %.1f queue %d approach %d box %.1f",
                  static_cast<double>(travel), d.mDriveState, d.mBranch, d.mWantedBranch,
                  static_cast<double>(d.mLateral), static_cast<double>(d.mLateralTarget), v.mPitModel.mState,
-                 v.mPitModel.mInPitLane, static_cast<double>(d.mSpeedTarget), static_cast<double>(d.mSpeedMargin),
-                 static_cast<double>(d.mSpeedLimit), d.mWaitsInQueue, d.mPitApproach,
-                 static_cast<double>(d.mPitDistance));
+                 v.mPitModel.mInPitLane, static_cast<double>(d.mSpeedTarget),
+                 static_cast<double>(d.mSpeedMargin), static_cast<double>(d.mSpeedLimit), d.mWaitsInQueue,
+                 d.mPitApproach, static_cast<double>(d.mPitDistance));
     for (const qorv::VehicleWheel& w : v.mWheel)
         std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",
                      static_cast<double>(w.mLoad), static_cast<double>(w.mSteadyFriction),

@@ -23,8 +23,8 @@
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
-#include "engine/util/SmartFile.h"
 #include "engine/util/Rotation.h"
+#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 

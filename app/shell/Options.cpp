@@ -610,8 +610,8 @@ void Options::LeaveRace(bool showResults)
         // without a grade counts as attempted.
         if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
         {
-            const int32_t grade =
-                gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade} : int32_t{CHALLENGE_ATTEMPTED};
+            const int32_t grade = gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade}
+                                                                 : int32_t{CHALLENGE_ATTEMPTED};
             gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
         }
         gDrivingSchool.EndAttempt();

@@ -27,7 +27,8 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 
     // The car's scene is generated into a memory file of the slot's own, read by the pit
     // set-up and the graphics and destroyed again: nothing of it reaches the disk.
-    const std::string scene = std::string(SmartFile::kMemoryPrefix) + "vehgen" + std::to_string(mSlotID) + ".scn";
+    const std::string scene =
+        std::string(SmartFile::kMemoryPrefix) + "vehgen" + std::to_string(mSlotID) + ".scn";
     const bool made = GenerateVehicleSceneFile(scene, mVehicleIndex, mSlotID);
     if (!made)
         TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);

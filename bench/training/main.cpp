@@ -31,14 +31,15 @@ int main(int argc, char** argv)
     {
         // Each race starts from the game's globals as a new process has them.
         qorv::RebuildGameGlobals();
-        const std::filesystem::path folder = std::filesystem::path(argv[1]) / ("race" + std::to_string(training.cars));
+        const std::filesystem::path folder =
+            std::filesystem::path(argv[1]) / ("race" + std::to_string(training.cars));
         std::error_code failed;
         std::filesystem::create_directories(folder, failed);
         test::SampleRace race;
         if (failed || !race.Start(folder.string(), training.cars))
         {
-            std::fprintf(stderr, "%s: the training race of %d cars did not start: %s\n", argv[0], training.cars,
-                         failed ? failed.message().c_str() : race.Error().c_str());
+            std::fprintf(stderr, "%s: the training race of %d cars did not start: %s\n", argv[0],
+                         training.cars, failed ? failed.message().c_str() : race.Error().c_str());
             return 1;
         }
         race.RestartAndGoGreen(1);

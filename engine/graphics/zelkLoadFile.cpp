@@ -82,7 +82,8 @@ zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path, uint32
 zelkFileBuffer* LoadFromMemory(const void* caller, const char* name, uint32_t limit, uint64_t& whole)
 {
     char encoded[SmartFile::kEncodedNameSize];
-    MemFile* file = EncodeFileSafeName(name, encoded, sizeof(encoded)) ? MemFile::OpenForRead(encoded) : nullptr;
+    MemFile* file =
+        EncodeFileSafeName(name, encoded, sizeof(encoded)) ? MemFile::OpenForRead(encoded) : nullptr;
     if (file == nullptr)
     {
         ZelkSetLastError(caller, -2, "Could not locate file %s", name);

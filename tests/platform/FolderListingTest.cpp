@@ -145,7 +145,8 @@ TEST(FolderListing, AFolderJustChangedIsKeptOnceItsFileSystemsClockStepHasPassed
     const int64_t settling = platform::SettlingNanoseconds(folder, stamp);
     struct statfs system;
     ASSERT_EQ(0, ::statfs(folder.c_str(), &system));
-    if ((system.f_type != EXT4_SUPER_MAGIC && system.f_type != TMPFS_MAGIC) || stamp.modified % 1'000'000'000 == 0)
+    if ((system.f_type != EXT4_SUPER_MAGIC && system.f_type != TMPFS_MAGIC) ||
+        stamp.modified % 1'000'000'000 == 0)
         GTEST_SKIP() << "the temporary folder's file system is not one known to keep nanoseconds";
     EXPECT_LT(settling, int64_t{100'000'000});
     EXPECT_GT(settling, 0);

@@ -12,20 +12,20 @@
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/race/Steward.h"
+#include "app/render/VehSceneGen.h"
+#include "app/render/VidMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/LooseBody.h"
 #include "app/slots/MovingAverage.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/track/Waypoint.h"
-#include "app/race/Steward.h"
-#include "app/render/VehSceneGen.h"
-#include "app/render/VidMan.h"
-#include "app/slots/Event.h"
-#include "app/slots/EventQueue.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -151,7 +151,9 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     ASSERT_TRUE(GenerateVehicleSceneFile(memory, opponent.mVehicleIndex, opponent.mSlotID));
     const std::unique_ptr<zelkFileBuffer> generated(ZelkLoadFile(nullptr, memory.c_str()));
     ASSERT_NE(generated, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(generated->data), static_cast<size_t>(generated->size)), text);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(generated->data), static_cast<size_t>(generated->size)),
+        text);
     DestroyMemFile(memory.c_str());
     gPlrFile.GRAPHIC_player_detail.Set(playerDetail);
     gPlrFile.GRAPHIC_opponent_detail.Set(opponentDetail);

@@ -128,8 +128,8 @@ std::string CompareWithDescent(int stride)
                 if (found != expected || grid.hit != tree.hit ||
                     std::memcmp(&grid.height, &tree.height, sizeof(double)) != 0 ||
                     std::memcmp(&grid.bestDist, &tree.bestDist, sizeof(double)) != 0)
-                    return "(" + std::to_string(p.x) + ", " + std::to_string(y) + ", " +
-                           std::to_string(p.z) + ") asked " + std::to_string(ask + 1) + " times";
+                    return "(" + std::to_string(p.x) + ", " + std::to_string(y) + ", " + std::to_string(p.z) +
+                           ") asked " + std::to_string(ask + 1) + " times";
             }
         }
     }
