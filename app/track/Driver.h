@@ -524,7 +524,9 @@ private:
     void SetTyreChoice(int32_t kind);
     void ServeBrokenCar();
 
+    class CornerSpeeds;
     // The corner speeds asked lately, made on the first ask.
+    CornerSpeedMemo& CornerSpeedMemoOf() const;
     mutable std::unique_ptr<CornerSpeedMemo> mCornerSpeeds;
     // The last NearestWaypointOnBranch of a tick: the opening of the tick's traffic list, the
     // place, current waypoint and branch it was asked with, and its answer.

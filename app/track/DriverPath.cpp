@@ -31,27 +31,47 @@ bool HasPassed(const Waypoint& w, const Vector3& pos)
     return HorizontalDot(w.mPathPoint - pos, w.mToNextCentre) < 0.0f;
 }
 
-// The k at which the horizontal ray from pos in heading h meets the line through point along
-// the unit lateral vector; 0 when they run parallel.
-float LateralHit(const Vector3& pos, float heading, const Vector3& point, const Vector3& perp)
+// A line through point along the unit lateral vector perp turned horizontal; unusable where
+// perp has no horizontal length.
+struct LateralLine
 {
-    const float dx = -std::sin(heading);
-    const float dz = -std::cos(heading);
-    float px = perp.x;
-    float pz = perp.z;
-    const float length = std::sqrt(px * px + pz * pz);
-    if (length == 0.0f)
-        return 0.0f;
-    px /= length;
-    pz /= length;
-    // pos + s d = point + k p, solved for k.
-    const float det = dx * pz - dz * px;
-    if (std::fabs(det) < 1e-6f)
-        return 0.0f;
-    const float rx = pos.x - point.x;
-    const float rz = pos.z - point.z;
-    return (dx * rz - dz * rx) / det;
-}
+    LateralLine(const Vector3& point, const Vector3& perp) : mPoint(point)
+    {
+        mX = perp.x;
+        mZ = perp.z;
+        const float length = std::sqrt(mX * mX + mZ * mZ);
+        mUsable = length != 0.0f;
+        if (mUsable)
+        {
+            mX /= length;
+            mZ /= length;
+        }
+    }
+    // The k at which the horizontal ray from pos in the direction (dx, dz), the heading's
+    // (-sin, -cos), meets the line; 0 when they run parallel.
+    float Hit(const Vector3& pos, float dx, float dz) const
+    {
+        if (!mUsable)
+            return 0.0f;
+        // pos + s d = point + k p, solved for k.
+        const float det = dx * mZ - dz * mX;
+        if (std::fabs(det) < 1e-6f)
+            return 0.0f;
+        const float rx = pos.x - mPoint.x;
+        const float rz = pos.z - mPoint.z;
+        return (dx * rz - dz * rx) / det;
+    }
+    // The same for the heading h.
+    float Hit(const Vector3& pos, float heading) const
+    {
+        return Hit(pos, -std::sin(heading), -std::cos(heading));
+    }
+
+    const Vector3& mPoint;
+    float mX = 0.0f;
+    float mZ = 0.0f;
+    bool mUsable = false;
+};
 
 } // namespace
 
@@ -245,9 +265,14 @@ void Driver::ComputeReach()
         if (AngleDifference(road, yaw - q) < -q)
             negative = AngleDifference(yaw, road) > q ? yaw : road - q;
     }
-    mReachPositive = LateralHit(pos, positive, a->mPathPoint, a->mPerp);
-    mReachNegative = LateralHit(pos, negative, a->mPathPoint, a->mPerp);
-    mReachStraight = LateralHit(pos, yaw, a->mPathPoint, a->mPerp);
+    const LateralLine line(a->mPathPoint, a->mPerp);
+    mReachPositive = line.Hit(pos, positive);
+    mReachNegative = line.Hit(pos, negative);
+    // Straight on, the car turns by the yaw the tick has already taken.
+    float yawCos;
+    float yawSin;
+    YawCosSin(yaw, yawCos, yawSin);
+    mReachStraight = line.Hit(pos, -yawSin, -yawCos);
 
     if (!stranded)
     {

@@ -54,20 +54,51 @@ float PitLaneDistanceOf(const Waypoint& pit)
 
 } // namespace
 
-float Driver::GetCornerSpeed(const Waypoint& w, bool held) const
+// The driver's corner speeds as one speed plan asks for them: the memo, the car and the driver's
+// factors taken once, none of which the plan changes.
+class Driver::CornerSpeeds
+{
+public:
+    explicit CornerSpeeds(const Driver& driver)
+        : mMemo(driver.CornerSpeedMemoOf()), mVehicle(driver.mSlot->mVehicle), mMult(driver.mCorneringMult),
+          mAdd(driver.mCorneringAdd),
+          // In a race the pace multiplier carries the cold brain already (the pace is set from it
+          // and the race tick builds the multiplier from the pace); counted twice it took a tenth
+          // off every corner speed two minutes into a race.
+          mColdBrain(gGameState.IsRaceSession() ? 1.0f : driver.mColdBrainFactor),
+          mPace(driver.mPaceMultiplier)
+    {
+    }
+    // held: the car is unchanged since this reader's last ask, which checked its inputs.
+    float At(const Waypoint& w, bool held) const
+    {
+        const uintptr_t place = reinterpret_cast<uintptr_t>(&w) / sizeof(Waypoint);
+        const float c = held ? mMemo.GetHeld(mVehicle, place, w.mVertCurvature, w.mLocalGravity, w.mCurvature,
+                                             kDriverSpeedCornerSearchStep)
+                             : mMemo.Get(mVehicle, place, w.mVertCurvature, w.mLocalGravity, w.mCurvature,
+                                         kDriverSpeedCornerSearchStep);
+        return (c * mMult + mAdd) * mColdBrain * mPace * w.mGrip;
+    }
+
+private:
+    CornerSpeedMemo& mMemo;
+    const Vehicle& mVehicle;
+    const float mMult;
+    const float mAdd;
+    const float mColdBrain;
+    const float mPace;
+};
+
+CornerSpeedMemo& Driver::CornerSpeedMemoOf() const
 {
     if (mCornerSpeeds == nullptr)
         mCornerSpeeds = std::make_unique<CornerSpeedMemo>();
-    const uintptr_t place = reinterpret_cast<uintptr_t>(&w) / sizeof(Waypoint);
-    const float c = held ? mCornerSpeeds->GetHeld(mSlot->mVehicle, place, w.mVertCurvature, w.mLocalGravity,
-                                                  w.mCurvature, kDriverSpeedCornerSearchStep)
-                         : mCornerSpeeds->Get(mSlot->mVehicle, place, w.mVertCurvature, w.mLocalGravity,
-                                              w.mCurvature, kDriverSpeedCornerSearchStep);
-    // In a race the pace multiplier carries the cold brain already (the pace is set from it and
-    // the race tick builds the multiplier from the pace); counted twice it took a tenth off every
-    // corner speed two minutes into a race.
-    const float coldBrain = gGameState.IsRaceSession() ? 1.0f : mColdBrainFactor;
-    return (c * mCorneringMult + mCorneringAdd) * coldBrain * mPaceMultiplier * w.mGrip;
+    return *mCornerSpeeds;
+}
+
+float Driver::GetCornerSpeed(const Waypoint& w, bool held) const
+{
+    return CornerSpeeds(*this).At(w, held);
 }
 
 void Driver::CapSpeed(float v)
@@ -149,9 +180,10 @@ void Driver::PlanSpeed()
 
     // Nothing in the plan changes the car: the first corner speed checks its inputs for all.
     bool held = false;
+    const CornerSpeeds corners(*this);
     const auto cornerSpeed = [&](const Waypoint& w)
     {
-        const float speed = GetCornerSpeed(w, held);
+        const float speed = corners.At(w, held);
         held = true;
         return speed;
     };
@@ -179,7 +211,8 @@ void Driver::PlanSpeed()
         f->mPlanSpeed = mSpeed;
 
         // One lap of waypoints bounds the walk whatever the braking and distances.
-        for (int32_t steps = 0; c > 0.0f && steps < gAIDatabase.mNumWaypoints; ++steps)
+        const int32_t lap = gAIDatabase.mNumWaypoints;
+        for (int32_t steps = 0; c > 0.0f && steps < lap; ++steps)
         {
             if (c >= m)
             {

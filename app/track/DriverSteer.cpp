@@ -28,12 +28,36 @@ constexpr float kCatchLead = 0.1f;
 // The most the steering moves in one tick.
 constexpr float kSteeringStep = 0.1f;
 
+// The axle's travel: the mean of its wheels' point velocities in the car's frame.
+Vector3 AxleTravel(const Vehicle& vehicle, int32_t left, int32_t right)
+{
+    return (vehicle.mWheel[left].mPointVelocity + vehicle.mWheel[right].mPointVelocity) * 0.5f;
+}
+
+float CourseOf(const Vector3& u)
+{
+    return u.z < -1.0f ? std::atan(u.x / u.z) : 0.0f;
+}
+
+// Whether the axle's course (CourseOf) is more than limit off straight. An arc tangent is no
+// larger than its argument: a ratio a thousandth under the limit, which holds the arc tangent's
+// rounding far inside, needs none taken.
+bool CourseBeyond(const Vector3& u, float limit, float& course)
+{
+    course = 0.0f;
+    if (!(u.z < -1.0f))
+        return course > limit;
+    if (std::fabs(u.x / u.z) <= 0.999f * limit)
+        return false;
+    course = CourseOf(u);
+    return std::fabs(course) > limit;
+}
+
 } // namespace
 
 float AxleCourse(const Vehicle& vehicle, int32_t left, int32_t right)
 {
-    const Vector3 u = (vehicle.mWheel[left].mPointVelocity + vehicle.mWheel[right].mPointVelocity) * 0.5f;
-    return u.z < -1.0f ? std::atan(u.x / u.z) : 0.0f;
+    return CourseOf(AxleTravel(vehicle, left, right));
 }
 
 void Driver::Steer()
@@ -161,8 +185,8 @@ void Driver::Steer()
     if (mDriveState == 0 && mSpeed > kCatchSpeed && mSteeringLock > 0.0f)
     {
         const float peak = 1.0f / vehicle.mWheel[W_FL].mSlipStiffness;
-        const float rear = AxleCourse(vehicle, W_RL, W_RR);
-        if (std::fabs(rear) > kRearSlide * peak)
+        float rear = 0.0f;
+        if (CourseBeyond(AxleTravel(vehicle, W_RL, W_RR), kRearSlide * peak, rear))
         {
             const float along = AxleCourse(vehicle, W_FL, W_FR) / mSteeringLock;
             const float side = rear > 0.0f ? 1.0f : -1.0f;

@@ -352,6 +352,26 @@ TEST_F(DriverTickTest, ASlidingRearIsCaughtByTurningTheFrontWheelsTheWayTheFront
     // A rear that grips leaves the steering to the line, which runs straight on here.
     EXPECT_LT(std::fabs(settle(0.03f, 0.15f, -1.0f)), 0.1f);
     EXPECT_EQ(AI().mDriveState, 0);
+    // The catch begins right at the rear's limit, twice the front tyres' peak slip: a rear a
+    // hair beyond it either way is caught, one a hair or a little inside it is left to the line.
+    const float limit = 2.0f / v.mWheel[W_FL].mSlipStiffness;
+    ASSERT_GT(limit, 0.05f);
+    ASSERT_LT(limit, 0.35f);
+    const struct
+    {
+        float share;
+        bool caught;
+    } edges[] = {{1.0005f, true}, {-1.0005f, true}, {0.9995f, false}, {-0.9995f, false}, {0.99f, false}};
+    for (const auto& e : edges)
+    {
+        // The front travels the way the rear slides, where a caught car's wheels point.
+        const float front = std::copysign(0.15f, e.share);
+        const float steer = settle(e.share * limit, front, 0.0f);
+        if (e.caught)
+            EXPECT_NEAR(steer, front, 1e-3f) << e.share;
+        else
+            EXPECT_LT(std::fabs(steer), 0.1f) << e.share;
+    }
 }
 
 TEST_F(DriverTickTest, ThePlayersCarOnlyTracksThePath)
