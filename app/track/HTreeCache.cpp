@@ -187,8 +187,11 @@ int32_t ReadLeafRecords(int32_t first, int32_t count, HTreeByteReader& in, HTree
     if (records == nullptr)
         return -1;
     for (int32_t i = 0; i < count; ++i)
-        if (ReadFittedRecord(context.tree.GetPoly(first + i), records + recordSize * static_cast<size_t>(i)) != 0)
+    {
+        const uint8_t* record = records + recordSize * static_cast<size_t>(i);
+        if (ReadFittedRecord(context.tree.GetPoly(first + i), record) != 0)
             return -1;
+    }
     return 0;
 }
 
