@@ -76,7 +76,7 @@ void BlowFish::SetKey(const unsigned char* key, std::int32_t keyLength)
     }
 }
 
-std::uint32_t BlowFish::Round(std::uint32_t x) const
+inline std::uint32_t BlowFish::Round(std::uint32_t x) const
 {
     const std::uint32_t* s = m_sBoxes.get();
     return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];

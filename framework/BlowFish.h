@@ -40,7 +40,9 @@ private:
     static const std::uint32_t s_initialPArray[kPArrayWords];
     static const std::uint32_t s_initialSBoxes[kSBoxWords];
 
-    std::uint32_t Round(std::uint32_t x) const;
+    // Inlined into each of a block's sixteen rounds, which are the whole of its work (a call
+    // for some of them cost 3 % more).
+    [[gnu::always_inline]] std::uint32_t Round(std::uint32_t x) const;
 
     std::unique_ptr<std::uint32_t[]> m_pArray; // kPArrayWords
     std::unique_ptr<std::uint32_t[]> m_sBoxes; // S0 to S3, 256 words each, one after the other

@@ -22,6 +22,7 @@
 #include "platform/MappedFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -170,55 +171,88 @@ int32_t ReadFittingRecord(HTreePoly& poly, HTreeByteReader& in, HTreePackContext
     return poly.HasParallelEdges() ? -1 : 0;
 }
 
-} // namespace
-
-int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32_t depth)
+// A leaf's count triangles, its records next in the file. 0 or -1.
+int32_t ReadLeafRecords(int32_t first, int32_t count, HTreeByteReader& in, HTreePackContext& context)
 {
-    uint8_t flags;
-    if (depth > kMaxReadDepth || !in.GetFloat(mMin) || !in.GetFloat(mMax) || !in.GetU8(flags))
-        return -1;
-    mFlags = static_cast<int8_t>(flags);
-    if (InvalidFlags())
-        return -1;
-    if (IsLeaf())
+    if (!context.fitted)
     {
-        const int32_t count = LeafCount();
-        if (context.mNumPolys + count > context.mMaxPolys)
-            return -1;
-        mChildren = context.mNumPolys;
-        context.mNumPolys += count;
-        if (!context.fitted)
-        {
-            for (int32_t i = 0; i < count; ++i)
-                if (ReadFittingRecord(context.tree.GetPoly(mChildren + i), in, context) != 0)
-                    return -1;
-            return 0;
-        }
-        // The leaf's records are taken whole, then unpacked without a check per field.
-        static const size_t recordSize = FittedRecordSize();
-        const uint8_t* records = in.Take(recordSize * static_cast<size_t>(count));
-        if (records == nullptr)
-            return -1;
         for (int32_t i = 0; i < count; ++i)
-            if (ReadFittedRecord(context.tree.GetPoly(mChildren + i), records + recordSize * static_cast<size_t>(i)) != 0)
+            if (ReadFittingRecord(context.tree.GetPoly(first + i), in, context) != 0)
                 return -1;
         return 0;
     }
-    uint8_t angles;
-    if (!in.GetU8(angles))
+    // The leaf's records are taken whole, then unpacked without a check per field.
+    static const size_t recordSize = FittedRecordSize();
+    const uint8_t* records = in.Take(recordSize * static_cast<size_t>(count));
+    if (records == nullptr)
         return -1;
-    mLookupXAngle = angles & 0x0F;
-    mLookupZAngle = angles >> 4;
-    if (mLookupXAngle > HTree::kDirections || mLookupZAngle > HTree::kDirections)
-        return -1;
-    if (context.mNumSections + 2 > context.mMaxSections)
-        return -1;
-    mChildren = context.mNumSections;
-    context.mNumSections += 2;
-    if (context.tree.GetSection(mChildren).Read(in, context, depth + 1) != 0)
-        return -1;
-    return context.tree.GetSection(mChildren + 1).Read(in, context, depth + 1);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* record = records + recordSize * static_cast<size_t>(i);
+        if (ReadFittedRecord(context.tree.GetPoly(first + i), record) != 0)
+            return -1;
+    }
+    return 0;
 }
+
+// The section tree as the file holds it: each node's range and flags, an inner node's angle
+// byte, a leaf's triangle records, child 0's subtree before child 1's. The nodes are handed
+// out in that order, a node's two children side by side when the node is read, so that the
+// array is the one the packing made; at most kMaxReadDepth levels below the root. One node at
+// a time from a list of those still to read, in place of a call per node. 0 or -1.
+int32_t ReadSections(HTreeByteReader& in, HTreePackContext& context)
+{
+    struct Waiting
+    {
+        int32_t section;
+        int32_t depth;
+    };
+    // A node waits for each level above the one read (its ancestors' second children, one a
+    // level at most) and a read inner node adds its two children.
+    Waiting waiting[HTreeSection::kMaxReadDepth + 2];
+    int32_t count = 0;
+    waiting[count++] = {0, 0};
+    while (count > 0)
+    {
+        const Waiting next = waiting[--count];
+        const uint8_t* head = in.Take(kMinNodeRecordSize);
+        if (next.depth > HTreeSection::kMaxReadDepth || head == nullptr)
+            return -1;
+        HTreeSection& section = context.tree.GetSection(next.section);
+        section.mMin = std::bit_cast<float>(LoadLittle<uint32_t>(head));
+        section.mMax = std::bit_cast<float>(LoadLittle<uint32_t>(head + 4));
+        section.mFlags = static_cast<int8_t>(head[8]);
+        if (section.InvalidFlags())
+            return -1;
+        if (section.IsLeaf())
+        {
+            const int32_t polys = section.LeafCount();
+            if (context.mNumPolys + polys > context.mMaxPolys)
+                return -1;
+            section.mChildren = context.mNumPolys;
+            context.mNumPolys += polys;
+            if (ReadLeafRecords(section.mChildren, polys, in, context) != 0)
+                return -1;
+            continue;
+        }
+        uint8_t angles;
+        if (!in.GetU8(angles))
+            return -1;
+        section.mLookupXAngle = angles & 0x0F;
+        section.mLookupZAngle = angles >> 4;
+        if (section.mLookupXAngle > HTree::kDirections || section.mLookupZAngle > HTree::kDirections)
+            return -1;
+        if (context.mNumSections + 2 > context.mMaxSections)
+            return -1;
+        section.mChildren = context.mNumSections;
+        context.mNumSections += 2;
+        waiting[count++] = {section.mChildren + 1, next.depth + 1};
+        waiting[count++] = {section.mChildren, next.depth + 1};
+    }
+    return 0;
+}
+
+} // namespace
 
 int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
 {
@@ -271,7 +305,7 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
         context.mMaxSections = sections;
         context.mNumPolys = 0;
         context.mMaxPolys = n;
-        if (mSectionArray.front().Read(in, context, 0) != 0)
+        if (ReadSections(in, context) != 0)
             return -1;
         if (context.mNumPolys != n || context.mNumSections != sections)
             return -1;

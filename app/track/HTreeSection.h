@@ -8,7 +8,6 @@ namespace qorv
 {
 
 class HTree;
-class HTreeByteReader;
 class HTreePackContext;
 struct HTreeQuery;
 
@@ -45,8 +44,6 @@ public:
     // Builds the subtree over the packing list starting at first, writing its file records
     // and fitting its triangles. 0, or -1 when a subtree failed.
     int32_t Pack(int32_t first, HTreePackContext& context);
-    // Reads the subtree from the cache; depth counts the nodes above it. 0 or -1.
-    int32_t Read(HTreeByteReader& reader, HTreePackContext& context, int32_t depth);
     // The smallest node of the subtree whose triangles include every one touching the
     // rectangle; null when none touches it.
     const HTreeSection* FindCovering(const HTree& tree, float x0, float x1, float z0, float z1) const;

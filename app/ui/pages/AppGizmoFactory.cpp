@@ -97,7 +97,10 @@
 #include "app/ui/pages/WeekendTools.h"
 #include "platform/DataPath.h"
 
+#include <cstddef>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace qorv
 {
@@ -503,14 +506,29 @@ const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount] = {
 #undef APP_GIZMO
 };
 
+namespace
+{
+
+// The rows' name lengths, taken when the program is compiled: a search compares the letters of
+// the rows whose names are as long as the one wanted, with no length taken of every row.
+constexpr size_t kAppGizmoNameLengths[kAppGizmoTypeCount] = {
+#define APP_GIZMO(kind, name, make) std::char_traits<char>::length(name),
+#include "app/ui/pages/AppGizmoTable.inc"
+#undef APP_GIZMO
+};
+
+} // namespace
+
 int32_t FindAppGizmoType(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return -1;
     // A linear search: menu files are read at start-up only.
+    const std::string_view wanted(name);
     for (int32_t index = 0; index < kAppGizmoTypeCount; ++index)
     {
-        if (platform::EqualsNoCase(kAppGizmoTypes[index].name, name))
+        if (kAppGizmoNameLengths[index] == wanted.size() &&
+            platform::EqualsNoCase(std::string_view(kAppGizmoTypes[index].name, wanted.size()), wanted))
             return index;
     }
     return -1;

@@ -5,6 +5,7 @@
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeBytes.h"
+#include "app/track/HTreePackContext.h"
 #include "app/track/HTreePolyList.h"
 #include "engine/util/SmartFile.h"
 #include "platform/MappedFile.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 using qorv::HTree;
 using qorv::HTreeBuildSources;
 using qorv::HTreeQuery;
+using qorv::HTreeSection;
 
 // A surface with curves, kerbs and a bridge, so the file holds every kind of node.
 test::TrackSurface Sample(float bump = 0.08f, const char* verge = "GRASS")
@@ -545,6 +547,90 @@ TEST(HTreeCacheTriangles, ATriangleWhoseEdgesAreParallelMeansNoCache)
         HTree tree;
         EXPECT_EQ(c.result, tree.DecodeCache(bytes.data(), bytes.size())) << c.name;
     }
+}
+
+// A cache of this version whose section tree is a chain levels deep: each inner node's child 0
+// the next inner node and child 1 a leaf, the last inner node's child 0 a leaf too, so every
+// level keeps a leaf waiting while the chain below it is read. The leaves hold polys
+// triangles, two each but for the last ones, and no cell points into the tree.
+std::vector<uint8_t> ChainCache(int32_t levels, int32_t polys)
+{
+    std::vector<uint8_t> bytes;
+    qorv::HTreeByteWriter out(bytes);
+    qorv::HTreeFieldWriter fields(out);
+    qorv::HTreeCacheHead head;
+    std::memcpy(head.text, HTree::kCacheHeader, sizeof(head.text));
+    head.grid[1] = head.grid[3] = 1.0;
+    head.polys = polys;
+    head.sections = 2 * levels + 1;
+    qorv::HTreeCacheHead::Fields(fields, head);
+    qorv::HTreePoly triangle;
+    const float edges[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {-1.0f, -1.0f, -10.0f}};
+    std::memcpy(triangle.mEdge, edges, sizeof(edges));
+    uint16_t terrain = 0;
+    int32_t left = polys;
+    int32_t leavesLeft = levels + 1;
+    const auto leaf = [&]
+    {
+        // Two while the leaves after this one still have one each.
+        const int32_t count = left - 2 >= leavesLeft - 1 ? 2 : 1;
+        left -= count;
+        --leavesLeft;
+        out.PutFloat(0.0f);
+        out.PutFloat(1.0f);
+        out.PutU8(static_cast<uint8_t>(count == 2 ? -2 : -1));
+        for (int32_t i = 0; i < count; ++i)
+            qorv::HTreeFittedFields(fields, triangle, terrain);
+    };
+    for (int32_t level = 0; level < levels; ++level)
+    {
+        out.PutFloat(0.0f);
+        out.PutFloat(1.0f);
+        out.PutU8(0);
+        out.PutU8(0x10);
+    }
+    // The file's order: the deepest leaf first, then the waiting leaves from the bottom up.
+    for (int32_t i = 0; i <= levels; ++i)
+        leaf();
+    for (int32_t cell = 0; cell < HTree::kCells; ++cell)
+        out.PutI32(-1);
+    return bytes;
+}
+
+// The section tree may nest 64 levels below its root: such a tree reads whole, its nodes and
+// triangles handed out in the file's order, and one level more is refused as a fault of the
+// file.
+TEST(HTreeCacheSections, A64LevelTreeReadsAndADeeperOneIsRefused)
+{
+    test::InstallSurfaceTerrains();
+    ASSERT_EQ(129, HTree::CountSections(129));
+    ASSERT_EQ(131, HTree::CountSections(130));
+    const std::vector<uint8_t> deepest = ChainCache(64, 129);
+    HTree tree;
+    ASSERT_EQ(0, tree.DecodeCache(deepest.data(), deepest.size()));
+    ASSERT_EQ(129, tree.GetNumSections());
+    // Node k of the chain is section 2k - 1 (the root 0), its children 2k + 1 and 2k + 2.
+    int32_t node = 0;
+    for (int32_t level = 0; level < 64; ++level)
+    {
+        const qorv::HTreeSection& inner = tree.GetSection(node);
+        ASSERT_FALSE(inner.IsLeaf()) << level;
+        EXPECT_EQ(2 * level + 1, inner.mChildren) << level;
+        EXPECT_EQ(0, inner.mLookupXAngle);
+        EXPECT_EQ(1, inner.mLookupZAngle);
+        node = inner.mChildren;
+    }
+    // The deepest leaf is read first and takes the first triangles; the root's own leaf,
+    // read last, the last one.
+    EXPECT_EQ(0, tree.GetSection(node).mChildren);
+    EXPECT_EQ(HTreeSection::SECTION_LEAF_TWO, tree.GetSection(node).mFlags);
+    EXPECT_EQ(128, tree.GetSection(2).mChildren);
+    EXPECT_EQ(HTreeSection::SECTION_LEAF_ONE, tree.GetSection(2).mFlags);
+    EXPECT_NE(nullptr, tree.GetPoly(128).mTerrain);
+
+    const std::vector<uint8_t> deeper = ChainCache(65, 130);
+    HTree refused;
+    EXPECT_EQ(-1, refused.DecodeCache(deeper.data(), deeper.size()));
 }
 
 // A small file that inflates to far more than its counts need is refused: a valid head with

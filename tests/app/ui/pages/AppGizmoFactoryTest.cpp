@@ -55,6 +55,7 @@ TEST(AppGizmoFactoryTest, NamesFindTheirIndexInAnyCaseAndTheFirstOfATwiceListedN
         {"APP_SPINBOX_COCKPIT_HIGHRES", 911},
         {"Generic_Button_Normal", -1},
         {"APP_Click_Butto", -1},
+        {"APP_Click_Buttons", -1},
         {"", -1},
         {nullptr, -1},
     };
