@@ -86,15 +86,27 @@ public:
     void Clear();
     // (Re)loads the car for its slot; -1 (the control) for a slot without a car, else 0.
     int32_t Load();
-    // The physics tick's update of this car up to tickTime, by its control.
-    void Update(float tickTime);
+    // The physics tick's update of this car up to tickTime, by its control. A tick of the
+    // player's detailed model that another of its ticks follows before anything reads the car
+    // (readBeforeNextStep false) leaves the copy's angles and ground triangles pending.
+    void Update(float tickTime, bool readBeforeNextStep = true);
 
     int32_t GetControl() const { return mControl; }
     // Changes who drives the car; with handOver while the game runs, the detailed model takes
     // over the car's state, and handing back from the player always takes its state back.
     void SetControl(int32_t control, bool handOver);
-    // Copies the detailed model's state after each of its steps.
-    void SyncFromDetailedModel();
+    // Copies the detailed model's state after each of its steps. Later leaves the body's angles
+    // and the wheels' ground triangles (an arc sine, two arc tangents and four ground queries)
+    // for SettleDetailedSync: nothing reads them between two of the model's steps, and the next
+    // step's copy replaces them.
+    void SyncFromDetailedModel(bool later = false);
+    // The angles and ground triangles a later copy left, from the model as it stands, which no
+    // step has moved since: the values the copy would have set.
+    void SettleDetailedSync()
+    {
+        if (mDetailedSyncPending)
+            SettleDetailedSyncNow();
+    }
 
     // The body-frame reference point: on the ground below the front axle, at the graphics'
     // reference offset.
@@ -534,6 +546,9 @@ public:
 
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
+    void SettleDetailedSyncNow();
+    // A copy from the detailed model left its angles and ground triangles pending.
+    bool mDetailedSyncPending = false;
     // The score's lap zone: 0 just past the start line, 2 just before it.
     int32_t GetLapZone() const;
     void UpdateOverturned(float dt);
