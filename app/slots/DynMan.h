@@ -168,6 +168,8 @@ private:
     Slot* PUnmappedSlot(int32_t index) const;
     void RunTick(double t);
     void Run40HzWork(float t);
+    // The player's car's copy of its detailed model whole (Vehicle::SettleDetailedSync).
+    void SettleDetailedSync();
     bool StepsPlayerCar() const;
     // A mouse button's latch: the first frame of a press keeps the mouse's height; later
     // frames give the direction from it (-1 above, 1 below, 0 level) and true.

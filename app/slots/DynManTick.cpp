@@ -62,6 +62,9 @@ void DynMan::ResolveContactsThenSurfaces()
 
 void DynMan::Run40HzWork(float t)
 {
+    // The player's car as its detailed model's last step left it, angles and ground included,
+    // before the drivers and the contacts read it.
+    SettleDetailedSync();
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).mDriver.Update();
     gTrafficList.Open();
@@ -129,6 +132,12 @@ void DynMan::Run40HzWork(float t)
     }
 }
 
+void DynMan::SettleDetailedSync()
+{
+    if (mPlayerSlot != nullptr)
+        mPlayerSlot->mVehicle.SettleDetailedSync();
+}
+
 void DynMan::RunTick(double t)
 {
     const float tickTime = static_cast<float>(t);
@@ -139,8 +148,9 @@ void DynMan::RunTick(double t)
     else if (StepsPlayerCar())
     {
         const bool halfRate = gPlrFile.DRIVEAIDS_half_rate.Get() != 0;
+        // Nothing reads the car before its next step or the frame's end (SettleDetailedSync).
         if (!halfRate || mTickPhase % 2 == 0)
-            mPlayerSlot->mVehicle.Update(tickTime);
+            mPlayerSlot->mVehicle.Update(tickTime, false);
     }
     if (++mTickPhase >= kTicksPerSecond)
         mTickPhase = 0;
@@ -172,6 +182,7 @@ void DynMan::Update()
         if (platform::InterruptPending())
             break;
     }
+    SettleDetailedSync();
 
     if (gGameState.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)
         mPlayerSlot->mVehicle.mPitModel.Update(0.0f);

@@ -118,6 +118,7 @@ void Vehicle::SetOwner(Slot* slot)
 
 void Vehicle::Clear()
 {
+    SettleDetailedSync();
     mSetUpFromDefinition = false;
     if (IsPlayerCar() && gHDVehicle.mSlot == mSlot)
         gHDVehicle.Clear();
@@ -191,7 +192,7 @@ int32_t Vehicle::Load()
     return 0;
 }
 
-void Vehicle::Update(float tickTime)
+void Vehicle::Update(float tickTime, bool readBeforeNextStep)
 {
     switch (mControl)
     {
@@ -199,7 +200,7 @@ void Vehicle::Update(float tickTime)
         mPitModel.Update(tickTime);
         gHDVehicle.Step(tickTime);
         mUpdateTime = tickTime;
-        SyncFromDetailedModel();
+        SyncFromDetailedModel(!readBeforeNextStep);
         break;
     case CONTROL_AI:
         mPitModel.Update(tickTime);
@@ -219,6 +220,7 @@ void Vehicle::Update(float tickTime)
 
 void Vehicle::SetControl(int32_t control, bool handOver)
 {
+    SettleDetailedSync();
     const bool limiterOn = IsPitLimiterOn();
     const int32_t old = mControl;
     mControl = control;
@@ -278,13 +280,12 @@ void Vehicle::SetControl(int32_t control, bool handOver)
     }
 }
 
-void Vehicle::SyncFromDetailedModel()
+void Vehicle::SyncFromDetailedModel(bool later)
 {
     const HDVehicle& hd = gHDVehicle;
     mPosition = FromDoubles(hd.mPosition);
     for (int32_t i = 0; i < 9; ++i)
         mOrientation.m[i] = static_cast<float>(hd.mOrientation[i]);
-    mAngles = MatrixToEuler(mOrientation);
     mVelocity = FromDoubles(hd.mVelocity);
     mLocalVelocity = Matrix3TransposeTransform(mOrientation, mVelocity);
     mAngularVelocity = Matrix3TransposeTransform(mOrientation, FromDoubles(hd.mAngularVelocity));
@@ -296,17 +297,6 @@ void Vehicle::SyncFromDetailedModel()
         // The wheel's motion in the body frame, as the simple model's wheels have it: what the
         // computer driver reads of the axles' courses to catch a sliding rear.
         to.mPointVelocity = GetPointVelocity(to.RestPoint());
-        // The detailed tyre keeps its last triangle as the next search's start, also in the air
-        // and beyond the surface's edge: the ground under it is asked for as the simple
-        // model's wheel asks, so that a car with no surface under it is recovered.
-        to.mGroundPoly = nullptr;
-        if (from.mWheel != nullptr)
-        {
-            const Vector3d& at = from.mWheel->mPos;
-            HTreeQuery query;
-            query.Set(at.x, at.y, at.z, VehicleWheel::kGroundReach, from.mTrackPoly);
-            to.mGroundPoly = gHTree.FindPoly(query);
-        }
         to.mSlideSpeed = static_cast<float>(from.mSlipSpeed);
         to.mMaxFriction = static_cast<float>(from.mMaxFriction);
         to.mSteadyFriction = to.mMaxFriction;
@@ -348,6 +338,32 @@ void Vehicle::SyncFromDetailedModel()
     mLocalAcceleration = Matrix3TransposeTransform(mOrientation, mAcceleration);
     mLimiterCutTimer = hd.mRevCutTimer;
     mSpeedLimitCutTimer = hd.mLimiterCutTimer;
+    mDetailedSyncPending = true;
+    if (!later)
+        SettleDetailedSyncNow();
+}
+
+void Vehicle::SettleDetailedSyncNow()
+{
+    mDetailedSyncPending = false;
+    mAngles = MatrixToEuler(mOrientation);
+    const HDVehicle& hd = gHDVehicle;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const HDWheel& from = hd.mWheel[w];
+        VehicleWheel& to = mWheel[w];
+        // The detailed tyre keeps its last triangle as the next search's start, also in the air
+        // and beyond the surface's edge: the ground under it is asked for as the simple
+        // model's wheel asks, so that a car with no surface under it is recovered.
+        to.mGroundPoly = nullptr;
+        if (from.mWheel != nullptr)
+        {
+            const Vector3d& at = from.mWheel->mPos;
+            HTreeQuery query;
+            query.Set(at.x, at.y, at.z, VehicleWheel::kGroundReach, from.mTrackPoly);
+            to.mGroundPoly = gHTree.FindPoly(query);
+        }
+    }
 }
 
 Vector3 Vehicle::GetReferenceOffset() const

@@ -9,6 +9,7 @@
 #include "app/race/PitModel.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/SlotLimits.h"
+#include "app/track/TrafficList.h"
 #include "app/vehicle/AITable.h"
 #include "app/vehicle/TorqueCurve.h"
 #include "app/vehicle/VehicleLoadData.h"
@@ -18,6 +19,7 @@
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
 
+#include <bit>
 #include <cstdint>
 
 class ByteDigest;
@@ -86,15 +88,27 @@ public:
     void Clear();
     // (Re)loads the car for its slot; -1 (the control) for a slot without a car, else 0.
     int32_t Load();
-    // The physics tick's update of this car up to tickTime, by its control.
-    void Update(float tickTime);
+    // The physics tick's update of this car up to tickTime, by its control. A tick of the
+    // player's detailed model that another of its ticks follows before anything reads the car
+    // (readBeforeNextStep false) leaves the copy's angles and ground triangles pending.
+    void Update(float tickTime, bool readBeforeNextStep = true);
 
     int32_t GetControl() const { return mControl; }
     // Changes who drives the car; with handOver while the game runs, the detailed model takes
     // over the car's state, and handing back from the player always takes its state back.
     void SetControl(int32_t control, bool handOver);
-    // Copies the detailed model's state after each of its steps.
-    void SyncFromDetailedModel();
+    // Copies the detailed model's state after each of its steps. Later leaves the body's angles
+    // and the wheels' ground triangles (an arc sine, two arc tangents and four ground queries)
+    // for SettleDetailedSync: nothing reads them between two of the model's steps, and the next
+    // step's copy replaces them.
+    void SyncFromDetailedModel(bool later = false);
+    // The angles and ground triangles a later copy left, from the model as it stands, which no
+    // step has moved since: the values the copy would have set.
+    void SettleDetailedSync()
+    {
+        if (mDetailedSyncPending)
+            SettleDetailedSyncNow();
+    }
 
     // The body-frame reference point: on the ground below the front axle, at the graphics'
     // reference offset.
@@ -145,8 +159,18 @@ public:
     float GetYawingInverseEffectiveMass(const Vector3& worldPoint, const Vector3& worldDirection) const;
 
     // The car's distance along the lap from its best waypoint, metres, wrapped into
-    // 0 .. lap length; 0 on a track without waypoints.
-    float GetTrackDistance();
+    // 0 .. lap length; 0 on a track without waypoints. Within a tick's drivers' updates the
+    // waypoints stand still: a car in the same place (bits, not values) at the same waypoint has
+    // the distance it had, told inline (the drivers ask for every nearby car's several times
+    // between two moves).
+    float GetTrackDistance()
+    {
+        const Waypoint* w = GetBestWaypoint();
+        if (w != nullptr && w == mTrackDistanceWaypoint && gTrafficList.IsOpen() &&
+            mTrackDistanceOpening == gTrafficList.Opening() && HoldsTrackDistanceFrom())
+            return mTrackDistance;
+        return MeasureTrackDistance(w);
+    }
     // The same without the wrap, continuous across the start line by the score's lap zone.
     float GetTrackDistanceForLap();
     // The same with the lap zone given: the last timing line crossed (0 the finish line, 1
@@ -534,6 +558,19 @@ public:
 
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
+    // The place the kept track distance was taken at is the car's, bit for bit.
+    bool HoldsTrackDistanceFrom() const
+    {
+        const auto same = [](float a, float b)
+        { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+        return same(mPosition.x, mTrackDistanceFrom[0]) && same(mPosition.y, mTrackDistanceFrom[1]) &&
+               same(mPosition.z, mTrackDistanceFrom[2]);
+    }
+    // GetTrackDistance's measure from w, kept when taken within a tick's drivers' updates.
+    float MeasureTrackDistance(const Waypoint* w);
+    void SettleDetailedSyncNow();
+    // A copy from the detailed model left its angles and ground triangles pending.
+    bool mDetailedSyncPending = false;
     // The score's lap zone: 0 just past the start line, 2 just before it.
     int32_t GetLapZone() const;
     void UpdateOverturned(float dt);

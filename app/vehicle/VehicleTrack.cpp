@@ -51,19 +51,13 @@ int32_t Vehicle::GetLapZone() const
     return mSlot != nullptr ? mSlot->mScore.mSector : 0;
 }
 
-float Vehicle::GetTrackDistance()
+float Vehicle::MeasureTrackDistance(const Waypoint* w)
 {
-    const Waypoint* w = GetBestWaypoint();
     if (w == nullptr)
         return 0.0f;
     const float length = gAIDatabase.mLapLength;
-    // Within a tick's drivers' updates the waypoints stand still: a car in the same place
-    // (bits, not values) at the same waypoint has the distance it had.
     const bool inTick = gTrafficList.IsOpen();
     const float from[3] = {mPosition.x, mPosition.y, mPosition.z};
-    if (inTick && mTrackDistanceOpening == gTrafficList.Opening() && w == mTrackDistanceWaypoint &&
-        std::memcmp(from, mTrackDistanceFrom, sizeof from) == 0)
-        return mTrackDistance;
     float r = ProjectedDistance(*w, mPosition);
     if (r < 0.0f)
     {

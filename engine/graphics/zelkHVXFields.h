@@ -83,9 +83,11 @@ template <class Visitor> void ZelkVisitHVXVector(Vector3& v, Visitor& visitor)
 // The placement block of the header and of node records (108 bytes).
 template <class Visitor> void ZelkVisitHVXPlacement(zelkTransform& p, Visitor& v)
 {
-    // A record holds its angles, never a pending mark.
+    // A record holds its angles and rows, never a pending mark (nor takes one from a file).
     p.SettleAngles();
+    p.SettleRotation();
     v.Word(p.mFlags);
+    p.mFlags &= ~ZELK_TRANSFORM_ROTATION_PENDING;
     for (auto& row : p.mMatrix.m)
     {
         for (float& cell : row)

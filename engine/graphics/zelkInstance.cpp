@@ -273,7 +273,7 @@ void zelkInstance::Rotate(float da, float db, float dc)
 
 void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float a, float b, float c)
 {
-    mLocal.Reorient(a, b, c);
+    mLocal.ReorientLater(a, b, c);
     mLocal.SetPosition(x, y, z);
     PlacementChanged();
 }
@@ -315,7 +315,7 @@ Vector3 zelkInstance::ToWorld(const Vector3& local) const
 {
     Vector3 out = local;
     if (IsMoveable())
-        zelkMath::TransformPoint(local, out, mLocal.mMatrix);
+        zelkMath::TransformPoint(local, out, GetLocal().mMatrix);
     return mParent != nullptr ? mParent->ToWorld(out) : out;
 }
 
@@ -325,6 +325,7 @@ bool zelkInstance::UpdateWorldTransform()
         return false;
     mFlags &= ~uint32_t{ZELK_INSTANCE_TRANSFORM_CHANGED};
     zelkTransform buffer;
+    mLocal.SettleRotation();
     const zelkTransform* source = &mLocal;
     zelkTransformOverride* override = mExtra != nullptr ? mExtra->transformOverride : nullptr;
     if (override != nullptr)
@@ -365,7 +366,7 @@ void zelkInstance::UpdateBounds()
         // this one. (This instance's matrix would grow the sphere with its distance from the
         // origin.)
         Vector3 centre;
-        zelkMath::TransformPoint(child->mBoundCentre, centre, child->mLocal.mMatrix);
+        zelkMath::TransformPoint(child->mBoundCentre, centre, child->GetLocal().mMatrix);
         mBoundRadius = std::max(mBoundRadius, (centre - mBoundCentre).Length() + child->mBoundRadius);
     }
     mFlags &= ~uint32_t{ZELK_INSTANCE_BOUNDS_DIRTY};

@@ -253,6 +253,8 @@ public:
     }
     void Rotate(float da, float db, float dc);
     // Scales the local axes by the factors (once, on the orientation as it stands).
+    // The rotation's rows wait for their first reader (zelkTransform::ReorientLater): a placement
+    // set again before anything reads it costs no sines and cosines.
     void SetScale(float sx, float sy, float sz);
     void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
     // SetPositionAndOrientation for a caller holding the rotation matrix rather than angles
@@ -265,7 +267,12 @@ public:
     Vector3 GetPosition() const;
     // The translation row of the world matrix.
     void GetWorldPosition(Vector3& out) const;
-    const zelkTransform& GetLocal() const { return mLocal; }
+    // The placement with its rotation rows built (SetPositionAndOrientation leaves them pending).
+    const zelkTransform& GetLocal() const
+    {
+        mLocal.SettleRotation();
+        return mLocal;
+    }
     const zelkMatrixRecord& GetWorld() const { return mWorld; }
     // local x (the parent's local placement, up the chain) for a moveable instance; a static
     // instance's own frame is the scene's, so only its parents place it.
@@ -451,7 +458,8 @@ private:
     std::vector<std::unique_ptr<zelkInstance>> mChildren;
     zelkMatrixRecord mWorld;
     Vector3 mBoundCentre;
-    zelkTransform mLocal;
+    // Mutable for its rotation rows alone, which are built when first read (GetLocal).
+    mutable zelkTransform mLocal;
     uint32_t mTagA = 0;
     uint32_t mTagB = 0;
     std::unique_ptr<zelkInstanceExtra> mExtra;

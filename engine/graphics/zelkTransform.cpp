@@ -40,6 +40,12 @@ void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
     mAngles[1] = TransformWithinTurn(yaw);
     mAngles[2] = TransformWithinTurn(roll);
     mAnglesMode = mMode;
+    BuildRotation();
+}
+
+void zelkTransform::BuildRotation()
+{
+    mFlags &= ~ZELK_TRANSFORM_ROTATION_PENDING;
     const float sa = std::sin(mAngles[0]), ca = std::cos(mAngles[0]);
     const float sb = std::sin(mAngles[1]), cb = std::cos(mAngles[1]);
     const float sc = std::sin(mAngles[2]), cc = std::cos(mAngles[2]);
@@ -69,18 +75,43 @@ void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
     }
 }
 
-void zelkTransform::Reorient(float pitch, float yaw, float roll)
+bool zelkTransform::HoldsAngles(const float reduced[3]) const
 {
     // Bits, not values: the sines of -0 and +0 differ in sign.
     const auto same = [](float angle, float held)
-    { return std::bit_cast<uint32_t>(TransformWithinTurn(angle)) == std::bit_cast<uint32_t>(held); };
-    if (mAnglesMode != mMode || !same(pitch, mAngles[0]) || !same(yaw, mAngles[1]) || !same(roll, mAngles[2]))
+    { return std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(held); };
+    return mAnglesMode == mMode && same(reduced[0], mAngles[0]) && same(reduced[1], mAngles[1]) &&
+           same(reduced[2], mAngles[2]);
+}
+
+void zelkTransform::Reorient(float pitch, float yaw, float roll)
+{
+    const float reduced[3] = {TransformWithinTurn(pitch), TransformWithinTurn(yaw),
+                              TransformWithinTurn(roll)};
+    if (!HoldsAngles(reduced))
     {
         SetOrientation(pitch, yaw, roll);
         return;
     }
     if (mMode == ZELK_TRANSFORM_VIEW)
         SetPosition(mPosition[0], mPosition[1], mPosition[2]);
+}
+
+void zelkTransform::ReorientLater(float pitch, float yaw, float roll)
+{
+    if (mMode == ZELK_TRANSFORM_VIEW)
+    {
+        Reorient(pitch, yaw, roll);
+        return;
+    }
+    const float reduced[3] = {TransformWithinTurn(pitch), TransformWithinTurn(yaw),
+                              TransformWithinTurn(roll)};
+    if (HoldsAngles(reduced))
+        return;
+    mFlags = (mFlags & ~ZELK_TRANSFORM_ANGLES_PENDING) | ZELK_TRANSFORM_ROTATION_PENDING;
+    for (int i = 0; i < 3; ++i)
+        mAngles[i] = reduced[i];
+    mAnglesMode = mMode;
 }
 
 void zelkTransform::SetRotation(const Matrix3& rotation)
@@ -93,7 +124,7 @@ void zelkTransform::SetRotation(const Matrix3& rotation)
     }
     // Rounding apart from SetOrientation's: Reorient must build again even for these angles.
     mAnglesMode = 0;
-    mFlags |= ZELK_TRANSFORM_ANGLES_PENDING;
+    mFlags = (mFlags & ~ZELK_TRANSFORM_ROTATION_PENDING) | ZELK_TRANSFORM_ANGLES_PENDING;
     // Rows here are points' images (row vectors): the transpose of the column-vector rotation.
     auto& m = mMatrix.m;
     for (int r = 0; r < 3; ++r)
@@ -138,14 +169,22 @@ void zelkTransform::GetAngles(float* pitch, float* yaw, float* roll) const
 void zelkTransform::ResetMatrix()
 {
     SettleAngles();
+    mFlags &= ~ZELK_TRANSFORM_ROTATION_PENDING;
     mAnglesMode = 0;
     mMatrix = zelkMatrix::Identity();
 }
 
 void zelkTransform::SetInverseOf(const zelkTransform& source)
 {
-    const zelkMatrix s = source.mMatrix;
+    zelkMatrix s = source.mMatrix;
+    if ((source.mFlags & ZELK_TRANSFORM_ROTATION_PENDING) != 0)
+    {
+        zelkTransform settled = source;
+        settled.BuildRotation();
+        s = settled.mMatrix;
+    }
     SettleAngles();
+    mFlags &= ~ZELK_TRANSFORM_ROTATION_PENDING;
     mAnglesMode = 0;
     auto& m = mMatrix.m;
     for (int r = 0; r < 3; ++r)
@@ -179,6 +218,7 @@ void zelkTransform::ApplyScale()
         return;
     mFlags &= ~ZELK_TRANSFORM_SCALE_PENDING;
     SettleAngles();
+    SettleRotation();
     mAnglesMode = 0;
     for (int r = 0; r < 3; ++r)
     {

@@ -16,6 +16,8 @@ enum zelkTransformFlag : uint32_t
     ZELK_TRANSFORM_SCALE_PENDING = 0x2,
     // mAngles not yet taken from the rotation SetRotation was handed (SettleAngles takes them).
     ZELK_TRANSFORM_ANGLES_PENDING = 0x4,
+    // The rotation rows not yet built from mAngles (SettleRotation builds them).
+    ZELK_TRANSFORM_ROTATION_PENDING = 0x8,
 };
 
 enum zelkTransformMode : int32_t
@@ -60,6 +62,18 @@ public:
     // last built it from the same angles (bit for bit once reduced) in this mode: a part posed
     // again as it stands, such as a wheel's carrier while the steering holds, costs a compare.
     void Reorient(float pitch, float yaw, float roll);
+    // Reorient for an object placement whose rotation rows may wait: the angles are kept and the
+    // rows built from them, with SetOrientation's operations, only when SettleRotation is asked
+    // (an instance asks before anything reads its placement). A car's body is placed at each
+    // tick's pose and again at each frame's, and most of those placements are never read. A
+    // view builds at once.
+    void ReorientLater(float pitch, float yaw, float roll);
+    // The rotation rows built from the angles ReorientLater kept, if they are still pending.
+    void SettleRotation()
+    {
+        if ((mFlags & ZELK_TRANSFORM_ROTATION_PENDING) != 0)
+            BuildRotation();
+    }
     // The rotation (column vectors, as Matrix3 composes them) as it stands, its angles (as
     // MatrixToEuler tells them) taken only when something reads or rebuilds from them: a
     // wheel's parts are posed every frame and their angles hardly ever read.
@@ -80,7 +94,9 @@ public:
         }
         for (int i = 0; i < 3; ++i)
             mAngles[i] = source.mAngles[i];
-        mFlags = (mFlags & ~ZELK_TRANSFORM_ANGLES_PENDING) | (source.mFlags & ZELK_TRANSFORM_ANGLES_PENDING);
+        // Rows still pending are copied pending: this copy builds them from the same angles.
+        constexpr uint32_t pending = ZELK_TRANSFORM_ANGLES_PENDING | ZELK_TRANSFORM_ROTATION_PENDING;
+        mFlags = (mFlags & ~pending) | (source.mFlags & pending);
         mAnglesMode = source.mAnglesMode;
         for (int r = 0; r < 3; ++r)
         {
@@ -93,8 +109,8 @@ public:
     void GetPosition(float* x, float* y, float* z) const;
     void GetAngles(float* pitch, float* yaw, float* roll) const;
     void ResetMatrix();
-    // Rotation = the transpose of source's 3 x 3; translation j = -(t . row j), t = source's
-    // translation: the inverse of a rigid placement.
+    // Rotation = the transpose of source's 3 x 3 (its rows built first where they are pending);
+    // translation j = -(t . row j), t = source's translation: the inverse of a rigid placement.
     void SetInverseOf(const zelkTransform& source);
     void InvertInPlace();
     // Stores the factors; ApplyScale multiplies rows 0 to 2 by them once.
@@ -111,7 +127,13 @@ public:
     float mScale[3];
 
 private:
-    // The mode whose rotation SetOrientation last built from mAngles; 0 once anything else
-    // wrote the rotation (a copy, a scale, an inverse, a reset).
+    // The rotation rows of mAngles in this mode, as SetOrientation builds them.
+    void BuildRotation();
+    // Whether the rotation stands, or is pending, as built from these angles (each already within
+    // a turn, compared bit for bit) in this mode.
+    bool HoldsAngles(const float reduced[3]) const;
+
+    // The mode whose rotation SetOrientation last built (or ReorientLater left pending) from
+    // mAngles; 0 once anything else wrote the rotation (a copy, a scale, an inverse, a reset).
     int32_t mAnglesMode;
 };

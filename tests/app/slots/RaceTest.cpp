@@ -19,6 +19,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/util/Rotation.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -241,12 +243,16 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
     Start(kSameSeedCars);
     mRace.RestartAndGoGreen(3);
     std::vector<Watched> field = WatchField();
+    const Vehicle& player = Car(0);
     for (int step = 0; step < 30; ++step)
     {
         mRace.Run(kLook);
         CountLaps(field);
+        // Between frames the car is its detailed model's last step copied whole: the angles are
+        // those of the orientation, to the bit, as the views, the replay and the drivers read.
+        const Vector3 angles = MatrixToEuler(player.mOrientation);
+        EXPECT_EQ(std::memcmp(&angles, &player.mAngles, sizeof angles), 0) << "after " << (step + 1) * kLook;
     }
-    const Vehicle& player = Car(0);
     ASSERT_TRUE(Finite(player.mPosition) && Finite(player.mVelocity));
     EXPECT_GT(player.GetSpeed(), 30.0f);
     // The car shows the engine speed of its detailed model (read by the HUD, the sounds and

@@ -5,6 +5,7 @@
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/TrafficList.h"
 #include "app/track/Waypoint.h"
 #include "app/vehicle/CheckpointCrossing.h"
 #include "app/vehicle/Vehicle.h"
@@ -123,6 +124,38 @@ TEST_F(VehicleDistanceTest, NeighboursInOnePlaceGiveTheWaypointsOwnDistance)
     mAfter.mPos = mBefore.mPos;
     mLine.mLapDist = 12.0f;
     EXPECT_EQ(At(-5.0f).GetTrackDistance(), 12.0f);
+}
+
+// Within one opening of the tick's traffic list a car's distance is kept for its place (bit for
+// bit) and its waypoint: the waypoint's lap distance changed meanwhile (which no tick does) shows
+// only once the car moved, took another waypoint or the list opened again; outside the drivers'
+// updates every ask measures.
+TEST_F(VehicleDistanceTest, ADistanceIsKeptForItsPlaceWaypointAndTick)
+{
+    Vehicle& car = At(-3.0f);
+    gTrafficList.Open();
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 3.0f);
+    mLine.mLapDist = 100.0f;
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 3.0f) << "the same place";
+    car.mPosition.z = -3.125f;
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 103.125f) << "moved";
+    mLine.mLapDist = 200.0f;
+    car.mBestWaypoint = &mAfter;
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 10.0f) << "another waypoint";
+    car.mBestWaypoint = &mLine;
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 203.125f) << "the first waypoint again";
+    mLine.mLapDist = 300.0f;
+    gTrafficList.Close();
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 303.125f) << "outside the drivers' updates";
+    mLine.mLapDist = 400.0f;
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 403.125f) << "outside the drivers' updates again";
+    gTrafficList.Open();
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 403.125f);
+    mLine.mLapDist = 500.0f;
+    gTrafficList.Close();
+    gTrafficList.Open();
+    EXPECT_FLOAT_EQ(car.GetTrackDistance(), 503.125f) << "the next opening";
+    gTrafficList.Close();
 }
 
 TEST_F(VehicleDistanceTest, ATrackWithoutWaypointsGivesZero)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace qorv;
 
@@ -325,6 +326,41 @@ TEST_F(VehicleTest, TheDetailedCarsWheelsTravelWithItsSlide)
     const float x[W_MAX] = {0.8f, -0.8f, 0.8f, -0.8f};
     for (int32_t w = 0; w < W_MAX; ++w)
         EXPECT_NEAR(car.mWheel[w].mPointVelocity.z, forward - yawRate * x[w], 1e-3f) << w;
+}
+
+// A copy of the detailed model whose angles wait for the model's next step gives, once settled
+// or once the car is handed to its computer driver, the angles of the copy made at once, to the
+// bit.
+TEST_F(VehicleTest, ACopyOfTheDetailedModelSettledLaterIsTheCopyMadeAtOnce)
+{
+    Vehicle& car = Car();
+    HDVehicle& hd = gHDVehicle;
+    hd.mFuel = 20.0;
+    hd.mEngineLife = 1000.0;
+    const Matrix3 orientation = EulerToMatrix({0.3f, -2.5f, 0.1f});
+    for (int32_t i = 0; i < 9; ++i)
+        hd.mOrientation[i] = orientation.m[i];
+    car.SetControl(CONTROL_PLAYER, false);
+    car.SyncFromDetailedModel();
+    const Vector3 atOnce = car.mAngles;
+    ASSERT_GT(std::fabs(atOnce.y), 0.5f);
+    struct Case
+    {
+        const char* name;
+        void (*settle)(Vehicle& car);
+    };
+    const Case cases[] = {
+        {"settled", [](Vehicle& c) { c.SettleDetailedSync(); }},
+        {"handed to the computer", [](Vehicle& c) { c.SetControl(CONTROL_AI, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        car.SetControl(CONTROL_PLAYER, false);
+        car.mAngles = {9.0f, 9.0f, 9.0f};
+        car.SyncFromDetailedModel(true);
+        c.settle(car);
+        EXPECT_EQ(std::memcmp(&car.mAngles, &atOnce, sizeof atOnce), 0) << c.name;
+    }
 }
 
 TEST_F(VehicleTest, SnapshotKeepsTheCarsStateThroughItsBytes)

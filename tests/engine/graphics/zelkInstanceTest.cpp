@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/device/zelkDrawAccess.h"
 #include "engine/graphics/zelkDrawServices.h"
+#include "engine/graphics/zelkHVXFields.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/Rotation.h"
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -286,6 +288,123 @@ TEST_F(zelkInstanceTest, AnOrientationTakenFromAnotherPlacementMatchesOneCompute
         copied->SetOrientationAs(source);
         EXPECT_EQ(std::memcmp(&computed->GetLocal().mMatrix, &copied->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
         EXPECT_EQ(computed->GetFlags(), copied->GetFlags());
+    }
+}
+
+// The rows a placement's rotation waits to build are SetOrientation's, whichever reader asks
+// first, also when the pose was set again before anything read it.
+TEST_F(zelkInstanceTest, ARotationBuiltWhenFirstReadIsTheOneBuiltAtOnce)
+{
+    const Vector3 position{3.0f, -2.0f, 40.0f};
+    const Vector3 unread{2.0f, 1.0f, -0.5f};
+    const float cases[][3] = {{0.3f, -1.2f, 0.7f}, {-0.0f, 7.0f, -3.0f}, {100.0f, -1e6f, 0.25f}};
+    const auto same = [](const zelkMatrix& a, const zelkMatrix& b)
+    { return std::memcmp(&a, &b, sizeof a) == 0; };
+    struct Reader
+    {
+        const char* name;
+        void (*read)(zelkInstance& instance, zelkMatrix& out);
+    };
+    const Reader readers[] = {
+        {"GetLocal", [](zelkInstance& i, zelkMatrix& out) { out = i.GetLocal().mMatrix; }},
+        {"ToWorld",
+         [](zelkInstance& i, zelkMatrix& out)
+         {
+             out = zelkMatrix::Identity();
+             for (int r = 0; r < 3; ++r)
+             {
+                 const Vector3 p =
+                     i.ToWorld({r == 0 ? 1.0f : 0.0f, r == 1 ? 1.0f : 0.0f, r == 2 ? 1.0f : 0.0f});
+                 out.m[r][0] = p.x;
+                 out.m[r][1] = p.y;
+                 out.m[r][2] = p.z;
+             }
+         }},
+        {"UpdateWorldTransform",
+         [](zelkInstance& i, zelkMatrix& out)
+         {
+             i.UpdateWorldTransform();
+             out = i.GetWorld().matrix;
+         }},
+        {"SetScale",
+         [](zelkInstance& i, zelkMatrix& out)
+         {
+             i.SetScale(2.0f, 0.5f, 3.0f);
+             out = i.GetLocal().mMatrix;
+         }},
+        {"Rotate",
+         [](zelkInstance& i, zelkMatrix& out)
+         {
+             i.Rotate(0.1f, -0.2f, 0.3f);
+             out = i.GetLocal().mMatrix;
+         }},
+        {"same angles again",
+         [](zelkInstance& i, zelkMatrix& out)
+         {
+             float a = 0.0f, b = 0.0f, c = 0.0f;
+             i.GetOrientation(&a, &b, &c);
+             i.SetOrientation(a, b, c);
+             out = i.GetLocal().mMatrix;
+         }},
+    };
+    for (const auto& angles : cases)
+    {
+        for (const Reader& reader : readers)
+        {
+            zelkInstance* now = Create("NOW");
+            zelkInstance* later = Create("LATER");
+            now->SetPosition(position.x, position.y, position.z);
+            now->SetOrientation(angles[0], angles[1], angles[2]);
+            later->SetPositionAndOrientation(1.0f, 1.0f, 1.0f, unread.x, unread.y, unread.z);
+            later->SetPositionAndOrientation(position.x, position.y, position.z, angles[0], angles[1],
+                                             angles[2]);
+            zelkMatrix expected;
+            zelkMatrix got;
+            reader.read(*now, expected);
+            reader.read(*later, got);
+            EXPECT_TRUE(same(expected, got)) << reader.name << " " << angles[0] << " " << angles[1];
+        }
+    }
+
+    // A transform copied, inverted or written while its rows wait; a view never waits.
+    for (const auto& angles : cases)
+    {
+        zelkTransform now;
+        now.SetOrientation(angles[0], angles[1], angles[2]);
+        zelkTransform later;
+        later.ReorientLater(angles[0], angles[1], angles[2]);
+        ASSERT_NE(later.mFlags & ZELK_TRANSFORM_ROTATION_PENDING, 0u);
+        zelkTransform copied;
+        copied.CopyOrientation(later);
+        copied.SettleRotation();
+        EXPECT_TRUE(same(copied.mMatrix, now.mMatrix)) << angles[0];
+        zelkTransform inverseNow;
+        zelkTransform inverseLater;
+        inverseNow.SetInverseOf(now);
+        inverseLater.SetInverseOf(later);
+        EXPECT_TRUE(same(inverseNow.mMatrix, inverseLater.mMatrix)) << angles[0];
+        zelkTransform written = later;
+        std::vector<float> floats;
+        struct Recorder
+        {
+            std::vector<float>& floats;
+            void Word(uint32_t&) {}
+            void Int(int32_t&) {}
+            void Float(float& f) { floats.push_back(f); }
+        } recorder{floats};
+        ZelkVisitHVXPlacement(written, recorder);
+        ASSERT_GE(floats.size(), 16u);
+        EXPECT_EQ(std::memcmp(floats.data(), &now.mMatrix, sizeof(zelkMatrix)), 0) << angles[0];
+        EXPECT_EQ(written.mFlags & ZELK_TRANSFORM_ROTATION_PENDING, 0u);
+
+        zelkTransform view;
+        view.mMode = ZELK_TRANSFORM_VIEW;
+        view.ReorientLater(angles[0], angles[1], angles[2]);
+        zelkTransform viewNow;
+        viewNow.mMode = ZELK_TRANSFORM_VIEW;
+        viewNow.SetOrientation(angles[0], angles[1], angles[2]);
+        EXPECT_EQ(view.mFlags & ZELK_TRANSFORM_ROTATION_PENDING, 0u);
+        EXPECT_TRUE(same(view.mMatrix, viewNow.mMatrix)) << angles[0];
     }
 }
 
