@@ -87,11 +87,8 @@ int32_t HTree::CellOf(double x, double z) const
     return GridIndex((x - mOriginX) * mScaleX) * kGridSize + GridIndex((z - mOriginZ) * mScaleZ);
 }
 
-const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached, bool grid) const
+const HTreePoly* HTree::Search(HTreeQuery& query, bool grid) const
 {
-    if (query.hit != nullptr && (trustCached || query.hit->mOverlaps == 0) &&
-        query.hit->TestPoint(query) != 0)
-        return query.hit;
     query.hit = nullptr;
     int32_t cell = 0;
     const int32_t part = grid ? PartOf(query.x, query.z, cell) : -1;
@@ -111,29 +108,6 @@ const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached, bool grid) con
     if (query.hit == nullptr)
         section->SearchNear(*this, query, kEdgeMargin);
     return query.hit;
-}
-
-const HTreePoly* HTree::FindPoly(HTreeQuery& query) const
-{
-    return Find(query, false, true);
-}
-
-const HTreePoly* HTree::FindPolyAlways(HTreeQuery& query) const
-{
-    return Find(query, true, true);
-}
-
-const HTreePoly* HTree::FindPolyByDescent(HTreeQuery& query) const
-{
-    return Find(query, false, false);
-}
-
-const HTreePoly* HTree::FindPolyAndNormal(HTreeQuery& query, float normal[3]) const
-{
-    const HTreePoly* poly = FindPoly(query);
-    if (poly != nullptr)
-        poly->GetNormal(static_cast<float>(query.x), static_cast<float>(query.z), normal);
-    return poly;
 }
 
 void HTree::Clear()

@@ -77,15 +77,31 @@ public:
     HTree& operator=(const HTree&) = delete;
 
     // The surface nearest in height to the query; a cached triangle is trusted alone only
-    // when it overlaps nothing in plan.
-    const HTreePoly* FindPoly(HTreeQuery& query) const;
+    // when it overlaps nothing in plan. The cached triangle's test is inline in the caller:
+    // most queries (a wheel from one pass to the next) end there.
+    const HTreePoly* FindPoly(HTreeQuery& query) const
+    {
+        return CachedHit(query, false) ? query.hit : Search(query, true);
+    }
     // FindPoly, but the cached triangle is tried first whatever its overlap mark.
-    const HTreePoly* FindPolyAlways(HTreeQuery& query) const;
+    const HTreePoly* FindPolyAlways(HTreeQuery& query) const
+    {
+        return CachedHit(query, true) ? query.hit : Search(query, true);
+    }
     // FindPoly and, on a hit, the unit surface normal there (not written without a hit).
-    const HTreePoly* FindPolyAndNormal(HTreeQuery& query, float normal[3]) const;
+    const HTreePoly* FindPolyAndNormal(HTreeQuery& query, float normal[3]) const
+    {
+        const HTreePoly* poly = FindPoly(query);
+        if (poly != nullptr)
+            poly->GetNormal(static_cast<float>(query.x), static_cast<float>(query.z), normal);
+        return poly;
+    }
     // FindPoly answered by the section tree's descent alone, never through the point grid:
     // the answer the grid must give.
-    const HTreePoly* FindPolyByDescent(HTreeQuery& query) const;
+    const HTreePoly* FindPolyByDescent(HTreeQuery& query) const
+    {
+        return CachedHit(query, false) ? query.hit : Search(query, false);
+    }
 
     // Frees everything; every query then returns null.
     void Clear();
@@ -200,7 +216,16 @@ private:
         uint32_t begin = 0;
         uint32_t end = 0;
     };
-    const HTreePoly* Find(HTreeQuery& query, bool trustCached, bool grid) const;
+    // Whether the query's cached triangle answers it alone (then query.hit is that triangle);
+    // a failed test leaves the query as it was.
+    static bool CachedHit(HTreeQuery& query, bool trustCached)
+    {
+        const HTreePoly* cached = query.hit;
+        return cached != nullptr && (trustCached || cached->mOverlaps == 0) && cached->TestPoint(query) != 0;
+    }
+    // The query without its cached triangle: through the point grid when grid is set and the
+    // point falls in it, else by the section tree's descent; then the widened search on a miss.
+    [[gnu::noinline]] const HTreePoly* Search(HTreeQuery& query, bool grid) const;
     // Which part of its cell (x, z) falls into (0 .. kCellPartCount - 1), or -1 when (x, z)
     // lies beyond the grid or the grid is not in use.
     int32_t PartOf(double x, double z, int32_t& cell) const;

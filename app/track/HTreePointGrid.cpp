@@ -41,6 +41,16 @@ constexpr double kPartPadRelative = 1e-6;
 // not.
 constexpr double kSumRelative = 1e-6;
 
+// Adding and taking away 1.5 x 2^52 rounds a value within 2^51 of zero to an integer in the
+// current rounding, as std::nearbyint does (without its library call), but for a zero's sign,
+// which no use of a grid column or row tells.
+constexpr double kRoundShift = 6755399441055744.0;
+
+double RoundToInteger(double value)
+{
+    return (value + kRoundShift) - kRoundShift;
+}
+
 // A part's extent in plan, widened.
 struct PartRect
 {
@@ -155,8 +165,11 @@ int32_t HTree::PartOf(double x, double z, int32_t& cell) const
     // would not hold the point.
     const double u = (x - mOriginX) * mScaleX;
     const double w = (z - mOriginZ) * mScaleZ;
-    const double column = std::nearbyint(u);
-    const double row = std::nearbyint(w);
+    // Whatever lies outside (-1, kGridSize) rounds outside 0 .. kGridSize - 1 in any rounding.
+    if (!(u > -1.0 && u < kGridSize && w > -1.0 && w < kGridSize))
+        return -1;
+    const double column = RoundToInteger(u);
+    const double row = RoundToInteger(w);
     if (!(column >= 0.0 && column <= kGridSize - 1 && row >= 0.0 && row <= kGridSize - 1))
         return -1;
     cell = static_cast<int32_t>(column) * kGridSize + static_cast<int32_t>(row);
