@@ -44,7 +44,7 @@ struct HTreeBuildSources
 // One step of a point grid part's list: a triangle to test (kind kTriangle, value its index),
 // or a section range to test the point's projection against as the descent does (kind the
 // split direction's table entries, x's | z's << 8; the point's projection within [min, max]),
-// whose failure skips the value steps of its subtree after it.
+// whose failure moves on by value steps: past itself and its subtree's steps after it.
 struct HTreePartStep
 {
     static constexpr int32_t kTriangle = -1;

@@ -129,7 +129,7 @@ public:
             if (below == 0)
                 mSteps.pop_back();
             else
-                mSteps[check].value = static_cast<int32_t>(below);
+                mSteps[check].value = static_cast<int32_t>(below + 1);
         }
         return true;
     }
@@ -265,19 +265,22 @@ bool HTree::RunPart(HTreeQuery& query, int32_t cell, int32_t part) const
         return false;
     const float x = static_cast<float>(query.x);
     const float z = static_cast<float>(query.z);
+    // Held apart from the tree: a triangle's answer, written through the query, could
+    // otherwise be taken to move the triangles' array.
+    const HTreePoly* const polys = mPolys.data();
     const HTreePartStep* step = mPartSteps.data() + span.begin;
     const HTreePartStep* const last = mPartSteps.data() + span.end;
     while (step < last)
     {
         if (step->kind == HTreePartStep::kTriangle)
         {
-            mPolys[static_cast<size_t>(step->value)].TestPoint(query);
+            polys[step->value].TestPoint(query);
             ++step;
             continue;
         }
         const float s =
             HTreeSection::Project(x, z, mDirection[step->kind & 0xFF], mDirection[step->kind >> 8]);
-        step += step->min <= s && s <= step->max ? 1 : 1 + step->value;
+        step += step->min <= s && s <= step->max ? 1 : step->value;
     }
     return true;
 }
