@@ -43,7 +43,8 @@ constexpr double kSumRelative = 1e-6;
 
 // Adding and taking away 1.5 x 2^52 rounds a value within 2^51 of zero to an integer in the
 // current rounding, as std::nearbyint does (without its library call), but for a zero's sign,
-// which no use of a grid column or row tells.
+// which no use of a grid column or row tells (the column's integer, and the point's offset
+// from it, which for a nonzero value is the same either way).
 constexpr double kRoundShift = 6755399441055744.0;
 
 double RoundToInteger(double value)
@@ -165,13 +166,14 @@ int32_t HTree::PartOf(double x, double z, int32_t& cell) const
     // would not hold the point.
     const double u = (x - mOriginX) * mScaleX;
     const double w = (z - mOriginZ) * mScaleZ;
-    // Whatever lies outside (-1, kGridSize) rounds outside 0 .. kGridSize - 1 in any rounding.
-    if (!(u > -1.0 && u < kGridSize && w > -1.0 && w < kGridSize))
+    // Rounded to nearest, ties to even (the rounding the game runs in), exactly the values in
+    // [-0.5, kGridSize - 0.5) round into 0 .. kGridSize - 1.
+    constexpr double kLow = -0.5;
+    constexpr double kHigh = kGridSize - 0.5;
+    if (!(u >= kLow && u < kHigh && w >= kLow && w < kHigh))
         return -1;
     const double column = RoundToInteger(u);
     const double row = RoundToInteger(w);
-    if (!(column >= 0.0 && column <= kGridSize - 1 && row >= 0.0 && row <= kGridSize - 1))
-        return -1;
     cell = static_cast<int32_t>(column) * kGridSize + static_cast<int32_t>(row);
     const int32_t a = std::min(static_cast<int32_t>((u - column + 0.5) * kCellParts), kCellParts - 1);
     const int32_t b = std::min(static_cast<int32_t>((w - row + 0.5) * kCellParts), kCellParts - 1);
