@@ -60,10 +60,9 @@ struct Decimal
     double value;
 };
 
-constexpr int kMaxPower = 22;
-constexpr int kMaxDigits = 15;
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using number_text::kMaxDigits;
+using number_text::kMaxPower;
+using number_text::kPowers;
 
 Decimal ScanDecimal(const char* start)
 {
@@ -122,29 +121,14 @@ Decimal ScanDecimal(const char* start)
     return {p, true, exponent < 0 ? whole / kPowers[-exponent] : whole * kPowers[exponent]};
 }
 
-// The common spelling first, in one pass: digits with at most one point among them, at most
-// kMaxDigits digits in all (leading zeros included) and no exponent after them, which is
-// short with the point's place as its power. Anything else is scanned in full.
+// The common spelling first, in one pass (ReadShortDecimal); anything else is scanned in full.
 Decimal ScanCommonDecimal(const char* start)
 {
-    const char* p = start;
-    const char* point = nullptr;
-    uint64_t mantissa = 0;
-    for (;; ++p)
-    {
-        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-        if (digit <= 9)
-            mantissa = mantissa * 10 + digit;
-        else if (*p == '.' && point == nullptr)
-            point = p;
-        else
-            break;
-    }
-    const ptrdiff_t count = (p - start) - (point != nullptr);
-    if (count == 0 || count > kMaxDigits || *p == 'e' || *p == 'E' || FLT_EVAL_METHOD != 0)
+    double value = 0.0;
+    const char* end = ReadShortDecimal(start, value);
+    if (end == nullptr)
         return ScanDecimal(start);
-    const double whole = static_cast<double>(mantissa);
-    return {p, true, point == nullptr ? whole : whole / kPowers[p - point - 1]};
+    return {end, true, value};
 }
 
 // Of a decimal without its sign that is out of the double's range (p to end): whether it is

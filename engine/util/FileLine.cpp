@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -194,6 +196,32 @@ NumberRead<double> ReadNumber(const char* text, const char* stop, double*)
     return qorv::ReadDoubleBefore(text, stop);
 }
 
+// An element spelled as most are, an optional sign and ReadShortDecimal's spelling, that ends
+// right after its digits (at the terminator, or a tuple's "," or ")"), read in one pass to the
+// value and bits the full read gives it: its end, or null for the full read to tell. An integer
+// is taken so only when whole and within its range, which leaves fractions and ends to that read.
+template <class T> const char* ReadCommonElement(const char* text, bool tuple, T& value)
+{
+    const bool negative = *text == '-';
+    double magnitude = 0.0;
+    const char* end = qorv::ReadShortDecimal(text + (negative || *text == '+'), magnitude);
+    if (end == nullptr || !(*end == '\0' || (tuple && (*end == ',' || *end == ')'))))
+        return nullptr;
+    const double number = negative ? -magnitude : magnitude;
+    if constexpr (std::is_same_v<T, int32_t>)
+    {
+        if (number != std::trunc(number) || number < INT32_MIN || number > INT32_MAX)
+            return nullptr;
+        value = static_cast<int32_t>(number);
+    }
+    else
+    {
+        // Of at most 15 digits: far within a float's range.
+        value = static_cast<T>(number);
+    }
+    return end;
+}
+
 // Scans count values (1 to 8): a tuple "(a,b,...)" or, for a single value, also a bare one.
 // Scanning stops at the first element that holds no number or has other characters after
 // its number, a fraction of an integer included (that number still counts, without its
@@ -209,6 +237,15 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     int converted = 0;
     while (converted < count)
     {
+        T common;
+        if (const char* end = ReadCommonElement(p, tuple, common); end != nullptr)
+        {
+            values[converted++] = common;
+            if (*end != ',')
+                break;
+            p = end + 1;
+            continue;
+        }
         const char* stop = p;
         while (*stop != '\0' && (!tuple || (*stop != ',' && *stop != ')')))
             ++stop;
@@ -313,6 +350,7 @@ void FileLine::SetLine(std::string_view text)
 {
     // A line the loader gives comes from no file this line knows.
     mSource.clear();
+    mSourceFile = nullptr;
     mLineNumber = 0;
     if (text.size() >= mLineRoom.size())
     {
@@ -327,7 +365,11 @@ void FileLine::SetLine(std::string_view text)
 
 bool FileLine::ReadFrom(SmartFile& file)
 {
-    mSource = file.GetName();
+    if (&file != mSourceFile || file.GetPieceLine() == 0)
+    {
+        mSource = file.GetName();
+        mSourceFile = &file;
+    }
     mValue = nullptr;
     size_t start = 0;
     SmartFile::LinePiece piece;

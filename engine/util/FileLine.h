@@ -133,5 +133,8 @@ private:
     std::vector<char> mLineRoom;
     std::vector<char> mWork;
     std::string mSource;
+    // The file mSource was taken from: its name is taken again only at a file's first line
+    // (after its open or rewind) or from another file.
+    const SmartFile* mSourceFile = nullptr;
     int32_t mLineNumber = 0;
 };

@@ -1,12 +1,14 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/MemFile.h"
+#include "framework/NumberText.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -716,6 +718,39 @@ TEST(FileLine, ValuesThatCannotBeReadAreSaidOnceWithTheirFileAndLine)
     EXPECT_EQ(0u, probe.Count());
 }
 
+// One line read from file after file names each line's own file: two files read in turn, the
+// same file object opened on another file part way through its first, and a line set by the
+// loader between them.
+TEST(FileLine, EachLineNamesTheFileItCameFrom)
+{
+    test::TempDir dir;
+    const std::string first = dir.Write("first.txt", "A=1\nB=2\n");
+    const std::string second = dir.Write("second.txt", "C=3\nD=4\n");
+    SmartFile a;
+    SmartFile b;
+    ASSERT_TRUE(a.ReadOpen(first.c_str(), SFMODE_ASCII));
+    ASSERT_TRUE(b.ReadOpen(second.c_str(), SFMODE_ASCII));
+    FileLine line;
+    const auto expectFrom = [&line](SmartFile& file, const std::string& path, int32_t number)
+    {
+        ASSERT_TRUE(line.ReadFrom(file)) << path;
+        EXPECT_EQ(path, line.GetSource());
+        EXPECT_EQ(number, line.GetLineNumber()) << path;
+    };
+    expectFrom(a, first, 1);
+    expectFrom(b, second, 1);
+    expectFrom(a, first, 2);
+    line.SetLine("E=5");
+    EXPECT_EQ("", line.GetSource());
+    expectFrom(b, second, 2);
+    // Opened again, and then on the other file before its end: the name is the open file's.
+    ASSERT_TRUE(a.ReadOpen(first.c_str(), SFMODE_ASCII));
+    expectFrom(a, first, 1);
+    ASSERT_TRUE(a.ReadOpen(second.c_str(), SFMODE_ASCII));
+    expectFrom(a, second, 1);
+    expectFrom(a, second, 2);
+}
+
 // A reader that counts a file's sections first and reads them after a rewind (a tyre brand)
 // names each line by its number in the file: the count starts again at the rewind.
 TEST(FileLine, ARewoundFileCountsItsLinesFromTheFirstAgain)
@@ -886,5 +921,74 @@ TEST(FileLine, NumbersBeyondTheirRangeSaturateAndAreReported)
                                            : std::string(),
                       printed);
         }
+    }
+}
+
+// A tuple's elements give, at every place in it, what each element read alone gives: the same
+// value to the bit, the scan going on past it only when it read exactly (or saturated), the
+// read true when every element holds a number and the scan reached the last. The
+// elements cover the commonest spelling at its limits (15 digits and 16, signs, a point at
+// either end, the integers' range) and the spellings beside it that the full read handles.
+template <class T, class Alone, class Read> void ExpectElementsReadAlone(const char* element, Alone alone, Read read)
+{
+    const auto bits = [](T value)
+    {
+        if constexpr (sizeof(T) == 8)
+            return std::bit_cast<uint64_t>(value);
+        else
+            return static_cast<uint64_t>(std::bit_cast<uint32_t>(value));
+    };
+    const qorv::NumberRead<T> expected = alone(element);
+    const bool goesOn = expected.status == qorv::NumberStatus::Exact || expected.status == qorv::NumberStatus::Clamped;
+    const std::string e(element);
+    const std::string lines[] = {"N=" + e, "N=(" + e + ",2,3)", "N=(1," + e + ",3)", "N=(1,2," + e + ")"};
+    for (size_t place = 0; place < std::size(lines); ++place)
+    {
+        SCOPED_TRACE(lines[place]);
+        const size_t at = place == 0 ? 0 : place - 1;
+        const size_t outputs = place == 0 ? 1 : 3;
+        const T sentinel = static_cast<T>(99);
+        T values[3] = {sentinel, sentinel, sentinel};
+        FileLine line;
+        line.mStrict = false;
+        line.SetLine(lines[place]);
+        const bool result =
+            read(line, &values[0], outputs > 1 ? &values[1] : nullptr, outputs > 2 ? &values[2] : nullptr);
+        // The last element counts when it holds a number, whatever follows its number.
+        const bool last = at + 1 == outputs;
+        EXPECT_EQ(result, expected.status != qorv::NumberStatus::NoNumber && (goesOn || last));
+        for (size_t i = 0; i < outputs; ++i)
+        {
+            T want = static_cast<T>(i + 1);
+            if (i == at)
+                want = expected.status == qorv::NumberStatus::NoNumber ? sentinel : expected.value;
+            else if (i > at && !goesOn)
+                want = sentinel;
+            EXPECT_EQ(bits(values[i]), bits(want)) << "output " << i << ": " << values[i] << " for " << want;
+        }
+    }
+}
+
+TEST(FileLine, TupleElementsReadAsEachElementAlone)
+{
+    const char* const elements[] = {
+        "0", "-0", "+0", "7", "-7", "+7", "1.", ".5", "-.5", "0.1", "-0.000000000000001", "0.0000000000000001",
+        "123456789012345", "-123456789012345", "12345678901234.5", "1234567890123456", "0.1234567890123456",
+        "999999999999999", "000000000000001", "0000000000000001", "2147483647", "2147483648", "-2147483648",
+        "-2147483649", "4294967301", "16777217", "0.30000000000000004", "9007199254740993", "3.4028235e38", "1e39",
+        "1e3", "1E-3", "2.5e", "1.5", "-1.5", "7.0", "..5", "1.2.3", "-", "+", ".", "--1", "+-1", "1-", "x", "",
+    };
+    for (const char* element : elements)
+    {
+        SCOPED_TRACE(element);
+        ExpectElementsReadAlone<float>(
+            element, [](const char* text) { return qorv::ReadFloat(text); },
+            [](FileLine& line, float* a, float* b, float* c) { return line.ReadFloats("n", a, b, c); });
+        ExpectElementsReadAlone<int32_t>(
+            element, [](const char* text) { return qorv::ReadInteger(text); },
+            [](FileLine& line, int32_t* a, int32_t* b, int32_t* c) { return line.ReadLongs("n", a, b, c); });
+        ExpectElementsReadAlone<double>(
+            element, [](const char* text) { return qorv::ReadDouble(text); },
+            [](FileLine& line, double* a, double* b, double* c) { return line.ReadDoubles("n", a, b, c); });
     }
 }
