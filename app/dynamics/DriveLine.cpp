@@ -45,14 +45,21 @@ void DriveLine::Solve(double dt)
 
     // What the call starts from, for a system that cannot be solved.
     RigidBody* touched[2 + 2 * W_MAX] = {&main, car.mRearAxle};
-    Vector3d savedTorque[2 + 2 * W_MAX];
+    // Components, not vectors: a vector's members start at zero, and the array was cleared
+    // (one string store, slow to start) before the loop below wrote every entry.
+    double savedTorque[3 * (2 + 2 * W_MAX)];
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         touched[2 + 2 * i] = wheel[i].mWheel;
         touched[3 + 2 * i] = wheel[i].mSpindle;
     }
     for (int32_t b = 0; b < 2 + 2 * W_MAX; ++b)
-        savedTorque[b] = touched[b] != nullptr ? touched[b]->mTorque : Vector3d{};
+    {
+        const Vector3d torque = touched[b] != nullptr ? touched[b]->mTorque : Vector3d{};
+        savedTorque[3 * b] = torque.x;
+        savedTorque[3 * b + 1] = torque.y;
+        savedTorque[3 * b + 2] = torque.z;
+    }
     double savedSpin[W_MAX];
     double savedAngle[W_MAX];
     for (int32_t i = 0; i < W_MAX; ++i)
@@ -258,7 +265,7 @@ void DriveLine::Solve(double dt)
                 for (int32_t b = 0; b < 2 + 2 * W_MAX; ++b)
                 {
                     if (touched[b] != nullptr)
-                        touched[b]->mTorque = savedTorque[b];
+                        touched[b]->mTorque = {savedTorque[3 * b], savedTorque[3 * b + 1], savedTorque[3 * b + 2]};
                 }
                 for (int32_t i = 0; i < W_MAX; ++i)
                 {

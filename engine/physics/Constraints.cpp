@@ -3,6 +3,8 @@
 #include "engine/physics/RigidBody.h"
 #include "framework/RepeatedFailure.h"
 
+#include <cmath>
+
 void Joint::Update()
 {
     mPosHalf->mWorldOffset = mPosBody->mOri.Transform(mPosHalf->mOffset);
@@ -34,13 +36,17 @@ void Bar::Update()
 {
     mPosHalf->mWorldOffset = mPosBody->mOri.Transform(mPosHalf->mOffset);
     mNegHalf->mWorldOffset = mNegBody->mOri.Transform(mNegHalf->mOffset);
-    Vector3d d = (mPosBody->mPos + mPosHalf->mWorldOffset) - (mNegBody->mPos + mNegHalf->mWorldOffset);
+    const Vector3d d = (mPosBody->mPos + mPosHalf->mWorldOffset) - (mNegBody->mPos + mNegHalf->mWorldOffset);
+    // Scaled as NormalizeIfNonZero does, into a new value, and the check after the stores:
+    // with the check's call first, the direction waited on the stack across it and was read
+    // back as a pair before its stores had landed.
+    const double len2 = d.LengthSquared();
+    const Vector3d dir = len2 > 0.0 ? d * (1.0 / std::sqrt(len2)) : d;
+    mPosHalf->mWorldDir = dir;
+    mNegHalf->mWorldDir = dir;
     // A bar whose ends meet has no direction: it holds nothing this step rather than filling
     // the solve with values that are not numbers.
     DIALOG_ASSERT_EACH_STEP(d.LengthSquared() > 0.0 && "zero-length bar");
-    d.NormalizeIfNonZero();
-    mPosHalf->mWorldDir = d;
-    mNegHalf->mWorldDir = d;
 }
 
 void Bar::ResetRestLength()

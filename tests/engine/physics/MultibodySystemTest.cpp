@@ -1,4 +1,5 @@
 #include "engine/physics/MultibodySystem.h"
+#include "framework/RepeatedFailure.h"
 #include "ModelFiles.h"
 #include "support/BoxProbe.h"
 #include "support/ExpectNear.h"
@@ -238,4 +239,66 @@ TEST(MultibodySystem, AHingesFollowingHalfStaysPerpendicularToItsAxis)
         ExpectNear(hub.mWorldU, turning.mWorldU, 1e-15);
         ExpectNear(hub.mWorldV, turning.mWorldV, 1e-15);
     }
+}
+
+// A bar's direction runs from its negative end to its positive end at unit length, to the bit
+// the ends' difference scaled by NormalizeIfNonZero, on both halves; a bar whose ends have met
+// keeps the zero difference as its direction and shows its check's box.
+TEST(MultibodySystem, ABarsDirectionRunsFromItsNegativeEndToItsPositiveEnd)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3d turnA; // world rotation vectors of the two bodies
+        Vector3d moveB; // added to b's position after the load
+        bool placeA;    // a moved so that its end lies at gap from b's
+        Vector3d gap;
+    };
+    const Case cases[] = {
+        {"at rest", {}, {}, false, {}},
+        {"both turned, one moved", {0.3, -1.1, 0.7}, {-0.25, 0.5, 2.0}, false, {}},
+        {"a tiny bar", {0.3, -1.1, 0.7}, {}, true, {1e-9, -2e-9, 0.0}},
+        {"ends met", {}, {}, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::BoxProbe probe;
+        qorv::RepeatedFailure::EndSession({});
+        test::TempDir dir;
+        MultibodySystem system;
+        // a at x = 0 and b at x = 1; both ends off their body's centre.
+        ASSERT_EQ(0, test::LoadModelText(system, dir,
+                                         Bodies({"a", "b"}) +
+                                             "[BAR]\nposbody=a negbody=b pos=(-1,0.5,0) neg=(1.5,0,0.25)\n"));
+        RigidBody& a = system.mBody[0];
+        RigidBody& b = system.mBody[1];
+        a.mOri.RotateByWorldVector(c.turnA);
+        b.mOri.RotateByWorldVector(c.turnA * -0.5);
+        b.mPos += c.moveB;
+        const bool endsMeet = c.placeA && c.gap.IsZero();
+        if (c.placeA)
+            a.mPos = (b.mPos + b.ToWorld(system.mBar[0].mNegHalf->mOffset)) -
+                     a.ToWorld(system.mBar[0].mPosHalf->mOffset) + c.gap;
+        system.UpdateConstraints();
+
+        const Bar& bar = system.mBar[0];
+        Vector3d expected = (a.mPos + a.ToWorld(bar.mPosHalf->mOffset)) - (b.mPos + b.ToWorld(bar.mNegHalf->mOffset));
+        expected.NormalizeIfNonZero();
+        EXPECT_EQ(expected, bar.mPosHalf->mWorldDir);
+        EXPECT_EQ(expected, bar.mNegHalf->mWorldDir);
+        EXPECT_EQ(a.ToWorld(bar.mPosHalf->mOffset), bar.mPosHalf->mWorldOffset);
+        EXPECT_EQ(b.ToWorld(bar.mNegHalf->mOffset), bar.mNegHalf->mWorldOffset);
+        if (endsMeet)
+        {
+            EXPECT_EQ(Vector3d(), bar.mPosHalf->mWorldDir);
+            EXPECT_EQ(test::AssertBoxText("d.LengthSquared() > 0.0 && \"zero-length bar\""), probe.LastText());
+        }
+        else
+        {
+            EXPECT_NEAR(1.0, bar.mPosHalf->mWorldDir.Length(), 1e-15);
+            EXPECT_EQ("", probe.LastText());
+        }
+    }
+    qorv::RepeatedFailure::EndSession({});
 }
