@@ -302,7 +302,7 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
     generation.Close();
     if (!WriteVehSceneText(output, out))
     {
-        TRACE_LINE(TRACE_ERROR, "Could not open %s", output.c_str());
+        TRACE_LINE(TRACE_ERROR, "Could not write %s", output.c_str());
         DIALOG_ASSERT(!"Could not write vehicle graphics scene file");
         return false;
     }
