@@ -4,12 +4,14 @@
 // minutes at most; the session's loading and the countdown on the grid are not timed, as
 // bench/torcs-race.sh leaves out TORCS's. Each reports the simulated seconds run, simulated
 // seconds per CPU second and per wall-clock second, and the peak memory the race took beyond
-// the loaded session. One
+// the loaded session. `BM_RaceHalfRate` runs the same races with the player-file option
+// "Half Rate" set, the detailed car stepped by 1/200 s in place of 1/400 s. One
 // tick of the player's detailed car and one constraint solve of its multibody model are timed
 // on their own, on the car as it stands in the race.
 #include "app/support/SampleRace.h"
 
 #include "app/dynamics/HDVehicle.h"
+#include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "bench/BenchFolder.h"
@@ -49,7 +51,7 @@ double ProcessCpuSeconds()
 }
 
 // The racing phase; wall time is measured by hand, so iterations are whole races.
-void BM_Race(benchmark::State& state)
+void RunRace(benchmark::State& state, bool halfRate)
 {
     const int32_t cars = static_cast<int32_t>(state.range(0));
     static int32_t run = 0;
@@ -57,6 +59,8 @@ void BM_Race(benchmark::State& state)
     {
         FreshGame();
         test::SampleRace race;
+        if (halfRate)
+            race.mProfileOptions = [] { gPlrFile.DRIVEAIDS_half_rate.Set(1); };
         if (!race.Start(BenchFolder("race" + std::to_string(run++)), cars))
         {
             state.SkipWithError(race.Error().c_str());
@@ -81,7 +85,18 @@ void BM_Race(benchmark::State& state)
         state.counters["peak_MB_beyond_load"] = PeakMegabytes() - loaded;
     }
 }
+
+void BM_Race(benchmark::State& state)
+{
+    RunRace(state, false);
+}
 BENCHMARK(BM_Race)->Arg(21)->Arg(104)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_RaceHalfRate(benchmark::State& state)
+{
+    RunRace(state, true);
+}
+BENCHMARK(BM_RaceHalfRate)->Arg(21)->Arg(104)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // A race of the player's car alone, some seconds in, to time its model.
 bool StartAlone(test::SampleRace& race, benchmark::State& state, const char* name)

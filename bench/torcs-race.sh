@@ -13,14 +13,18 @@
 # not counted). The whole process's CPU time, start-up included, is printed beside it.
 #
 #   bench/torcs-race.sh                         # one TORCS race
-#   bench/torcs-race.sh PAIRS BENCH [CARS]      # PAIRS pairs in turn: TORCS's race, then
-#                                               # BENCH's BM_Race/CARS (21 by default); each
-#                                               # pair's ratio of simulated seconds per CPU
-#                                               # second and the median of the ratios
+#   bench/torcs-race.sh PAIRS BENCH [CARS [RACE]]
+#                                               # PAIRS pairs in turn: TORCS's race, then
+#                                               # BENCH's RACE/CARS (BM_Race/21 by default;
+#                                               # BM_RaceHalfRate for the player-file option
+#                                               # "Half Rate"); each pair's ratio of simulated
+#                                               # seconds per CPU second and the median of the
+#                                               # ratios
 set -euo pipefail
 pairs=${1:-0}
 bench=${2:-}
 cars=${3:-21}
+race=${4:-BM_Race}
 if ! command -v /usr/games/torcs >/dev/null; then
   apt-get install -y --no-install-recommends torcs >/dev/null
 fi
@@ -137,16 +141,16 @@ open(f"{work}/torcs_pace", "w").write(f"{pace}\n")
 PY
 }
 
-# One BM_Race/CARS of BENCH; prints its line and leaves its simulated seconds per CPU second
+# One RACE/CARS of BENCH; prints its line and leaves its simulated seconds per CPU second
 # in $work/our_pace.
 our_race() {
-  "$bench" --benchmark_filter="^BM_Race/$cars/" --benchmark_out="$work/race.json" \
+  "$bench" --benchmark_filter="^$race/$cars/" --benchmark_out="$work/race.json" \
     --benchmark_out_format=json >/dev/null 2>&1
-  python3 - "$work" <<'PY'
+  python3 - "$work" "$race" <<'PY'
 import json, sys
-work = sys.argv[1]
+work, race = sys.argv[1:3]
 run = json.load(open(f"{work}/race.json"))["benchmarks"][0]
-print(f"BM_Race/{int(run['cars'])}: racing phase {run['sim_s']:.1f} simulated s (finished {int(run['finished'])}): "
+print(f"{race}/{int(run['cars'])}: racing phase {run['sim_s']:.1f} simulated s (finished {int(run['finished'])}): "
       f"{run['sim_per_cpu']:.1f} simulated s per CPU s")
 open(f"{work}/our_pace", "w").write(f"{run['sim_per_cpu']}\n")
 PY
