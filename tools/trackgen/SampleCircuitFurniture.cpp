@@ -43,11 +43,12 @@ constexpr double kPitLightHeight = 3.0;
 constexpr double kStartLightHalf = 1.2;
 constexpr double kPitLightHalf = 0.6;
 constexpr double kGlowAhead = 0.05;
-// The trees stand on the grass outside the lap, this far out, at these fractions of the lap.
+// The trees stand on the grass across the lap from the trackside cameras (SampleCameras.cpp),
+// this far out, at these fractions of the lap: behind the cars a camera follows, never between.
 constexpr double kTreeOffset = 12.0;
 constexpr double kTreeHeight = 7.0;
 constexpr double kTreeHalf = 2.0;
-constexpr double kTreeFractions[] = {0.15, 0.4, 0.55, 0.8};
+constexpr double kTreeFractions[] = {0.2, 0.4, 0.55, 0.8};
 // The cones stand on the grass to the left of the lap, this far out, a station (5 m) apart
 // from this fraction of the lap on: square pyramids a car knocks loose. The grass falls from
 // the kerb's outer edge 7 m out by 0.24 m over 8 m.
@@ -153,8 +154,8 @@ void SampleCircuit::AddFurniture()
         zelkMesh& tree = AddPiece(name, 0);
         UseMaterial(tree, gMaterialLibrary.GetMaterial("FOLIAGE"));
         const Station& station = mStations[static_cast<size_t>(fraction * static_cast<double>(n)) % n];
-        const double x = station.x + kTreeOffset * station.nx;
-        const double z = station.z + kTreeOffset * station.nz;
+        const double x = station.x - kTreeOffset * station.nx;
+        const double z = station.z - kTreeOffset * station.nz;
         const auto low = static_cast<float>(station.y - 1.0);
         const auto high = static_cast<float>(station.y + kTreeHeight);
         for (const auto& [ax, az] : {std::pair{station.nx, station.nz}, std::pair{-station.nz, station.nx}})
