@@ -332,8 +332,8 @@ void OptionsScreens::CountFrames()
 
 void OptionsScreens::DrawFrameRate()
 {
-    // Drawn whenever the number is not negative: the counter switched off reads 0 and shows too.
-    if (mFrameRate < 0)
+    // Only while the counter is on: switched off it reads 0, which is no frame rate to show.
+    if (mShowFrameRate == 0 || mFrameRate < 0)
         return;
     char text[16];
     FormatOut(text, sizeof text, "%d", mFrameRate);

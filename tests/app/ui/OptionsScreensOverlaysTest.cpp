@@ -180,8 +180,8 @@ TEST_F(OptionsScreensOverlaysTest, TheMessageBoxSitsInTheCornerOrMovesToKeepALon
         ASSERT_GE(fills.size(), 2u);
         EXPECT_EQ(fills[0], c.frame) << c.glyphs;
         EXPECT_EQ(fills[1], c.inside) << c.glyphs;
-        // The message, then the frame counter's number.
-        ASSERT_EQ(Device().drawnPrimitiveBatches.size(), 2u);
+        // The message alone: the frame counter is off.
+        ASSERT_EQ(Device().drawnPrimitiveBatches.size(), 1u);
         // Glyph quads lie half a pixel up and left of their pixels.
         const zelkScreenVertex& first = Device().drawnPrimitiveBatches[0][0];
         EXPECT_FLOAT_EQ(first.x, c.textLeft - 0.5f) << c.glyphs;
@@ -289,8 +289,10 @@ TEST_F(OptionsScreensOverlaysTest, ControlFTurnsTheFrameRateCounterOnAndOff)
     gHWInput.mKeyboard.mPressedKeys.clear();
     EXPECT_FALSE(mMenus->IsFrameRateShown());
     EXPECT_EQ(mMenus->GetFrameRate(), 0);
-    // Off, the number is 0, which is not negative: "0" (7 x 10) is drawn at (7, 10).
-    EXPECT_NEAR(LastTextLeft(), 7.0f, 0.5f);
+    // Off, the counter reads 0 and draws nothing: no "0" left in the corner of every page.
+    test::RecordingDevice::Last()->drawnPrimitives.clear();
+    Frame(0.1f);
+    EXPECT_TRUE(test::RecordingDevice::Last()->drawnPrimitives.empty());
 }
 
 TEST_F(OptionsScreensOverlaysTest, TheDragIconTurnsIntoTheNoDropIconOverATargetThatRefuses)

@@ -1,8 +1,8 @@
 // A menu page on a real OpenGL driver (headless, Mesa's software renderer) at 1024 x 768 and at
 // 640 x 480: the page's background picture centred in its layer, a gizmo framed by a background
 // and a surface picture with a line of text in the sample bitmap font, and the gizmo's tool tip
-// unfolded under it in the shipped outlined font and picture, with the messages' box and the
-// frame counter above them. Compared with its golden image at each size; a picture that differs
+// unfolded under it in the shipped outlined font and picture, with the messages' box above
+// them. Compared with its golden image at each size; a picture that differs
 // is kept in the temporary folder for a look and the test names it.
 #include "app/input/HWInput.h"
 #include "app/render/VidMan.h"

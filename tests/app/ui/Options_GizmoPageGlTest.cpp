@@ -121,11 +121,11 @@ TEST_F(OptionsGizmoPageTest, TheSamePageOnTheRecordingDeviceDrawsItsGizmosInOrde
                      "," + std::to_string(static_cast<int>(top + 0.5f)) + " ";
         }
     }
-    // UP, DOWN, FOCUSED (left), DISABLED (right), TOGGLE ON, the box and CHECK BOX, the three
-    // lines centred, and the frame counter in the corner.
+    // UP, DOWN, FOCUSED (left), DISABLED (right), TOGGLE ON, the box and CHECK BOX, and the three
+    // lines centred; the frame counter is off and draws nothing.
     EXPECT_EQ(drawn,
               "P 12@173,107 P 24@166,147 P 42@100,187 P 48@204,227 P 54@148,267 P 54@132,300 60@515,105 "
-              "66@511,125 60@515,145 6@7,10 ");
+              "66@511,125 60@515,145 ");
 }
 
 } // namespace
