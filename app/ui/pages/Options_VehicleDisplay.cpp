@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -138,7 +139,12 @@ void Options_VehicleViewer::ReloadVehicle()
         SetViewerCursor(VIEWER_CURSOR_ARROW);
         return;
     }
-    gMenuSceneFile = scene.GetPath().c_str();
+    // The file locator knows the data folders as they were scanned; a file made since is found
+    // only by its path from the root, which a relative user folder does not give.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(scene.GetPath(), error);
+    const std::string path = error ? scene.GetPath() : absolute.string();
+    gMenuSceneFile = path.c_str();
     const VehData* vd = gVehMan.GetVehicle(mVehicleShown);
     // Files of the car's number are preferred while it loads.
     const std::string prefix = vd != nullptr ? std::string(vd->mNumber) + "_" : std::string();

@@ -20,6 +20,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/LifeCycleTrace.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
 #include "app/support/VehicleFixture.h"
@@ -139,6 +140,19 @@ TEST_F(StartMenusContentTest, TheFirstStepBuildsTheMainMenusInAFreshManager)
     EXPECT_EQ(StartMenus(2, false), MENU_QUIT);
     gHWInput.mKeyboard.mPressedKeys.clear();
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
+}
+
+// Every attribute set of the shipped menu files is defined once, before a gizmo names it: a set
+// named twice is refused with all its keywords, and a gizmo naming a set not yet defined is left
+// without it. (This folder holds no menu pictures, so their absence is reported and not counted.)
+TEST_F(StartMenusContentTest, TheShippedMenuFilesDefineEachAttributeSetOnceBeforeItsUse)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::TraceCapture::Take();
+    EXPECT_EQ(StartMenus(0, false), MENU_STAY);
+    const std::string trace = test::TraceCapture::Take();
+    EXPECT_EQ(test::Occurrences(trace, "unknown attribute set"), 0) << trace;
+    EXPECT_EQ(test::Occurrences(trace, "unknown keyword"), 0) << trace;
 }
 
 TEST_F(StartMenusContentTest, AProfileMadeAtTheStartForcesTheProfilePopupOnce)

@@ -295,6 +295,27 @@ TEST_F(ShowroomTest, TheSceneIsGeneratedWithThePagesSetIntoAFileThatIsGoneAfterT
     EXPECT_EQ(gMenuScene, nullptr);
 }
 
+// A copy of the game that keeps its user folders beside its data (a relative save folder, as
+// the sample content's Config.ini has it) still shows the car: the file made after the data
+// folders were scanned is handed to the loader by its path from the root.
+TEST_F(ShowroomTest, AUserFolderRelativeToTheGamesFolderStillShowsTheCar)
+{
+    gConfig.SetFolder(CONFIG_SAVEDIR, "UserData/");
+    mMenus->GoToPage(mCarPage, false, false);
+    Options_VehicleDisplay display;
+    Place(display, 0, 0, 400, 300);
+    display.mVehicleShown = 1;
+    display.ReloadVehicle();
+    char error[ZELK_LAST_ERROR_SIZE] = {};
+    ZelkGetLastError(nullptr, nullptr, error);
+    ASSERT_NE(gMenuScene, nullptr) << error;
+    EXPECT_EQ(gViewerModel, gMenuScene->GetInstance(0));
+    const std::string file = gMenuSceneFile.c_str();
+    EXPECT_EQ(file.rfind((std::filesystem::current_path() / "UserData" / "tmpvehicle").string(), 0), 0u) << file;
+    EXPECT_EQ(UserDataFiles(), std::vector<std::string>{"keep.txt"});
+    display.OnReleaseScene();
+}
+
 // A car whose scene does not load is not tried again every half second on the main page (each
 // try would report again); another car is.
 TEST_F(ShowroomTest, TheMainPageDoesNotRetryACarWhoseSceneDidNotLoad)
