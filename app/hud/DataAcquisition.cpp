@@ -172,6 +172,12 @@ bool DataAcquisition::GetTrackGap(const Slot* ahead, const Slot* behind, float& 
     if (lapsA == lapsB)
     {
         gap = distA - distB;
+        // With the same laps counted the car ahead can lie just past the line and the car behind
+        // just before it (a grid that straddles the line, before the first crossing counts): the
+        // gap runs on through the line, not back round the lap. A car passed a moment before the
+        // order is refreshed keeps its small difference.
+        if (-gap > 0.5f * gAIDatabase.mLapLength)
+            gap += gAIDatabase.mLapLength;
         return true;
     }
     if (lapsA < lapsB)

@@ -159,6 +159,8 @@ TEST_F(DataAcquisitionTest, GapsAreSecondsOnTheSameLapAndWholeLapsOtherwise)
         {"same lap, 123 m", 5, 623.0f, 5, 500.0f, "-0:12.300", "-12.3"},
         {"same lap, 700 m", 5, 1200.0f, 5, 500.0f, "-1:10.000", "-1:10.0"},
         {"a lap ahead but behind on track", 6, 100.0f, 5, 2900.0f, "-0:20.000", "-20.0"},
+        {"same laps, the car ahead past the line", 0, 10.0f, 0, 2900.0f, "-0:11.000", "-11.0"},
+        {"same laps, just passed before the order changes", 5, 495.0f, 5, 500.0f, "-0:00.500", "-0.5"},
         {"one lap", 6, 600.0f, 5, 500.0f, " -1 RUNDE", " -1 RUNDE"},
         {"two laps", 7, 600.0f, 5, 500.0f, " -2 RUNDEN", " -2 RUNDEN"},
         {"two laps, behind on track", 7, 400.0f, 5, 500.0f, " -1 RUNDE", " -1 RUNDE"},
