@@ -10,6 +10,9 @@
 # children's mean CPU time (user and kernel) and the median of the ratios are printed.
 #
 #   bench/start-floor.sh BENCH [PAIRS] [RUNS]
+#
+# SKIP, a grep -E pattern (case-insensitive), leaves out the files whose names match it: what
+# the floor would be if those were read only when first needed.
 set -euo pipefail
 bench=$1
 pairs=${2:-6}
@@ -33,7 +36,7 @@ grep "^$last " "$work/trace" | grep -v -e ENOENT -e O_DIRECTORY | sed -n 's/^[0-
   if [ -f "$root/content/$name" ]; then
     echo "$root/content/$name"
   fi
-done >"$work/files"
+done | { if [[ -n ${SKIP:-} ]]; then grep -v -i -E "$SKIP" || true; else cat; fi; } >"$work/files"
 bytes=$(xargs -d '\n' stat -c %s <"$work/files" | awk '{s += $1} END {print s}')
 echo "a later start's files: $(wc -l <"$work/files") in content/, $((bytes / 1024)) KB"
 
