@@ -46,6 +46,7 @@ void Options_SessionNavigatorText::UpdateLayout()
 {
     mSessionShown = gGameState.mSession;
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    mModeShown = mode;
     if (mode == SETTING_TESTDAY || mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
     {
         mCaption1.Clear();
@@ -59,7 +60,7 @@ void Options_SessionNavigatorText::UpdateLayout()
 
 void Options_SessionNavigatorText::Update()
 {
-    if (gGameState.mSession != mSessionShown)
+    if (gGameState.mSession != mSessionShown || gPlrFile.GAMEOPT_settings_type.Get() != mModeShown)
         UpdateLayout();
 }
 

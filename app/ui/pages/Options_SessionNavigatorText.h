@@ -1,7 +1,8 @@
 // The session navigator ("APP_TEXTVALUE_SESSIONNAVIGATOR"): the weekend's sessions in order,
 // "Practice 1 > Practice 2 > |2|Qualify|1| > Warmup > ...|2", the current one in font 1 and the
-// rest in font 2; laid out again whenever the current session changes. Practice, the time
-// trial and the driver duel show none.
+// rest in font 2; laid out again whenever the current session or the game mode changes (the
+// menus' pages outlive a change of mode, and a weekend may begin on the session the menus last
+// saw). Practice, the time trial and the driver duel show none.
 #pragma once
 
 #include "app/ui/pages/Options_TextList.h"
@@ -23,10 +24,11 @@ public:
     static std::string BuildCaption(int32_t current);
     // Caption 1 for the current session, split as every text list does.
     void UpdateLayout() override;
-    // Lays the gizmo out when the current session is not the one shown.
+    // Lays the gizmo out when the current session or the game mode is not the one shown.
     void Update() override;
 
     int32_t mSessionShown = kNoSessionShown;
+    int32_t mModeShown = -1;
 };
 
 } // namespace qorv

@@ -115,6 +115,18 @@ TEST_F(SessionNavigationTest, NavigatorListsTheWeekendsSessionsWithTheCurrentOne
     navigator.UpdateLayout();
     EXPECT_EQ(std::string(navigator.GetCaptionText()), "");
     EXPECT_TRUE(navigator.mTextList.empty());
+
+    // A weekend begun on the session the page last saw in another mode still shows its sessions.
+    gGameState.mSession = GSESS_PRACTICE1;
+    navigator.Update();
+    EXPECT_TRUE(navigator.mTextList.empty());
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    RunSwitches(true, true, true, true);
+    gGameDatabase.Clear();
+    navigator.Update();
+    EXPECT_EQ(std::string(navigator.GetCaptionText()),
+              "Practice 1|1| > Practice 2 > Qualify > Warmup > Race 1 > Repair > Race 2 > Event Results|2");
+    EXPECT_FALSE(navigator.mTextList.empty());
 }
 
 TEST_F(SessionNavigationTest, NextSessionSkipsWhatTheWeekendDoesNotRunAndNamesItsGoal)
