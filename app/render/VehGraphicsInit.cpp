@@ -24,14 +24,12 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
 #include "engine/util/Rotation.h"
-#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace qorv
 {
@@ -185,15 +183,7 @@ bool VehGraphics::LoadScene(zelkScene& scene, const std::string& sceneFile, bool
     }
     zelkFileLocator::SetNamePrefix((number + "_").c_str());
     gMaterialLibrary.SetNameSuffix(("_" + number).c_str());
-    // A disk file was written after the engine scanned its folders: it is opened by its full
-    // path. A memory file is opened by its name.
-    std::string path = sceneFile;
-    if (!SmartFile::IsMemoryName(sceneFile.c_str()))
-    {
-        std::error_code failed;
-        path = std::filesystem::absolute(platform::ResolveDataPath(sceneFile), failed).string();
-    }
-    const bool loaded = scene.LoadSceneFile(path.c_str(), flags) == 0;
+    const bool loaded = scene.LoadSceneFile(VehSceneLoadName(sceneFile).c_str(), flags) == 0;
     zelkFileLocator::SetNamePrefix("");
     gMaterialLibrary.SetNameSuffix(nullptr);
     scene.SetFlags(scene.GetFlags() & ~kGhostSceneFlag);

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace qorv
 {
@@ -307,6 +308,16 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
         return false;
     }
     return true;
+}
+
+std::string VehSceneLoadName(const std::string& sceneFile)
+{
+    if (SmartFile::IsMemoryName(sceneFile.c_str()))
+        return sceneFile;
+    const std::string resolved = platform::ResolveDataPath(sceneFile);
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(resolved, failed);
+    return failed ? resolved : full.string();
 }
 
 VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle, const char* skin, const std::string& ownSkin,

@@ -69,6 +69,10 @@ std::vector<std::string> VehGenerationFileNames(const std::string& graphicsFile)
 // selects a showroom variant. True when written.
 bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, int32_t slotID,
                               const char* setFile = nullptr);
+// The name the engine's scene loader opens a generated scene file by: a memory file's own name,
+// a disk file's full path (written after the file locator scanned the data folders, it is
+// found by no other name), or the resolved path where the full one cannot be formed.
+std::string VehSceneLoadName(const std::string& sceneFile);
 
 // What probing a car's archives opens, in order.
 struct VehArchiveProbe

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -139,12 +138,8 @@ void Options_VehicleViewer::ReloadVehicle()
         SetViewerCursor(VIEWER_CURSOR_ARROW);
         return;
     }
-    // The file locator knows the data folders as they were scanned; a file made since is found
-    // only by its path from the root, which a relative user folder does not give.
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(scene.GetPath(), error);
-    const std::string path = error ? scene.GetPath() : absolute.string();
-    gMenuSceneFile = path.c_str();
+    // Made after the data folders were scanned: a relative user folder's name would not be found.
+    gMenuSceneFile = VehSceneLoadName(scene.GetPath()).c_str();
     const VehData* vd = gVehMan.GetVehicle(mVehicleShown);
     // Files of the car's number are preferred while it loads.
     const std::string prefix = vd != nullptr ? std::string(vd->mNumber) + "_" : std::string();
