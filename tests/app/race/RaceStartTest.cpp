@@ -5,6 +5,7 @@
 // never went green (its safety car never drove off, and green is refused while it is out), the
 // pole car raced to a safety car half a lap away at twice the formation speed, and after a
 // formation lap every car began its race on lap -1 and ran a lap more than it counted.
+#include "app/support/SampleContent.h"
 #include "app/support/SampleRace.h"
 
 #include "app/core/GameState.h"
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace qorv
@@ -32,20 +31,6 @@ constexpr int32_t kCars = 4;
 constexpr double kLongestToGreen = 240.0;
 constexpr double kLongestToFinish = 400.0;
 
-// The sample game database with the scene's start mode replaced.
-void SetStartMode(const std::string& folder, const char* mode)
-{
-    const std::string path = folder + "/GameData/SIM_OFFICIAL.gdb";
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    std::string database = text.str();
-    const std::string standing = "StartMode = StandingStart";
-    const size_t at = database.find(standing);
-    ASSERT_NE(at, std::string::npos);
-    database.replace(at, standing.size(), std::string("StartMode = ") + mode);
-    std::ofstream(path) << database;
-}
-
 // One race of the start mode on a fresh game (the game database is read once a process, so
 // each start mode has a test of its own): a formation lap behind the safety car to a start
 // from which every lap counts once.
@@ -53,7 +38,8 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
 {
     test::TempDir dir;
     test::SampleRace race;
-    race.mContentEdits = [mode](const std::string& folder) { SetStartMode(folder, mode); };
+    race.mContentEdits = [mode](const std::string& folder)
+    { ASSERT_TRUE(test::SetSampleStartMode(folder, mode)); };
     // The computer drives every car, as in the unattended demonstration.
     race.mProfileOptions = [] { gPlrFile.mNoPlayer = 1; };
     ASSERT_TRUE(race.Start(dir.Path() + "/content", kCars)) << race.Error();

@@ -72,8 +72,13 @@ void PilotPlayerCar()
         return;
     Driver& driver = player->mDriver;
     DrivingControls controls;
-    // Out of the race, on its garage spot, the car is no longer driven.
-    if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr || driver.CheckOutOfRace())
+    // Out of the race, on its garage spot, the car is no longer driven. A player drives the
+    // formation lap until the car stands on its grid spot (its driver no longer released), and
+    // waits there for the lights.
+    const int32_t phase = gGameState.mPhase;
+    const bool formationLap = phase == GPHASE_FORMATION && driver.mDrivingReleased != 0;
+    if ((phase < GPHASE_GREEN && !formationLap) || driver.CurrentWaypoint() == nullptr ||
+        driver.CheckOutOfRace())
     {
         controls.mBrake = 1.0f;
         test::SetDrivingInputs(controls);
@@ -244,9 +249,10 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
         slot.mVehicle.SetControl(id == 0 ? CONTROL_PLAYER : CONTROL_AI, false);
         slot.SetVehicleData(id == 0 ? own : opponents[static_cast<size_t>(id - 1) % opponents.size()]);
         slot.SetSlotID(id);
-        // The grid in slot order, the player's car on pole.
-        slot.mScore.SetQualifyingPlace(id + 1);
-        slot.mScore.SetPlace(id + 1, true);
+        // The grid in slot order, the player's car on pole or, when asked, at the back.
+        const int32_t place = !mPlayerStartsLast ? id + 1 : id == 0 ? cars : id;
+        slot.mScore.SetQualifyingPlace(place);
+        slot.mScore.SetPlace(place, true);
         slot.mScore.StoreStartPlace();
     }
     gDynMan.SetNumVehicles(cars);
