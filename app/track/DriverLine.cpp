@@ -57,6 +57,10 @@ constexpr float kPassSpacing = 6.0f;
 // A broken car's base across the road moves to the edge it pulls off to by this much a tick, m:
 // 2 m/s, as fast as the smoothed target moves across.
 constexpr float kPullOffStep = 0.05f;
+// The share of its aim point's offset from the current waypoint's direction by which a car runs
+// inside its lateral target round a bend, and the least width the road's window keeps (m).
+constexpr float kAimCutShare = 0.75f;
+constexpr float kLeastInsideRoom = 1.0f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -232,6 +236,25 @@ void Driver::DecideLine()
         farPos = std::min(farPos, w.mMarginPos);
         farNeg = std::max(farNeg, -w.mMarginNeg);
         dist += w.mDistToNext;
+    }
+    // The steering aims at a point of the line some waypoints ahead, so round a bend the car runs
+    // inside its target by a share of how far that point lies off the current waypoint's
+    // direction: the room on the inside is that much less. Given the whole margin there, a car
+    // passing on the inside of a 37 m bend ran 2 to 3 m past the track's edge.
+    if (const Waypoint* aim = mLookAhead[std::clamp(mSpeedClass, 0, kLookAhead - 1)])
+    {
+        const float off = Vector3::Dot(aim->mPathPoint - c->mPathPoint, c->mPerp);
+        const float cut = kAimCutShare * std::fabs(off);
+        if (off > 0.0f)
+        {
+            p = std::max(p - cut, std::min(p, kLeastInsideRoom - m));
+            farPos = std::max(farPos - cut, std::min(farPos, farNeg + kLeastInsideRoom));
+        }
+        else
+        {
+            m = std::max(m - cut, std::min(m, kLeastInsideRoom - p));
+            farNeg = std::min(farNeg + cut, std::max(farNeg, farPos - kLeastInsideRoom));
+        }
     }
     mNearLimitNegative = -m;
     mNearLimitPositive = p;
