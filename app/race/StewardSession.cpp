@@ -126,6 +126,9 @@ void Steward::UpdateRaceSession(float now)
             mSkipRequest = 1;
         if (IsSkipAwaited(mSkipTime) && mPhaseEnd == FLT_MAX)
         {
+            // A car that will not move starts from the back, the formation going on without it:
+            // its formation lap's leader never leaving the grid, the lap never ended.
+            SendStandingCarsBack(now, static_cast<float>(gSimClock.mFrameStep));
             const bool complete = gGameState.IsRollingStart() ? CanWaveGreen() : FormationLeaderDone();
             if (complete)
             {

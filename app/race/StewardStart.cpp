@@ -451,6 +451,7 @@ void Steward::SetUpRaceStart()
     if (!gGameState.IsRaceSession())
         return;
     SetPitExitLight(PITEXIT_RED);
+    std::fill(std::begin(mFormationStand), std::end(mFormationStand), 0.0f);
     if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0)
     {
         gGame.SetPhase(GPHASE_BEFORE);

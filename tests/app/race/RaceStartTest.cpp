@@ -97,6 +97,47 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
     EXPECT_NE(results.find("[END]"), std::string::npos) << results;
 }
 
+// A race of cars cars from a start of race control in the start mode, the player's car on pole
+// left standing (nobody at its controls): to the green flag.
+void RunToTheGreenWithPoleStanding(test::SampleRace& race, const std::string& content, const char* mode, int32_t cars)
+{
+    race.mContentEdits = [mode](const std::string& folder) { ASSERT_TRUE(test::SetSampleStartMode(folder, mode)); };
+    race.mPilotPlayerCar = false;
+    ASSERT_TRUE(race.Start(content, cars)) << race.Error();
+    race.RestartRace(1);
+    while (gGameState.mPhase < GPHASE_GREEN && race.Now() < kLongestToGreen)
+        race.Run(1.0 / 40.0);
+}
+
+// A car that will not move on the formation lap (the player's car on pole, nobody at its
+// controls) starts from the back of the grid, the formation going on without it; the start goes
+// green. Its formation lap's leader never left the grid, so the lap never ended, and a rolling
+// start went green with the car still standing on pole.
+TEST(RaceStartTest, ACarThatWillNotMoveOnTheFormationLapStartsFromTheBack)
+{
+    for (const char* mode : {"FormationStandingStart", "FormationRollingStart"})
+    {
+        test::TempDir dir;
+        test::SampleRace race;
+        constexpr int32_t kCars = 6;
+        RunToTheGreenWithPoleStanding(race, dir.Path() + "/content", mode, kCars);
+        ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << mode << ": no green flag in " << kLongestToGreen << " s";
+        Slot& player = *gDynMan.PSlot(0);
+        EXPECT_EQ(player.mScore.mStartPlace, kCars) << mode;
+        EXPECT_FALSE(gSteward.mTrackOrder.Contains(&player)) << mode;
+        // On the last grid spot, out of the field's way.
+        Vector3 spot;
+        Vector3 angles;
+        gSteward.GetGridPosition(player, spot, angles);
+        Vector3 at;
+        player.mVehicle.GetReferencePose(at, angles);
+        EXPECT_LT((at - spot).Length(), 2.0f) << mode;
+        for (int32_t i = 1; i < kCars; ++i)
+            EXPECT_EQ(gDynMan.PSlot(i)->mScore.mStartPlace, i) << mode << " car " << i;
+        race.Stop();
+    }
+}
+
 TEST(RaceStartTest, ARollingStartGoesGreenBehindTheSafetyCarAndRacesItsLaps)
 {
     RaceFromTheStart("FormationRollingStart", GSTART_ROLLING);
