@@ -175,6 +175,9 @@ public:
     // leader is past 0.75 of the lap and near enough to the grid, and the track order has
     // stood for 5 s. A refusal at the lap's end adds a safety-car lap.
     bool CanWaveGreen();
+    // A rolling start's field is formed: the cars of the track order lie along the road in their
+    // grid order, none more than kFormedGap behind the car one place ahead of it.
+    bool IsFieldFormed() const;
     // Race control's full-course yellow call from the danger score, and the caution cycle.
     void CheckCaution();
     void UpdateCaution(bool trigger, int32_t causeIndex);
@@ -517,6 +520,8 @@ public:
     TrackOrder mTrackOrder;
     // Seconds each car of the formation lap has stood once its turn to leave the grid came.
     float mFormationStand[kMaxRaceVehicles] = {};
+    // Where on the lap each of them slowed to stand, m.
+    float mFormationStandAt[kMaxRaceVehicles] = {};
     // The slot holding the session's best at the finish line and the two splits; 255 none.
     uint8_t mSessionBestSlot[3] = {255, 255, 255};
     // The race quarter the leader has reached.

@@ -452,6 +452,7 @@ void Steward::SetUpRaceStart()
         return;
     SetPitExitLight(PITEXIT_RED);
     std::fill(std::begin(mFormationStand), std::end(mFormationStand), 0.0f);
+    std::fill(std::begin(mFormationStandAt), std::end(mFormationStandAt), 0.0f);
     if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0)
     {
         gGame.SetPhase(GPHASE_BEFORE);

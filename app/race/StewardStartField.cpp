@@ -1,6 +1,6 @@
 // The field at a race's start: the standing start hands every car back to its driver, the
-// rolling start sets the field rolling from its grid spots, and a car of the formation that will
-// not move starts from the back.
+// rolling start sets the field rolling from its grid spots and goes green with it formed in its
+// grid order, and a car of the formation that will not move starts from the back.
 #include "app/race/Steward.h"
 
 #include "app/core/GameState.h"
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace qorv
@@ -42,6 +43,10 @@ bool TakesTheStart(Slot& slot)
 
 // The player's car is handed back this long after the rolling start.
 constexpr float kRollingHandOverDelay = 3.0f;
+// A rolling start's field is formed with no car further than this behind the car one place
+// ahead on the grid, m: two lines side by side, a row's second car staggered behind its first.
+constexpr float kFormedGap = 25.0f;
+
 // A formation lap's car stands below this speed, m/s; it has driven on again above the second.
 constexpr float kFormationStandSpeed = 1.0f;
 constexpr float kFormationMovingSpeed = 5.0f;
@@ -54,8 +59,19 @@ constexpr float kGetawayStep = 0.4f;
 constexpr float kGetawayPlaces = 4.0f;
 // The car ahead in the formation has driven on once it is this far ahead, m.
 constexpr float kClearAhead = 30.0f;
+// A car standing keeps within this of where it slowed, m: a car moved on (put back on the road)
+// has not stood.
+constexpr float kStandStill = 1.0f;
 // A car standing this close to its grid spot stands on it, m.
 constexpr float kOnSpot = 2.0f;
+
+// How far car is behind ahead on the road, the shorter way round, m. Taken over the cars' laps,
+// the gap jumped by a lap where the first car crossed the line before the green, its lap not
+// counted.
+float GapBehind(Slot& ahead, Slot& car)
+{
+    return gAIDatabase.WithinHalfLap(ahead.mVehicle.GetTrackDistance() - car.mVehicle.GetTrackDistance());
+}
 
 } // namespace
 
@@ -114,9 +130,15 @@ void Steward::SendStandingCarsBack(float now, float dt)
             ahead != nullptr ? gAIDatabase.WithinHalfLap(ahead->mVehicle.GetTrackDistance() -
                                                          slot->mVehicle.GetTrackDistance()) > kClearAhead
                              : now >= turn;
-        if (!racing || speed >= kFormationStandSpeed || !wayClear || sentBack)
+        // It stands while it keeps to the place on the road where it slowed below the speed.
+        const float lapDistance = slot->mVehicle.GetTrackDistance();
+        float& standAt = mFormationStandAt[slot->mSlotID];
+        const bool still =
+            speed < kFormationStandSpeed && std::fabs(gAIDatabase.WithinHalfLap(lapDistance - standAt)) < kStandStill;
+        if (!racing || !still || !wayClear || sentBack)
         {
             stood = 0.0f;
+            standAt = lapDistance;
             continue;
         }
         stood += dt;
@@ -143,6 +165,26 @@ void Steward::SendStandingCarsBack(float now, float dt)
             slot->mScore.AnnounceMovedToEndOfLine();
         sentBack = true;
     }
+}
+
+bool Steward::IsFieldFormed() const
+{
+    std::vector<Slot*> field;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        Slot* slot = gDynMan.PSlot(index);
+        if (mTrackOrder.Contains(slot))
+            field.push_back(slot);
+    }
+    std::sort(field.begin(), field.end(),
+              [](const Slot* a, const Slot* b) { return a->mScore.mPlace < b->mScore.mPlace; });
+    for (size_t k = 1; k < field.size(); ++k)
+    {
+        const float behind = GapBehind(*field[k - 1], *field[k]);
+        if (!(behind > 0.0f && behind <= kFormedGap))
+            return false;
+    }
+    return true;
 }
 
 void Steward::PrepareStandingStart()

@@ -423,6 +423,8 @@ void Driver::DecideLine()
     }
 
     // 7. Each candidate in turn.
+    const bool rollingFormation = gGameState.mPhase == GPHASE_FORMATION && gGameState.IsRollingStart() &&
+                                  gSteward.mTrackOrder.Contains(mSlot);
     bool followed = false;
     // This car's place on the lap, taken when the first candidate's gap asks for it.
     float ownDistance = 0.0f;
@@ -436,6 +438,12 @@ void Driver::DecideLine()
         Driver& od = o->mDriver;
         const Waypoint* r = cand.waypoint;
         if (entry.mMemory < 0 || r == nullptr)
+            continue;
+        // In a rolling start's formation the field's cars keep their places two by two by the
+        // formation's rules, a row 10 to 18 m behind the row ahead: held by the traffic's follow
+        // distance as well, each car some 30 m behind the one ahead in its line, the field strung
+        // out over a lap and never formed.
+        if (rollingFormation && gSteward.mTrackOrder.Contains(o))
             continue;
         Memory& mem = mMemory[entry.mMemory];
         const float l = entry.mLateral;

@@ -14,12 +14,14 @@
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -95,6 +97,51 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
     EXPECT_EQ(results.find("RaceTime=DNF"), std::string::npos) << results;
     EXPECT_NE(results.find("Laps=1"), std::string::npos) << results;
     EXPECT_NE(results.find("[END]"), std::string::npos) << results;
+}
+
+// How far car is behind ahead on the road, the shorter way round, m.
+float GapBehind(Slot& ahead, Slot& car)
+{
+    return gAIDatabase.WithinHalfLap(ahead.mVehicle.GetTrackDistance() - car.mVehicle.GetTrackDistance());
+}
+
+// The first car of the track order out of its grid place, or more than most metres behind the car
+// one place ahead; empty for none.
+std::string OutOfGridOrder(float most)
+{
+    std::vector<Slot*> field;
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
+        if (gSteward.mTrackOrder.Contains(gDynMan.PSlot(i)))
+            field.push_back(gDynMan.PSlot(i));
+    std::sort(field.begin(), field.end(),
+              [](const Slot* a, const Slot* b) { return a->mScore.mPlace < b->mScore.mPlace; });
+    for (size_t k = 1; k < field.size(); ++k)
+    {
+        const float behind = GapBehind(*field[k - 1], *field[k]);
+        if (!(behind > 0.0f && behind <= most))
+            return "place " + std::to_string(field[k]->mScore.mPlace) + " " + std::to_string(behind) +
+                   " m behind the place before";
+    }
+    return {};
+}
+
+// A rolling start's field takes the green two by two in its grid order, a row close behind the
+// row ahead. Each of its two lines keeping station on its own, the lines drifted apart (16 of 21
+// cars out of their grid places, a back-row car 47 m ahead of its row-mate).
+TEST(RaceStartTest, ARollingStartGoesGreenWithTheFieldTwoByTwoInGridOrder)
+{
+    test::TempDir dir;
+    test::SampleRace race;
+    race.mContentEdits = [](const std::string& folder)
+    { ASSERT_TRUE(test::SetSampleStartMode(folder, "FormationRollingStart")); };
+    race.mProfileOptions = [] { gPlrFile.mNoPlayer = 1; };
+    ASSERT_TRUE(race.Start(dir.Path() + "/content", 12)) << race.Error();
+    gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_AI, false);
+    race.RestartRace(1);
+    while (gGameState.mPhase < GPHASE_GREEN && race.Now() < kLongestToGreen)
+        race.Run(1.0 / 40.0);
+    ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << "no green flag in " << kLongestToGreen << " s";
+    EXPECT_EQ(OutOfGridOrder(20.0f), "");
 }
 
 // A race of cars cars from a start of race control in the start mode, the player's car on pole
