@@ -13,19 +13,8 @@ namespace
 // Every this many centre-line points (5 m apart) make one waypoint: the AI drivers aim a
 // few waypoints ahead, so the waypoints lie about a car length or two apart.
 constexpr int32_t kStride = 2;
-// The driving line keeps at most this far from the centre line, and its centre at least this far
-// inside the road's edge: the AI drivers keep a margin of 1.5 m beside the line, and a car
-// aiming some waypoints ahead round a bend runs inside its line.
+// The driving line keeps this far inside the road's 6 m half width.
 constexpr double kMaxLateral = 4.5;
-constexpr double kEdgeRoom = 2.5;
-// The dry line is the course between those limits that bends least: each centre-line point's
-// offset is moved, sweep after sweep, halfway to where the line's bend would change least about
-// it. A line that follows the bends at their own radius (its offset
-// taken from the curvature's peaks) left cars aiming ahead cutting a 37 m bend by 3 m and more.
-constexpr int32_t kSmoothingSweeps = 20000;
-constexpr double kSmoothingRate = 0.5;
-constexpr double kAimDistance = 20.0;
-constexpr double kMostCut = 5.0;
 // A main-path waypoint's corridor reaches across the verge and the run-off the track
 // generator lays beside the circuit, this far from its centre line.
 constexpr double kCorridor = 30.0;
@@ -166,47 +155,6 @@ std::string SampleAIW::Write() const
     }
     const auto curve = [&](int32_t i) { return smooth[static_cast<size_t>(((i % n) + n) % n)]; };
 
-    // The dry line's offset at every centre-line point, starting from the centre line.
-    std::vector<double> line(static_cast<size_t>(n), 0.0);
-    const auto lowest = [&](int32_t i) { return -std::min(kMaxLateral, at(i).left - kEdgeRoom); };
-    const auto highest = [&](int32_t i) { return std::min(kMaxLateral, at(i).right - kEdgeRoom); };
-    // A point of the line as it stands, offset steps along the loop from point i.
-    const auto linePoint = [&](int32_t i, int32_t offset, double& x, double& z)
-    {
-        const int32_t k = ((i + offset) % n + n) % n;
-        x = at(k).x + line[static_cast<size_t>(k)] * at(k).px;
-        z = at(k).z + line[static_cast<size_t>(k)] * at(k).pz;
-    };
-    for (int32_t sweep = 0; sweep < kSmoothingSweeps; ++sweep)
-        for (int32_t i = 0; i < n; ++i)
-        {
-            const Station& c = at(i);
-            // The place of the point that leaves the line's bend (its second difference) changing
-            // least from its neighbours' to its own: the least bending of the line about it.
-            double x1 = 0.0, z1 = 0.0, x2 = 0.0, z2 = 0.0, x3 = 0.0, z3 = 0.0, x4 = 0.0, z4 = 0.0;
-            linePoint(i, -2, x1, z1);
-            linePoint(i, -1, x2, z2);
-            linePoint(i, 1, x3, z3);
-            linePoint(i, 2, x4, z4);
-            const double mx = (4.0 * (x2 + x3) - (x1 + x4)) / 6.0;
-            const double mz = (4.0 * (z2 + z3) - (z1 + z4)) / 6.0;
-            const double wanted = (mx - c.x) * c.px + (mz - c.z) * c.pz;
-            // A car aiming kAimDistance ahead round a bend of radius r runs inside its line by
-            // about kAimDistance^2 / 2r: the line keeps that much further from the inside edge.
-            double x = 0.0, z = 0.0;
-            linePoint(i, 0, x, z);
-            const double bendX = x2 + x3 - 2.0 * x;
-            const double bendZ = z2 + z3 - 2.0 * z;
-            const double inside = bendX * c.px + bendZ * c.pz;
-            const double curvature = std::hypot(bendX, bendZ) / (step * step);
-            const double cut = std::min(kMostCut, 0.5 * kAimDistance * kAimDistance * curvature);
-            const double lo = lowest(i) + (inside < 0.0 ? cut : 0.0);
-            const double hi = highest(i) - (inside > 0.0 ? cut : 0.0);
-            double& offset = line[static_cast<size_t>(i)];
-            offset =
-                std::clamp(offset + kSmoothingRate * (wanted - offset), std::min(lo, hi), std::max(lo, hi));
-        }
-
     // A waypoint on a station of the centre line or the pit lane, with its lap distance.
     const auto placed = [&](const Station& st, int32_t branchID, double lapDist)
     {
@@ -231,7 +179,8 @@ std::string SampleAIW::Write() const
         const Station& st = at(i);
         Waypoint w = placed(st, 0, i * step);
         // Inside at the apex, outside before and after; the wet line keeps off the rubber.
-        w.dry = std::round(line[static_cast<size_t>(i)] * 100.0) / 100.0;
+        const double apex = curve(i) - 0.5 * (curve(i - 12) + curve(i + 12));
+        w.dry = std::round(std::clamp(-250.0 * apex, -kMaxLateral, kMaxLateral) * 100.0) / 100.0;
         w.wet = std::round(std::clamp(-0.6 * w.dry, -kMaxLateral, kMaxLateral) * 100.0) / 100.0;
         w.alpha = std::round((0.3 + 0.6 * std::min(1.0, std::fabs(curve(i)) * 60.0)) * 100.0) / 100.0;
         w.grooveLat = std::fabs(curve(i)) > 0.004 ? (curve(i) > 0.0 ? -0.3 : 0.3) : 0.0;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -142,41 +141,6 @@ std::vector<int32_t> BoxTeams()
         teams.push_back(team);
     teams.push_back(tools::SampleAIW::kSafetyCarTeam);
     return teams;
-}
-
-// The radius of the circle through three points, horizontally; the largest float on a line.
-float RadiusThrough(const Vector3& a, const Vector3& b, const Vector3& c)
-{
-    const float ab = std::hypot(b.x - a.x, b.z - a.z);
-    const float bc = std::hypot(c.x - b.x, c.z - b.z);
-    const float ca = std::hypot(a.x - c.x, a.z - c.z);
-    const float cross = std::fabs((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x));
-    return cross > 0.0f ? ab * bc * ca / (2.0f * cross) : std::numeric_limits<float>::max();
-}
-
-// The dry line opens the bends: through the tightest bend of the lap (37 m at its centre line) it
-// runs a wider arc than the road, from the outside in and out again, and keeps 2.5 m inside the
-// edges. Following the bends at their own radius, the line left cars aiming ahead round a bend
-// cutting it by 3 m and more, past the track's edge.
-TEST_F(SampleAIWTest, TheDryLineRunsWiderThanTheTightestBendWithinTheEdges)
-{
-    float road = std::numeric_limits<float>::max();
-    float line = std::numeric_limits<float>::max();
-    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
-    {
-        const Waypoint* w = gAIDatabase.GetWaypoint(i);
-        if (w->mBranchID != qorv::BID_MAIN)
-            continue;
-        ASSERT_NE(w->prev, nullptr);
-        ASSERT_NE(w->next, nullptr);
-        const auto onLine = [](const Waypoint* p) { return p->mPos + p->mPerp * p->mPathLatDry; };
-        road = std::min(road, RadiusThrough(w->prev->mPos, w->mPos, w->next->mPos));
-        line = std::min(line, RadiusThrough(onLine(w->prev), onLine(w), onLine(w->next)));
-        EXPECT_LE(w->mPathLatDry, w->mWidth[1] - 2.5f + 0.01f) << "at " << w->mLapDist << " m";
-        EXPECT_GE(w->mPathLatDry, -w->mWidth[0] + 2.5f - 0.01f) << "at " << w->mLapDist << " m";
-    }
-    EXPECT_LT(road, 40.0f);
-    EXPECT_GT(line, 1.25f * road);
 }
 
 TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
