@@ -137,8 +137,9 @@ public:
     // playback never reads the played file in place. False when the copy or the open failed.
     bool OpenCopyOf(SmartFile& played);
     // A recording ends: with save set, its last events are thinned and written and, when it
-    // covers any time and no restart is under way, the replay file is written (header, then
-    // the slices) in the size setting's compression. A played file whose bookmarks changed
+    // covers any time and no restart of the recorded session is under way (a restart into
+    // another session saves it), the replay file is written (header, then the slices) in the
+    // size setting's compression. A played file whose bookmarks changed
     // is written anew with its new header. False when a save failed: the failure is in the
     // trace and the recording stays in its temporary file, with its slices and participants,
     // so that a later save may still write it. name, when given, becomes the file to save to.

@@ -39,7 +39,8 @@ public:
     // recorded.
     void Init();
     // Each start of the session: a network session decides the mode afresh from the options;
-    // in mode 1 a new recording opens under the session's file name.
+    // in mode 1 a recording of another session (the one the menus moved on from) is saved,
+    // and a new recording opens under the session's file name.
     void RestartRecording();
     // The session ends: the hot lap is saved (when asked for and recording), then the replay
     // saved or let go.
@@ -99,6 +100,10 @@ public:
     uint8_t mShowOverlay = 1;
 
 private:
+    // The session's recording ends: its hot lap (when asked for and recording), then the
+    // replay saved or let go; the recording of a session of the menus alone (the repair
+    // pause, the overall result) is let go.
+    void SaveSession();
     // Starts the in-race replay of seconds.
     void RunInstantReplay(float seconds);
 

@@ -34,6 +34,13 @@ void TraceSave(int32_t level, const char* what, const std::string& name)
     TRACE_LINE_OUTSIDE_SESSION(level, "%s\"%s\"", what, name.c_str());
 }
 
+// A restart under way of the session recorded: its run is given up, not saved. A restart
+// into another session (the weekend's next) ends the recorded one as its end would.
+bool RestartsRecordedSession(int32_t recordedSession)
+{
+    return gGameState.GetState() == GSTATE_RESTART && gGameState.mSession == recordedSession;
+}
+
 } // namespace
 
 bool ReplayFileImpl::Open(const char* name, bool record)
@@ -126,7 +133,7 @@ bool ReplayFileImpl::SaveReplay(bool save, const char* name)
                     mHotLap.StoreSectorTimes(gDynMan.PAbsoluteSlot(mPlayerSlotID)->mScore);
                 FlushWholeRing();
             }
-            if (save && mETWindowEnd - mETWindowStart > 0.0f && gGameState.GetState() != GSTATE_RESTART)
+            if (save && mETWindowEnd - mETWindowStart > 0.0f && !RestartsRecordedSession(mGameSession))
             {
                 if (mKind != REPLAY_KIND_REPLAY && mETWindowEnd - mETWindowStart > kLongSaveWindow)
                     gOptions.ShowStatusText(gDictionary.Translate("Please wait..."));
