@@ -123,8 +123,8 @@ void ReplayMan::RestartRecording()
         SaveSession();
     if (!impl.Open(MakeReplayFileName().c_str(), true))
     {
-        std::fprintf(stderr, "Could not open the replay recording \"%s\"; this session is not recorded.\n",
-                     impl.GetTempFileName().c_str());
+        std::fprintf(stderr, "Could not open the replay recording in \"%s\"; this session is not recorded.\n",
+                     gConfig.GetFolder(CONFIG_REPLAYDIR));
         TRACE_LINE(TRACE_ERROR, "( ret ) && \"Could not open VCR File\"");
         mMode = 0;
     }
@@ -144,6 +144,7 @@ void ReplayMan::SaveSession()
     ReplayFileImpl& impl = mFile.Impl();
     // Nothing moves in a session of the menus alone: its few frames are no replay.
     const bool driven = impl.mRecordingState != RECSTATE_RECORDING || IsDrivenSession(impl.mGameSession);
+    const bool replay = gPlrFile.GAMEOPT_record_replays.Get() != 0 && driven;
     if (gPlrFile.GAMEOPT_record_hotlaps.Get() != 0 && mMode == kReplayRecording && driven)
     {
         // The ring goes to the file first, so that the hot lap holds the whole lap; the save
@@ -151,7 +152,7 @@ void ReplayMan::SaveSession()
         impl.FlushWholeRing();
         impl.SaveHotLap();
     }
-    impl.SaveReplay(gPlrFile.GAMEOPT_record_replays.Get() != 0 && driven, nullptr);
+    impl.SaveReplay(replay, nullptr);
 }
 
 void ReplayMan::Exit()

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -264,8 +265,8 @@ TEST_F(ReplayManTest, ReplaysAreNamedAfterTheTrackTheDateAndTheTime)
     EXPECT_EQ(ReplayFileName(folder, std::string(200, 'n'), false, time),
               folder + std::string(127, 'n') + ".Vcr");
 
-    // A dated name that exists (a session begun in the same minute, or its hot lap) takes the
-    // next number; an undated one is the track's one file.
+    // A name that exists (a session begun in the same minute, or its hot lap; undated, any
+    // session on the track) takes the next number: no replay replaces another.
     dir.Write("Eastmoor Park_061022_1530.Vcr", "first");
     EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", true, time),
               folder + "Eastmoor Park_061022_1530_2.Vcr");
@@ -273,7 +274,19 @@ TEST_F(ReplayManTest, ReplaysAreNamedAfterTheTrackTheDateAndTheTime)
     EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", true, time),
               folder + "Eastmoor Park_061022_1530_3.Vcr");
     dir.Write("Eastmoor Park.Vcr", "old");
-    EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", false, time), folder + "Eastmoor Park.Vcr");
+    EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", false, time), folder + "Eastmoor Park_2.Vcr");
+
+    // A claim makes the name's file at once, so that the next claim (another game's on the same
+    // folder) takes the next number; a claim let go while still empty leaves nothing.
+    const std::string claimed = ClaimReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr");
+    EXPECT_EQ(claimed, folder + "Eastmoor Park_061022_1530_3.Vcr");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Eastmoor Park_061022_1530_3.Vcr"));
+    EXPECT_EQ(ClaimReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr"),
+              folder + "Eastmoor Park_061022_1530_4.Vcr");
+    ReleaseReplayFileName(claimed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Eastmoor Park_061022_1530_3.Vcr"));
+    ReleaseReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr");
+    EXPECT_EQ(test::TempDir::Read(dir / "Eastmoor Park_061022_1530.Vcr"), "first") << "a replay is never let go";
 
     // A scene without a track name: "VCR", in the replay folder, which is made.
     gGameDatabase.Clear();
