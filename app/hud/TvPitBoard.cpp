@@ -8,6 +8,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
@@ -23,6 +24,9 @@ int32_t TvOverlayPagePitBoard::Draw()
         mTimeLeft = kTvCaptionSeconds;
         return 1;
     }
+    // Under the in-race replay nothing shows and the board's time stands.
+    if (gReplayMan.mFile.IsInstantReplay())
+        return 0;
     const float left = static_cast<float>(gVidMan.GetScreenWidth()) - TvX(232.0f);
     const float top = gTvOverlayMan.GetHudMode() == 1 ? TvY(151.0f) : 0.0f;
     mTimeLeft -= TvFrameTime();

@@ -87,6 +87,9 @@ public:
     bool IsSchoolView() const;
     // The playback stands.
     bool IsPlaybackPaused() const;
+    // An instant replay runs with its overlay shown: its border, its menu and the mouse cursor
+    // show over the faded picture.
+    bool IsInstantReplayMenuShown() const { return mFile.IsInstantReplay() && mShowOverlay == 1; }
 
     void SetLocalClock(LocalClock clock) { mLocalClock = std::move(clock); }
     void SetWait(Wait wait) { mWait = std::move(wait); }
