@@ -1,9 +1,14 @@
 // The sample in-race replay menu as the HUD reads it in a session: the in-race replay's caption
 // reads "UIData\ReplayMenu.mnu" through the game's manager and enters "INGAME REPLAY PAGE",
-// whose buttons are the replay controls, along the border at the bottom of the screen.
+// whose buttons are the replay controls, along the border at the bottom of the screen; the
+// position sliders of it and of the replay studio draw their tracks as long as the knob runs.
 #include "app/hud/TvOverlayCaption.h"
 #include "app/replay/ReplayMan.h"
+#include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/Options_PictureFrames.h"
+#include "app/ui/Options_SourceSurface.h"
+#include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/EscapeMenu.h"
 #include "app/ui/pages/ReplayControls.h"
@@ -11,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,6 +71,50 @@ TEST_F(ReplayMenuFileTest, TheInRaceReplaysPageHoldsItsControlsAlongTheBottom)
     gReplayMan.mFile.Impl().mPlaybackState = PLAYBACK_PAUSED;
     EXPECT_EQ(play->Act(), -1);
     EXPECT_EQ(gReplayMan.mFile.GetPlaybackState(), PLAYBACK_PLAY);
+}
+
+// A frame's picture is drawn no larger than its image: the track's picture must be as long as
+// the track the knob and its bar run along (the studio's bar ran past a picture a third of it).
+TEST_F(ReplayMenuFileTest, BothPositionSlidersDrawTheirTrackAsFarAsTheKnobRuns)
+{
+    for (const char* file : {"UIData/MainMenus.mnu", "UIData/ReplayMenu.mnu"})
+        CopyContent(file);
+    // The pictures found by their bare names, as the game's scan of the menus' folders finds them.
+    for (const char* picture : {"MenuArt_Slider_Track.tga", "MenuArt_Slider_Track_Focus.tga", "MenuArt_Button.tga",
+                                "MenuArt_Button_Focus.tga", "MenuArt_Button_Down.tga",
+                                "MenuArt_Check_Set.tga"})
+        mFolder.Write(std::string("UIData/") + picture,
+                      test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/Menu/Common/" + picture));
+    Scan();
+    const struct
+    {
+        const char* file;
+        const char* page;
+    } sliders[] = {{"UIData\\MainMenus.mnu", "REPLAY STUDIO PAGE"}, {"UIData\\ReplayMenu.mnu", "INGAME REPLAY PAGE"}};
+    for (const auto& slider : sliders)
+    {
+        SCOPED_TRACE(slider.page);
+        AppOptionsScreens menus;
+        menus.SetMenuFile(slider.file);
+        ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+        const Options_Page* page = menus.FindPage(slider.page);
+        ASSERT_NE(page, nullptr);
+        const Options_Gizmo* position = nullptr;
+        for (const Options_Gizmo* gizmo = page->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+            if (gizmo->HasName("POSITION"))
+                position = gizmo;
+        ASSERT_NE(position, nullptr);
+        const auto* knob = dynamic_cast<const Options_ReplayPositionSlider*>(position);
+        ASSERT_NE(knob, nullptr);
+        for (const int32_t state : {0, 1})
+        {
+            const Options_PictureFrames* track = position->GetFrameElement(state);
+            ASSERT_NE(track, nullptr) << state;
+            ASSERT_NE(track->mSurface, nullptr) << state;
+            const int32_t drawn = std::min(track->GetWidth(), track->mSurface->mWidth);
+            EXPECT_GE(position->mLeft + drawn, knob->GetPointX(1)) << "state " << state;
+        }
+    }
 }
 
 } // namespace
