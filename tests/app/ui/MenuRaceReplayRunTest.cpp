@@ -2,11 +2,12 @@
 // sample content, played by a script through the input layer: a race begun from the main menu
 // (the quick race, and a race weekend with its optional sessions off), each of its two races
 // driven to the flag by the player's car (its computer driver's decisions handed to the
-// controls, the simulation's time raised so that a frame moves it about 1/40 s) among computer
+// controls, the simulation's time scaled so that a frame moves it about 1/40 s) among computer
 // cars, every car's pose kept each half second of the session's clock from its first frame;
 // each race left from its post-race page, which saves its replay; then every race's replay
 // opened from REPLAYS in the replay studio, and every car shown where the race had it at every
-// kept time, from the grid to the flag.
+// kept time, from the grid to the flag, the studio's controls hidden to its transport and back
+// on the way.
 #include "app/support/ReplayedRace.h"
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
@@ -42,6 +43,8 @@ namespace
 
 // The simulated time a frame moves while a race is driven.
 constexpr double kRaceFrameStep = 1.0 / 40.0;
+// The slowest the race's time runs against real time (a heavily loaded machine's frames).
+constexpr double kSlowestScale = 0.05;
 // The run's poses are kept this often, s of the session's clock.
 constexpr double kPoseInterval = 0.5;
 // How far a played car may stand from the run's at fidelity 4, m and rad: the recorder
@@ -66,6 +69,7 @@ struct RacedSession
     float windowStart = -1.0f;
     float windowEnd = -1.0f;
     std::string lengthShown;
+    bool playedMinimised = false;
 };
 
 // The replay files of the folder, by the names the browser lists them under; hot laps left out.
@@ -147,10 +151,12 @@ protected:
                           *nextPose = gSimClock.mTime + kPoseInterval;
                       }
                       test::PilotPlayerCar();
-                      // The time raised so that the next frame, as long as this one, moves the
-                      // simulation about the pilot's step.
+                      // The time scaled so that the next frame, as long as this one, moves the
+                      // simulation about the pilot's step: raised on a quick machine, lowered on
+                      // a loaded one, whose long frames would otherwise drive and record the
+                      // race in steps too coarse for either.
                       const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                      gSimClock.mTimeScale = std::clamp(kRaceFrameStep / real, 1.0, 30.0);
+                      gSimClock.mTimeScale = std::clamp(kRaceFrameStep / real, kSlowestScale, 30.0);
                       const Slot* player = gDynMan.PPlayerOrNull();
                       if (player == nullptr || player->mScore.mFinishStatus == FINISH_RUNNING)
                           return false;
@@ -202,6 +208,19 @@ protected:
                           race->lengthShown = CaptionOf("LENGTH");
                           return true;
                       });
+            // The controls hidden to the transport along the bottom, the replay played from there,
+            // and the controls back.
+            mScript.Click("MINIMIZE")
+                .WaitForPage("REPLAY STUDIO MINI PAGE", 60)
+                .Click("MINI PLAY")
+                .WaitFor("the replay playing", 600,
+                         [race] {
+                             race->playedMinimised = gReplayMan.mFile.GetPlaybackState() == PLAYBACK_PLAY;
+                             return race->playedMinimised;
+                         })
+                .Click("MINI STOP")
+                .Click("CONTROLS")
+                .WaitForPage("REPLAY STUDIO PAGE", 60);
             // A jump, a frame that applies it and moves the cars, then the comparison.
             auto pose = std::make_shared<size_t>(0);
             mScript
@@ -248,6 +267,7 @@ protected:
             EXPECT_GT(race.flag, 60.0) << "a lap driven";
             EXPECT_TRUE(names.insert(race.replay).second) << "a replay of its own";
             EXPECT_EQ(race.shownCars, kOpponents + 1);
+            EXPECT_TRUE(race.playedMinimised);
             // The whole session: from its first frame, the cars on their grid, past the flag.
             EXPECT_LE(race.windowStart, race.poses.front().time + kPoseInterval);
             EXPECT_GE(race.windowEnd, race.flag - kPoseInterval);

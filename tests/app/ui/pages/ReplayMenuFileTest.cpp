@@ -117,5 +117,48 @@ TEST_F(ReplayMenuFileTest, BothPositionSlidersDrawTheirTrackAsFarAsTheKnobRuns)
     }
 }
 
+// The studio's pages as the player sees them: no control's picture is drawn wider or taller
+// than the control (the transport's buttons took a menu button's, twice their width, and ran
+// into each other and off the screen), and HIDE CONTROLS leaves the picture with only the
+// position and the transport along the bottom.
+TEST_F(ReplayMenuFileTest, TheStudiosControlsFitTheirPicturesAndHideToTheTransport)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    for (const char* picture : {"MenuArt_Slider_Track.tga", "MenuArt_Slider_Track_Focus.tga", "MenuArt_Button.tga",
+                                "MenuArt_Button_Focus.tga", "MenuArt_Button_Down.tga", "MenuArt_Button_Disabled.tga",
+                                "MenuArt_Check_Set.tga"})
+        mFolder.Write(std::string("UIData/") + picture,
+                      test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/Menu/Common/" + picture));
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    for (const char* name : {"REPLAY STUDIO PAGE", "REPLAY STUDIO MINI PAGE"})
+    {
+        SCOPED_TRACE(name);
+        const Options_Page* page = menus.FindPage(name);
+        ASSERT_NE(page, nullptr);
+        int32_t controls = 0;
+        for (const Options_Gizmo* gizmo = page->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+        {
+            const Options_PictureFrames* picture = gizmo->GetFrameElement(0);
+            if (picture == nullptr || picture->mSurface == nullptr)
+                continue;
+            ++controls;
+            EXPECT_LE(std::min(picture->GetWidth(), picture->mSurface->mWidth), gizmo->mRight - gizmo->mLeft)
+                << gizmo->GetName();
+            EXPECT_LE(std::min(picture->GetHeight(), picture->mSurface->mHeight), gizmo->mBottom - gizmo->mTop)
+                << gizmo->GetName();
+            // Minimised, every control stands in the band along the bottom.
+            if (std::string(name) == "REPLAY STUDIO MINI PAGE")
+                EXPECT_GE(gizmo->mTop, 590) << gizmo->GetName();
+        }
+        EXPECT_GT(controls, 6);
+    }
+    const auto* minimize = dynamic_cast<const Options_ReplayControlButton*>(menus.FindGizmo("MINIMIZE"));
+    ASSERT_NE(minimize, nullptr);
+    EXPECT_EQ(minimize->mKind, REPLAYCTL_MINIMIZE);
+}
+
 } // namespace
 } // namespace qorv
