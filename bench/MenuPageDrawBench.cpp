@@ -70,7 +70,7 @@ void MenuPageFrames(benchmark::State& state, bool drawMenu)
             menus->UpdatePagesAndDraw();
         }
         else
-            driver.Clear(nullptr, GCLEAR_TARGET, 0xFF101010, 1.0f, 0);
+            driver.Clear(nullptr, platform::GCLEAR_TARGET, 0xFF101010, 1.0f, 0);
         gZELK->mGDev->EndScene();
         driver.Present();
         bench_frames::EndFrame(driver);
