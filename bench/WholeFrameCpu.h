@@ -17,9 +17,10 @@ inline void WholeFrameCpu(benchmark::internal::Benchmark* benchmark)
     benchmark->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 }
 
-inline void EndFrame(platform::GlGraphicsDriver& driver)
+// The driver, or whatever holds one and waits for it (the sample race drawn on OpenGL).
+template <class Drawing> void EndFrame(Drawing& drawing)
 {
-    driver.WaitForDrawing();
+    drawing.WaitForDrawing();
 }
 
 } // namespace bench_frames
