@@ -194,9 +194,6 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Common/MenuArt_Check_ClearFocus.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<3>},
     {"UIData/Menu/Common/MenuArt_Check_SetDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<4>},
     {"UIData/Menu/Common/MenuArt_Check_ClearDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<5>},
-    {"UIData/Menu/Common/MenuArt_Weather_Dry.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<0>},
-    {"UIData/Menu/Common/MenuArt_Weather_Rain.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<1>},
-    {"UIData/Menu/Common/MenuArt_Weather_Monsoon.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<2>},
     {"UIData/Menu/Common/Symbol_Folder_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
      &MenuFolderSymbol<false>},
     {"UIData/Menu/Common/Symbol_Folder_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
@@ -205,6 +202,9 @@ constexpr MenuImage kMenuImages[] = {
      &MenuFileSymbol<false>},
     {"UIData/Menu/Common/Symbol_File_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
      &MenuFileSymbol<true>},
+    {"UIData/Menu/Common/MenuArt_Weather_Dry.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<0>},
+    {"UIData/Menu/Common/MenuArt_Weather_Rain.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<1>},
+    {"UIData/Menu/Common/MenuArt_Weather_Monsoon.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<2>},
 };
 
 } // namespace
