@@ -509,6 +509,25 @@ TEST_F(VehicleClassChoiceTest, TheAdmittedCarsStandTwoToARowAndScrollAPageEveryT
     EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0}));
 }
 
+// A class button beside the check list: the list's ticks follow the class it made the only one on
+// the next frame, without leaving the page.
+TEST_F(VehicleClassChoiceTest, TheCheckListsTicksFollowAClassButtonOfTheSamePage)
+{
+    Drive(4);
+    Options_FieldSelectBox box;
+    Place(box, 100, 100, 400, 300);
+    box.UpdateLayout();
+    box.OnPageEnter();
+    ASSERT_EQ(box.GetElementCount(), 3);
+    const auto ticked = [&box](int32_t row)
+    { return static_cast<Options_ClassRow*>(box.GetElement(row))->mChecked; };
+    ASSERT_EQ(ticked(1), 1);
+    SelectVehicleClass(0);
+    box.Update();
+    EXPECT_EQ(ticked(0), 1);
+    EXPECT_EQ(ticked(1), 0);
+}
+
 // The class check list over Works (0), Touring (1) and Rally (2, no car), Touring allowed and car
 // 4 driven: the check column (100..140) toggles, elsewhere a press toggles nothing; the other
 // button makes a class the only one. The database in force is applied again after each, so the
