@@ -292,6 +292,13 @@ MenuScript& MenuScript::ContinueTo(const std::string& page, int32_t frameLimit)
     });
 }
 
+MenuScript& MenuScript::CloseWindow()
+{
+    return Do("close the window", [] {
+        platform::Windows().PostMessage({platform::WINDOW_MSG_CLOSE, qorv::gOSMan.GetFrameWindow(), 0, 0, 0});
+    });
+}
+
 void MenuScript::Attach(qorv::ScriptedInputDevices& devices)
 {
     mDevices = &devices;

@@ -95,6 +95,9 @@ public:
     // the menus show the page.
     MenuScript& ContinueTo(const std::string& page, int32_t frameLimit);
 
+    // The main window closed from the desktop, as a player ends the game from any page.
+    MenuScript& CloseWindow();
+
     // Runs the script at each keyboard read of the devices.
     void Attach(qorv::ScriptedInputDevices& devices);
 
