@@ -153,6 +153,21 @@ MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
                       });
 }
 
+MenuScript& MenuScript::ClickBack(int32_t frameLimit)
+{
+    return ClickPoint("click the way back", frameLimit, [](int32_t& x, int32_t& y) {
+        qorv::OptionsScreens* menus = qorv::gOptionsObjectPtr;
+        const char* shownName = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
+        const qorv::Options_Page* page = shownName != nullptr ? menus->FindPage(shownName) : nullptr;
+        const qorv::Options_Gizmo* back = page != nullptr ? ShownGizmo(page->mEscTarget.c_str()) : nullptr;
+        if (back == nullptr)
+            return false;
+        x = (back->mLeft + back->mRight) / 2;
+        y = (back->mTop + back->mBottom) / 2;
+        return true;
+    });
+}
+
 MenuScript& MenuScript::PointAt(const std::string& gizmo, int32_t frameLimit)
 {
     return Step("point at \"" + gizmo + "\"", frameLimit, [gizmo](int32_t) {

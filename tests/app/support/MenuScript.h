@@ -86,6 +86,8 @@ public:
     // and its release; the step waits for where to answer true.
     using Where = std::function<bool(int32_t& x, int32_t& y)>;
     MenuScript& ClickPoint(std::string what, int32_t frameLimit, Where where);
+    // The shown page's way back (the gizmo its Escape presses, a BACK button) clicked.
+    MenuScript& ClickBack(int32_t frameLimit = 120);
     // The pointer moved onto the middle of the shown page's gizmo, no button pressed.
     MenuScript& PointAt(const std::string& gizmo, int32_t frameLimit = 120);
     // The text typed at the pace's key seconds (Shift held for a character only the shifted
