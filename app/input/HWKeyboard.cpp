@@ -56,7 +56,7 @@ int32_t HWKeyboard::Setup(InputDevices& devices, int32_t accessMode)
     mFirstRepeatStart = -0.5f;
     mRepeatRestart = -0.1f;
     mAccessMode = accessMode;
-    // The focus mask keeps its owners (the controls 1, the flow's Escape 2).
+    // The focus mask keeps its owners (the controls 1 unless another took the keyboard).
     // A run without a window (a dedicated server) has no keyboard; that is no fault.
     if (!devices.HasKeyboard())
         return -1;

@@ -21,6 +21,11 @@
 #include <string>
 #include <vector>
 
+namespace qorv
+{
+class OptionsScreens;
+}
+
 namespace test
 {
 
@@ -116,7 +121,10 @@ public:
     // The menus' flow words in the order they were met, each change once.
     const std::vector<int32_t>& FlowWords() const { return mFlowWords; }
 
-    // The page the menus show; "" without menus or page.
+    // The menus the player works now: the escape menu over a race while it shows, else the
+    // game's menus (null before they exist).
+    static qorv::OptionsScreens* FrontMenus();
+    // The page those menus show; "" without menus or page.
     static std::string ShownPage();
 
 private:
