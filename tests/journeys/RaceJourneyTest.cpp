@@ -90,5 +90,41 @@ TEST_F(RaceJourneyTest, EscapeOpensTheEscapeMenuAndTheRaceGoesOn)
     EXPECT_TRUE(resultsUnpaused) << "the race's results, over the session, which runs on";
 }
 
+// P pauses the race, and the picture says so until P again drives on (the text itself is drawn
+// only where the fonts load: TvOverlayManTest draws it).
+TEST_F(RaceJourneyTest, PausedByPTheRaceSaysSo)
+{
+    bool pausedShown = false;
+    bool paused = false;
+    bool shownAfter = true;
+    bool runningAfter = false;
+    StartTheRace();
+    mScript.Idle(30)
+        .Press(test::MenuScript::kP)
+        .WaitFor("the pause", 30, [] { return gGameState.mPaused != 0; })
+        .Idle(10)
+        .Do("note the picture",
+            [&] {
+                pausedShown = gOnScreen.IsPauseTextShown();
+                paused = gGameState.mPaused != 0 && gOnScreen.GetMode() != ONSCREEN_ESCAPE_MENU;
+            })
+        .Press(test::MenuScript::kP)
+        .WaitFor("the race again", 30, [] { return gGameState.mPaused == 0; })
+        .Idle(10)
+        .Do("note the picture again",
+            [&] {
+                shownAfter = gOnScreen.IsPauseTextShown();
+                runningAfter = gGameState.GetState() == GSTATE_DYN && !gGameState.mMenuMode;
+            })
+        .CloseWindow();
+    EXPECT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_TRUE(mScript.Finished());
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(pausedShown) << "the picture says the race is paused";
+    EXPECT_FALSE(shownAfter);
+    EXPECT_TRUE(runningAfter);
+}
+
 } // namespace
 } // namespace qorv
