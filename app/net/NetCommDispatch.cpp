@@ -367,7 +367,7 @@ void NetCommImpl::SendReadyRetry()
     Event retry;
     SetSysMessage(retry, ETYPE_PLAYER_READY_RETRY, 0, static_cast<float>(gVidMan.GetGameTime()));
     const bool sent = mParent->SendEvent(retry, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
-    TRACE_LINE(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
 }
 
 void NetCommImpl::SendQueuedEvents()

@@ -301,7 +301,7 @@ void NetCommImpl::SetNotReady()
         return;
     record.SetFlags(static_cast<uint8_t>(record.GetFlags() | NetPlayer::kFlagResync));
     if (!mParent->SetMyPlayerInfo(record))
-        TRACE_LINE(TRACE_ERROR, "Couldn't set player data");
+        TRACE_REPORT(TRACE_ERROR, "Couldn't set player data");
     const int32_t own = mpConnection != nullptr ? mpConnection->GetMyNodeIndex() : kMaxPlayers;
     if (own < kMaxPlayers)
         mPlayers[own] = record;
@@ -437,7 +437,7 @@ void NetComm::SynchronizeWithServer()
         impl.RefreshPlayers(true);
         if (!server)
         {
-            TRACE_LINE(TRACE_PROGRESS, "Entering \"SynchronizeWithServer()\"");
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entering \"SynchronizeWithServer()\"");
             impl.RequestResyncFlag();
             Event request;
             SetSysMessage(request, ETYPE_SYNC_REQUEST, 0, static_cast<float>(gVidMan.GetRealTime()));
