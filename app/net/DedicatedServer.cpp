@@ -376,18 +376,20 @@ void DedicatedServer::AutoAdvance()
 {
     const int32_t count = mWorld.VehicleCount();
     mWorld.SetPaused(count < 1);
-    if (!IsSessionComplete() && (mPreviousCount < 1 || count != 0))
+    int32_t session = mWorld.SessionType();
+    // A session goes on while cars are present. Only a race ends early, when its last car has
+    // just left: an empty grid cannot race. A practice, qualifying or warm-up whose last car
+    // leaves waits, paused, for the next to join, and ends by its time as any other.
+    const bool emptiedRace = mPreviousCount >= 1 && count == 0 && IsRace(session);
+    if (!IsSessionComplete() && !emptiedRace)
     {
-        // A session goes on while cars are present; it ends early only when the last car
-        // has just left.
         mAutoAdvanceTimer = 0.0f;
         mPreviousCount = count;
         return;
     }
     mAutoAdvanceTimer += mWorld.FrameTime();
-    int32_t session = mWorld.SessionType();
     const float limit = IsRace(session) ? 120.0f : 60.0f;
-    if (count == 0)
+    if (emptiedRace)
         session = mSettings.mSessionSecondRace && session == 6 ? 8 : 6;
     else if (mAutoAdvanceTimer <= limit)
     {
