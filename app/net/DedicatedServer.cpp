@@ -536,7 +536,8 @@ void DedicatedServer::UpdateStatus()
     mStatus.frameRate = vehicles > 0 ? Format("%d fps", static_cast<int32_t>(mPassCounter / seconds)) : TranslatedCopy("N/A");
     mPassCounter = 0;
     const int32_t players = mWorld.PlayerCount();
-    mStatus.players = Format("%d / %d", players - 1, mSettings.mMaxPlayers - 1);
+    // The server's own record is one of the players, once the transport has told the layer of it.
+    mStatus.players = Format("%d / %d", std::max(players - 1, 0), mSettings.mMaxPlayers - 1);
     ShowTrack(mStatus);
     mStatus.session = SessionText();
     mStatus.difficulty = mWorld.DifficultyName();

@@ -75,7 +75,8 @@ public:
     bool IsAcceptingJoins() override { return acceptingJoins; }
     std::string SessionName() override { return "My Server"; }
     int32_t NodeCount() override { return 1 + static_cast<int32_t>(drivers.size()); }
-    int32_t PlayerCount() override { return NodeCount(); }
+    // The layer's table holds the server's own record only once the transport has told it.
+    int32_t PlayerCount() override { return NodeCount() - (ownRecordTold ? 0 : 1); }
     int32_t ReadyPlayerCount() override { return NodeCount(); }
     int32_t ReadySlotCount() override { return static_cast<int32_t>(drivers.size()); }
     bool PlayerForNode(NODEID, NetPlayer&) override { return false; }
@@ -131,6 +132,7 @@ public:
     bool allFinished = false;
     bool timeOver = false;
     bool acceptingJoins = true;
+    bool ownRecordTold = true;
     bool paused = false;
     bool loaded = false;
     bool hostWorks = true;

@@ -328,7 +328,12 @@ TEST(DedicatedServer, ChatVotesReachTheVoteAndEveryLineTheConsole)
 TEST(DedicatedServer, StatusTextsAndButtons)
 {
     ServerFixture f("UploadSpeed=0\nMaxPlayers=8\n");
+    // Right after the start the layer's table is still empty.
+    f.world.ownRecordTold = false;
     f.Start();
+    f.Passes(60);
+    EXPECT_EQ(f.console.status.players, "0 / 7");
+    f.world.ownRecordTold = true;
     f.Passes(60);
     EXPECT_EQ(f.console.status.frameRate, "N/A");
     EXPECT_EQ(f.console.status.connection, "Modem (22 kbps)");
