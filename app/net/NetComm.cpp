@@ -242,6 +242,9 @@ void NetComm::Exit()
     // The query objects hold the socket manager: they go before the program's resources do.
     impl.mLanHost.Exit();
     mSearch->mQuery.reset();
+    // "+dedicated" ran the program windowed: Config.ini, saved after this, keeps the player's own choice.
+    if (impl.mCommandLine.mDedicated)
+        gConfig.mWindowedMode = impl.mCommandLine.mSavedWindowedMode;
     const int32_t missed = impl.mResponse.GetMissedLogLines();
     if (missed >= 1)
     {

@@ -4,7 +4,7 @@
 // record with a sample car, asks to be ready, takes the verify with its slot and drives from
 // just past the line over it and one lap on a compressed clock; the live results list both
 // with their lap times; one leaves the session, the other closes its sockets; the status
-// drops both, the server serves on and Ctrl+C ends it with 0.
+// drops both, the server serves on and Ctrl+C ends it with 0, leaving Config.ini as it was.
 #include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryFields.h"
 #include "app/shell/ResourceFactories.h"
@@ -105,4 +105,6 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
     server.child.Interrupt();
     EXPECT_EQ(server.child.Wait(), 0);
     EXPECT_EQ(server.Errors().find("Assert"), std::string::npos) << server.Errors();
+    // The player's settings as the server found them (full screen stays full screen).
+    EXPECT_EQ(server.Config(), server.configBefore);
 }
