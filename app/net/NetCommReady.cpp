@@ -384,11 +384,8 @@ bool NetComm::HostSession(const NetSessionInfo& settings, const char* password, 
     description->SetMaxNodes(static_cast<uint8_t>(std::clamp(limit, 0, 255)));
     description->SetAppData(info.Bytes(), static_cast<int32_t>(NetSessionInfo::kSize));
     SetPassword(password);
-    ApplicationIdentity identity;
-    char text[ApplicationIdentity::kSize] = {};
-    FormatOut(text, sizeof text, "%s %.3f", kProductName, static_cast<double>(kProductVersion));
-    std::copy(std::begin(text), std::end(text), identity.bytes.begin());
-    if (connection->Host(identity, *description, impl.mPassword.c_str(), port) != 0)
+    // The identity a search of this application sends (the transport's own and ours alike).
+    if (connection->Host(DefaultApplicationIdentity(), *description, impl.mPassword.c_str(), port) != 0)
         return false;
     // The port the transport took is the one a found server's answer names for the join.
     info.Set(NetSessionInfo::kFieldPort, port);

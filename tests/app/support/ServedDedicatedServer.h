@@ -360,6 +360,13 @@ public:
     // The transport and its sockets gone, without a word to the server.
     void Close() { ::Connection::Destroy(mConnection); }
 
+    // How often a chat line arrived.
+    int32_t Chats(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mCountLock);
+        const auto found = chats.find(text);
+        return found != chats.end() ? found->second : 0;
+    }
     int32_t Verifies()
     {
         std::lock_guard<std::mutex> lock(mCountLock);
