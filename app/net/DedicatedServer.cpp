@@ -254,7 +254,10 @@ bool DedicatedServer::StartSequence()
         if (mWorld.StartReporter(ReporterArguments(mSettings, mWorld.SessionName(), mWorld.DictionaryFolder())))
             mReporterStarted = true;
         else
+        {
             mWorld.Trace("The live-updates reporter could not be started");
+            mConsole.ShowNotice(kNoReporterNotice);
+        }
     }
     if (mBroadcasting)
     {

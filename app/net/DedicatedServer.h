@@ -39,6 +39,11 @@ class DedicatedServer : public VoteHost
 public:
     // Seconds per pass.
     static constexpr double kPassTime = 1.0 / 60.0;
+    // Said on the console when "LiveUpdates" asks for the reporter and none could be started:
+    // the game ships none, and serves on without it.
+    static constexpr const char* kNoReporterNotice =
+        "Live updates: no reporter program \"chicane-reporter\" could be started beside the program "
+        "(none comes with the game); the server goes on without it.";
     // Seconds a pass without cars sleeps after its work.
     static constexpr double kEmptySleep = 0.005;
     // Seconds between refreshes of the status and of the buttons.

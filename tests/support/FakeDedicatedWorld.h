@@ -117,7 +117,7 @@ public:
     bool StartReporter(const std::vector<std::string>& arguments) override
     {
         reporter.push_back(arguments);
-        return true;
+        return reporterStarts;
     }
     std::string DictionaryFolder() override { return "/games/chicane dir"; }
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
@@ -133,6 +133,7 @@ public:
     bool timeOver = false;
     bool acceptingJoins = true;
     bool ownRecordTold = true;
+    bool reporterStarts = true;
     bool paused = false;
     bool loaded = false;
     bool hostWorks = true;

@@ -224,6 +224,16 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         EXPECT_EQ(f.world.lobbyLogins, std::vector<std::string>{"Unnamed server"});
         ASSERT_EQ(f.world.reporter.size(), 1u);
         EXPECT_EQ(f.world.reporter[0], (std::vector<std::string>{"30", "My Server", "/games/chicane dir"}));
+        EXPECT_TRUE(f.console.notices.empty());
+    }
+    {
+        // None ships with the game: the operator is told, once, and the server serves on.
+        ServerFixture f("LiveUpdates=1\nLiveUpdatePeriod=\"30\"\nLobbyBroadcast=0\n");
+        f.world.reporterStarts = false;
+        f.Start();
+        f.Passes(10);
+        EXPECT_EQ(f.console.notices, std::vector<std::string>{DedicatedServer::kNoReporterNotice});
+        EXPECT_EQ(f.server->GetState(), DEDICATED_RUNNING);
     }
     for (const int32_t login : {0, 7})
     {
