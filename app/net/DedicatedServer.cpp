@@ -559,6 +559,11 @@ void DedicatedServer::UpdateStatus()
         mStatus.vote = TranslatedCopy("No vote in progress");
     mStatus.drops = Format("drops: transport %lld, layer %lld", static_cast<long long>(mWorld.TransportDrops()),
                            static_cast<long long>(mWorld.LayerDrops()));
+    if (!mRefusalsSaid && mWorld.RefusedConnections() > 0)
+    {
+        mRefusalsSaid = true;
+        mConsole.ShowNotice(kRefusedNotice);
+    }
     mStatus.startClients = mWorld.ReadyPlayerCount() == players && players > 1 &&
                            mWorld.ReadySlotCount() > players - 2;
     mConsole.ShowStatus(mStatus);

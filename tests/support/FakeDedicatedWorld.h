@@ -92,6 +92,7 @@ public:
     void SendChat(const std::string& text, NODEID node) override { chat.emplace_back(node, text); }
     void KickNode(NODEID node, int32_t reason) override { kicks.emplace_back(node, reason); }
     int64_t TransportDrops() override { return 7; }
+    int64_t RefusedConnections() override { return refused; }
     int64_t LayerDrops() override { return 3; }
     int32_t LobbyLogin(const std::string& serverName) override
     {
@@ -134,6 +135,7 @@ public:
     bool acceptingJoins = true;
     bool ownRecordTold = true;
     bool reporterStarts = true;
+    int64_t refused = 0;
     bool paused = false;
     bool loaded = false;
     bool hostWorks = true;

@@ -387,6 +387,19 @@ TEST(DedicatedServer, ConnectionNames)
         EXPECT_EQ(DedicatedServer::ConnectionName(kbps), name) << kbps;
 }
 
+TEST(DedicatedServer, RefusedConnectionsAreSaidOnceOnTheConsole)
+{
+    ServerFixture f;
+    f.Start();
+    f.Passes(120);
+    EXPECT_TRUE(f.console.notices.empty());
+    f.world.refused = 3;
+    f.Passes(120);
+    f.world.refused = 40;
+    f.Passes(120);
+    EXPECT_EQ(f.console.notices, std::vector<std::string>{DedicatedServer::kRefusedNotice});
+}
+
 TEST(DedicatedServer, TheReporterGetsItsWordsApart)
 {
     DedicatedServerSettings settings;
