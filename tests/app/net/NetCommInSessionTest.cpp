@@ -74,6 +74,8 @@ public:
         message->SetSender(sender);
         Loopback().DispatchIncoming(message);
         Impl().ReceiveMessages();
+        // What was taken is applied, as the frame does next.
+        gIncomingQueue.Process();
     }
     static Event Sys(int32_t type, int32_t size)
     {
@@ -97,9 +99,12 @@ TEST_F(NetCommInSessionTest, NothingAPeerSendsOrTheSessionsCourseReachesShowsABo
     };
     const Case cases[] = {
         {"the server answers a ready with not ready", false,
-         [](NetCommInSessionTest& t) { t.Arrives(Sys(ETYPE_SERVER_NOT_READY, 0), kInSessionServer); }, nullptr},
+         [](NetCommInSessionTest& t) { t.Arrives(Sys(ETYPE_SERVER_NOT_READY, 0), kInSessionServer); },
+         nullptr},
         {"a client asks for the sync notice before any start order", true,
          [](NetCommInSessionTest& t) { t.Arrives(Sys(ETYPE_SYNC_REQUEST, 0), kInSessionClient); }, nullptr},
+        {"the server sends a race-control event of a broken size", false,
+         [](NetCommInSessionTest& t) { t.Arrives(Sys(ETYPE_FLAG, 5), kInSessionServer); }, nullptr},
         {"the server's session differs from the client's", false,
          [](NetCommInSessionTest& t)
          {
