@@ -16,6 +16,7 @@
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommSearch.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
@@ -305,6 +306,8 @@ void NetComm::Update()
             impl.EnsureSceneAgreement(frameTime);
         impl.mStats.Update(frameTime);
         impl.AdvanceTrackOpening(frameTime);
+        // A network start waits for its players on the grid (at most two minutes).
+        gSteward.mPlayersOnGrid = impl.CountCarsOnGrid();
         if (impl.mReadyPending)
         {
             if (IsServer())

@@ -11,6 +11,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/slots/SysEventRules.h"
@@ -66,6 +67,32 @@ bool NetCommImpl::IsReadyInSession(int32_t index) const
 {
     const NetPlayer& player = mPlayers[index];
     return player.TestFlags(NetPlayer::kFlagReady) && !player.TestFlags(NetPlayer::kFlagResync);
+}
+
+int32_t NetCommImpl::CountCarsOnGrid() const
+{
+    int32_t onGrid = 0;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* car = gDynMan.PSlot(index);
+        if (car == nullptr)
+            continue;
+        if (car->mVehicle.GetControl() != CONTROL_REMOTE)
+        {
+            ++onGrid;
+            continue;
+        }
+        for (int32_t player = 0; player < mNumPlayers && player < kMaxPlayers; ++player)
+        {
+            if (mPlayers[player].GetPlayerType() == NETCOMM_PLAYER_PARTICIPANT &&
+                mPlayers[player].GetSlot() == car->ID() && IsReadyInSession(player))
+            {
+                ++onGrid;
+                break;
+            }
+        }
+    }
+    return onGrid;
 }
 
 void NetCommImpl::ReceiveMessages()
