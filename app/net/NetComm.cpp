@@ -155,7 +155,11 @@ void NetComm::Init()
     }
     const bool server = IsServer();
     gGameState.mMode = server ? 3 : 2;
-    if (!KeepsSessionAcrossSessions())
+    // A machine that keeps its record across sessions still publishes one the first time (a
+    // client that joined with "+connect" and "skipoptions").
+    NetPlayer published;
+    const bool hasRecord = GetMyPlayerInfo(published) && !published.GetText(NetPlayer::kName).empty();
+    if (!KeepsSessionAcrossSessions() || !hasRecord)
     {
         NetPlayer record;
         impl.FillMyPlayerInfo(record);

@@ -87,6 +87,8 @@ public:
     // beyond "Net Join Timeout" (false, on "AutoJoin Failure Page"). The request goes again
     // every 10 s; a refusal without a reason keeps it going past the time-out.
     bool AutoJoin();
+    // Whether "+connect" asked for a join at the menus' start.
+    bool HasAutoJoin() const;
     // What the wait page shows: "Joining Session: " and the seconds left.
     const std::string& GetJoinStatusText() const { return mJoinStatusText; }
     // Where the join's stopwatch reads its ticks (the system's counter when null).

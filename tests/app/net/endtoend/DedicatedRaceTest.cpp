@@ -5,11 +5,14 @@
 // open, and nothing more goes out or comes in). The eight that race on take the flag, the live
 // results list them with their race times, and the server serves on without an assertion.
 #include "app/support/ServedDedicatedServer.h"
+#include "platform/ChildProcess.h"
 #include "support/FaultySockets.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -154,6 +157,42 @@ TEST(DedicatedRace, TenDriversRaceToTheResultsWithOneKilledAndOneFrozen)
 
     for (auto& driver : drivers)
         driver->Close();
+    server.child.Interrupt();
+    EXPECT_EQ(server.child.Wait(), 0);
+    EXPECT_EQ(server.Errors().find("Assert"), std::string::npos) << server.Errors();
+}
+
+// The built game started headless with "+connect" and "skipoptions" joins the served session,
+// takes a car of the class the server allows without a car page and enters the session: the
+// server lists its driver in a slot.
+TEST(DedicatedRace, AHeadlessGameStartedWithConnectJoinsTheSessionInACar)
+{
+    test::ServedDedicatedServer server;
+    server.raceName = "Chicane headless";
+    ASSERT_TRUE(server.Start()) << test::GameProgramPath() << " is built with the tests";
+    ASSERT_TRUE(server.Printed("| Practice 1 |", 60.0)) << server.Output();
+
+    test::TempDir client;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", client.Path(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(client / "config/chicane");
+    client.Write("config/chicane/settings", "BindAddress=127.0.0.1\n");
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + client.Path() + "/config",
+                           "CHICANE_AUTOLAUNCH=0"};
+    options.errorFile = client / "stderr.txt";
+    options.outputFile = client / "stdout.txt";
+    platform::ChildProcess game;
+    ASSERT_TRUE(game.Start(test::GameProgramPath(),
+                           {"+connect", "127.0.0.1:" + std::to_string(server.port), "skipoptions", "+name",
+                            "Headless", "telemetry=/chicane-headless-" + std::to_string(server.port)},
+                           client.Path(), options));
+    EXPECT_TRUE(server.Printed("Player: Headless (id: ", 90.0)) << server.Output() << "\nthe game said:\n"
+                                                                << test::TempDir::Read(client / "stderr.txt");
+    game.Interrupt();
+    game.Wait();
+    EXPECT_EQ(test::TempDir::Read(client / "stderr.txt").find("Assert"), std::string::npos)
+        << test::TempDir::Read(client / "stderr.txt");
     server.child.Interrupt();
     EXPECT_EQ(server.child.Wait(), 0);
     EXPECT_EQ(server.Errors().find("Assert"), std::string::npos) << server.Errors();
