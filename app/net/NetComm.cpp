@@ -157,9 +157,7 @@ void NetComm::Init()
     gGameState.mMode = server ? 3 : 2;
     // A machine that keeps its record across sessions still publishes one the first time (a
     // client that joined with "+connect" and "skipoptions").
-    NetPlayer published;
-    const bool hasRecord = GetMyPlayerInfo(published) && !published.GetText(NetPlayer::kName).empty();
-    if (!KeepsSessionAcrossSessions() || !hasRecord)
+    if (!KeepsSessionAcrossSessions() || !impl.mOwnRecordPublished)
     {
         NetPlayer record;
         impl.FillMyPlayerInfo(record);
@@ -434,6 +432,7 @@ bool NetComm::SetMyPlayerInfo(const NetPlayer& record)
     if (connection == nullptr ||
         connection->SetMyNodeInfo(record.Bytes(), static_cast<int32_t>(NetPlayer::kSize)) != 0)
         return false;
+    mImpl->mOwnRecordPublished = true;
     gDynMan.UpdateSessionFlag();
     return true;
 }

@@ -122,6 +122,8 @@ public:
     void SetLobbyStatusText(const std::string& text);
     // The round trip the list shows for an address (tests hand in their own).
     void SetSearchPinger(ServerPinger pinger);
+    // A found server's round trip in milliseconds, measured in the background; 0 until it is in.
+    uint32_t MeasuredServerPing(const std::string& address);
     // With "+dedicated": runs the dedicated server until it ends; true when it ran. Once per
     // run: asked again while the server runs (or after it ended) it answers false.
     bool IsDedicatedServerRunning();

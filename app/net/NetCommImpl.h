@@ -322,6 +322,8 @@ public:
     NODEID mSlotNodes[kMaxRaceVehicles];
     // NODEID (as unsigned) to player-table index.
     std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
+    // This machine has published its own record at least once.
+    bool mOwnRecordPublished = false;
     // Empties the map, keeping its entries for the next rebuild: the table is rebuilt every
     // frame, and a rebuild of the same nodes then allocates nothing.
     void ClearNodeIndex();

@@ -76,6 +76,7 @@ public:
         mDir.Write("config/chicane/settings", bindAddress.empty() ? "" : "BindAddress=" + bindAddress + "\n");
         platform::ChildOptions options;
         options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + mDir.Path() + "/config"};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         options.errorFile = mDir / "stderr.txt";
         options.outputFile = mDir / "stdout.txt";
         const std::string telemetry = "telemetry=/chicane-served-" + std::to_string(port);
@@ -126,6 +127,8 @@ public:
     }
 
     std::string raceName = "Chicane end to end";
+    // More of the program's environment ("NAME=value").
+    std::vector<std::string> environment;
     // Config.ini as the server was started on it.
     std::string configBefore;
     // Lines of the server's profile beyond the circuit and the ports (its "Car Filter Index").
