@@ -12,6 +12,8 @@
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
+
 namespace qorv
 {
 namespace
@@ -49,7 +51,13 @@ uint32_t NetCommSearch::MeasuredPing(const std::string& address)
         {
             PingSetup setup;
             setup.cancel = &mCancelPings;
-            const uint32_t milliseconds = mPinger ? mPinger(address) : PingAddress(address, setup);
+            // A reply counts at least 1 ms: a round trip on this machine is quicker than the
+            // counter shows, and 0 stands for no reply.
+            PingResult reply;
+            const uint32_t milliseconds =
+                mPinger ? mPinger(address)
+                        : (Ping(address, reply, kPingTimeoutMs, kPingDataSize, setup) ? std::max(reply.milliseconds, 1u)
+                                                                                         : 0u);
             if (mCancelPings)
                 return;
             {
