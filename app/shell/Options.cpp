@@ -165,7 +165,12 @@ int32_t Options::Setup()
         gDynMan.mSlotDataReady = true;
         return 0;
     }
-    if (mSkipOptions != 0)
+    // "+connect" with "skipoptions": the menus run once, for the join alone, which then starts
+    // its session with the profile's car; after it the program ends.
+    const bool joinFirst = mSkipOptions != 0 && mFirstSkipSession && gNetComm.HasAutoJoin();
+    if (joinFirst)
+        mFirstSkipSession = false;
+    if (mSkipOptions != 0 && !joinFirst)
     {
         if (mFirstSkipSession)
         {
