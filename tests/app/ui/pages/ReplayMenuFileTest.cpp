@@ -158,6 +158,16 @@ TEST_F(ReplayMenuFileTest, TheStudiosControlsFitTheirPicturesAndHideToTheTranspo
     const auto* minimize = dynamic_cast<const Options_ReplayControlButton*>(menus.FindGizmo("MINIMIZE"));
     ASSERT_NE(minimize, nullptr);
     EXPECT_EQ(minimize->mKind, REPLAYCTL_MINIMIZE);
+    // Escape on the minimised page is its own way back, a gizmo no other page has.
+    const Options_Page* mini = menus.FindPage("REPLAY STUDIO MINI PAGE");
+    ASSERT_NE(mini, nullptr);
+    const char* back = mini->mEscTarget.c_str();
+    const Options_Gizmo* found = menus.FindGizmo(back);
+    ASSERT_NE(found, nullptr) << back;
+    bool onThePage = false;
+    for (const Options_Gizmo* gizmo = mini->mFirstGizmo; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+        onThePage = onThePage || gizmo == found;
+    EXPECT_TRUE(onThePage) << back;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 // each race left from its post-race page, which saves its replay; then every race's replay
 // opened from REPLAYS in the replay studio, and every car shown where the race had it at every
 // kept time, from the grid to the flag, the studio's controls hidden to its transport and back
-// on the way.
+// (by its button and by Escape) on the way.
 #include "app/support/ReplayedRace.h"
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
@@ -94,7 +94,7 @@ std::string CaptionOf(const char* gizmo)
     return found != nullptr ? found->GetCaptionText() : "";
 }
 
-class MenuRaceReplayRunTest : public test::ScriptedGameRun
+class ReplayJourneyTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
@@ -145,10 +145,13 @@ protected:
             .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
             .Step("race to the flag", 12000,
                   [&race, nextPose](int32_t) {
-                      if (gSimClock.mTime >= *nextPose)
+                      // The cars stand as the last frame's step left them, a step behind the
+                      // clock this frame's step has already moved on.
+                      const double stood = gSimClock.mTime - gSimClock.mFrameStep;
+                      if (stood >= *nextPose)
                       {
-                          race.poses.push_back(test::FieldPoseNow(gSimClock.mTime, gDynMan.NumVehicles(), false));
-                          *nextPose = gSimClock.mTime + kPoseInterval;
+                          race.poses.push_back(test::FieldPoseNow(stood, gDynMan.NumVehicles(), false));
+                          *nextPose = stood + kPoseInterval;
                       }
                       test::PilotPlayerCar();
                       // The time scaled so that the next frame, as long as this one, moves the
@@ -219,7 +222,11 @@ protected:
                              return race->playedMinimised;
                          })
                 .Click("MINI STOP")
-                .Click("CONTROLS")
+                .Click("MINI CONTROLS")
+                .WaitForPage("REPLAY STUDIO PAGE", 60)
+                .Click("MINIMIZE")
+                .WaitForPage("REPLAY STUDIO MINI PAGE", 60)
+                .Tap(test::MenuScript::kEscape)
                 .WaitForPage("REPLAY STUDIO PAGE", 60);
             // A jump, a frame that applies it and moves the cars, then the comparison.
             auto pose = std::make_shared<size_t>(0);
@@ -283,7 +290,7 @@ protected:
     std::set<std::string> mKnownReplays;
 };
 
-TEST_F(MenuRaceReplayRunTest, BothRacesOfAQuickRaceArePlayedBackFromTheirGridToTheFlag)
+TEST_F(ReplayJourneyTest, BothRacesOfAQuickRaceArePlayedBackFromTheirGridToTheFlag)
 {
     RacedSession race1;
     RacedSession race2;
@@ -302,7 +309,7 @@ TEST_F(MenuRaceReplayRunTest, BothRacesOfAQuickRaceArePlayedBackFromTheirGridToT
     ExpectEveryRaceReplayed({&race1, &race2});
 }
 
-TEST_F(MenuRaceReplayRunTest, BothRacesOfARaceWeekendArePlayedBackFromTheirGridToTheFlag)
+TEST_F(ReplayJourneyTest, BothRacesOfARaceWeekendArePlayedBackFromTheirGridToTheFlag)
 {
     RacedSession race1;
     RacedSession race2;
