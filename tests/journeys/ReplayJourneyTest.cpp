@@ -135,7 +135,7 @@ protected:
     }
 
     // From the race's monitor: DRIVE, the race driven until the player's car has the flag,
-    // every car's pose kept; Escape to the post-race page.
+    // every car's pose kept; Escape and the escape menu's way out to the post-race page.
     void DriveToTheFlag(RacedSession& race, int32_t session)
     {
         using test::MenuScript;
@@ -168,6 +168,8 @@ protected:
                   })
             .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
             .Tap(MenuScript::kEscape)
+            .WaitForPage("ESC MENU", 60)
+            .Click("ESC QUIT")
             .WaitForPage("POST RACE MONITOR", 1200);
     }
 
@@ -287,32 +289,37 @@ protected:
         }
     }
 
+    // From race 1's monitor: both races driven to the flag, each left for the next page, back to
+    // the main menu; their replays played from REPLAYS; the run and what it showed.
+    void RaceBothAndPlayTheirReplays()
+    {
+        DriveToTheFlag(mRace1, GSESS_RACE1);
+        mScript.ContinueTo("MONITOR_SINGLE", 1200);
+        DriveToTheFlag(mRace2, GSESS_RACE2);
+        NoteNewReplay(mRace1, mKnownReplays);
+        mScript.ContinueTo("MAIN MENU", 1200);
+        NoteNewReplay(mRace2, mKnownReplays);
+        PlayEveryReplay({&mRace1, &mRace2});
+        ASSERT_TRUE(RunGame());
+        ExpectEveryRaceReplayed({&mRace1, &mRace2});
+    }
+
+    RacedSession mRace1;
+    RacedSession mRace2;
     std::set<std::string> mKnownReplays;
 };
 
 TEST_F(ReplayJourneyTest, BothRacesOfAQuickRaceArePlayedBackFromTheirGridToTheFlag)
 {
-    RacedSession race1;
-    RacedSession race2;
     BeginFromTheMenus("QUICKRACE");
     mScript.WaitFor("the quick race", 2, [] { return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_QUICKRACE; })
         .Click("START")
         .WaitForPage("MONITOR_SINGLE", 3000);
-    DriveToTheFlag(race1, GSESS_RACE1);
-    mScript.ContinueTo("MONITOR_SINGLE", 1200);
-    DriveToTheFlag(race2, GSESS_RACE2);
-    NoteNewReplay(race1, mKnownReplays);
-    mScript.ContinueTo("MAIN MENU", 1200);
-    NoteNewReplay(race2, mKnownReplays);
-    PlayEveryReplay({&race1, &race2});
-    ASSERT_TRUE(RunGame());
-    ExpectEveryRaceReplayed({&race1, &race2});
+    RaceBothAndPlayTheirReplays();
 }
 
 TEST_F(ReplayJourneyTest, BothRacesOfARaceWeekendArePlayedBackFromTheirGridToTheFlag)
 {
-    RacedSession race1;
-    RacedSession race2;
     BeginFromTheMenus("RACE WEEKEND");
     // The optional sessions off: each switch's arrow flips it.
     mScript.WaitFor("the race weekend", 2, [] { return gPlrFile.GAMEOPT_settings_type.Get() == SETTING_RACE; })
@@ -326,15 +333,7 @@ TEST_F(ReplayJourneyTest, BothRacesOfARaceWeekendArePlayedBackFromTheirGridToThe
         .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("START")
         .WaitForPage("MONITOR_SINGLE", 3000);
-    DriveToTheFlag(race1, GSESS_RACE1);
-    mScript.ContinueTo("MONITOR_SINGLE", 1200);
-    DriveToTheFlag(race2, GSESS_RACE2);
-    NoteNewReplay(race1, mKnownReplays);
-    mScript.ContinueTo("MAIN MENU", 1200);
-    NoteNewReplay(race2, mKnownReplays);
-    PlayEveryReplay({&race1, &race2});
-    ASSERT_TRUE(RunGame());
-    ExpectEveryRaceReplayed({&race1, &race2});
+    RaceBothAndPlayTheirReplays();
 }
 
 } // namespace
