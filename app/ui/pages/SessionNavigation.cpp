@@ -182,8 +182,11 @@ int32_t Options_NextSessionButton::OnUpdate()
     const int32_t mode = NavMode();
     const int32_t now = gGameState.mSession;
     const bool weekendMode = mode == SETTING_QUICKRACE || mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP;
+    // The second qualifying too: a championship whose database skips it not runs it, and its
+    // page had no way on.
     const bool listed = now == GSESS_PRACTICE1 || now == GSESS_PRACTICE2 || now == GSESS_QUALIFY ||
-                        now == GSESS_WARMUP || now == GSESS_REPAIR || now == GSESS_OVERALLRESULT;
+                        now == GSESS_QUALIFY2 || now == GSESS_WARMUP || now == GSESS_REPAIR ||
+                        now == GSESS_OVERALLRESULT;
     const bool shown = (weekendMode && listed) || server;
     SetDisabled(!shown);
     SetVisible(shown);
