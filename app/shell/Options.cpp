@@ -42,6 +42,7 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -830,8 +831,8 @@ void Options::FinishSeasonEvent()
         if (season->SeasonStatus == Season::kStatusOver)
         {
             FinishSeason(*season->GetPlayerEntry());
-            // The drivers' and constructors' results widgets are refilled here once the
-            // menus exist.
+            RefillStandingsTable(Options_ChampStandingsList::kFinalDrivers, Options_ChampStandingsList::kDrivers);
+            RefillStandingsTable(Options_ChampStandingsList::kFinalTeams, Options_ChampStandingsList::kTeams);
         }
         else
         {
@@ -839,7 +840,8 @@ void Options::FinishSeasonEvent()
             career.PrepareNextEvent();
         }
     }
-    // The pre-race standings widgets are refilled here once the menus exist.
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceDrivers, Options_ChampStandingsList::kDrivers);
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceTeams, Options_ChampStandingsList::kTeams);
     gMenuFlowState = MENU_LEAVE_SESSION;
 }
 

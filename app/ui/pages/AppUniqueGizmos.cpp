@@ -4,6 +4,7 @@
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/GameBrowser.h"
@@ -114,7 +115,7 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
     case Options_KickPlayerButton::kTypeIndex:
         return new (std::nothrow) Options_KickPlayerButton();
     default:
-        return nullptr;
+        return Options_ChampStandingsList::CreateUnique(index);
     }
 }
 

@@ -367,11 +367,15 @@ void Options_PlayerSeasonSummaryList::Update()
     player->GetTeamName(team, sizeof team);
     const char* second = GetFrame() != nullptr ? GetFrame()->GetFont(1) : nullptr;
 
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
-                  player->PointsPosition + 1, static_cast<int32_t>(player->SeasonPoints), points.c_str());
+    // Before the season's first race is scored no one holds a place: "-", not a first place.
+    const bool ranked = season->CurrentRace > 0;
+    auto place = [ranked](int32_t position) { return ranked ? std::to_string(position) : std::string("-"); };
+    std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[1]).c_str(),
+                  place(player->PointsPosition + 1).c_str(), static_cast<int32_t>(player->SeasonPoints),
+                  points.c_str());
     add(row, nullptr);
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
-                  season->GetMakePosition(make), season->GetMakePoints(make), points.c_str());
+    std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[2]).c_str(),
+                  place(season->GetMakePosition(make)).c_str(), season->GetMakePoints(make), points.c_str());
     add(row, nullptr);
     if (!ShowsPlayerCategory(*player))
     {
@@ -382,12 +386,12 @@ void Options_PlayerSeasonSummaryList::Update()
     {
         std::snprintf(row, sizeof row, "%s\t%s", translated(kSummaryTexts[5]).c_str(), player->mCategoryString);
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
-                      player->CategoryPointsPosition + 1, static_cast<int32_t>(player->CategorySeasonPoints),
-                      points.c_str());
+        std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[1]).c_str(),
+                      place(player->CategoryPointsPosition + 1).c_str(),
+                      static_cast<int32_t>(player->CategorySeasonPoints), points.c_str());
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
-                      season->GetTeamCategoryPosition(team, player->CategoryIndex),
+        std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[2]).c_str(),
+                      place(season->GetTeamCategoryPosition(team, player->CategoryIndex)).c_str(),
                       season->GetCategoryPoints(team, player->CategoryIndex), points.c_str());
         add(row, second);
     }

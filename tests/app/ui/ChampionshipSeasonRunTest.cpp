@@ -147,7 +147,8 @@ TEST_F(ChampionshipSeasonRunTest, ANewSeasonStartsAtItsFirstEventIsSavedAtOnceAn
     // Every other car of the sample's touring classes has its driver in the season.
     EXPECT_GT(started.opponents, 5);
     EXPECT_EQ(started.aborted, 0);
-    EXPECT_NE(summary.find("1 / 0"), std::string::npos) << summary;
+    // No race run: no place yet (it read "1 / 0 points", first before any race).
+    EXPECT_NE(summary.find("- / 0 points"), std::string::npos) << summary;
     EXPECT_EQ(saved.race, 0);
     EXPECT_EQ(saved.opponents, started.opponents);
     const std::string career = test::TempDir::Read(mDir / kCareerFile);

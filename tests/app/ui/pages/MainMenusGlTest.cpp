@@ -471,9 +471,9 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
                     circuit.mSetting);
 }
 
-// The championship's standings in the first event of a season of the sample database: the
-// player third with 42 points in a Dunmore (second in his category), his make first among the
-// makes, the next race the sample circuit; the category filter on all, the names of teams.
+// The championship's standings after the first race of a season of the sample database: the
+// player third with 42 points in a Dunmore behind an Aurel and a Brenna driver, the drivers'
+// table and the teams' beside it, with the names of teams.
 TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
 {
     const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
@@ -502,7 +502,23 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
         ASSERT_NE(car, nullptr);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         auto* season = new Season();
-        season->CurrentRace = 0;
+        season->CurrentRace = 1;
+        const struct
+        {
+            const char* name;
+            const char* car;
+            float points;
+        } opponents[] = {{"Marta Kovac", "AW_7.car", 50.0f}, {"Jonas Weller", "BR_3.car", 60.0f}};
+        for (size_t k = 0; k < std::size(opponents); ++k)
+        {
+            SeasonDriver* driver = season->GetEntry(static_cast<int32_t>(k));
+            driver->Name = opponents[k].name;
+            for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+                if (std::string(gVehMan.GetVehicle(i)->mFilePath.c_str()).find(opponents[k].car) != std::string::npos)
+                    driver->VehFile = gVehMan.GetVehicle(i)->mFilePath.c_str();
+            driver->SeasonPoints = opponents[k].points;
+            driver->Active = true;
+        }
         SeasonDriver* player = season->GetPlayerEntry();
         player->Name = "Player One";
         player->VehFile = car->mFilePath.c_str();
@@ -515,15 +531,18 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
     };
     setting.check = [](AppOptionsScreens& menus)
     {
-        const auto* summary = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP SUMMARY"));
-        ASSERT_NE(summary, nullptr);
-        ASSERT_EQ(summary->GetCount(), 7);
-        EXPECT_STREQ(summary->GetItemText(0), "Driver Position:\t3 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(1), "Team Position:\t1 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(3), "Driver Position:\t2 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(6), "Next Race:\tEastmoor Park");
+        const auto* drivers = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP DRIVERS"));
+        ASSERT_NE(drivers, nullptr);
+        ASSERT_EQ(drivers->GetCount(), 3);
+        EXPECT_STREQ(drivers->GetItemText(0), "1\tJonas Weller\tBrenna Racing\t60");
+        EXPECT_STREQ(drivers->GetItemText(1), "2\tMarta Kovac\tAurel Works\t50");
+        EXPECT_STREQ(drivers->GetItemText(2), "3\tPlayer One\tDunmore Privateers\t42");
+        const auto* teams = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP TEAMS"));
+        ASSERT_NE(teams, nullptr);
+        ASSERT_EQ(teams->GetCount(), 3);
+        EXPECT_STREQ(teams->GetItemText(0), "1\tBrenna Racing\t60");
     };
-    // The summary fills its rows on its first frame.
+    // The tables fill their rows as the page opens.
     setting.frames = 1;
     DrawShippedPage("UIData\\MainMenus.mnu", "DRIVERSTANDING_CHAMP", "app/ui/pages/ChampionshipStandings.png",
                     "ChampionshipStandings-drawn.png", setting);
