@@ -659,6 +659,10 @@ void Options::FinishSessionBySimulation(bool redraw)
             break;
         }
     }
+    // A timed session finished by the computer is at its end: the simulator stops within a step
+    // of it, and its page would offer the rest of the session again.
+    if (!gGameState.IsRaceSession() && timeLimit > 0.0f && gSimClock.mTime < static_cast<double>(gSteward.mPhaseEnd))
+        gSimClock.mTime = static_cast<double>(gSteward.mPhaseEnd);
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
     if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)

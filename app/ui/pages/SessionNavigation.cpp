@@ -322,7 +322,8 @@ int32_t Options_FinishSessionButton::OnUpdate()
     bool enabled = false;
     if (mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP)
         enabled = !gGameState.IsRaceSession();
-    if (gSimClock.mTime > static_cast<double>(gSteward.mPhaseEnd))
+    // A session at its end, as one the computer finished, has nothing left to finish.
+    if (gSimClock.mTime >= static_cast<double>(gSteward.mPhaseEnd))
         enabled = false;
     SetDisabled(!enabled);
     return 0;
@@ -398,6 +399,12 @@ int32_t Options_ToRealtimeButton::OnUpdate()
     {
         SetCaption1("RACE");
         SetCaption2("START THE TIME ATTACK RACE");
+    }
+    else if (session == GSESS_QUALIFY || session == GSESS_QUALIFY2)
+    {
+        // A qualifying run sets the grid, not a practice time.
+        SetCaption1("QUALIFY");
+        SetCaption2("SET A QUALIFYING TIME ON THE TRACK");
     }
     else
     {

@@ -70,4 +70,17 @@ public:
     void Update() override;
 };
 
+// "APP_TextValue_RaceFormat": what makes a race's grid and what follows it, said on the session
+// page: the first of two races sets the second's grid, and the second starts its first finishers
+// in reverse order as far as the game database's "SecondRaceReverseStartOrderCount" says. Empty
+// outside the races and in a network session (its host sets the weekend).
+class Options_RaceFormatText : public Options_Text
+{
+public:
+    Options_RaceFormatText() : Options_Text(1, -1) {}
+    static Options_Gizmo* Create(int32_t) { return new Options_RaceFormatText(); }
+    void Update() override;
+    static std::string Text();
+};
+
 } // namespace qorv

@@ -362,6 +362,37 @@ TEST_F(SessionNavigationTest, BackToTheCarIsBarredWhereThePlayerCannotDrive)
         test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
 }
 
+// The way back to the car says what the session is for: a qualifying run is no practice run
+// (the qualifying page asked for one).
+TEST_F(SessionNavigationTest, BackToTheCarSaysWhatTheSessionIsFor)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        const char* caption;
+        const char* description;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_PRACTICE1, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
+        {SETTING_RACE, GSESS_QUALIFY, "QUALIFY", "SET A QUALIFYING TIME ON THE TRACK"},
+        {SETTING_CHAMPIONSHIP, GSESS_QUALIFY2, "QUALIFY", "SET A QUALIFYING TIME ON THE TRACK"},
+        {SETTING_RACE, GSESS_WARMUP, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
+        {SETTING_RACE, GSESS_RACE1, "RACE", "START THE RACE"},
+        {SETTING_TIMETRIAL, GSESS_PRACTICE1, "RACE", "START THE TIME ATTACK RACE"},
+    };
+    Options_ToRealtimeButton button;
+    Place(button, 10, 10, 200, 40);
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        button.OnUpdate();
+        EXPECT_EQ(std::string(button.mCaption1.GetText()), c.caption) << c.mode << " " << c.session;
+        EXPECT_EQ(std::string(button.mCaption2.GetText()), c.description) << c.mode << " " << c.session;
+    }
+}
+
 TEST_F(SessionNavigationTest, JustRaceSetsAShortWeekendAgainstADrawnField)
 {
     const int32_t index = FindAppGizmoType("App_JustRace_Button");

@@ -102,6 +102,8 @@ TEST_F(SessionTextsTest, TimeTextBySessionClockAndNetwork)
         {NETCOMM_MODE_NONE, GSESS_PRACTICE1, GPHASE_GREEN, 0, 0.0f, 225.9f, 5, 100.0, "02:05", false},
         {NETCOMM_MODE_NONE, GSESS_QUALIFY, GPHASE_GREEN, 0, 0.0f, 100.0f, 5, 100.0, "00:00", false},
         {NETCOMM_MODE_NONE, GSESS_QUALIFY, GPHASE_GREEN, 1, 0.0f, 900.0f, 5, 100.0, "Paused", false},
+        // A session finished by the computer is over, not paused, though the view is.
+        {NETCOMM_MODE_NONE, GSESS_PRACTICE2, GPHASE_CHECKERED, 1, 0.0f, 100.0f, 5, 100.0, "00:00", false},
         {NETCOMM_MODE_NONE, GSESS_TESTDAY, GPHASE_GREEN, 0, 0.0f, 900.0f, 5, 100.0, "--:--", false},
     };
     for (const Case& c : cases)
