@@ -36,14 +36,14 @@ namespace qorv
 namespace
 {
 
-const Options_Gizmo* Gizmo(const char* name)
+const Options_Gizmo* GizmoNamed(const char* name)
 {
     return gOptionsObjectPtr != nullptr ? gOptionsObjectPtr->FindGizmo(name) : nullptr;
 }
 
-std::string Caption(const char* gizmo)
+std::string CaptionOf(const char* gizmo)
 {
-    const Options_Gizmo* found = Gizmo(gizmo);
+    const Options_Gizmo* found = GizmoNamed(gizmo);
     return found != nullptr ? found->GetCaptionText() : "";
 }
 
@@ -59,7 +59,7 @@ struct NavigatorSeen
 NavigatorSeen LookAtNavigator(const char* gizmo)
 {
     NavigatorSeen seen;
-    const auto* navigator = dynamic_cast<const Options_SessionNavigatorText*>(Gizmo(gizmo));
+    const auto* navigator = dynamic_cast<const Options_SessionNavigatorText*>(GizmoNamed(gizmo));
     if (navigator == nullptr || navigator->GetFrame() == nullptr)
         return seen;
     const Options_Frame& frame = *navigator->GetFrame();
@@ -132,7 +132,7 @@ ResultsSeen LookAtResults(const char* list, int32_t pointsOfRace)
     return {test::ListRows(list), ScoreRecords(pointsOfRace), gDynMan.NumVehicles()};
 }
 
-class WeekendSessionsRunTest : public test::ScriptedGameRun
+class WeekendJourneyTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
@@ -174,7 +174,7 @@ void ExpectResults(const ResultsSeen& results, size_t pointsColumn, bool classif
     }
 }
 
-TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessionAndResults)
+TEST_F(WeekendJourneyTest, AWeekendRunsEverySessionAndEachPageShowsItsSessionAndResults)
 {
     using test::MenuScript;
     NavigatorSeen practice1;
@@ -203,7 +203,7 @@ TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessio
                  [&] {
                      practice1 = LookAtNavigator("MONITOR_SINGLE NAVIGATOR");
                      practice1Grid = LookAtTimes("MONITOR_SINGLE GRID");
-                     practice1Time = Caption("MONITOR_SINGLE TIME");
+                     practice1Time = CaptionOf("MONITOR_SINGLE TIME");
                      return !practice1Grid.rows.empty();
                  })
         .Click("MONITOR_SINGLE NEXT SESSION")
@@ -212,7 +212,7 @@ TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessio
         .WaitFor("practice 2's times", 600,
                  [&] {
                      practice2 = LookAtTimes("MONITOR_SINGLE GRID");
-                     const Options_Gizmo* finish = Gizmo("MONITOR_SINGLE FINISH SESSION");
+                     const Options_Gizmo* finish = GizmoNamed("MONITOR_SINGLE FINISH SESSION");
                      finishDisabledAfter = finish != nullptr && finish->IsDisabled();
                      return practice2.untimed.empty() && finishDisabledAfter;
                  })
@@ -220,8 +220,8 @@ TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessio
         .WaitFor("qualifying", 3000, [] { return gGameState.mSession == GSESS_QUALIFY; })
         .WaitFor("the qualifying page", 60,
                  [&] {
-                     qualifyCaption = Caption("MONITOR_SINGLE DRIVE");
-                     const Options_Gizmo* drive = Gizmo("MONITOR_SINGLE DRIVE");
+                     qualifyCaption = CaptionOf("MONITOR_SINGLE DRIVE");
+                     const Options_Gizmo* drive = GizmoNamed("MONITOR_SINGLE DRIVE");
                      qualifyDescription = drive != nullptr ? drive->mCaption2.c_str() : "";
                      qualifying = LookAtNavigator("MONITOR_SINGLE NAVIGATOR");
                      return qualifyCaption != "DRIVE";
@@ -236,7 +236,7 @@ TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessio
         .WaitFor("warm-up", 3000, [] { return gGameState.mSession == GSESS_WARMUP; })
         .Click("MONITOR_SINGLE NEXT SESSION")
         .WaitFor("race 1", 3000, [] { return gGameState.mSession == GSESS_RACE1; })
-        .WaitFor("race 1's page", 60, [&] { return !(race1Format = Caption("MONITOR_SINGLE RACE FORMAT")).empty(); })
+        .WaitFor("race 1's page", 60, [&] { return !(race1Format = CaptionOf("MONITOR_SINGLE RACE FORMAT")).empty(); })
         .Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(MenuScript::kEscape)
@@ -249,7 +249,7 @@ TEST_F(WeekendSessionsRunTest, AWeekendRunsEverySessionAndEachPageShowsItsSessio
         .ContinueTo("REPAIRPAGE", 600)
         .ContinueTo("MONITOR_SINGLE", 600)
         .WaitFor("race 2", 3000, [] { return gGameState.mSession == GSESS_RACE2; })
-        .WaitFor("race 2's page", 60, [&] { return !(race2Format = Caption("MONITOR_SINGLE RACE FORMAT")).empty(); })
+        .WaitFor("race 2's page", 60, [&] { return !(race2Format = CaptionOf("MONITOR_SINGLE RACE FORMAT")).empty(); })
         .Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(MenuScript::kEscape)
