@@ -94,8 +94,9 @@ protected:
             .Click("RACE")
             .WaitForPage("GAME MODE", 60)
             .Click("CHAMPIONSHIP")
-            .WaitForPage("CHAMPIONSHIP MAIN", 60)
-            .ContinueTo(seasonPage, 600);
+            .WaitForPage("CHAMPIONSHIP MAIN", 60);
+        if (seasonPage != nullptr)
+            mScript.ContinueTo(seasonPage, 600);
     }
 
     // The script's last step leaves the program as a close of its window does; the run, and
@@ -505,14 +506,32 @@ TEST_F(ChampionshipSeasonRunTest, AnEventRunsEverySessionToItsStandingsAndTheNex
 class CustomChampionshipSeasonRunTest : public ChampionshipSeasonRunTest
 {
 protected:
-    // The sample's custom championship as a database the profile names (a bare file name of the
-    // game-data folder).
+    // The sample's custom championship chosen from the championship page's list of custom
+    // championships (it was in no list: a profile had to name it), and its season page. The row
+    // is chosen as its click chooses it: the null device measures no text, so its lists place
+    // no row under the pointer.
     void SetUp() override
     {
-        Begin("ChampGDB=\"Custom_Club_Cup.gdb\"\n", "CUSTOM_CHAMP");
-        mDir.Write("GameData/Custom_Club_Cup.gdb",
-                   test::TempDir::Read(mDir / "GameData/Championships/Custom/Club_Cup.gdb"));
+        Begin("", nullptr);
+        mScript
+            .WaitFor("the custom championships", 60,
+                     [this] { return (mCustomRows = TableRows("CHAMPIONSHIP MAIN CUSTOM")).size() == 1; })
+            .Do("choose the club cup",
+                [] {
+                    auto* list = dynamic_cast<Options_SelectBox*>(gOptionsObjectPtr->FindGizmo("CHAMPIONSHIP MAIN CUSTOM"));
+                    list->SelectItemByText("Chicane Club Cup", false);
+                })
+            .Do("the database chosen", [this] { mChampionship = gPlrFile.GAMEOPT_champgdb.Get().c_str(); })
+            .ContinueTo("CUSTOM_CHAMP", 600);
     }
+    void TearDown() override
+    {
+        EXPECT_EQ(mCustomRows, std::vector<std::string>{"Chicane Club Cup"});
+        EXPECT_EQ(mChampionship, "Championships\\Custom\\Club_Cup.gdb");
+        ChampionshipSeasonRunTest::TearDown();
+    }
+    std::vector<std::string> mCustomRows;
+    std::string mChampionship;
 };
 
 // A custom championship's start begins its season as the official one does, at full length, on

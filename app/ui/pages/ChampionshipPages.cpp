@@ -16,7 +16,9 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
 #include "engine/util/DataTree.h"
+#include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
+#include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -401,6 +403,46 @@ void Options_PlayerSeasonSummaryList::Update()
     const std::string label = translated(kSummaryTexts[3]);
     std::snprintf(row, sizeof row, "%s\t%s", label.c_str(), gDictionary.Translate(track));
     add(row, nullptr);
+}
+
+Options_Gizmo* Options_ChampionshipList::CreateUnique(int32_t typeIndex)
+{
+    if (typeIndex != kOfficialKind && typeIndex != kCustomKind)
+        return nullptr;
+    return new (std::nothrow) Options_ChampionshipList(typeIndex == kCustomKind);
+}
+
+void Options_ChampionshipList::OnPageEnter()
+{
+    Options_SelectBox::OnPageEnter();
+    RemoveAllItems();
+    const std::string folder = mCustom ? gConfig.GetFolder(CONFIG_CHAMPIONSHIPCUSTOMDIR) : "";
+    FileFinder finder;
+    finder.Scan(mCustom ? "*.GDB" : "SIM*.GDB", false, std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + folder);
+    finder.Sort(FILEFINDER_SORT_NAME);
+    int32_t current = -1;
+    for (bool more = finder.First(); more; more = finder.Next())
+    {
+        const std::string key = folder + finder.GetFileNamePart();
+        DataTree database;
+        const char* name = database.Load(finder.GetPath(), nullptr) ? database.GetValue("Game Name") : nullptr;
+        const std::string shown = name != nullptr && name[0] != '\0' ? gDictionary.Translate(name) : key;
+        AddRow(shown.c_str(), nullptr, nullptr, key.c_str(), false, nullptr, -1, -1, -1, -1, nullptr);
+        if (platform::EqualsNoCase(key.c_str(), gPlrFile.GAMEOPT_gdb.Get().c_str()))
+            current = GetCount() - 1;
+    }
+    Options_SelectBox::UpdateLayout();
+    if (current >= 0)
+        SelectItem(current + 1, true);
+}
+
+void Options_ChampionshipList::OnSelectionChanged(const char*, const char*, const char*, const char* key)
+{
+    if (key == nullptr || key[0] == '\0' || platform::EqualsNoCase(key, gPlrFile.GAMEOPT_gdb.Get().c_str()))
+        return;
+    // The name may outlive the row: the database's load can refill the pages.
+    const std::string chosen = key;
+    gPlrFile.SetGDB(chosen.c_str());
 }
 
 } // namespace qorv
