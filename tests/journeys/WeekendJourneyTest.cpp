@@ -294,9 +294,10 @@ TEST_F(WeekendJourneyTest, AWeekendRunsEverySessionAndEachPageShowsItsSessionAnd
     EXPECT_EQ(qualifyCaption, "QUALIFY");
     EXPECT_EQ(qualifyDescription, "SET A QUALIFYING TIME ON THE TRACK");
     EXPECT_FALSE(qualifyTimes.timed.empty());
-    // Each race says what makes its grid; the sample's database reverses race 1's first eight,
-    // or as many cars as run.
+    // Each race says where its laps come from and what makes its grid; the sample's database
+    // reverses race 1's first eight, or as many cars as run.
     EXPECT_NE(race1Format.find("SETS THE GRID OF RACE 2"), std::string::npos) << race1Format;
+    EXPECT_NE(race1Format.find("THE LAPS ARE THE RACE LAPS OF THE RACE OPTIONS"), std::string::npos) << race1Format;
     EXPECT_NE(race2Format.find("THE FIRST " + std::to_string(std::min(race2.cars, 8)) + " OF RACE 1"),
               std::string::npos)
         << race2Format;

@@ -282,10 +282,36 @@ void Options_TrackLapsText::Update()
         SetCaptionIfChanged(laps->GetValue());
 }
 
+std::string Options_RaceFormatText::LapsSource()
+{
+    const PlayerFile& file = gPlrFile;
+    const int32_t mode = TextMode();
+    if (file.GAMEOPT_endurance_event.Get() != 0)
+        return "";
+    // A quick race of a difficulty preset takes that preset's laps (Novice 3, Pro 10).
+    const int32_t difficulty = file.GAMEOPT_difficulty.Get();
+    if (mode == SETTING_QUICKRACE && difficulty >= 1 && difficulty <= 4)
+        return Translated("THE LAPS ARE THE QUICK RACE DIFFICULTY'S");
+    if (mode == SETTING_CHAMPIONSHIP)
+        return Translated("THE LAPS ARE THE CHAMPIONSHIP'S RACE LENGTH");
+    if (file.GAMEOPT_race_distance_in_laps.Get() != 0)
+        return Translated("THE LAPS ARE THE RACE LAPS OF THE RACE OPTIONS");
+    return Translated("THE LAPS ARE THE RACE LENGTH OF THE TRACK'S FULL RACE");
+}
+
 std::string Options_RaceFormatText::Text()
 {
-    if (gNetComm.IsActive())
+    if (gNetComm.IsActive() || !gGameState.IsRaceSession())
         return "";
+    const std::string laps = LapsSource();
+    const std::string grid = GridText();
+    if (laps.empty() || grid.empty())
+        return laps + grid;
+    return laps + "|" + grid;
+}
+
+std::string Options_RaceFormatText::GridText()
+{
     const bool twoRaces = gPlrFile.RACECOND_races_in_event.Get() == 2;
     switch (gGameState.mSession)
     {
