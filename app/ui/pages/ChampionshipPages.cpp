@@ -15,6 +15,7 @@
 #include "app/player/SeasonDriver.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
+#include "app/ui/Options_SelectBoxItem.h"
 #include "engine/util/DataTree.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
@@ -434,6 +435,17 @@ void Options_ChampionshipList::OnPageEnter()
     Options_SelectBox::UpdateLayout();
     if (current >= 0)
         SelectItem(current + 1, true);
+}
+
+void Options_ChampionshipList::Update()
+{
+    Options_SelectBox::Update();
+    int32_t current = -1;
+    for (int32_t row = 0; row < GetCount() && current < 0; ++row)
+        if (platform::EqualsNoCase(GetItem(row)->GetKey(), gPlrFile.GAMEOPT_gdb.Get().c_str()))
+            current = row;
+    if (current != GetSelectedIndex())
+        SetSelectedIndex(current);
 }
 
 void Options_ChampionshipList::OnSelectionChanged(const char*, const char*, const char*, const char* key)

@@ -191,6 +191,8 @@ public:
     // The list of the unique kind; null for another index.
     static Options_Gizmo* CreateUnique(int32_t typeIndex);
     void OnPageEnter() override;
+    // The lit row follows the game database in force: none while the other list's is.
+    void Update() override;
     void OnSelectionChanged(const char* text, const char* text2, const char* font1, const char* key) override;
 
 private:

@@ -428,6 +428,10 @@ int32_t Options_PostRaceNavigationButton::OnUpdate()
     // start it running and never race, has none to wait for (its results pages led nowhere).
     const bool waiting = gGameState.mSession != GSESS_OVERALLRESULT && !gSteward.AllVehiclesFinished();
     SetDisabled(NavMode() != SETTING_MULTIPLAYER && waiting);
+    // In a championship the season's own button leads on; this one would do nothing there.
+    const bool shown = NavMode() != SETTING_CHAMPIONSHIP;
+    if (shown != IsVisible())
+        SetVisible(shown);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ TEST_F(ChampStandingsTest, TheEndOfAnEventRefillsTheStandingsTables)
         dynamic_cast<Options_ChampStandingsList*>(menus.CreateUniqueGizmo(Options_ChampStandingsList::kPreraceDrivers));
     auto* teams =
         dynamic_cast<Options_ChampStandingsList*>(menus.CreateUniqueGizmo(Options_ChampStandingsList::kPreraceTeams));
+    // The page that shows a unique gizmo owns it; here the test does.
+    const std::unique_ptr<Options_Gizmo> ownDrivers(drivers);
+    const std::unique_ptr<Options_Gizmo> ownTeams(teams);
     ASSERT_NE(drivers, nullptr);
     ASSERT_NE(teams, nullptr);
     EXPECT_EQ(drivers->GetMode(), Options_ChampStandingsList::kDrivers);

@@ -295,7 +295,14 @@ TEST_F(SessionNavigationTest, PostRaceNavigationWaitsForTheRacesLastCar)
             test::RaceField::At(i).mFinishStatus = c.allFinished ? FINISH_FINISHED : FINISH_RUNNING;
         button.OnUpdate();
         EXPECT_EQ(button.IsDisabled(), c.disabled) << c.mode << " " << c.session << " " << c.allFinished;
+        EXPECT_TRUE(button.IsVisible());
     }
+    // A championship's results go on by the season's own button: this one, which does nothing
+    // there, is not shown beside it.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    gGameState.mSession = GSESS_RACE1;
+    button.OnUpdate();
+    EXPECT_FALSE(button.IsVisible());
 }
 
 TEST_F(SessionNavigationTest, LeaveTrackNamesTheEventAndTheReturnPage)
