@@ -43,6 +43,7 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/VehicleSetup.h"
@@ -677,6 +678,10 @@ void Options::FinishSessionBySimulation(bool redraw)
             break;
         }
     }
+    // A timed session finished by the computer is at its end: the simulator stops within a step
+    // of it, and its page would offer the rest of the session again.
+    if (!gGameState.IsRaceSession() && timeLimit > 0.0f && gSimClock.mTime < static_cast<double>(gSteward.mPhaseEnd))
+        gSimClock.mTime = static_cast<double>(gSteward.mPhaseEnd);
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
     if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)
@@ -850,8 +855,8 @@ void Options::FinishSeasonEvent()
         if (season->SeasonStatus == Season::kStatusOver)
         {
             FinishSeason(*season->GetPlayerEntry());
-            // The drivers' and constructors' results widgets are refilled here once the
-            // menus exist.
+            RefillStandingsTable(Options_ChampStandingsList::kFinalDrivers, Options_ChampStandingsList::kDrivers);
+            RefillStandingsTable(Options_ChampStandingsList::kFinalTeams, Options_ChampStandingsList::kTeams);
         }
         else
         {
@@ -859,7 +864,8 @@ void Options::FinishSeasonEvent()
             career.PrepareNextEvent();
         }
     }
-    // The pre-race standings widgets are refilled here once the menus exist.
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceDrivers, Options_ChampStandingsList::kDrivers);
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceTeams, Options_ChampStandingsList::kTeams);
     gMenuFlowState = MENU_LEAVE_SESSION;
 }
 
