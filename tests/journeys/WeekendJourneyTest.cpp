@@ -240,6 +240,8 @@ TEST_F(WeekendJourneyTest, AWeekendRunsEverySessionAndEachPageShowsItsSessionAnd
         .Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("POST RACE MONITOR", 1200)
         .WaitFor("race 1's results", 60,
                  [&] {
@@ -253,6 +255,8 @@ TEST_F(WeekendJourneyTest, AWeekendRunsEverySessionAndEachPageShowsItsSessionAnd
         .Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("POST RACE MONITOR", 1200)
         .WaitFor("race 2's results", 60,
                  [&] {
