@@ -237,7 +237,7 @@ int32_t Game::Init()
     const GameLoadProgressTrace progressTrace;
     gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(0);
 
-    gReplayMan.Init();
+    const bool playable = gReplayMan.Init();
     gReplayAux.Init();
     gDrivingSchool.Init();
     gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
@@ -252,6 +252,13 @@ int32_t Game::Init()
     // scene ends it, but as no failure: the rest of the load would only hold the close up.
     if (platform::InterruptPending())
         return -1;
+    // A replay asked for that cannot be played has said why: the menus come back, as after a
+    // track scene that cannot be raced on, not an empty replay studio.
+    if (!playable)
+    {
+        LeaveFailedLoad();
+        return -1;
+    }
 
     gSearchGrid.Build();
     gWeather.Init();
