@@ -433,6 +433,9 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     gizmo->mParentOptionsScreens = mObjectPtr;
     gizmo->mLayer = mCurrentLayer;
     gizmo->mPage = mCurrentPage;
+    if (!mMenuFiles.empty())
+        gizmo->mDefinedAt = "\"" + mMenuFiles.back().name + "\", line " +
+                            std::to_string(mMenuFiles.back().line);
     ++mCurrentTreeDepth;
     bool positionGiven = false;
     char value[kNameSize];

@@ -502,3 +502,27 @@ TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
 }
 
 } // namespace
+
+// An empty main menu file: the program says so naming the file and ends with status 1, where
+// it used to wait on a blank screen.
+TEST(ProgramRun, AMainMenuFileThatShowsNoPageEndsTheProgramWithStatusOne)
+{
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir);
+    dir.Write("UIData/MainMenus.mnu", "");
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy", "CHICANE_AUTOLAUNCH=0"};
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {OwnTelemetryWord(dir)}, install, options));
+    // A program that waits on its blank menus is ended after the time limit.
+    const bool said = WaitForText(options.errorFile, "the game cannot show its menus and stops");
+    if (!said)
+        child.Terminate();
+    EXPECT_EQ(child.Wait(), 1);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_TRUE(said) << printed;
+    EXPECT_NE(printed.find("MainMenus.mnu\" shows no page"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
