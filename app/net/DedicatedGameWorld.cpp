@@ -251,6 +251,7 @@ bool DedicatedGameWorld::Host(const DedicatedServerSettings& settings)
                      "The dedicated server could not host its session on ports %d to %d: another program may "
                      "hold them, or the bind address is not this machine's. It stops.\n",
                      gPlrFile.MULTI_host_port_start.Get(), gPlrFile.MULTI_host_port_end.Get());
+        gGame.SetExitStatus(1);
         return false;
     }
     gDynMan.SetNumVehicles(20);

@@ -102,23 +102,32 @@ void DeleteMenuManager()
     gOptionsObjectPtr = nullptr;
 }
 
-void ReadMenuFile(OptionsScreens& menus, const char* name)
+// False when the file did not open.
+bool ReadMenuFile(OptionsScreens& menus, const char* name)
 {
     menus.SetMenuFile(name);
     // The reader says what is wrong inside a file; a file that does not open is said here, and
     // the menus go on with what was read.
-    if (!gBuildSteps->ReadMenuFile(menus))
-        OPTIONS_REPORT("The menu file %s was not read", name);
+    if (gBuildSteps->ReadMenuFile(menus))
+        return true;
+    OPTIONS_REPORT("The menu file %s was not read", name);
+    return false;
 }
 
 // The main menu file ends by showing its first page: one empty, cut short or damaged shows none,
 // and the screen would stay blank. Its main page is shown where the file still has it;
 // without it no page can show, and the game stops with status 1. Both are said, naming the file.
-bool ShowsAPage(OptionsScreens& menus)
+// Without the file at all the menus are only what the game adds to them (said once).
+bool ShowsAPage(OptionsScreens& menus, bool opened)
 {
+    const std::string file = platform::ResolveDataPath(kMainMenuFiles[0]);
+    if (!opened)
+    {
+        SayDataErrorOnce("The menu file \"" + file + "\" cannot be opened: the menus have none of its pages");
+        return true;
+    }
     if (menus.GetCurrentPageName() != nullptr)
         return true;
-    const std::string file = platform::ResolveDataPath(kMainMenuFiles[0]);
     if (menus.FindPage(kMainMenuPage) != nullptr)
     {
         SayDataError("The menu file \"" + file + "\" does not show its first page (it may be cut short): the page \"" +
@@ -148,9 +157,10 @@ void BuildMenus()
 
     DeleteMenuManager();
     gOptionsObjectPtr = gBuildSteps->NewManager();
-    for (const char* file : kMainMenuFiles)
-        ReadMenuFile(*gOptionsObjectPtr, file);
-    if (!ShowsAPage(*gOptionsObjectPtr))
+    const bool mainOpened = ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[0]);
+    for (size_t i = 1; i < std::size(kMainMenuFiles); ++i)
+        ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
+    if (!ShowsAPage(*gOptionsObjectPtr, mainOpened))
         return;
 
     // The player's profile was loaded by the game's start (PlayerFile::Enter), before the menus.

@@ -1,6 +1,8 @@
-// The start of every libFuzzer program of the fuzz entries: a message box is printed, as the
-// headless one prints it, and an assertion report ends the run as a finding, since broken
-// input must be said as a data error, never raise one.
+// The start of every libFuzzer program of the fuzz entries: the data files' cipher is made, as
+// the program's start makes it; a message box is printed, as the headless one prints it, and an
+// assertion report ends the run as a finding, since broken input must be said as a data error,
+// never raise one.
+#include "engine/util/BlowFishFile.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
@@ -28,5 +30,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static AssertionsAreFindings sBoxes;
     platform::SetMessageBoxBackend(&sBoxes);
+    BlowFishFile::CreateCipher();
     return 0;
 }

@@ -56,24 +56,8 @@ namespace qorv
 namespace
 {
 
-// The main menu file as one page, "MAIN MENU", shown: the menus' steps run without the
-// content's files (a main menu file that shows no page ends the menus).
-class OnePageMainMenu : public MenuBuildSteps
-{
-public:
-    OnePageMainMenu() { SetMenuBuildSteps(this); }
-    ~OnePageMainMenu() override { SetMenuBuildSteps(nullptr); }
-    bool ReadMenuFile(OptionsScreens& menus) override
-    {
-        if (std::string(menus.GetMenuFileName()) == "UIData\\MainMenus.mnu")
-            menus.GoToPage(test::AddMenuPage(*test::AddMenuLayer(menus, "BARE"), "MAIN MENU"), false, false);
-        return true;
-    }
-};
-
 TEST(StartMenusTest, TheMenuStepRunsTheManagersInputAndAQuitFreesIt)
 {
-    OnePageMainMenu bare;
     ASSERT_EQ(gOptionsObjectPtr, nullptr);
     gMenuFlowState = MENU_STAY;
     EXPECT_EQ(StartMenus(0, false), MENU_STAY);
@@ -162,9 +146,10 @@ TEST_F(StartMenusContentTest, TheFirstStepBuildsTheMainMenusInAFreshManager)
 // Every attribute set of the shipped menu files is defined once, before a gizmo names it: a set
 // named twice is refused with all its keywords, and a gizmo naming a set not yet defined is left
 // without it. (This folder holds no menu pictures, so their absence is reported and not counted.)
-// A main menu file that shows no page (missing, empty, cut before its pages) says so naming it,
-// and the menus end with the program's status 1; one that lost only its last line, which shows
-// the first page, says so and shows the main menu. No box either way.
+// A main menu file that shows no page (empty, cut before its pages) says so naming it, and the
+// menus end with the program's status 1; one that lost only its last line, which shows the
+// first page, says so and shows the main menu; a missing one is said and the menus go on with
+// what the game adds to them. No box either way.
 TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusWithStatusOne)
 {
     const std::string whole = test::TempDir::Read(mDir / "UIData/MainMenus.mnu");
@@ -176,7 +161,7 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
         std::string bytes;
         bool shows;
     } cases[] = {
-        {"missing", "", false},
+        {"missing", "", true},
         {"empty", "", false},
         {"cut before its pages", whole.substr(0, whole.find("PAGE=")), false},
         {"without its last line", whole.substr(0, lastLine), true},
@@ -194,13 +179,16 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
         const int32_t result = StartMenus(0, false);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
-        EXPECT_NE(said.find("The menu file \""), std::string::npos) << said;
-        EXPECT_NE(said.find("MainMenus.mnu\""), std::string::npos) << said;
+        // A missing file is said once a run, which an earlier test may have used.
+        const bool missing = std::string(c.what) == "missing";
+        EXPECT_TRUE(missing || said.find("The menu file \"") != std::string::npos) << said;
+        EXPECT_TRUE(missing || said.find("MainMenus.mnu\"") != std::string::npos) << said;
         if (c.shows)
         {
             EXPECT_EQ(result, MENU_STAY);
             ASSERT_NE(gOptionsObjectPtr, nullptr);
-            EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
+            if (!missing)
+                EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
             EXPECT_EQ(gGame.GetExitStatus(), 0);
             EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
         }
@@ -306,7 +294,6 @@ bool FirstStepOnAPage(std::initializer_list<Options_Gizmo*> gizmos)
 
 TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecided)
 {
-    OnePageMainMenu bare;
     test::TempDir dir;
     test::ProfileFixture profile(dir.Path(), gPlrFile);
     const std::filesystem::path saved = dir / "UserData/Tester/Tester.PLR";
@@ -384,7 +371,6 @@ public:
 
 TEST_F(StartMenusSessionTest, ASessionStartReleasesTheScenesThenChecksTheCarsAndTrackThenPrepares)
 {
-    OnePageMainMenu bare;
     auto* start = new test::ProbeGizmo("GO");
     start->onClick = [](test::ProbeGizmo&) { gMenuFlowState = MENU_START_SESSION; };
     auto* scene = new SceneGizmo();
@@ -403,7 +389,6 @@ TEST_F(StartMenusSessionTest, ASessionStartReleasesTheScenesThenChecksTheCarsAnd
 
 TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
 {
-    OnePageMainMenu bare;
     gMenuFlowState = MENU_STAY;
     StartMenus(0, false);
     OptionsScreens* menus = gOptionsObjectPtr;
@@ -432,7 +417,6 @@ TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
 
 TEST(StartMenusTest, MenusOverAReplaysPlaybackKeepTheDrivingKeys)
 {
-    OnePageMainMenu bare;
     gMenuFlowState = MENU_STAY;
     StartMenus(0, false);
     ASSERT_NE(gOptionsObjectPtr, nullptr);
@@ -454,7 +438,6 @@ TEST(StartMenusTest, MenusOverAReplaysPlaybackKeepTheDrivingKeys)
 
 TEST(StartMenusTest, AWordSetBetweenStepsIsHandedBackUntilThePagesDecide)
 {
-    OnePageMainMenu bare;
     gMenuFlowState = MENU_STAY;
     EXPECT_EQ(StartMenus(0, false), MENU_STAY);
     gMenuFlowState = MENU_LEAVE_SESSION;
