@@ -236,6 +236,11 @@ public:
     void TriggerEngineFailure();
     // The damage measure of the pit model and the saved condition; 0 undamaged.
     float GetBodyDamage() const;
+    // The simple model's body damage as the saved condition carries it from one session to
+    // the next: 0 the drag beyond the undamaged car's, 1 the downforce lost to it, 2 none
+    // (always 0). Set back, they are held to what collisions can do (AddAeroDamage).
+    float GetBodyDamageValue(int32_t component) const;
+    void SetBodyDamageValues(const float values[3]);
     // The pit crew's services.
     void RepairBody();
     void ReplaceFrontWing();
@@ -258,9 +263,6 @@ public:
     // The engine's smoke and flame levels from its faults.
     void UpdateEngineEffects();
 
-    // The distance along the lap of the car's place, metres; counting the laps into it comes
-    // with the line crossings.
-    float GetTrackDistance() const;
     float GetSpeed() const;
     float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
     bool IsInGarage() const;
