@@ -8,6 +8,7 @@
 #include "app/camera/CinematicManager.h"
 #include "app/core/SimClock.h"
 #include "app/slots/DynMan.h"
+#include "fuzz/FuzzCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The program's start makes the data files' cipher; so does each input here.
+    const test::FuzzCipher cipher;
     // A script plays in a session, whose cars are mapped to their slots.
     static const bool sMapped = (qorv::gDynMan.MapSlots(), true);
     (void)sMapped;

@@ -1,8 +1,6 @@
-// The start of every libFuzzer program of the fuzz entries: the data files' cipher is made, as
-// the program's start makes it; a message box is printed, as the headless one prints it, and an
-// assertion report ends the run as a finding, since broken input must be said as a data error,
-// never raise one.
-#include "engine/util/BlowFishFile.h"
+// The start of every libFuzzer program of the fuzz entries: a message box is printed, as the
+// headless one prints it, and an assertion report ends the run as a finding, since broken input
+// must be said as a data error, never raise one.
 #include "platform/MessageBox.h"
 
 #include <cstdio>
@@ -30,6 +28,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static AssertionsAreFindings sBoxes;
     platform::SetMessageBoxBackend(&sBoxes);
-    BlowFishFile::CreateCipher();
     return 0;
 }
