@@ -171,7 +171,7 @@ TEST_F(AIDatabaseRestartTest, ATrackWithoutPitLaneIsReportedAndGoesOn)
         gAIDatabase.Restart();
         const std::string said = testing::internal::GetCapturedStderr();
         // A pit lane with no main line is the file's fault, said once a run, never a box.
-        if (std::string(c.report).find("can't bind") != std::string::npos)
+        if (std::string(c.report).find("can't bind pit lane to main track") != std::string::npos)
         {
             EXPECT_EQ(probe.Count(), 0u);
             EXPECT_TRUE(said.empty() || said.find("has a pit lane but no main line") != std::string::npos) << said;
