@@ -42,6 +42,11 @@ constexpr float kTimeOfDay = 43200.0f;
 // The sample cars' body origin stands this high over the ground, m: the line and the replay hold
 // the car's place as a lesson recorded from a car holds it.
 constexpr float kBodyHeight = 0.41f;
+// The instructor's car on the line: the gear the line suggests, its throttle, and the engine's
+// speed in that gear at the line's speed (rad/s, about 5,500 rpm), as its gauges show them.
+constexpr int32_t kLessonGear = 3;
+constexpr float kLessonThrottle = 0.6f;
+constexpr float kLessonEngineSpeed = 575.0f;
 
 struct LinePoint
 {
@@ -60,9 +65,11 @@ struct SampleLessonPlan
     const char* description;
 };
 
+// The first three characters of a lesson's name set its place in the lesson list, which shows
+// the rest; the sample theory's "Filter" ("0") takes both.
 constexpr SampleLessonPlan kSampleLessons[] = {
-    {"Default", 0, "the start and finish straight into the first corner"},
-    {"01_FirstCorner", 40, "the run down to the first corner and through it"},
+    {"01_StartStraight", 0, "the start and finish straight"},
+    {"02_FirstCorner", 40, "the run down to the first corner and through it"},
 };
 
 std::vector<LinePoint> LessonLine(const SampleCircuit& circuit, size_t firstPoint)
@@ -119,7 +126,7 @@ std::string LessonText(const std::vector<LinePoint>& line, const char* descripti
            "StartSpeed=25 LineTimeTolerance=3 GhostRelativeTime=0\n"
            "TrackName=\"Eastmoor Park\" VehicleName=\"Aurel\" TeamName=\"Aurel Works\"\n"
            "TiresSurfaceTemp=70 Ghostline=1 SuggestedStats=1\n"
-           "MaxGhostImpulse=0 MaxTrackImpulse=0\n"
+           "MaxGhostCollisionImpulse=0 MaxTrackCollisionImpulse=0\n"
            "// the line\n";
     char text[256];
     for (const LinePoint& point : line)
@@ -129,9 +136,10 @@ std::string LessonText(const std::vector<LinePoint>& line, const char* descripti
         across = across * (1.0f / across.Length());
         std::snprintf(text, sizeof text,
                       "Pos=(%.3f,%.3f,%.3f) Perp=(%.4f,0,%.4f) Ori=(0,%.4f,0)\n"
-                      "Time=%.3f Speed=%.1f Gear=3\nPedals=(0.6,0)\n",
+                      "Time=%.3f Speed=%.1f Gear=%d\nPedals=(%.1f,0)\n",
                       point.position.x, point.position.y, point.position.z, across.x, across.z,
-                      Yaw(point.heading), point.distance / kSampleLessonSpeed, kSampleLessonSpeed);
+                      Yaw(point.heading), point.distance / kSampleLessonSpeed, kSampleLessonSpeed, kLessonGear,
+                      kLessonThrottle);
         out << text;
     }
     return out.str();
@@ -180,6 +188,9 @@ public:
         qorv::ZipLoc loc(out);
         loc.SetExpandedPose(mPoint.position, {0.0f, Yaw(mPoint.heading), 0.0f});
         loc.SetVelocityAndRotation(mPoint.heading * kSampleLessonSpeed, {});
+        loc.SetGear(kLessonGear);
+        loc.SetThrottle(kLessonThrottle);
+        loc.SetEngineSpeed(kLessonEngineSpeed);
         loc.SetPartFlags(0);
     }
     qorv::SlotIdentity GetIdentity(int32_t slotID) const override
@@ -203,7 +214,7 @@ public:
         motion.mVelocity = mPoint.heading * kSampleLessonSpeed;
         motion.mSpeed = kSampleLessonSpeed;
         motion.mYaw = Yaw(mPoint.heading);
-        motion.mThrottle = 0.6f;
+        motion.mThrottle = kLessonThrottle;
         return motion;
     }
 

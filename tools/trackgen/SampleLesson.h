@@ -1,5 +1,5 @@
-// The sample circuit's driving-school lessons: "Default" along the circuit's centre line from the
-// start line, and "01_FirstCorner" from further on into the first corner; each a lesson file
+// The sample circuit's driving-school lessons: "01_StartStraight" along the circuit's centre line
+// from the start line, and "02_FirstCorner" from further on into the first corner; each a lesson file
 // (settings and the ghost line) and the instructor's replay of a car driving that line. Then the
 // school's archive with the goal post and the pictures the lessons' info texts show.
 #pragma once
