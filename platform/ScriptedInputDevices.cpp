@@ -1,7 +1,5 @@
 #include "platform/ScriptedInputDevices.h"
 
-#include <cstring>
-
 namespace qorv
 {
 
@@ -34,9 +32,21 @@ InputResult ScriptedInputDevices::ReadKeyboard(uint8_t state[256])
         mBeforeKeyboardRead(mKeyboardReads);
     ++mKeyboardReads;
     const InputResult result = TakeScriptedResult(mKeyboardResults);
-    if (result == InputResult::Ok)
-        std::memcpy(state, mKeys, sizeof(mKeys));
+    if (result != InputResult::Ok)
+        return result;
+    mLatch.BeginRead();
+    for (const auto& [code, down] : mPendingKeys)
+        mLatch.OnKey(code, down);
+    mPendingKeys.clear();
+    mLatch.CopyState(state);
+    for (int32_t code = 0; code < 256; ++code)
+        state[code] |= mKeys[code];
     return result;
+}
+
+void ScriptedInputDevices::PushKey(int32_t code, bool down)
+{
+    mPendingKeys.emplace_back(code, down);
 }
 
 void ScriptedInputDevices::SetKey(int32_t code, bool down)

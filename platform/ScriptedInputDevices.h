@@ -1,12 +1,15 @@
 // Input devices that a test scripts: the keyboard's bytes and each controller's state, caps,
 // ranges and the answers of its next reads and acquires are set directly, and the calls made
-// are counted.
+// are counted. Keys also come as events queued for the next read, kept as the SDL layer keeps
+// its window's key events (several in one read, a tap within one read seen once).
 #pragma once
 
 #include "platform/InputDevices.h"
+#include "platform/KeyLatch.h"
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -42,8 +45,10 @@ public:
     bool GetCaps(int32_t handle, ControllerCaps& caps) override;
     bool GetAxisRange(int32_t handle, int32_t axis, AxisRange& range) override;
 
-    // Presses (true) or releases a key by scan code 0..255.
+    // Presses (true) or releases a key by scan code 0..255; it stays so until set again.
     void SetKey(int32_t code, bool down);
+    // A key event for the next read, after those queued before it.
+    void PushKey(int32_t code, bool down);
 
     bool mCreateSucceeds = true;
     int32_t mCreates = 0;
@@ -60,6 +65,9 @@ public:
 private:
     ScriptedController* Find(int32_t handle);
     bool mCreated = false;
+    // Key events not yet read, in order, and the state they left.
+    std::vector<std::pair<int32_t, bool>> mPendingKeys;
+    KeyLatch mLatch;
     int32_t mKeyboardReads = 0;
 };
 

@@ -5,12 +5,12 @@
 // updates the joysticks itself. SDL is the window system's: a start without a window (headless,
 // a dedicated server) never loads it, and has neither keyboard nor controllers.
 #include "platform/InputDevices.h"
+#include "platform/KeyLatch.h"
 #include "platform/SdlHapticEffect.h"
 #include "platform/SdlInputKeys.h"
 #include "platform/SdlLibrary.h"
 #include "platform/SdlScanCodes.h"
 
-#include <cstring>
 #include <vector>
 
 namespace qorv
@@ -81,54 +81,23 @@ public:
     {
         if (mSdl == nullptr)
             return InputResult::NotInitialised;
-        // A key let go in the read before, after it went down in it, is up from this read on.
-        for (int32_t code = 0; code < 256; ++code)
-        {
-            if (mUpAfterRead[code] != 0)
-                mKeys[code] = 0;
-        }
-        std::memset(mDownInRead, 0, sizeof(mDownInRead));
-        std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));
+        mLatch.BeginRead();
         SDL_Event events[32];
         int count = 0;
         while ((count = mSdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
         {
             for (int i = 0; i < count; ++i)
-                OnKey(events[i].key.keysym.scancode, events[i].type == SDL_KEYDOWN);
+                mLatch.OnKey(ScanCodeFromSdl(events[i].key.keysym.scancode), events[i].type == SDL_KEYDOWN);
         }
         // The game takes its characters from the keys (KeyCharFromScanCode): the text and
         // keymap events a window sends with them would only fill SDL's queue, and a full
         // queue drops every later event, keys and the window's own among them.
         mSdl->SDL_FlushEvents(SDL_TEXTEDITING, SDL_MOUSEMOTION - 1);
-        std::memcpy(state, mKeys, sizeof(mKeys));
+        mLatch.CopyState(state);
         return InputResult::Ok;
     }
 
-    // A key pressed and let go between two reads (a tap shorter than a frame) reads down once,
-    // so that the game sees every press.
-    void OnKey(int32_t sdlScancode, bool down)
-    {
-        const int32_t code = ScanCodeFromSdl(sdlScancode);
-        if (code <= 0)
-            return;
-        if (down)
-        {
-            mKeys[code] = 0x80;
-            mDownInRead[code] = 1;
-            mUpAfterRead[code] = 0;
-        }
-        else if (mDownInRead[code] != 0)
-            mUpAfterRead[code] = 1;
-        else
-            mKeys[code] = 0;
-    }
-
-    void ClearKeys()
-    {
-        std::memset(mKeys, 0, sizeof(mKeys));
-        std::memset(mDownInRead, 0, sizeof(mDownInRead));
-        std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));
-    }
+    void ClearKeys() { mLatch.Clear(); }
 
     int32_t CountControllers() override
     {
@@ -257,10 +226,7 @@ private:
 
     // Set once the joystick and event subsystems started.
     const platform::SdlCalls* mSdl = nullptr;
-    uint8_t mKeys[256] = {};
-    // Keys that went down during the current read, and those of them let go in it too.
-    uint8_t mDownInRead[256] = {};
-    uint8_t mUpAfterRead[256] = {};
+    KeyLatch mLatch;
     std::vector<Opened> mOpened;
 };
 

@@ -16,6 +16,32 @@ namespace
 // Only the game writes; every local reader may read.
 constexpr mode_t kBlockMode = 0644;
 
+// The names of the blocks this process holds, for an end that runs no destructor. Fixed
+// slots of fixed size, so that the removal touches no allocator and no lock.
+constexpr int kMaxLiveBlocks = 8;
+char sLiveNames[kMaxLiveBlocks][256] = {};
+
+void NoteLive(const std::string& name)
+{
+    for (char* slot : sLiveNames)
+        if (slot[0] == '\0')
+        {
+            name.copy(slot, 255);
+            slot[name.size()] = '\0';
+            return;
+        }
+}
+
+void NoteGone(const std::string& name)
+{
+    for (char* slot : sLiveNames)
+        if (name == slot)
+        {
+            slot[0] = '\0';
+            return;
+        }
+}
+
 bool IsBlockName(const std::string& name)
 {
     return name.size() > 1 && name.size() < 256 && name[0] == '/' && name.find('/', 1) == std::string::npos;
@@ -94,6 +120,7 @@ bool SharedBlock::Create(const std::string& name, size_t size, bool* inUse)
     mSize = size;
     mName = name;
     mOwner = fd;
+    NoteLive(name);
     return true;
 }
 
@@ -104,11 +131,22 @@ void SharedBlock::Close()
     munmap(mData, mSize);
     // Only ever a block this object created: removed before its lock goes.
     shm_unlink(mName.c_str());
+    NoteGone(mName);
     close(mOwner);
     mOwner = -1;
     mData = nullptr;
     mSize = 0;
     mName.clear();
+}
+
+void SharedBlock::RemoveAllNames()
+{
+    for (char* slot : sLiveNames)
+        if (slot[0] != '\0')
+        {
+            shm_unlink(slot);
+            slot[0] = '\0';
+        }
 }
 
 } // namespace platform

@@ -31,6 +31,9 @@ public:
     size_t Size() const { return mSize; }
     // Unmaps the block and removes its name; nothing without a block.
     void Close();
+    // Removes the names of every block this process holds, without unmapping: for a process
+    // that ends at once, with no destructor to run (safe in a signal handler).
+    static void RemoveAllNames();
 
 private:
     uint8_t* mData = nullptr;

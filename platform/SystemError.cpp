@@ -1,5 +1,7 @@
 #include "platform/SystemError.h"
 
+#include "platform/SharedBlock.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,9 @@ bool ErrorText(int code, std::string& text)
 
 void EndProcessNow(int status)
 {
+    // The telemetry block's name would outlive the process: readers would open a dead game's
+    // last frame (the next start removes it too, but only one on the same name).
+    SharedBlock::RemoveAllNames();
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -13,7 +13,8 @@ void SetLastErrorCode(int code);
 // The system's text for an error code; false when the system has none.
 bool ErrorText(int code, std::string& text);
 
-// Ends the process at once with the given status: no destructors, no exit handlers.
+// Ends the process at once with the given status: no destructors, no exit handlers; the
+// shared blocks' names are removed.
 [[noreturn]] void EndProcessNow(int status);
 
 } // namespace platform

@@ -16,6 +16,7 @@
 #include "framework/DialogAssert.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,7 +115,7 @@ bool IsReactionLine(FileLine& line)
 struct FeedbackBlock
 {
     bool included = true;
-    int32_t reactions = 0;
+    size_t reactions = 0;
 };
 
 } // namespace
@@ -133,7 +134,7 @@ bool SpecialFX::LoadFile(const char* path, const char* description)
     // First pass.
     TrackVariables variables;
     std::vector<FeedbackBlock> blocks;
-    int32_t looseReactions = 0;
+    size_t looseReactions = 0;
     ForEachSectionLine(
         file,
         [&](FileSection section, bool first, FileLine& line)
@@ -191,16 +192,22 @@ bool SpecialFX::LoadFile(const char* path, const char* description)
         return false;
     }
     int32_t count = 0;
-    int32_t countReactions = looseReactions;
+    size_t countReactions = looseReactions;
     for (const FeedbackBlock& block : blocks)
         if (block.included)
         {
             ++count;
             countReactions += block.reactions;
         }
+    if (countReactions > static_cast<size_t>(INT32_MAX))
+    {
+        TRACE_LINE(TRACE_ERROR, "\"%s\" holds more reactions than can be kept", path);
+        file.Close();
+        return false;
+    }
     mTerrain.resize(static_cast<size_t>(count));
-    mReactions = std::make_unique<Reaction[]>(static_cast<size_t>(countReactions));
-    mReactionCapacity = countReactions;
+    mReactions = std::make_unique<Reaction[]>(countReactions);
+    mReactionCapacity = static_cast<int32_t>(countReactions);
     mParticleSearchPath =
         std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_VEHICLESDIR);
 

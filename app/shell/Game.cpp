@@ -116,7 +116,7 @@ int32_t Game::Enter()
         mExitStatus = 1;
         return 1;
     }
-    // The graphics engine's message handler is installed here once the engine takes one.
+    // The graphics engine's reports reach the trace through the handler VidMan::Enter installs.
 
     gSpecialFX.Enter();
     gDynMan.Enter();

@@ -165,9 +165,8 @@ void TraceRacePlaces()
     TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Multiplayer mode: setting vehicle places for RACE");
 }
 
-// The server hands out the network players' start places and a client takes them from the
-// server's last synchronisation; both come with the multiplayer layer, as do the garage
-// locations of the slots.
+// The server hands out the network players' start places from the qualifying just ended and
+// a client takes them from the server's last synchronisation.
 void SetNetworkSession(int32_t oldSession, int32_t newSession)
 {
     const bool server = gNetComm.IsServer();

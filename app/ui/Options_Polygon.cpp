@@ -188,7 +188,7 @@ bool Options_Polygon::IsTextureCurrent()
     if (surface == nullptr)
         return false;
     const zelkTexture* texture = surface->GetTexture();
-    return texture != nullptr && mPolygon->GetTexture() == texture;
+    return texture != nullptr && mPolygon->GetTexture() == texture && surface->mTextureSerial == mBoundSerial;
 }
 
 bool Options_Polygon::BindTexture()
@@ -207,6 +207,7 @@ bool Options_Polygon::BindTexture()
     if (texture == nullptr)
         return false;
     mPolygon->SetTexture(texture);
+    mBoundSerial = surface->mTextureSerial;
     SetSize(surface->mWidth, surface->mHeight);
     SetTextureExtent(surface->mUExtent, surface->mVExtent);
     return true;
@@ -224,6 +225,7 @@ void Options_Polygon::ClearTexture()
 {
     if (mPolygon != nullptr)
         mPolygon->SetTexture(nullptr);
+    mBoundSerial = 0;
 }
 
 void Options_Polygon::Release()

@@ -94,6 +94,9 @@ private:
 
     zelkPolygon* mPolygon = nullptr;
     String mSurfaceName;
+    // The serial of the surface texture last bound (0: none); the polygon's texture pointer
+    // alone cannot tell a reloaded texture from the freed one at the same address.
+    uint64_t mBoundSerial = 0;
     bool mOwnSurface = false;
     int32_t mOwnWidth = 1;
     int32_t mOwnHeight = 1;

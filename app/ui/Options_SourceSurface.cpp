@@ -62,6 +62,13 @@ void Options_SourceSurface::ReleaseTexture()
     if (mTexture != nullptr)
         ZelkReleaseTexture(this, mTexture);
     mTexture = nullptr;
+    mTextureSerial = 0;
+}
+
+void Options_SourceSurface::TakeNewSerial()
+{
+    static uint64_t sLastSerial = 0;
+    mTextureSerial = ++sLastSerial;
 }
 
 bool Options_SourceSurface::HasName(const char* name) const
@@ -120,6 +127,7 @@ bool Options_SourceSurface::CreateBlank(const char* name, int32_t width, int32_t
         ReleaseTexture();
         return false;
     }
+    TakeNewSerial();
     mWidth = width;
     mHeight = height;
     mCreatedBlank = 1;
@@ -184,6 +192,7 @@ bool Options_SourceSurface::LoadFile(const char* path, int32_t left, int32_t top
         image->Blit(left, top, texture, 0, 0, regionWidth, regionHeight, 0, 0, 0);
     ZelkReleaseSurface(this, image);
     mTexture = texture;
+    TakeNewSerial();
     mWidth = width;
     mHeight = height;
     mUExtent = static_cast<float>(width) / static_cast<float>(textureWidth);

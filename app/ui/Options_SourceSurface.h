@@ -55,6 +55,10 @@ struct Options_SourceSurface
 
     String mName;
     zelkTexture* mTexture = nullptr;
+    // Which texture mTexture is, unique over the run and 0 without one: a texture made again
+    // after a release can sit at the freed one's address, so a holder compares this, not the
+    // pointer, to know whether what it bound is still the surface's.
+    uint64_t mTextureSerial = 0;
     float mUExtent = 0.0f;
     float mVExtent = 0.0f;
     int32_t mWidth = 0;
@@ -66,6 +70,8 @@ struct Options_SourceSurface
 
 private:
     void ReleaseTexture();
+    // mTexture has just been made: it gets the next serial.
+    void TakeNewSerial();
     // The engine's size of the image; false when it has none.
     static bool ReadSize(const char* path, int32_t* width, int32_t* height);
     bool LoadFile(const char* path, int32_t left, int32_t top, int32_t rightMargin, int32_t bottomMargin);

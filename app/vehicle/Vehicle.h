@@ -258,9 +258,6 @@ public:
     // The engine's smoke and flame levels from its faults.
     void UpdateEngineEffects();
 
-    // The distance along the lap of the car's place, metres; counting the laps into it comes
-    // with the line crossings.
-    float GetTrackDistance() const;
     float GetSpeed() const;
     float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
     bool IsInGarage() const;

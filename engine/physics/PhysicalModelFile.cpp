@@ -13,6 +13,7 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -314,7 +315,10 @@ int32_t ModelReader::Load(const char* path)
     if (!mFile.ReadOpen(path, SFMODE_ASCII))
         return Error("Could not open %s\n", path);
 
-    while (mLine.ReadFrom(mFile))
+    // Counting stops once a limit is passed: the counts of a file of billions of sections
+    // would wrap below the limits.
+    while (mCounted.bodies <= MultibodySystem::kMaxBodies && mCounted.Constraints() <= MultibodySystem::kMaxConstraints &&
+           mLine.ReadFrom(mFile))
     {
         if (mLine.ProcessStr() == FILELINE_DATA)
             mCounted.Add(SectionOf(mLine.mLine));
@@ -329,14 +333,16 @@ int32_t ModelReader::Load(const char* path)
         return Error("Too many constraint rows (%d, at most %d)\n", mCounted.Unknowns(),
                      MultibodySystem::kMaxUnknowns);
 
+    // Counts of sections, within the limits above: never negative.
+    const auto size = [](int32_t count) { return static_cast<size_t>(std::max(count, 0)); };
     mSystem.mNumBodies = mCounted.bodies;
-    mSystem.mBody = std::make_unique<RigidBody[]>(static_cast<size_t>(mCounted.bodies));
+    mSystem.mBody = std::make_unique<RigidBody[]>(size(mCounted.bodies));
     mSystem.mNumJoints = mCounted.joints;
-    mSystem.mJoint = std::make_unique<Joint[]>(static_cast<size_t>(mCounted.joints));
+    mSystem.mJoint = std::make_unique<Joint[]>(size(mCounted.joints));
     mSystem.mNumHinges = mCounted.hinges;
-    mSystem.mHinge = std::make_unique<Hinge[]>(static_cast<size_t>(mCounted.hinges));
+    mSystem.mHinge = std::make_unique<Hinge[]>(size(mCounted.hinges));
     mSystem.mNumBars = mCounted.bars;
-    mSystem.mBar = std::make_unique<Bar[]>(static_cast<size_t>(mCounted.bars));
+    mSystem.mBar = std::make_unique<Bar[]>(size(mCounted.bars));
 
     mFile.Rewind();
     while (mLine.ReadFrom(mFile))

@@ -322,8 +322,10 @@ TEST(ProgramRun, ATrackSceneThatCannotBeRacedOnFailsTheSessionPlainly)
 TEST(ProgramRun, AResultsFileThatCannotBeReplacedIsNotAddedTo)
 {
     namespace fs = std::filesystem;
-    const std::string program = test::GameProgramPath();
     test::TempDir dir;
+    std::string why;
+    const std::string program = test::GameProgramForAnyUser(dir, &why);
+    ASSERT_FALSE(program.empty()) << why;
     const std::string install = CopyContent(dir, "install");
     dir.Write("install/UserData/Racer/Racer.PLR",
               "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\nSettings Type=\"2\"\n");
@@ -394,8 +396,10 @@ TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
 TEST(ProgramRun, AProfileThatCannotBeReadIsSaidAndKept)
 {
     namespace fs = std::filesystem;
-    const std::string program = test::GameProgramPath();
     test::TempDir dir;
+    std::string why;
+    const std::string program = test::GameProgramForAnyUser(dir, &why);
+    ASSERT_FALSE(program.empty()) << why;
     const std::string install = CopyContent(dir, "install");
     const std::string profile = dir.Write("install/UserData/Demo/Demo.PLR", "Write Shared Memory=\"1\"\n");
     // The copy is the unprivileged player's to write, all but his profile.
@@ -431,8 +435,10 @@ TEST(ProgramRun, AProfileThatCannotBeReadIsSaidAndKept)
 TEST(ProgramRun, ATrackSceneThatCannotBeReadIsNamed)
 {
     namespace fs = std::filesystem;
-    const std::string program = test::GameProgramPath();
     test::TempDir dir;
+    std::string why;
+    const std::string program = test::GameProgramForAnyUser(dir, &why);
+    ASSERT_FALSE(program.empty()) << why;
     const std::string install = CopyContent(dir, "install");
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
     {
@@ -462,8 +468,10 @@ TEST(ProgramRun, ATrackSceneThatCannotBeReadIsNamed)
 TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
 {
     namespace fs = std::filesystem;
-    const std::string program = test::GameProgramPath();
     test::TempDir dir;
+    std::string why;
+    const std::string program = test::GameProgramForAnyUser(dir, &why);
+    ASSERT_FALSE(program.empty()) << why;
     const std::string install = CopyContent(dir, "install");
     const std::string locked = dir / "locked";
     fs::create_directories(locked);

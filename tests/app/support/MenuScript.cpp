@@ -56,10 +56,30 @@ const qorv::Options_Gizmo* ContinueButton()
 
 } // namespace
 
+MenuScript& MenuScript::SetPace(const Pace& pace)
+{
+    mPace = pace;
+    return *this;
+}
+
 MenuScript& MenuScript::Step(std::string what, int32_t frameLimit, Act act)
 {
     mSteps.push_back({std::move(what), frameLimit, std::move(act)});
     return *this;
+}
+
+MenuScript& MenuScript::Do(std::string what, std::function<void()> once)
+{
+    return Step(std::move(what), 1, [once = std::move(once)](int32_t) {
+        once();
+        return true;
+    });
+}
+
+MenuScript& MenuScript::Idle(int32_t frames)
+{
+    return Step("idle for " + std::to_string(frames) + " frames", frames + 1,
+                [frames](int32_t frame) { return frame >= frames; });
 }
 
 MenuScript& MenuScript::SkipIntro()
@@ -93,6 +113,15 @@ MenuScript& MenuScript::Tap(int32_t code)
     });
 }
 
+MenuScript& MenuScript::Press(int32_t code)
+{
+    return Step("press key " + std::to_string(code), 1, [this, code](int32_t) {
+        mDevices->PushKey(code, true);
+        mDevices->PushKey(code, false);
+        return true;
+    });
+}
+
 MenuScript& MenuScript::Hold(int32_t code, int32_t frames, std::function<void()> eachFrame)
 {
     return Step("hold key " + std::to_string(code), frames + 2,
@@ -106,15 +135,37 @@ MenuScript& MenuScript::Hold(int32_t code, int32_t frames, std::function<void()>
 
 MenuScript& MenuScript::Click(const std::string& gizmo, int32_t frameLimit)
 {
-    return ClickAt(gizmo, frameLimit, -1);
+    return ClickGizmo(gizmo, frameLimit, -1);
 }
 
 MenuScript& MenuScript::ClickRightEnd(const std::string& gizmo, int32_t frameLimit)
 {
-    return ClickAt(gizmo, frameLimit, 2);
+    return ClickGizmo(gizmo, frameLimit, 2);
 }
 
-MenuScript& MenuScript::ClickAt(const std::string& gizmo, int32_t frameLimit, int32_t fromRight)
+MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
+{
+    return ClickPoint("click (" + std::to_string(x) + ", " + std::to_string(y) + ")", 2,
+                      [x, y](int32_t& atX, int32_t& atY) {
+                          atX = x;
+                          atY = y;
+                          return true;
+                      });
+}
+
+MenuScript& MenuScript::PointAt(const std::string& gizmo, int32_t frameLimit)
+{
+    return Step("point at \"" + gizmo + "\"", frameLimit, [gizmo](int32_t) {
+        const qorv::Options_Gizmo* shown = ShownGizmo(gizmo);
+        if (shown == nullptr)
+            return false;
+        PostMouse(platform::WINDOW_MSG_MOUSEMOVE, (shown->mLeft + shown->mRight) / 2,
+                  (shown->mTop + shown->mBottom) / 2);
+        return true;
+    });
+}
+
+MenuScript& MenuScript::ClickGizmo(const std::string& gizmo, int32_t frameLimit, int32_t fromRight)
 {
     return ClickPoint("click \"" + gizmo + "\"", frameLimit, [gizmo, fromRight](int32_t& x, int32_t& y) {
         const qorv::Options_Gizmo* shown = ShownGizmo(gizmo);
@@ -128,34 +179,41 @@ MenuScript& MenuScript::ClickAt(const std::string& gizmo, int32_t frameLimit, in
 
 MenuScript& MenuScript::ClickPoint(std::string what, int32_t frameLimit, Where where)
 {
-    // The frame the point was first found; its press and release follow.
-    auto found = std::make_shared<int32_t>(-1);
-    return Step(std::move(what), frameLimit, [where = std::move(where), found](int32_t frame) {
-        if (*found < 0)
+    // The frame the point was first found (its press follows a frame later), and the script's
+    // clock at the press (its release follows by the pace's press seconds).
+    struct Click
+    {
+        int32_t found = -1;
+        double pressed = -1.0;
+    };
+    auto click = std::make_shared<Click>();
+    return Step(std::move(what), frameLimit, [this, where = std::move(where), click](int32_t frame) {
+        if (click->found < 0)
         {
             int32_t x = 0;
             int32_t y = 0;
             if (!where(x, y))
                 return false;
-            *found = frame;
+            click->found = frame;
             PostMouse(platform::WINDOW_MSG_MOUSEMOVE, x, y);
             return false;
         }
-        if (frame == *found + 1)
-            PostMouse(platform::WINDOW_MSG_LBUTTONDOWN, 0, 0);
-        if (frame == *found + 2)
+        if (click->pressed < 0.0)
         {
-            PostMouse(platform::WINDOW_MSG_LBUTTONUP, 0, 0);
-            *found = -1;
-            return true;
+            PostMouse(platform::WINDOW_MSG_LBUTTONDOWN, 0, 0);
+            click->pressed = mClock;
         }
-        return false;
+        // A frame's rounding is no time of the player's.
+        if (mClock - click->pressed + 1e-9 < mPace.pressSeconds)
+            return false;
+        PostMouse(platform::WINDOW_MSG_LBUTTONUP, 0, 0);
+        *click = Click{};
+        return true;
     });
 }
 
 MenuScript& MenuScript::Type(const std::string& text)
 {
-    constexpr int32_t kShift = 42;
     constexpr int32_t kShiftFlag = 0x8000;
     constexpr int32_t kLastCharacterKey = 86;
     // Each character's key and whether it needs Shift, in the keyboard layout in use.
@@ -177,18 +235,33 @@ MenuScript& MenuScript::Type(const std::string& text)
         }
         presses.push_back(press);
     }
-    return Step("type \"" + text + "\"", static_cast<int32_t>(presses.size()) * 2 + 2,
-                [this, presses](int32_t frame) {
-                    const size_t index = static_cast<size_t>(frame / 2);
-                    if (index >= presses.size())
-                        return true;
-                    const Press& press = presses[index];
-                    const bool down = frame % 2 == 0;
-                    mDevices->SetKey(kShift, down && press.shift);
-                    if (press.code != 0)
-                        mDevices->SetKey(press.code, down);
-                    return false;
-                });
+    // The characters typed so far and the script's clock at the first.
+    struct Typing
+    {
+        size_t typed = 0;
+        double start = 0.0;
+    };
+    auto typing = std::make_shared<Typing>();
+    const double frames = static_cast<double>(presses.size()) * mPace.keySeconds / mPace.frameSeconds;
+    return Step("type \"" + text + "\"", static_cast<int32_t>(frames) + 4, [this, presses, typing](int32_t frame) {
+        if (frame == 0)
+            *typing = Typing{0, mClock};
+        while (typing->typed < presses.size() &&
+               typing->start + static_cast<double>(typing->typed) * mPace.keySeconds <= mClock + 1e-9)
+        {
+            const Press& press = presses[typing->typed++];
+            if (press.shift)
+                mDevices->PushKey(kShift, true);
+            if (press.code != 0)
+            {
+                mDevices->PushKey(press.code, true);
+                mDevices->PushKey(press.code, false);
+            }
+            if (press.shift)
+                mDevices->PushKey(kShift, false);
+        }
+        return typing->typed == presses.size();
+    });
 }
 
 MenuScript& MenuScript::ContinueTo(const std::string& page, int32_t frameLimit)
@@ -234,10 +307,14 @@ std::string MenuScript::ShownPage()
 
 void MenuScript::Frame()
 {
+    if (mFrames > 0)
+        mClock += mPace.frameSeconds;
     ++mFrames;
     const std::string shown = ShownPage();
     if (!shown.empty() && std::find(mPages.begin(), mPages.end(), shown) == mPages.end())
         mPages.push_back(shown);
+    if (!shown.empty() && (mTrail.empty() || mTrail.back() != shown))
+        mTrail.push_back(shown);
     if (mFlowWords.empty() || mFlowWords.back() != qorv::gMenuFlowState)
         mFlowWords.push_back(qorv::gMenuFlowState);
     if (Finished() || !mFailure.empty())

@@ -7,6 +7,7 @@
 #include "app/shell/SharedMemory.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
+#include "framework/GameGlobal.h"
 
 #include <ctime>
 #include <filesystem>
@@ -21,12 +22,27 @@ void ScriptedGameRun::SetUp()
     fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(), fs::copy_options::recursive);
     fs::remove(mDir / "UserData/Log/trace.txt");
     mCurrent = std::make_unique<CurrentFolder>(mDir.Path());
+    PrepareRun();
+}
+
+void ScriptedGameRun::PrepareRun()
+{
+    namespace fs = std::filesystem;
     // A telemetry block of the run's own: other games may run beside the test.
     qorv::gSharedMemory.ParseCommandLine(
         qorv::CommandLine(("telemetry=/qvf2-" + fs::path(mDir.Path()).filename().string()).c_str()));
     zelkFileLocator::Reset();
     qorv::gHWInput.SetDevices(&mDevices);
     mScript.Attach(mDevices);
+}
+
+void ScriptedGameRun::NextRun()
+{
+    qorv::gHWInput.SetDevices(nullptr);
+    qorv::RebuildGameGlobals();
+    mDevices = qorv::ScriptedInputDevices{};
+    mScript = MenuScript{};
+    PrepareRun();
 }
 
 void ScriptedGameRun::TearDown()

@@ -1,7 +1,8 @@
 // The whole program's life cycle in the test's process, on the null device and a copy of the
 // sample content in a temporary folder made current, played by a menu script through the
 // scripted input devices. A test writes its profile below the copy's "UserData", builds its
-// script and calls RunGame.
+// script and calls RunGame; NextRun readies the program's next run on the same copy, as a player
+// starts it again (what is kept over a restart), with a script of its own.
 #pragma once
 
 #include "app/support/MenuScript.h"
@@ -29,11 +30,19 @@ protected:
     // (the profile the exit saved); false when the configuration does not load. The CPU
     // seconds it took go into the test's "cpu_seconds" property.
     bool RunGame(const std::function<void()>& afterLifeCycle = {});
+    // After a run: the game's globals as the program starts them, the copy as the run left it
+    // (its profiles, setups, results), and mScript a new script, attached; the last run's script
+    // is gone, so a test reads it first.
+    void NextRun();
 
     TempDir mDir;
     std::unique_ptr<CurrentFolder> mCurrent;
     qorv::ScriptedInputDevices mDevices;
     MenuScript mScript;
+
+private:
+    // The devices and the script wired to the game, for a run.
+    void PrepareRun();
 };
 
 } // namespace test
