@@ -327,6 +327,34 @@ TEST_F(SessionNavigationTest, BackToTheCarIsBarredWhereThePlayerCannotDrive)
         test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
 }
 
+// The drive button names what the player goes out to do: a time trial runs no race.
+TEST_F(SessionNavigationTest, TheDriveButtonSaysWhatTheModeDrives)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        const char* caption1;
+        const char* caption2;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_RACE1, "RACE", "START THE RACE"},
+        {SETTING_RACE, GSESS_PRACTICE1, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
+        {SETTING_DRIVERDUEL, GSESS_PRACTICE1, "START DUEL", "HIT THE TRACK AND START THE DUEL"},
+        {SETTING_TIMETRIAL, GSESS_PRACTICE1, "DRIVE", "DRIVE TIMED LAPS AGAINST THE CLOCK"},
+    };
+    Options_ToRealtimeButton button;
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        button.OnUpdate();
+        EXPECT_STREQ(button.GetCaption(1).c_str(), c.caption1) << c.mode;
+        EXPECT_STREQ(button.GetCaption(2).c_str(), c.caption2) << c.mode;
+    }
+    gGameState.mSession = GSESS_PRACTICE1;
+}
+
 TEST_F(SessionNavigationTest, JustRaceSetsAShortWeekendAgainstADrawnField)
 {
     const int32_t index = FindAppGizmoType("App_JustRace_Button");
