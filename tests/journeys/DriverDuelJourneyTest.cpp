@@ -38,7 +38,7 @@ namespace
 
 constexpr double kLapFrameStep = 1.0 / 40.0;
 
-class DriverDuelRunTest : public test::ScriptedGameRun
+class DriverDuelJourneyTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(DriverDuelRunTest, ALapBeatsTheChallengesGhostAndTheWinIsKept)
+TEST_F(DriverDuelJourneyTest, ALapBeatsTheChallengesGhostAndTheWinIsKept)
 {
     std::string holder;
     float ghostDriven = 0.0f;

@@ -76,7 +76,7 @@ bool Holds(const std::vector<std::string>& rows, const std::string& row)
     return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
-class DrivingSchoolRunTest : public test::ScriptedGameRun
+class DrivingSchoolJourneyTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
@@ -124,7 +124,7 @@ protected:
     int32_t mCameraWhileRunning = -1;
 };
 
-TEST_F(DrivingSchoolRunTest, ALessonIsObservedPassedAndFailedAndItsResultKept)
+TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKept)
 {
     int32_t instructorGear = -9;
     std::vector<std::string> lessonText;
