@@ -1,11 +1,12 @@
 // The whole program's life cycle in the test's process, on the null device and a copy of the
 // sample content, played by a script through the input layer: DRIVING SCHOOL chosen from the
-// main menu, the sample theory started, its first lesson observed, then attempted twice: once
+// main menu, the sample theory started, its first lesson observed, then attempted three times:
 // driven along the line by the player's car (its computer driver's decisions handed to the
-// controls), once braked to a stop, which runs out of time against the line. The event is
-// left to the main menu, whose exit ends the run, and the lesson's result is read back from
-// the profile's results file. The simulation's time is raised while a lesson
-// runs so a frame moves it about 1/40 s; a run costs some 70 s of simulated driving.
+// controls), with the throttle held and the wheel straight, and braked to a stop, which runs
+// out of time against the line. The event is left to the main menu, whose exit ends the run,
+// and the lesson's result is read back from the profile's results file. The simulation's time
+// is raised while a lesson runs so a frame moves it about 1/40 s; a run costs some 90 s of
+// simulated driving.
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedDriving.h"
 #include "app/support/ScriptedGameRun.h"
@@ -108,6 +109,7 @@ protected:
                       if (gDrivingSchool.mLessonResult == 0)
                           return false;
                       mResults.push_back(gDrivingSchool.mLessonResult);
+                      mViolations.push_back(gDrivingSchool.mViolation);
                       return true;
                   })
             .WaitFor("the result's page", 60,
@@ -120,6 +122,8 @@ protected:
     }
 
     std::vector<int32_t> mResults;
+    // Whether the scoring reported a cut of the track in each attempt.
+    std::vector<bool> mViolations;
     std::vector<std::string> mResultPages;
     int32_t mCameraWhileRunning = -1;
 };
@@ -173,6 +177,14 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
         .Click("MONITOR_SCHOOL LESSONS")
         .WaitFor("the lesson's result", 60,
                  [&lessonText] { return Holds(lessonText = TextRows("DRIVINGSCHOOL LESSON TEXT"), "Status: PASSED"); });
+    // The throttle held and the wheel left straight: on the straight the car runs down its
+    // lane, as fast as it goes, steered by no aid toward the pit lane it started from.
+    Attempt([] {
+        DrivingControls held;
+        held.mThrottle = 1.0f;
+        test::SetDrivingInputs(held);
+    });
+    mScript.WaitForPage("MONITOR_SCHOOL", 60).Click("MONITOR_SCHOOL LESSONS");
     // Braked to a stop once the clock runs.
     Attempt([] {
         DrivingControls stop;
@@ -196,15 +208,19 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
     ASSERT_TRUE(mScript.Finished());
     // The instructor drives in the line's gear, and its lesson's page is the observer's.
     EXPECT_EQ(instructorGear, 3);
-    ASSERT_EQ(mResultPages.size(), 3u);
+    ASSERT_EQ(mResultPages.size(), 4u);
     EXPECT_EQ(mResultPages[0], "DSO MENU");
-    // The line driven passes; the stop runs out of time.
-    ASSERT_EQ(mResults.size(), 2u);
+    // The line driven passes, the throttle held down the straight beats the instructor, the
+    // stop runs out of time; each judged by the clock, none by a cut of the track the car never
+    // made.
+    ASSERT_EQ(mResults.size(), 3u);
     EXPECT_TRUE(mResults[0] == DrivingSchool::kResultSilver || mResults[0] == DrivingSchool::kResultGold)
         << mResults[0];
-    EXPECT_EQ(mResults[1], DrivingSchool::kResultFailed);
-    EXPECT_EQ(mResultPages[1], "DSA MENU");
-    EXPECT_EQ(mResultPages[2], "DSA MENU");
+    EXPECT_EQ(mResults[1], DrivingSchool::kResultGold);
+    EXPECT_EQ(mResults[2], DrivingSchool::kResultFailed);
+    EXPECT_EQ(mViolations, (std::vector<bool>{false, false, false}));
+    for (size_t page = 1; page < mResultPages.size(); ++page)
+        EXPECT_EQ(mResultPages[page], "DSA MENU") << page;
     // The rolling start gave the camera back, and its keys work.
     EXPECT_NE(mCameraWhileRunning, VCAM_TRACKING);
     EXPECT_EQ(cameraAfterKey, VCAM_SWINGMAN);
@@ -214,7 +230,7 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
     // The best result stays through the failed attempt, in the profile's results file.
     CareerResults kept;
     ASSERT_TRUE(kept.Load((mDir / "UserData/Mia/stats.stc").c_str()));
-    EXPECT_EQ(kept.GetChallengeResult("01_StartStraight.ds"), mResults[0]);
+    EXPECT_EQ(kept.GetChallengeResult("01_StartStraight.ds"), DrivingSchool::kResultGold);
     EXPECT_GT(kept.GetChallengeBestTime("01_StartStraight.ds"), 0.0f);
 }
 
