@@ -78,6 +78,8 @@ public:
     // The active camera manager's view is rendered again (a replay's save asks for it).
     void ActivateView();
     bool IsRearLookActive() const;
+    // The free look's angles and speeds and the mouse's movement are forgotten.
+    void ClearCameraInput() { ClearFreeLook(); }
     void ResetActiveCamera();
     int32_t ForceCockpitCamera();
     void RestorePreviousCamera();

@@ -254,7 +254,10 @@ bool DedicatedServer::StartSequence()
         if (mWorld.StartReporter(ReporterArguments(mSettings, mWorld.SessionName(), mWorld.DictionaryFolder())))
             mReporterStarted = true;
         else
+        {
             mWorld.Trace("The live-updates reporter could not be started");
+            mConsole.ShowNotice(kNoReporterNotice);
+        }
     }
     if (mBroadcasting)
     {
@@ -376,18 +379,20 @@ void DedicatedServer::AutoAdvance()
 {
     const int32_t count = mWorld.VehicleCount();
     mWorld.SetPaused(count < 1);
-    if (!IsSessionComplete() && (mPreviousCount < 1 || count != 0))
+    int32_t session = mWorld.SessionType();
+    // A session goes on while cars are present. Only a race ends early, when its last car has
+    // just left: an empty grid cannot race. A practice, qualifying or warm-up whose last car
+    // leaves waits, paused, for the next to join, and ends by its time as any other.
+    const bool emptiedRace = mPreviousCount >= 1 && count == 0 && IsRace(session);
+    if (!IsSessionComplete() && !emptiedRace)
     {
-        // A session goes on while cars are present; it ends early only when the last car
-        // has just left.
         mAutoAdvanceTimer = 0.0f;
         mPreviousCount = count;
         return;
     }
     mAutoAdvanceTimer += mWorld.FrameTime();
-    int32_t session = mWorld.SessionType();
     const float limit = IsRace(session) ? 120.0f : 60.0f;
-    if (count == 0)
+    if (emptiedRace)
         session = mSettings.mSessionSecondRace && session == 6 ? 8 : 6;
     else if (mAutoAdvanceTimer <= limit)
     {
@@ -534,7 +539,8 @@ void DedicatedServer::UpdateStatus()
     mStatus.frameRate = vehicles > 0 ? Format("%d fps", static_cast<int32_t>(mPassCounter / seconds)) : TranslatedCopy("N/A");
     mPassCounter = 0;
     const int32_t players = mWorld.PlayerCount();
-    mStatus.players = Format("%d / %d", players - 1, mSettings.mMaxPlayers - 1);
+    // The server's own record is one of the players, once the transport has told the layer of it.
+    mStatus.players = Format("%d / %d", std::max(players - 1, 0), mSettings.mMaxPlayers - 1);
     ShowTrack(mStatus);
     mStatus.session = SessionText();
     mStatus.difficulty = mWorld.DifficultyName();
@@ -553,6 +559,11 @@ void DedicatedServer::UpdateStatus()
         mStatus.vote = TranslatedCopy("No vote in progress");
     mStatus.drops = Format("drops: transport %lld, layer %lld", static_cast<long long>(mWorld.TransportDrops()),
                            static_cast<long long>(mWorld.LayerDrops()));
+    if (!mRefusalsSaid && mWorld.RefusedConnections() > 0)
+    {
+        mRefusalsSaid = true;
+        mConsole.ShowNotice(kRefusedNotice);
+    }
     mStatus.startClients = mWorld.ReadyPlayerCount() == players && players > 1 &&
                            mWorld.ReadySlotCount() > players - 2;
     mConsole.ShowStatus(mStatus);

@@ -166,7 +166,7 @@ void NetCommImpl::ApplySyncAnswer(float serverTime, const uint8_t* data, int32_t
 
 void NetCommImpl::FollowServerSession(int32_t session)
 {
-    TRACE_LINE(1, "Changing session to match servers (server=%s, local=%s)", GetSessionName(session, false, true),
+    TRACE_LINE_OUTSIDE_SESSION(1, "Changing session to match servers (server=%s, local=%s)", GetSessionName(session, false, true),
                GetSessionName(gGameState.mSession, false, true));
     RequestResyncFlag();
     // Leaving the drive for the monitor comes with the session flow's network steps.

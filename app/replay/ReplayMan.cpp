@@ -47,9 +47,12 @@ constexpr size_t kTrackNameSize = 128;
 // The VCR command of no key: play on.
 constexpr int32_t kPlayCommand = 3;
 
+// A dedicated server records nothing: nobody drives or watches there, and a recording's slice
+// index and temporary file grow with the session, which on a server has no end.
 bool RecordsAnything()
 {
-    return gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0;
+    return !gNetComm.IsDedicated() &&
+           (gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0);
 }
 
 // The frame is recorded: a recording runs, no instant replay plays, and the driving school

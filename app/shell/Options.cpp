@@ -25,6 +25,7 @@
 #include "app/player/Season.h"
 #include "app/player/SessionSimulator.h"
 #include "app/player/VehMan.h"
+#include "app/race/PitCrew.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
@@ -46,6 +47,8 @@
 #include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "app/ui/pages/TimeTrialFiles.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -107,6 +110,9 @@ constexpr int32_t kHostChatOutputIndex = 25;
 constexpr int32_t kClientChatOutputIndex = 26;
 // The event sound "chatMessageIn".
 constexpr int32_t kChatMessageInSound = 4;
+// The sound system's service modes.
+constexpr int32_t kSoundServiceMenus = 0;
+constexpr int32_t kSoundServiceDriving = 1;
 
 // The category lists of the game database: the entries of "CATEGORY" (-1 without it), or
 // the value of "CategoryLists" when the database names it.
@@ -162,7 +168,12 @@ int32_t Options::Setup()
         gDynMan.mSlotDataReady = true;
         return 0;
     }
-    if (mSkipOptions != 0)
+    // "+connect" with "skipoptions": the menus run once, for the join alone, which then starts
+    // its session with the profile's car; after it the program ends.
+    const bool joinFirst = mSkipOptions != 0 && mFirstSkipSession && gNetComm.HasAutoJoin();
+    if (joinFirst)
+        mFirstSkipSession = false;
+    if (mSkipOptions != 0 && !joinFirst)
     {
         if (mFirstSkipSession)
         {
@@ -399,8 +410,10 @@ int32_t Options::PrepareSession()
         gPlrFile.ApplyAidRestrictions(false);
         gPlrFile.ApplyDifficultyAI(false);
     }
-    // The menu sound mixing and the garage's tyre temperatures are reset here once the
-    // sound and the garage exist.
+    // The session loads with the sound served as for driving, and its garage shows cold
+    // tyres until the car has run.
+    gSound.SetServiceMode(kSoundServiceDriving);
+    gSetupModel.ResetTyreTemperatures();
     return 0;
 }
 
@@ -420,7 +433,7 @@ void Options::EnterSessionMenus()
             slot->mVehicle.mGraphics.ProbeTextureArchives();
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
-    gSound.SetServiceMode(0);
+    gSound.SetServiceMode(kSoundServiceMenus);
 }
 
 void Options::RefreshGizmo()
@@ -529,10 +542,14 @@ int32_t Options::EnterRace()
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
     {
         player->mVehicle.SetControl(CONTROL_PLAYER, false);
-        // The garage's setup is reloaded here once the garage exists.
+        // What the garage changed under the menus is the setup the car restarts with.
+        gGarageAutoLoadData.ReloadSetup();
         player->Restart(0);
-        // The pit crew's idle pose and its place at the player's pit come with the pit crew's
-        // show and place operations.
+        if (PitCrew* crew = player->mVehicle.mPitModel.mNormalPitCrew.get())
+        {
+            crew->ShowIdle();
+            crew->PlaceAtPitBox();
+        }
         player->mVehicle.ResyncTrackPosition();
     }
     gReplayAux.EnterRace();
@@ -542,7 +559,8 @@ int32_t Options::EnterRace()
         gSound.FadeInMusic(2.0f);
         gSound.UpdateMusic(-1.0f);
     }
-    // The pit sounds stop here once the sound manager stops them.
+    // The garage's ambience under the menus stays in the garage: the radio stream plays it.
+    gSound.StopCommentary();
     gAnimMan.Restart();
     return result;
 }
@@ -585,8 +603,10 @@ void Options::LeaveRace(bool showResults)
         player->Restart(0);
         player->mScore.mPhase = 0;
     }
-    // The sound manager's pit sounds and system effect are reset here once it has them.
+    // The radio stream's commentary ends with the drive.
+    gSound.StopCommentary();
     gPitSounds.Reset();
+    gSound.SetEnvironmentOff();
     // Vehicles whose graphics are not loaded yet load here once the vehicle graphics can
     // load on demand.
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
@@ -594,9 +614,8 @@ void Options::LeaveRace(bool showResults)
     gCamMan.RestoreNormalCamera();
     gCamMan.RestorePreviousCamera();
     gCamMan.ViewVehicle(gDynMan.GetPlayerSlotID());
-    // The mirror's view and the camera input are reset here once the camera managers
-    // offer it.
     gScreenFade.FadeDown(0.0f);
+    gCamMan.ClearCameraInput();
     gTvOverlayMan.ShowPage(-1, 0);
     gOnScreen.SetMode(0);
     if (MusicOnTrack())
@@ -752,7 +771,8 @@ int32_t Options::ReturnToMenus()
     }
     if (mode == SETTING_CHAMPIONSHIP)
         SaveChampionship();
-    // Multiplayer disconnects here once the multiplayer layer exists.
+    if (mode == SETTING_MULTIPLAYER)
+        gNetComm.Disconnect();
     if ((mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL) && gOptionsObjectPtr != nullptr)
     {
         if (auto* stats = dynamic_cast<Options_TimeTrialStats*>(
@@ -904,10 +924,13 @@ void Options::OnRaceLap(const Slot& slot)
 {
     if (slot.mScore.mPlace == 1 && gPlrFile.GRAPHIC_hud.Get() == 1)
         gTvOverlayMan.ShowPage(kTvClassificationPage, 0);
-    // The arcade mode's place call-out waits for an arcade mode that can be switched on.
     if (&slot == gDynMan.PPlayerOrNull() && slot.mVehicle.GetControl() == CONTROL_PLAYER &&
         slot.mScore.mLaps < gSteward.mMaxLaps)
+    {
+        if (gPlrFile.GAMEOPT_arcade_mode.Get() != 0)
+            gPitSounds.CallOutPlace(slot.mScore.mPlace);
         gTvOverlayMan.ShowPitBoard(1);
+    }
 }
 
 void Options::OnSlotFinished(Slot& slot)

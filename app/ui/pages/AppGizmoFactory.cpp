@@ -498,8 +498,7 @@ constexpr auto MakeTeamThemeMainMovie = MakeNew<Options_TeamThemeMainMovie>;
 
 } // namespace
 
-// Rows whose maker is null name classes that are not built yet; they are filled as the classes
-// land, at the same index.
+// Single-instance rows have no maker: the manager makes their one gizmo (MakeUniqueAppGizmo).
 const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount] = {
 #define APP_GIZMO(kind, name, make) {kind, name, make},
 #include "app/ui/pages/AppGizmoTable.inc"

@@ -26,7 +26,8 @@ struct AppGizmoType
 {
     AppGizmoKind kind;
     const char* name;
-    // A new gizmo of the row's class; null while the class is not built (the row makes nothing).
+    // A new gizmo of the row's class; null for the single-instance rows, whose one gizmo the
+    // manager makes.
     Options_Gizmo* (*make)(int32_t typeIndex);
 };
 
@@ -45,8 +46,8 @@ int32_t FindAppGizmoType(const char* name);
 // kinds are one prefix and a list of names.
 int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* suffixes, size_t count);
 // The gizmo of the name with its type index set, owned by the caller (a single-instance gizmo
-// is also kept by the manager); null for a name the table does not make, the game's last row, a
-// single-instance kind made before, and a row whose class is not built.
+// is also kept by the manager); null for a name the table does not make, the game's last row and
+// a single-instance kind made before.
 Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name);
 // A new gizmo of the single-instance kind of the index; null for an index that is not one.
 Options_Gizmo* MakeUniqueAppGizmo(int32_t index);

@@ -202,7 +202,7 @@ Options_Gizmo* Options_SeasonPreviewButton::Create(int32_t)
 void Options_SeasonPreviewButton::UpdateLayout()
 {
     APP_Button_Multiline::UpdateLayout();
-    if (std::strcmp(gDictionary.Translate("__OSC_LOCALE_STRING"), "American") != 0)
+    if (!gDictionary.IsLocale(kAmericanLocale))
     {
         SetDisabled(true);
         SetVisible(false);

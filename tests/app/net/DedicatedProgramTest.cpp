@@ -2,6 +2,7 @@
 #include "app/support/GameProgram.h"
 
 #include "platform/ChildProcess.h"
+#include "support/SocketSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,23 @@ TEST(DedicatedProgram, RunsTheServerInPlaceOfTheMenusAndWritesItsSettingsBack)
                                                                   "LobbyBroadcast=0\r\nSessionRepairMins=4\r\n"
                                                                   "[TRACKS]\r\nEastmoor 300\r\n");
     ASSERT_EQ(chmod(settings.c_str(), 0644), 0);
+    // Ports, addresses and the telemetry block of its own: other runs share this machine.
+    const int32_t port = test::FreeLoopbackPort(false);
+    const int32_t search = test::FreeLoopbackPort(false);
+    std::filesystem::create_directories(dir / "UserData/Server");
+    dir.Write("UserData/Server/Server.PLR",
+              "Host Port Start=\"" + std::to_string(port) + "\"\nHost Port End=\"" +
+                  std::to_string(port + 16) + "\"\nLAN Search Port Start=\"" + std::to_string(search) +
+                  "\"\nLAN Search Port End=\"" + std::to_string(search + 1) + "\"\n");
+    std::filesystem::create_directories(dir / "config/chicane");
+    dir.Write("config/chicane/settings", "BindAddress=127.0.0.1\n");
     platform::ChildProcess child;
     platform::ChildOptions options;
     options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + dir.Path() + "/config"};
     options.errorFile = dir / "stderr.txt";
     options.outputFile = dir / "stdout.txt";
-    ASSERT_TRUE(child.Start(program, {"+dedicated", "telemetry=/qvf2-dedicated-test"}, dir.Path(), options));
+    ASSERT_TRUE(child.Start(program, {"+dedicated", "telemetry=/chicane-dedicated-" + std::to_string(port)},
+                            dir.Path(), options));
     // The console's status of the running session: the server hosts the event.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (test::TempDir::Read(dir / "stdout.txt").find("| Practice 1 |") == std::string::npos &&

@@ -289,6 +289,8 @@ test::MenuScript& LeaveTheRaceAndGoOn(test::MenuScript& script, const char* page
     return script.Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(test::MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("POST RACE MONITOR", 1200)
         .Click("POST RACE MONITOR CHAMPIONSHIP", 1200)
         .WaitForPage(page, 1200);

@@ -143,6 +143,8 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
                   moved = (gHDVehicle.mBody->mPos - standing).Length();
               })
         .Tap(MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("POST RACE MONITOR", 1200)
         .WaitFor("race 1's results", 60, [&race1] { return KeepResults(race1, GSESS_RACE1); })
         .ContinueTo("REPAIRPAGE", 600)
@@ -152,6 +154,8 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .Click("MONITOR_SINGLE DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Tap(MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("POST RACE MONITOR", 1200)
         .WaitFor("race 2's results", 60, [&race2] { return KeepResults(race2, GSESS_RACE2); })
         .ContinueTo("MAIN MENU", 1200)

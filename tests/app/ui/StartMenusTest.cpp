@@ -133,12 +133,16 @@ TEST_F(StartMenusContentTest, TheFirstStepBuildsTheMainMenusInAFreshManager)
     // The menus' keyboard: Enter once a press.
     EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[28], 0);
 
-    // A second step leaves the manager as it is; Escape on the main menu clicks EXIT, which quits.
+    // A second step leaves the manager as it is; Escape on the main menu asks, and the
+    // question's QUIT quits.
     EXPECT_EQ(StartMenus(1, false), MENU_STAY);
     EXPECT_EQ(gOptionsObjectPtr, menus);
     gHWInput.mKeyboard.mPressedKeys = {1};
-    EXPECT_EQ(StartMenus(2, false), MENU_QUIT);
+    EXPECT_EQ(StartMenus(2, false), MENU_STAY);
     gHWInput.mKeyboard.mPressedKeys.clear();
+    EXPECT_STREQ(menus->GetCurrentPageName(), "QUIT PAGE");
+    menus->ClickGizmo("QUIT");
+    EXPECT_EQ(StartMenus(3, false), MENU_QUIT);
     EXPECT_EQ(gOptionsObjectPtr, nullptr);
 }
 

@@ -129,6 +129,8 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
               })
         .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
         .Tap(MenuScript::kEscape)
+        .WaitForPage("ESC MENU", 60)
+        .Click("ESC QUIT")
         .WaitForPage("MONITOR_TIMETRIAL", 600)
         .Click("MONITOR_TIMETRIAL LAPS")
         .WaitForPage("TIMETRIAL FILES", 60)

@@ -5,9 +5,11 @@
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
+#include "app/effects/Weather.h"
+#include "app/input/HWInput.h"
+#include "app/net/ServerQueryFields.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
@@ -15,16 +17,15 @@
 #include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/player/VehicleClasses.h"
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/vehicle/GarageFileManager.h"
 #include "app/support/GarageFixture.h"
 #include "app/support/KeptGarage.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 #include "app/support/SampleContent.h"
-#include "app/net/ServerQueryFields.h"
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_ModelViewer.h"
 #include "app/ui/Options_3DObjectGizmo.h"
@@ -36,8 +37,10 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/GameBrowser.h"
-#include "app/ui/pages/Options_TextInputBox.h"
+#include "app/ui/pages/Options_FieldSelectBox.h"
+#include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
@@ -45,6 +48,7 @@
 #include "app/ui/pages/TeamThemePictures.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
+#include "app/vehicle/GarageFileManager.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
@@ -693,6 +697,117 @@ TEST(MainMenusOnGl, TheGarageExchangePageMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "GARAGEONLINEPAGE", "app/ui/pages/GarageExchange.png",
                     "GarageExchange-drawn.png", setting);
     gGarageFileManager.SetRootToPlayerFolder();
+}
+
+// The vehicle classes page over the sample database's three classes, the classic class alone
+// allowed: its button lit and its row ticked, and the cars it admits listed two to a row.
+TEST(MainMenusOnGl, TheClassPageMatchesItsGoldenImage)
+{
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const uint32_t mask = gPlrFile.GAMEOPT_class_filter_index.Get();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared", "GameData/SIM_OFFICIAL.gdb"};
+    setting.frames = 2;
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+        gPlrFile.GAMEOPT_class_filter_index.Set(1);
+        char filter[1024];
+        gVehPreFilter.BuildFilterText(filter, sizeof filter);
+        gFilteredVehList.SetFilter(filter);
+        gFilteredVehList.SetPosition(0);
+        const VehData* car = gVehMan.GetVehicle(gFilteredVehList.GetCurrentIndex());
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+        gVehMan.SelectByName(car->mFilePath.c_str());
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* classic = dynamic_cast<Options_SelectClassButton*>(menus.FindGizmo("CLASS CLASSIC"));
+        ASSERT_NE(classic, nullptr);
+        EXPECT_NE(classic->GetState() & GIZMO_DOWN, 0) << "lit while its class is allowed";
+        auto* super = dynamic_cast<Options_SelectClassButton*>(menus.FindGizmo("CLASS SUPER"));
+        ASSERT_NE(super, nullptr);
+        EXPECT_EQ(super->GetState() & GIZMO_DOWN, 0);
+        auto* list = dynamic_cast<Options_FieldSelectBox*>(menus.FindGizmo("CLASS LIST"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetElementCount(), 3);
+        auto* cars = dynamic_cast<Options_FilteredVehiclesBox*>(menus.FindGizmo("CLASS CARS"));
+        ASSERT_NE(cars, nullptr);
+        EXPECT_GT(cars->GetCount(), 0);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCLASSPAGE", "app/ui/pages/ClassPage.png",
+                    "ClassPage-drawn.png", setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gGameDatabase.Clear();
+    gPlrFile.GAMEOPT_class_filter_index.Set(mask);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+}
+
+// The monitor's weather page in a light shower: raining now and later with the rain picture,
+// a damp track, the air at 14 C. and the track at 17 C., the time of day, and both switches off.
+TEST(MainMenusOnGl, TheWeatherPageMatchesItsGoldenImage)
+{
+    const WeatherConditions before = gWeather.mConditions;
+    PageSetting setting;
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gWeather.mConditions.cloud = 1.0f;
+        gWeather.mConditions.rain = 0.3f;
+        gWeather.mConditions.onPathWetness = 0.2f;
+        gWeather.mConditions.offPathWetness = 0.3f;
+        gWeather.mConditions.ambientTemp = 14.2f;
+        gWeather.mConditions.trackTemp = 16.8f;
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        for (const char* name : {"WEATHER FORECAST NOW", "WEATHER FORECAST LATER"})
+        {
+            const Options_Gizmo* text = menus.FindGizmo(name);
+            ASSERT_NE(text, nullptr) << name;
+            EXPECT_STREQ(text->GetCaptionText(), "Raining") << name;
+        }
+        const Options_Gizmo* icon = menus.FindGizmo("WEATHER FORECAST NOW ICON");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetState(), 1) << "the rain picture";
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST WETNESS")->GetCaptionText(), "Damp");
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST AIR")->GetCaptionText(), "14 C.");
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST TRACK TEMP")->GetCaptionText(), "17 C.");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "WEATHER FORECAST", "app/ui/pages/WeatherForecast.png",
+                    "WeatherForecast-drawn.png", setting);
+    gWeather.mConditions = before;
+}
+
+// The online game list's filters, every one at "ANY" as the menus start; then the rules page of
+// no game chosen yet.
+TEST(MainMenusOnGl, TheOnlineFiltersPageMatchesItsGoldenImage)
+{
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "ONLINE FILTERS", "app/ui/pages/OnlineFilters.png",
+                    "OnlineFilters-drawn.png", setting);
+    gGameDatabase.Clear();
+}
+
+TEST(MainMenusOnGl, TheOnlineRulesPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "ONLINE RULES", "app/ui/pages/OnlineRules.png",
+                    "OnlineRules-drawn.png");
 }
 
 } // namespace
