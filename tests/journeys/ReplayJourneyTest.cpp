@@ -88,12 +88,6 @@ std::set<std::string> ReplayRows(const std::filesystem::path& folder)
     return rows;
 }
 
-std::string CaptionOf(const char* gizmo)
-{
-    const Options_Gizmo* found = gOptionsObjectPtr != nullptr ? gOptionsObjectPtr->FindGizmo(gizmo) : nullptr;
-    return found != nullptr ? found->GetCaptionText() : "";
-}
-
 class ReplayJourneyTest : public test::ScriptedGameRun
 {
 protected:
@@ -210,7 +204,7 @@ protected:
                           race->shownCars = gDynMan.NumVehicles();
                           race->windowStart = file.GetWindowStart();
                           race->windowEnd = file.GetWindowEnd();
-                          race->lengthShown = CaptionOf("LENGTH");
+                          race->lengthShown = test::MenuScript::CaptionOf("LENGTH");
                           return true;
                       });
             // The controls hidden to the transport along the bottom, the replay played from there,
