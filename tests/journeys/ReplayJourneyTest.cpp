@@ -2,7 +2,7 @@
 // sample content, played by a script through the input layer: a race begun from the main menu
 // (the quick race, and a race weekend with its optional sessions off), each of its two races
 // driven to the flag by the player's car (its computer driver's decisions handed to the
-// controls, the simulation's time scaled so that a frame moves it about 1/40 s) among computer
+// controls, every frame of it 1/40 s of the simulation whatever its real length) among computer
 // cars, every car's pose kept each half second of the session's clock from its first frame;
 // each race left from its post-race page, which saves its replay; then every race's replay
 // opened from REPLAYS in the replay studio, and every car shown where the race had it at every
@@ -43,8 +43,6 @@ namespace
 
 // The simulated time a frame moves while a race is driven.
 constexpr double kRaceFrameStep = 1.0 / 40.0;
-// The slowest the race's time runs against real time (a heavily loaded machine's frames).
-constexpr double kSlowestScale = 0.05;
 // The run's poses are kept this often, s of the session's clock.
 constexpr double kPoseInterval = 0.5;
 // How far a played car may stand from the run's at fidelity 4, m and rad: the recorder
@@ -109,7 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        gSimClock.mTimeScale = 1.0;
+        gVidMan.SetFixedFrameTime(0.0);
         ScriptedGameRun::TearDown();
     }
 
@@ -135,6 +133,7 @@ protected:
         using test::MenuScript;
         auto nextPose = std::make_shared<double>(0.0);
         mScript.WaitFor("the race's session", 3000, [session] { return gGameState.mSession == session; })
+            .Step("frames of the pilot's step", 1, [](int32_t) { return gVidMan.SetFixedFrameTime(kRaceFrameStep), true; })
             .Click("MONITOR_SINGLE DRIVE")
             .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
             .Step("race to the flag", 12000,
@@ -148,19 +147,13 @@ protected:
                           *nextPose = stood + kPoseInterval;
                       }
                       test::PilotPlayerCar();
-                      // The time scaled so that the next frame, as long as this one, moves the
-                      // simulation about the pilot's step: raised on a quick machine, lowered on
-                      // a loaded one, whose long frames would otherwise drive and record the
-                      // race in steps too coarse for either.
-                      const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                      gSimClock.mTimeScale = std::clamp(kRaceFrameStep / real, kSlowestScale, 30.0);
                       const Slot* player = gDynMan.PPlayerOrNull();
                       if (player == nullptr || player->mScore.mFinishStatus == FINISH_RUNNING)
                           return false;
                       race.flag = gSimClock.mTime;
                       return true;
                   })
-            .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
+            .Step("real time again", 2, [](int32_t) { return gVidMan.SetFixedFrameTime(0.0), true; })
             .Tap(MenuScript::kEscape)
             .WaitForPage("ESC MENU", 60)
             .Click("ESC QUIT")
