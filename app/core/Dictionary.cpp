@@ -3,6 +3,7 @@
 #include "engine/util/GzipOpen.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <clocale>
@@ -130,6 +131,12 @@ int32_t Dictionary::Load(const char* folder, const char* fileName)
     for (int32_t i = 0; i < APP_STRING_MAXIMUM; ++i)
         mAppStrings[i].SetKey(kAppStringKeys[i], *this);
     return added;
+}
+
+bool Dictionary::IsLocale(const char* name) const
+{
+    const DictionaryEntry* locale = Find(kLocaleKey);
+    return locale != nullptr && name != nullptr && platform::EqualsNoCase(locale->mTranslation.c_str(), name);
 }
 
 int32_t Dictionary::ParseLine(const char* str, char* wKey, char* wVal) const

@@ -48,6 +48,8 @@ public:
     // The translation of text, or text itself: in one buffer that the next call overwrites.
     const char* Translate(const char* text);
     const char* GetAppString(int32_t index) const;
+    // Whether the dictionary names the localisation name ("American"), in any letter case.
+    bool IsLocale(const char* name) const;
 
     int32_t GetLanguageColumn() const { return mLanguageColumn; }
     // LANGUAGEINDEX: 0 is the file's third column.
@@ -63,6 +65,9 @@ private:
 };
 
 extern Dictionary gDictionary;
+
+// The localisation whose players see the menus' "American only" buttons.
+inline constexpr const char* kAmericanLocale = "American";
 
 // Translate on the global dictionary, for the online lobby.
 const char* TranslateText(const char* text);

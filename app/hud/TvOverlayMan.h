@@ -20,6 +20,8 @@ namespace qorv
 constexpr int32_t kTvFontCount = 9;
 // Background types 0..14; 2..14 are built.
 constexpr int32_t kTvBackgroundTypes = 15;
+// The in-race replay's border along the bottom of the screen, drawn under its menu.
+constexpr int32_t kTvReplayBorderType = 12;
 constexpr int32_t kTvNoPage = -1;
 
 class TvOverlayMan
@@ -89,6 +91,7 @@ public:
     int32_t GetPitBoardLeft() const { return mPitBoardLeft; }
     TvOverlayPage* GetPage(int32_t page) const;
     TvOverlayPage* GetPitBoardPage() const { return mPitBoard.get(); }
+    TvOverlayPage* GetEscapeMenu() const { return mEscapeMenu.get(); }
     // The race panel of the session, null in the game modes without one.
     TvHudPanel* GetPanel() const { return mPanel.get(); }
     // The quad of a background type, null when it has none.

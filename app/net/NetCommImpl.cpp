@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
@@ -122,7 +123,7 @@ std::string NetCommImpl::GetNameForNode(NODEID node) const
     for (int32_t i = 0; i < mNumPlayers && i < kMaxPlayers; ++i)
         if (mPlayerNodeInfo[i].mNodeID == node)
             return mPlayers[i].GetText(NetPlayer::kName);
-    TRACE_LINE(TRACE_ERROR, "*** Could not find name for nodeid %d", node);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "*** Could not find name for nodeid %d", node);
     return "?";
 }
 
@@ -243,7 +244,9 @@ void NetCommImpl::FillMyPlayerInfo(NetPlayer& record) const
         record.SetText(NetPlayer::kVehicleFile, vehicle);
         record.SetText(NetPlayer::kLiveryFileName, PathFileName(gPlrFile.GRAPHIC_player_livery.Get().c_str()));
     }
-    // The online lobby's user name comes with the lobby.
+    // The name the player logged in to the online lobby with; empty without a login.
+    if (const OnlineLobby* lobby = mParent->GetLobby(); lobby != nullptr && net.mLobbyLoggedIn)
+        record.SetText(NetPlayer::kLobbyUserName, lobby->GetUserName());
     record.SetText(NetPlayer::kIdentity, InstallationIdentity().c_str());
 }
 

@@ -121,8 +121,10 @@ bool SessionSimulator::IsRace() const
 bool SessionSimulator::IsEligible(const Slot& slot) const
 {
     const Score& score = slot.mScore;
-    // The AI drivers' plans for practice and qualifying runs come with the AI drivers; until
-    // then a car outside the races runs until the lap limit.
+    // Outside the races a car runs the laps its driver planned for the run: at the run's stop
+    // lap it is due in its garage, and another lap would take it past its plan.
+    if (!IsRace() && score.mLaps >= slot.mDriver.GetRunLaps())
+        return false;
     // In an endurance event the lap limit stops nobody: the time limit or the session end
     // does.
     const bool lapsLeft = score.mLaps < mLapLimit || gPlrFile.GAMEOPT_endurance_event.Get() != 0;
@@ -374,7 +376,8 @@ int32_t SessionSimulator::RollIncident(const Slot& slot, float lapFraction) cons
     for (int32_t wheel = 0; wheel < W_MAX; ++wheel)
         if (slot.mVehicle.mGraphics.mWheel[wheel].tire.attached == 0)
             return kAccident;
-    // The damage that stops a car retires it here once the car's damage model keeps it.
+    if (slot.mVehicle.mFailureState == 2)
+        return kFailure;
     const Driver& driver = slot.mDriver;
     if (gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get() == FAILURES_SEASON)
     {

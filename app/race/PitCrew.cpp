@@ -181,6 +181,14 @@ void PitCrew::Stop(bool force)
     mFlags &= ~(kInCycle | kTimetable);
 }
 
+void PitCrew::ShowIdle()
+{
+    if (InCycle())
+        Stop(false);
+    mFlags &= ~kFinished;
+    mStopState = 0;
+}
+
 void PitCrew::SetFinished()
 {
     mFlags |= kFinished;

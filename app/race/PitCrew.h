@@ -72,6 +72,8 @@ public:
     // delays instead.
     void Delay(float seconds);
 
+    // Back to waiting for the car: a stop cycle under way ends and its clear-up is dropped.
+    void ShowIdle();
     // Puts the crew at the car's pit box and looks for a partner crew in the same garage.
     void PlaceAtPitBox();
     void SetPitBox(const Vector3& position, const Vector3& angles);

@@ -229,6 +229,7 @@ void PitSounds::ClearTimes()
     mLostWingTime = kNotPending;
     mRaceOverTime = kNotPending;
     mWeatherCallTime = kNotPending;
+    mPlaceCallOut = -1;
     for (int32_t& flag : mSectorFlag)
         flag = 0;
     mOverheating = 0;
@@ -581,9 +582,21 @@ void PitSounds::AnswerStatus()
         SpeakWhenFree(PIT_SOUND_NO_DAMAGE);
 }
 
+void PitSounds::CallOutPlace(int32_t place)
+{
+    Play(PIT_SOUND_BLEEP, nullptr);
+    mPlaceCallOut = place >= 1 && place <= kCalledPlaces ? PIT_SOUND_RUNNING_FIRST + place - 1
+                                                         : PIT_SOUND_RUNNING_NOWHERE;
+}
+
 void PitSounds::UpdateReports()
 {
     const float now = RadioNow();
+    if (mPlaceCallOut >= 0 && IsRadioFree())
+    {
+        Speak(mPlaceCallOut, RadioVolume());
+        mPlaceCallOut = -1;
+    }
     struct Due
     {
         float* time;

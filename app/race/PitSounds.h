@@ -110,6 +110,9 @@ public:
     void SetLowFuel(bool state);
     // The worst marshal flag of the sector (XID_ id) the player drives in.
     void ReportSectorFlag(int32_t sector, int32_t flag);
+    // The arcade mode's call at the line: a bleep, then the player's place (1..10, "nowhere"
+    // beyond) as soon as the bleep has left the radio free.
+    void CallOutPlace(int32_t place);
 
     // The sample of a code, null when it has none.
     TonkSound* GetSample(int32_t code) const;
@@ -130,6 +133,8 @@ public:
     float mPunctureTime[4] = {kNotPending, kNotPending, kNotPending, kNotPending};
     float mRaceOverTime = kNotPending;
     float mWeatherCallTime = kNotPending;
+    // The place call waiting for the bleep before it; -1 when none.
+    int32_t mPlaceCallOut = -1;
     // Last flag reported for the first, second and third sector.
     int32_t mSectorFlag[3] = {};
     uint8_t mOverheating = 0;

@@ -160,8 +160,11 @@ void DamageState::CaptureFromVehicle(const VehGraphics& graphics, const Vehicle&
 {
     for (float& value : mReservedZero)
         value = 0.0f;
-    // The damage level, the aerodynamic loss and the body damage components are the car's
-    // damage model's; it fills them once it exists. The simple model has no engine damage.
+    mDamageLevel = vehicle.mFailureState;
+    mAeroLoss = vehicle.GetBodyDamage();
+    for (int32_t i = 0; i < 3; ++i)
+        mBodyDamage[i] = vehicle.GetBodyDamageValue(i);
+    // The simple model has no engine damage.
     mEngineDamage = 0.0;
     mFixedPartPresent = graphics.mFixedPartPresent;
     for (int32_t i = 0; i < 2; ++i)
@@ -223,6 +226,7 @@ void DamageState::CaptureFromHDVehicle(const VehGraphics& graphics, const Vehicl
 
 void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
 {
+    vehicle.SetBodyDamageValues(mBodyDamage);
     ApplyPieces(*this, graphics);
     // The car loses again what it had lost: the rear wing, the front wing, the body parts.
     // A piece the car's model does not have was never lost.

@@ -18,12 +18,14 @@
 #include "app/lobby/OnlineLobby.h"
 #include "app/net/DedicatedServer.h"
 #include "app/net/NetComm.h"
+#include "app/player/CareerResults.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
 #include "app/player/SessionSimulator.h"
 #include "app/player/VehMan.h"
+#include "app/race/PitCrew.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
@@ -42,7 +44,12 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/ChampStandings.h"
+#include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/TimeTrialFiles.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -104,6 +111,9 @@ constexpr int32_t kHostChatOutputIndex = 25;
 constexpr int32_t kClientChatOutputIndex = 26;
 // The event sound "chatMessageIn".
 constexpr int32_t kChatMessageInSound = 4;
+// The sound system's service modes.
+constexpr int32_t kSoundServiceMenus = 0;
+constexpr int32_t kSoundServiceDriving = 1;
 
 // The category lists of the game database: the entries of "CATEGORY" (-1 without it), or
 // the value of "CategoryLists" when the database names it.
@@ -159,7 +169,12 @@ int32_t Options::Setup()
         gDynMan.mSlotDataReady = true;
         return 0;
     }
-    if (mSkipOptions != 0)
+    // "+connect" with "skipoptions": the menus run once, for the join alone, which then starts
+    // its session with the profile's car; after it the program ends.
+    const bool joinFirst = mSkipOptions != 0 && mFirstSkipSession && gNetComm.HasAutoJoin();
+    if (joinFirst)
+        mFirstSkipSession = false;
+    if (mSkipOptions != 0 && !joinFirst)
     {
         if (mFirstSkipSession)
         {
@@ -396,8 +411,10 @@ int32_t Options::PrepareSession()
         gPlrFile.ApplyAidRestrictions(false);
         gPlrFile.ApplyDifficultyAI(false);
     }
-    // The menu sound mixing and the garage's tyre temperatures are reset here once the
-    // sound and the garage exist.
+    // The session loads with the sound served as for driving, and its garage shows cold
+    // tyres until the car has run.
+    gSound.SetServiceMode(kSoundServiceDriving);
+    gSetupModel.ResetTyreTemperatures();
     return 0;
 }
 
@@ -417,7 +434,7 @@ void Options::EnterSessionMenus()
             slot->mVehicle.mGraphics.ProbeTextureArchives();
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
-    gSound.SetServiceMode(0);
+    gSound.SetServiceMode(kSoundServiceMenus);
 }
 
 void Options::RefreshGizmo()
@@ -526,10 +543,14 @@ int32_t Options::EnterRace()
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
     {
         player->mVehicle.SetControl(CONTROL_PLAYER, false);
-        // The garage's setup is reloaded here once the garage exists.
+        // What the garage changed under the menus is the setup the car restarts with.
+        gGarageAutoLoadData.ReloadSetup();
         player->Restart(0);
-        // The pit crew's idle pose and its place at the player's pit come with the pit crew's
-        // show and place operations.
+        if (PitCrew* crew = player->mVehicle.mPitModel.mNormalPitCrew.get())
+        {
+            crew->ShowIdle();
+            crew->PlaceAtPitBox();
+        }
         player->mVehicle.ResyncTrackPosition();
     }
     gReplayAux.EnterRace();
@@ -539,7 +560,8 @@ int32_t Options::EnterRace()
         gSound.FadeInMusic(2.0f);
         gSound.UpdateMusic(-1.0f);
     }
-    // The pit sounds stop here once the sound manager stops them.
+    // The garage's ambience under the menus stays in the garage: the radio stream plays it.
+    gSound.StopCommentary();
     gAnimMan.Restart();
     return result;
 }
@@ -582,8 +604,10 @@ void Options::LeaveRace(bool showResults)
         player->Restart(0);
         player->mScore.mPhase = 0;
     }
-    // The sound manager's pit sounds and system effect are reset here once it has them.
+    // The radio stream's commentary ends with the drive.
+    gSound.StopCommentary();
     gPitSounds.Reset();
+    gSound.SetEnvironmentOff();
     // Vehicles whose graphics are not loaded yet load here once the vehicle graphics can
     // load on demand.
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
@@ -591,9 +615,8 @@ void Options::LeaveRace(bool showResults)
     gCamMan.RestoreNormalCamera();
     gCamMan.RestorePreviousCamera();
     gCamMan.ViewVehicle(gDynMan.GetPlayerSlotID());
-    // The mirror's view and the camera input are reset here once the camera managers
-    // offer it.
     gScreenFade.FadeDown(0.0f);
+    gCamMan.ClearCameraInput();
     gTvOverlayMan.ShowPage(-1, 0);
     gOnScreen.SetMode(0);
     if (MusicOnTrack())
@@ -603,19 +626,34 @@ void Options::LeaveRace(bool showResults)
     }
     gAnimMan.Restart();
     if (mode == SETTING_DRIVINGSCHOOL)
-        gSound.StopAll();
-    if (mode == SETTING_DRIVINGSCHOOL)
     {
-        // An attempt's best grade goes into the lesson's career result; a lesson attempted
-        // without a grade counts as attempted.
+        gSound.StopAll();
         if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
-        {
-            const int32_t grade = gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade}
-                                                                 : int32_t{CHALLENGE_ATTEMPTED};
-            gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
-        }
+            AwardLesson();
         gDrivingSchool.EndAttempt();
     }
+}
+
+void Options::AwardLesson()
+{
+    // An attempt's best grade goes into the lesson's career result; a lesson attempted without
+    // a grade counts as attempted.
+    const int32_t grade =
+        gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade} : int32_t{CHALLENGE_ATTEMPTED};
+    CareerResults& results = gPlrFile.mCareerResults;
+    results.FindUnlockedChampionships(grade);
+    results.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
+    results.Recount();
+    // The medal is kept at once, not only when the profile is next saved.
+    gPlrFile.Save();
+    if (gOptionsObjectPtr != nullptr)
+    {
+        if (auto* theories = Options_SchoolTheoryList::Find(gOptionsObjectPtr))
+            theories->Refill();
+    }
+    char page[kAwardPageSize] = "";
+    results.GetAwardPage(page, sizeof page);
+    GoToPage(page);
 }
 
 void Options::FinishSessionBySimulation(bool redraw)
@@ -658,6 +696,10 @@ void Options::FinishSessionBySimulation(bool redraw)
             break;
         }
     }
+    // A timed session finished by the computer is at its end: the simulator stops within a step
+    // of it, and its page would offer the rest of the session again.
+    if (!gGameState.IsRaceSession() && timeLimit > 0.0f && gSimClock.mTime < static_cast<double>(gSteward.mPhaseEnd))
+        gSimClock.mTime = static_cast<double>(gSteward.mPhaseEnd);
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
     if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)
@@ -734,8 +776,14 @@ int32_t Options::ReturnToMenus()
     }
     if (mode == SETTING_CHAMPIONSHIP)
         SaveChampionship();
-    // Multiplayer disconnects here once the multiplayer layer exists; the time-trial
-    // statistics widget empties here once the menus exist.
+    if (mode == SETTING_MULTIPLAYER)
+        gNetComm.Disconnect();
+    if ((mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL) && gOptionsObjectPtr != nullptr)
+    {
+        if (auto* stats = dynamic_cast<Options_TimeTrialStats*>(
+                gOptionsObjectPtr->GetUniqueGizmo(Options_TimeTrialStats::kUniqueIndex)))
+            stats->Clear();
+    }
     GoToPage(page.c_str());
     mReturnPage.Clear();
     return 0;
@@ -830,8 +878,8 @@ void Options::FinishSeasonEvent()
         if (season->SeasonStatus == Season::kStatusOver)
         {
             FinishSeason(*season->GetPlayerEntry());
-            // The drivers' and constructors' results widgets are refilled here once the
-            // menus exist.
+            RefillStandingsTable(Options_ChampStandingsList::kFinalDrivers, Options_ChampStandingsList::kDrivers);
+            RefillStandingsTable(Options_ChampStandingsList::kFinalTeams, Options_ChampStandingsList::kTeams);
         }
         else
         {
@@ -839,7 +887,8 @@ void Options::FinishSeasonEvent()
             career.PrepareNextEvent();
         }
     }
-    // The pre-race standings widgets are refilled here once the menus exist.
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceDrivers, Options_ChampStandingsList::kDrivers);
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceTeams, Options_ChampStandingsList::kTeams);
     gMenuFlowState = MENU_LEAVE_SESSION;
 }
 
@@ -881,10 +930,13 @@ void Options::OnRaceLap(const Slot& slot)
 {
     if (slot.mScore.mPlace == 1 && gPlrFile.GRAPHIC_hud.Get() == 1)
         gTvOverlayMan.ShowPage(kTvClassificationPage, 0);
-    // The arcade mode's place call-out waits for an arcade mode that can be switched on.
     if (&slot == gDynMan.PPlayerOrNull() && slot.mVehicle.GetControl() == CONTROL_PLAYER &&
         slot.mScore.mLaps < gSteward.mMaxLaps)
+    {
+        if (gPlrFile.GAMEOPT_arcade_mode.Get() != 0)
+            gPitSounds.CallOutPlace(slot.mScore.mPlace);
         gTvOverlayMan.ShowPitBoard(1);
+    }
 }
 
 void Options::OnSlotFinished(Slot& slot)

@@ -54,6 +54,7 @@ public:
     void RequestSessionSwitch();
     // Quit the program: leaves a running session and ends the next Setup. Never cleared.
     void RequestQuit() { mQuitRequested = true; }
+    bool IsQuitRequested() const { return mQuitRequested; }
     // The page shown when the menus are next entered after a session.
     void SetReturnPage(const char* page);
     // 1 leaves the driving view on the next step, 2 one frame later.
@@ -180,6 +181,12 @@ private:
     // Mode 4 on the way back to the menus: the season's resume flag, the profile and the
     // profile's own car.
     void SaveChampionship();
+    // Mode 9 on the way back from an attempt: the lesson's best grade and time recorded with
+    // the championships they open, the profile saved, the theory's medals counted again and
+    // the award page shown.
+    void AwardLesson();
+    // The longest award page name kept, with its end.
+    static constexpr size_t kAwardPageSize = 64;
     // The movie, the title count and the championship result of a season that is over.
     void FinishSeason(const SeasonDriver& player);
     // Plays a movie of the movie folder: its result, -1 becoming 0.

@@ -1,5 +1,6 @@
 #include "app/shell/StateMan.h"
 
+#include "app/camera/CamMan.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
@@ -224,9 +225,9 @@ void StateMan::CaptureState()
         detailed.Write(s + kDetailedBlock);
     }
     s[kPlayerUnderAI] = player != nullptr && player->mVehicle.GetControl() == CONTROL_AI ? 1 : 0;
-    // The active camera's name and type join the snapshot with the cameras.
-    PutText(kCameraName, "");
-    PutInt(s, kCameraType, 0);
+    const char* camera = gCamMan.GetActiveCameraName();
+    PutText(kCameraName, camera != nullptr ? camera : "");
+    PutInt(s, kCameraType, gCamMan.UpdateActiveCamType());
     PutInt(s, kViewedSlot, gDynMan.GetCurrentSlotID());
     s[kInUse] = 1;
     PutInt(s, kNumVehicles, count);
@@ -269,6 +270,10 @@ std::string StateMan::WriteFiles(const char* path)
     // a championship the career, which is written itself before it is copied.
     // The garage's setup is the temporary one the player's car loads; without one, a copy
     // from an earlier save would not belong to this state and goes.
+    // Under the menus over a session the garage may hold changes the car has not taken yet:
+    // the copy keeps the setup the garage shows.
+    if (gGameState.mMenuMode)
+        gGarageAutoLoadData.ReloadSetup();
     std::vector<SavedFile> files;
     std::vector<uint8_t> setup;
     const std::string& setupPath = gGarageAutoLoadData.GetTempSetupPath();

@@ -3,6 +3,7 @@
 #include "app/shell/StateMan.h"
 
 #include "app/audio/Sound.h"
+#include "app/camera/CamMan.h"
 #include "app/core/GameTypes.h"
 #include "app/core/SavedStateReport.h"
 #include "app/core/SimClock.h"
@@ -395,7 +396,13 @@ void StateMan::ApplyState()
     const int32_t viewed = GetInt(s, kViewedSlot);
     if (viewed >= 0)
         gDynMan.SetCurrentSlot(viewed);
-    // The stored camera and its type are selected again once the cameras keep them.
+    // The camera by its name, then its type, so that a camera of the same type left unnamed
+    // still puts the view where it was.
+    const char* camera = reinterpret_cast<const char*>(s + kCameraName);
+    if (camera[0] != '\0')
+        gCamMan.SelectCameraByName(camera, false);
+    gCamMan.SelectCamera(GetInt(s, kCameraType), 0);
+    gCamMan.ResetActiveCamera();
 }
 
 void StateMan::Update()

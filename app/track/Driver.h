@@ -209,6 +209,9 @@ public:
     bool ChangeTyresIfNeeded();
     bool EndsRun() const;
     int32_t GetLastStopLap() const;
+    // The completed laps at which the current run's stop is due: outside races the car
+    // goes back to its garage then.
+    int32_t GetRunLaps() const;
     bool FuelLastsToEnd() const;
     float GetFuelLaps() const;
     void CheckFuel();

@@ -447,6 +447,11 @@ int32_t Driver::GetLastStopLap() const
     return mPlan[mPlannedStops > 0 ? std::min(mPlannedStops, kPlannedStops) - 1 : 0].mLap;
 }
 
+int32_t Driver::GetRunLaps() const
+{
+    return mPlan[std::clamp(mStopIndex, 0, kLastStop)].mLap;
+}
+
 void Driver::SetTyreChoice(int32_t kind)
 {
     PitModel& pit = mSlot->mVehicle.mPitModel;

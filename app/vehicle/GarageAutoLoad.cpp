@@ -372,6 +372,12 @@ void GarageAutoLoadTable::SaveTempSetup()
     gSetupModel.mChanged = changed;
 }
 
+void GarageAutoLoadTable::ReloadSetup()
+{
+    if (mPendingSetup.empty() && !mTempSetupPath.empty())
+        SaveTempSetup();
+}
+
 void GarageAutoLoadTable::ClearSetup()
 {
     // The defaults are the definition's, taken when the setup waiting is loaded.

@@ -92,6 +92,10 @@ public:
     int32_t SaveSetupAs(const char* path, bool remember);
     // Writes the garage's setup to the temporary setup, keeping its changed flag.
     void SaveTempSetup();
+    // The player's car takes the garage's setup at its next restart: a setup the garage has
+    // read (and perhaps changed) is written to the temporary setup the car loads, keeping its
+    // changed flag; one still waiting to be read is that file already.
+    void ReloadSetup();
     // The garage's setup back to its defaults, no setup name.
     void ClearSetup();
 

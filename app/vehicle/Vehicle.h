@@ -236,6 +236,11 @@ public:
     void TriggerEngineFailure();
     // The damage measure of the pit model and the saved condition; 0 undamaged.
     float GetBodyDamage() const;
+    // The simple model's body damage as the saved condition carries it from one session to
+    // the next: 0 the drag beyond the undamaged car's, 1 the downforce lost to it, 2 none
+    // (always 0). Set back, they are held to what collisions can do (AddAeroDamage).
+    float GetBodyDamageValue(int32_t component) const;
+    void SetBodyDamageValues(const float values[3]);
     // The pit crew's services.
     void RepairBody();
     void ReplaceFrontWing();

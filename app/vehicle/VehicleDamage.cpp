@@ -283,6 +283,29 @@ float Vehicle::GetBodyDamage() const
     return difference;
 }
 
+float Vehicle::GetBodyDamageValue(int32_t component) const
+{
+    switch (component)
+    {
+    case 0:
+        return std::max(0.0f, mDragZ - mBaseDragZ);
+    case 1:
+        return std::max(0.0f, mIntactDownforce - mDownforce);
+    default:
+        return 0.0f;
+    }
+}
+
+void Vehicle::SetBodyDamageValues(const float values[3])
+{
+    mDragZ = mBaseDragZ + std::clamp(values[0], 0.0f, kMaxExcessDrag);
+    mDownforce = std::clamp(mIntactDownforce - std::max(0.0f, values[1]), std::min(mDamagedDownforce, mIntactDownforce),
+                            mIntactDownforce);
+    if (mDragZ > mBaseDragZ + 0.15f && mFailureState == 0)
+        mFailureState = 1;
+    RebuildAITables(false);
+}
+
 float Vehicle::RestoredDownforce() const
 {
     const bool wingOff = mGraphics.IsFrontWingDetached() || mGraphics.IsRearWingDetached();

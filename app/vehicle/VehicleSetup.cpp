@@ -367,6 +367,13 @@ void VehicleSetup::SetTireSurfaceTemp(int32_t w, int32_t s, float kelvin)
         mTireSurfaceTemp[w][s] = kelvin;
 }
 
+void VehicleSetup::ResetTyreTemperatures()
+{
+    for (auto& wheel : mTireSurfaceTemp)
+        for (float& zone : wheel)
+            zone = kAmbientKelvin;
+}
+
 void VehicleSetup::BindBasicKeyword(KeywordParser& parser, int32_t m, const char* name)
 {
     DIALOG_ASSERT((m >= 0) && (m < BMOD_MAXIMUM));

@@ -168,6 +168,8 @@ public:
     static constexpr int32_t kTireBrandSize = 64;
     static constexpr int32_t kStatTexts = 6;
     static constexpr int32_t kStatTextSize = 128;
+    // The readings of a car that has not been driven: 20 degrees Celsius.
+    static constexpr float kAmbientKelvin = 293.16f;
 
     VehicleSetup();
 
@@ -201,6 +203,8 @@ public:
     void SetBrakeTemp(int32_t wheel, float kelvin);
     void SetBrakeWear(int32_t wheel, float metres);
     void SetTireSurfaceTemp(int32_t wheel, int32_t zone, float kelvin);
+    // A new session's garage shows cold tyres, not the last drive's readings.
+    void ResetTyreTemperatures();
 
     // Writes the setup file; 0 when written or when an unchanged setup was not forced, -1
     // when the file cannot be written (the old file then stays as it was).

@@ -65,6 +65,17 @@ uint32_t MenuButton(int32_t x, int32_t y, uint32_t)
     return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
 }
 
+// The replay position slider's track, as long as the slider: normal and focused.
+constexpr int32_t kMenuSliderWidth = 800;
+constexpr int32_t kMenuSliderHeight = 24;
+
+template <int32_t State>
+uint32_t MenuSliderTrack(int32_t x, int32_t y, uint32_t)
+{
+    const bool edge = x == 0 || x == kMenuSliderWidth - 1 || y == 0 || y == kMenuSliderHeight - 1;
+    return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
+}
+
 template <bool Right>
 uint32_t MenuArrow(int32_t x, int32_t y, uint32_t)
 {
@@ -139,6 +150,35 @@ uint32_t ProfileHelmet(int32_t x, int32_t y, uint32_t)
     return kMenuAccent;
 }
 
+// The weather icons of the monitor's forecast, by condition: a sun for dry, a cloud with a
+// few drops for rain, a dark cloud with many for heavy rain.
+constexpr int32_t kWeatherIconSide = 48;
+
+template <int32_t Condition> uint32_t WeatherIcon(int32_t x, int32_t y, uint32_t)
+{
+    const auto inCircle = [x, y](int32_t cx, int32_t cy, int32_t r)
+    { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    if (Condition == 0)
+    {
+        if (inCircle(24, 24, 11))
+            return 0xFFF0C040u;
+        // Eight rays, every 45 degrees, between radii 14 and 20.
+        const int32_t dx = x - 24;
+        const int32_t dy = y - 24;
+        const int32_t r2 = dx * dx + dy * dy;
+        const bool ray = (dx == 0 || dy == 0 || dx == dy || dx == -dy) && r2 >= 14 * 14 && r2 <= 20 * 20;
+        return ray ? 0xFFF0C040u : 0x00000000u;
+    }
+    const uint32_t cloud = Condition == 1 ? 0xFFB8C0CCu : 0xFF5A6270u;
+    if (inCircle(17, 20, 9) || inCircle(29, 16, 11) || (y >= 20 && y < 29 && x >= 10 && x < 40))
+        return cloud;
+    // Drops: short slanted strokes in rows under the cloud, more of them for heavy rain.
+    const int32_t step = Condition == 1 ? 10 : 5;
+    const bool dropRow = y >= 32 && y < 44;
+    const bool drop = dropRow && (x + (y - 32) / 3) % step == 0 && x >= 10 && x < 40;
+    return drop ? 0xFF60A0F0u : 0x00000000u;
+}
+
 struct MenuImage
 {
     const char* path;
@@ -148,8 +188,10 @@ struct MenuImage
 };
 
 constexpr MenuImage kMenuImages[] = {
-    {"UIData/Menu/Loading screen/MenuArt_Loading_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuLoadingBackground},
-    {"UIData/Menu/Main Menu/MenuArt_MainMenu_Background.tga", kMenuScreenWidth, kMenuScreenHeight, &MenuMainBackground},
+    {"UIData/Menu/Loading screen/MenuArt_Loading_Background.tga", kMenuScreenWidth, kMenuScreenHeight,
+     &MenuLoadingBackground},
+    {"UIData/Menu/Main Menu/MenuArt_MainMenu_Background.tga", kMenuScreenWidth, kMenuScreenHeight,
+     &MenuMainBackground},
     {"UIData/Menu/Pop up window/MenuArt_Popup_Background.tga", 512, 256, &MenuPopupPanel},
     {"UIData/Menu/Common/MenuArt_Button.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<0>},
     {"UIData/Menu/Common/MenuArt_Button_Focus.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<1>},
@@ -163,10 +205,19 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Common/MenuArt_Check_ClearFocus.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<3>},
     {"UIData/Menu/Common/MenuArt_Check_SetDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<4>},
     {"UIData/Menu/Common/MenuArt_Check_ClearDisabled.tga", kMenuCheckSide, kMenuCheckSide, &MenuCheckMark<5>},
-    {"UIData/Menu/Common/Symbol_Folder_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFolderSymbol<false>},
-    {"UIData/Menu/Common/Symbol_Folder_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFolderSymbol<true>},
-    {"UIData/Menu/Common/Symbol_File_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFileSymbol<false>},
-    {"UIData/Menu/Common/Symbol_File_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide, &MenuFileSymbol<true>},
+    {"UIData/Menu/Common/Symbol_Folder_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
+     &MenuFolderSymbol<false>},
+    {"UIData/Menu/Common/Symbol_Folder_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
+     &MenuFolderSymbol<true>},
+    {"UIData/Menu/Common/Symbol_File_NotSelected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
+     &MenuFileSymbol<false>},
+    {"UIData/Menu/Common/Symbol_File_Selected_Normal.tga", kMenuSymbolSide, kMenuSymbolSide,
+     &MenuFileSymbol<true>},
+    {"UIData/Menu/Common/MenuArt_Weather_Dry.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<0>},
+    {"UIData/Menu/Common/MenuArt_Weather_Rain.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<1>},
+    {"UIData/Menu/Common/MenuArt_Weather_Monsoon.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<2>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<0>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track_Focus.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<1>},
 };
 
 } // namespace

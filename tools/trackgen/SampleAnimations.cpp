@@ -65,6 +65,8 @@ struct FigureBox
     float half[3];
     const char* lower;
     const char* upper;
+    // The box's own material; null: the figure's.
+    const char* material = nullptr;
 };
 
 // The figure's mesh twice, vertex for vertex: as the engine's mesh of the instance (in the
@@ -91,6 +93,8 @@ FigureMesh MakeFigureMesh(const ActorData& skeleton, const char* name, const cha
     SkinningData skinning;
     for (const FigureBox& box : boxes)
     {
+        UseMaterial(*figure.engine,
+                    gMaterialLibrary.GetMaterial(box.material != nullptr ? box.material : material));
         int32_t corner[8];
         for (int32_t i = 0; i < 8; ++i)
         {
@@ -146,9 +150,10 @@ Quat TurnAboutY(float angle)
     return {std::cos(0.5f * angle), 0.0f, std::sin(0.5f * angle), 0.0f};
 }
 
-// The flag marshal: a hip, a spine with the head and both arms; the idle motion, and the
-// flag waved overhead by the arm nearer the track, the right one for a marshal on the track's
-// left and the left one on its right. The flag itself is the mesh's texture frame.
+// The flag marshal: a hip, a spine with the head and both arms, a flag in each hand; the idle
+// motion, and the flag waved overhead by the arm nearer the track, the right one for a marshal
+// on the track's left and the left one on its right. Which flag shows is the flags' texture
+// frame, which the game sets from the flag of the marshal's post.
 void AddMarshalFiles(std::vector<SampleFile>& files)
 {
     ActorData marshal;
@@ -170,16 +175,22 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
         marshal.AddNode(arm + " Hand", arm + " Forearm", {0.0f, -0.26f, 0.0f});
     }
     // Legs and hips, the body, the head and each arm's upper and lower half in orange.
-    AddFigureMesh(marshal, "FLAGMARSHAL", "CONE",
-                  {{{0.0f, 0.55f, 0.0f}, {0.2f, 0.55f, 0.13f}, kRootNodeName, "Bip01 Spine"},
-                   {{0.0f, 1.35f, 0.0f}, {0.17f, 0.22f, 0.12f}, "Bip01 Spine", "Bip01 Spine"},
-                   {{0.0f, 1.75f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"},
-                   {{-0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 R UpperArm", "Bip01 R UpperArm"},
-                   {{-0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 R Forearm", "Bip01 R Forearm"},
-                   {{0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 L UpperArm", "Bip01 L UpperArm"},
-                   {{0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 L Forearm", "Bip01 L Forearm"}},
-                  files);
+    AddFigureMesh(
+        marshal, "FLAGMARSHAL", "CONE",
+        {{{0.0f, 0.55f, 0.0f}, {0.2f, 0.55f, 0.13f}, kRootNodeName, "Bip01 Spine"},
+         {{0.0f, 1.35f, 0.0f}, {0.17f, 0.22f, 0.12f}, "Bip01 Spine", "Bip01 Spine"},
+         {{0.0f, 1.75f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"},
+         {{-0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 R UpperArm", "Bip01 R UpperArm"},
+         {{-0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 R Forearm", "Bip01 R Forearm"},
+         {{0.24f, 1.43f, 0.0f}, {0.05f, 0.14f, 0.05f}, "Bip01 L UpperArm", "Bip01 L UpperArm"},
+         {{0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 L Forearm", "Bip01 L Forearm"},
+         // The flags: a cloth beside each hand, held by the hand, on the arm's outside.
+         {{-0.44f, 0.86f, 0.0f}, {0.16f, 0.11f, 0.01f}, "Bip01 R Hand", "Bip01 R Hand", "MARSHALFLAG"},
+         {{0.44f, 0.86f, 0.0f}, {0.16f, 0.11f, 0.01f}, "Bip01 L Hand", "Bip01 L Hand", "MARSHALFLAG"}},
+        files);
     files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL.FXA", ActorBytes(marshal)});
+    for (SampleFile& texture : SampleMaterialTextures("MARSHALFLAG"))
+        files.push_back({std::string(kObjectsFolder) + texture.path, std::move(texture.bytes)});
 
     // Idle: the head sways and the spine looks up and down the track.
     MotionData idle;

@@ -423,6 +423,26 @@ SampleCanvas LampGlow(int32_t side, int32_t frame, int32_t frames)
     return canvas;
 }
 
+// The marshal's flag of frame: one cloth colour, the debris flag striped and the finish
+// chequered.
+SampleCanvas Flag(int32_t side, int32_t frame)
+{
+    constexpr uint32_t kCloth[] = {0xFF20A040u, 0xFFF0F0F0u, 0xFFF0D020u, 0xFF2050E0u,
+                                   0xFFF0D020u, 0xFFD02020u, 0xFFF0F0F0u};
+    const uint32_t cloth = kCloth[std::clamp(frame, 0, 6)];
+    SampleCanvas canvas(side, side, cloth);
+    const int32_t cell = std::max(1, side / 4);
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+        {
+            if (frame == 4 && (x + y) / cell % 2 == 1)
+                canvas.Set(x, y, 0xFFD02020u);
+            if (frame == 6 && (x / cell + y / cell) % 2 == 1)
+                canvas.Set(x, y, 0xFF101010u);
+        }
+    return canvas;
+}
+
 } // namespace
 
 SampleCanvas DrawLook(SampleLook look, const uint32_t colours[2], int32_t side, int32_t frame, int32_t frames)
@@ -449,6 +469,8 @@ SampleCanvas DrawLook(SampleLook look, const uint32_t colours[2], int32_t side, 
     case SampleLook::Marbles: return Marbles(colours, side, frame, frames);
     case SampleLook::Lamps: return Lamps(colours, side, frame, frames);
     case SampleLook::LampGlow: return LampGlow(side, frame, frames);
+    case SampleLook::Flags:
+        return Flag(side, frame);
     case SampleLook::Checker: break;
     }
     return Checker(colours, side, frame, frames);

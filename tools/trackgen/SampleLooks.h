@@ -56,6 +56,9 @@ enum class SampleLook
     Lamps,
     // The same lamps' glow: a disc of the lit colour, as strong as the lamps lit.
     LampGlow,
+    // A marshal's flag by frame, as the marshals show race control's flags: green, white,
+    // yellow, blue, yellow with red stripes, red, chequered.
+    Flags,
 };
 
 SampleCanvas DrawLook(SampleLook look, const uint32_t colours[2], int32_t side, int32_t frame, int32_t frames);

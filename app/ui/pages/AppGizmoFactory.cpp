@@ -30,6 +30,7 @@
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DriverDuelPages.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"
@@ -498,8 +499,7 @@ constexpr auto MakeTeamThemeMainMovie = MakeNew<Options_TeamThemeMainMovie>;
 
 } // namespace
 
-// Rows whose maker is null name classes that are not built yet; they are filled as the classes
-// land, at the same index.
+// Single-instance rows have no maker: the manager makes their one gizmo (MakeUniqueAppGizmo).
 const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount] = {
 #define APP_GIZMO(kind, name, make) {kind, name, make},
 #include "app/ui/pages/AppGizmoTable.inc"

@@ -26,14 +26,15 @@ struct AppGizmoType
 {
     AppGizmoKind kind;
     const char* name;
-    // A new gizmo of the row's class; null while the class is not built (the row makes nothing).
+    // A new gizmo of the row's class; null for the single-instance rows, whose one gizmo the
+    // manager makes.
     Options_Gizmo* (*make)(int32_t typeIndex);
 };
 
-// The game's own kinds, then ours: the championship's start of the season's next event and its
-// way on from a race's results.
+// The game's own kinds, then ours: the championship's start of the season's next event, its
+// way on from a race's results, and the session page's note on what makes a race's grid.
 inline constexpr int32_t kAppGizmoGameTypeCount = 1021;
-inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 2;
+inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 3;
 // The rows by type index.
 extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
 
@@ -45,8 +46,8 @@ int32_t FindAppGizmoType(const char* name);
 // kinds are one prefix and a list of names.
 int32_t FindKindSuffix(const char* name, const char* prefix, const char* const* suffixes, size_t count);
 // The gizmo of the name with its type index set, owned by the caller (a single-instance gizmo
-// is also kept by the manager); null for a name the table does not make, the game's last row, a
-// single-instance kind made before, and a row whose class is not built.
+// is also kept by the manager); null for a name the table does not make, the game's last row and
+// a single-instance kind made before.
 Options_Gizmo* CreateAppGizmo(AppOptionsScreens& manager, const char* name);
 // A new gizmo of the single-instance kind of the index; null for an index that is not one.
 Options_Gizmo* MakeUniqueAppGizmo(int32_t index);

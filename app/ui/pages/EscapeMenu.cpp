@@ -4,6 +4,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayCaption.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
@@ -157,7 +158,12 @@ int32_t Options_EscapeMenuButton::PreRelease()
         CloseEscapeMenu();
         break;
     case ESCGROUP_QUIT:
-        gOptions.RequestLeave();
+        // The driving view is left as the flow leaves it: a race for its results ("ABANDON
+        // RACE", "CONTINUE TO RESULTS"), any other session for its monitor ("RETURN TO
+        // GARAGE"), unpaused; the session itself is left from there. A leave of the whole
+        // session from here would end on the menus of a session no longer running, paused.
+        ResumeIfPaused();
+        gOptions.SetLeaveCode(1);
         CloseEscapeMenu();
         break;
     case ESCGROUP_REPLAY:
@@ -270,6 +276,8 @@ std::unique_ptr<TvOverlayPage> CreateGameTvOverlay(int32_t kind)
 {
     if (kind == TV_OVERLAY_ESCAPE_MENU)
         return std::make_unique<TvOverlayPageEscMenu>(std::make_unique<AppOptionsScreens>());
+    if (kind >= TV_OVERLAY_CAPTION_FIRST && kind < TV_OVERLAY_CAPTION_FIRST + TV_OVERLAY_CAPTIONS)
+        return CreateTvOverlayCaption(kind - TV_OVERLAY_CAPTION_FIRST, std::make_unique<AppOptionsScreens>());
     return CreateTvOverlay(kind);
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/Dictionary.h"
 #include "app/lobby/LobbyClient.h"
 #include "app/lobby/LobbyService.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
 #include "app/ui/JoinFailureMessage.h"
@@ -95,6 +96,36 @@ std::string WebPageAddress(const char* caption)
 void SetWebPageOpener(WebPageOpener opener)
 {
     gWebPageOpener = opener != nullptr ? opener : platform::OpenWithDesktop;
+}
+
+Options_Gizmo* Options_OnlineLoginButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_OnlineLoginButton();
+}
+
+int32_t Options_OnlineLoginButton::PreRelease()
+{
+    const char* failure = nullptr;
+    if (!gNetComm.mLobbyLoggedIn)
+    {
+        char userName[64] = "";
+        gPlrFile.GetProfileName(userName, sizeof userName);
+        LobbyService* lobby = GetConnectionPagesLobby();
+        const int32_t result = userName[0] != '\0' && lobby != nullptr
+                                   ? lobby->Login(userName, false, true, true)
+                                   : kLobbyLoginNoConnection;
+        if (userName[0] == '\0')
+            failure = "No driver profile!|Please create a driver first";
+        else if (result == kLobbyLoginRefused)
+            failure = "Login refused!|The lobby does not take this driver's name";
+        else if (result != kLobbyLoginOk)
+            failure = "Could not connect to the lobby server!";
+    }
+    if (failure != nullptr)
+        SetJoinFailureMessage(failure);
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->GoToPageByName(failure != nullptr ? kJoinFailurePage : kOnlineLobbyPage, 0);
+    return -1;
 }
 
 Options_Gizmo* Options_LoginOKButton::Create(int32_t)

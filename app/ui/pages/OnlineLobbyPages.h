@@ -1,4 +1,5 @@
-// The online lobby's own pages: the login confirmation that forwards to the lobby page, the
+// The online lobby's own pages: the login on the way in, the confirmation that forwards to the
+// lobby page, the
 // registration form's checks, the news and chat-room buttons, the update popups, the maker's
 // web page and the lobby's single-instance texts. The service itself (login, chat rooms, game
 // lists, downloads) is the online lobby client's; these gizmos switch pages, check the form
@@ -68,6 +69,17 @@ std::string WebPageAddress(const char* caption);
 // sets its own; null restores the desktop opener.
 using WebPageOpener = bool (*)(const std::string& address);
 void SetWebPageOpener(WebPageOpener opener);
+
+// "App_Online_Button_MP": the way into the online lobby. It logs in under the driver's profile
+// name (asking for the chat rooms and the server list) and opens the lobby page; a lobby it
+// cannot reach or that refuses the name opens the join failure page with the reason. A
+// player already logged in goes straight to the lobby page.
+class Options_OnlineLoginButton : public APP_Button_Multiline
+{
+public:
+    static Options_Gizmo* Create(int32_t);
+    int32_t PreRelease() override;
+};
 
 class Options_LoginOKButton : public APP_Button_Multiline
 {

@@ -183,6 +183,10 @@ void Options_FieldSelectBox::Update()
         Reset();
         Rebuild();
     }
+    // A class button of the same page changes the classes too: the ticks follow them.
+    for (int32_t n = 0; n < GetElementCount(); ++n)
+        if (auto* row = dynamic_cast<Options_ClassRow*>(GetElement(n)))
+            row->mChecked = gVehPreFilter.IsClassAllowed(n) ? 1 : 0;
 }
 
 Options_ClassRow* Options_FieldSelectBox::RowUnderPointerOrNone()

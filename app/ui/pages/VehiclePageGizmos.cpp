@@ -1,5 +1,6 @@
 #include "app/ui/pages/VehiclePageGizmos.h"
 
+#include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
@@ -58,6 +59,31 @@ void Options_ManufacturerText::Update()
     const VehData* vd = ChosenVehicleOfPlayer();
     if (vd != nullptr)
         SetCaptionIfChanged(vd->mMake);
+}
+
+Options_Gizmo* Options_LocaleOnlyButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_LocaleOnlyButton();
+}
+
+void Options_LocaleOnlyButton::HideOutsideLocale()
+{
+    if (gDictionary.IsLocale(kAmericanLocale))
+        return;
+    SetDisabled(true);
+    SetVisible(false);
+}
+
+void Options_LocaleOnlyButton::UpdateLayout()
+{
+    Options_Button::UpdateLayout();
+    HideOutsideLocale();
+}
+
+void Options_LocaleOnlyButton::Update()
+{
+    Options_Button::Update();
+    HideOutsideLocale();
 }
 
 } // namespace qorv

@@ -1,5 +1,5 @@
 // The other gizmos of the vehicle pages: the page-by-model button, the button that brings back
-// the car of the page's entry, and the make text.
+// the car of the page's entry, the make text and the button of one localisation.
 #pragma once
 
 #include "app/ui/APP_Button_Multiline.h"
@@ -43,6 +43,20 @@ public:
     Options_ManufacturerText() : Options_Text(1, -1) {}
     static Options_Gizmo* Create(int32_t);
     void Update() override;
+};
+
+// "APP_Button_LocaleOnly": shown and usable only when the dictionary's localisation is
+// "American"; under any other the menu file's button is hidden and disabled.
+class Options_LocaleOnlyButton : public Options_Button
+{
+public:
+    Options_LocaleOnlyButton() : Options_Button(0) {}
+    static Options_Gizmo* Create(int32_t);
+    void UpdateLayout() override;
+    void Update() override;
+
+private:
+    void HideOutsideLocale();
 };
 
 } // namespace qorv

@@ -10,17 +10,31 @@
 #include "app/race/Steward.h"
 #include "app/slots/Event.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMesh.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qorv
 {
 namespace
 {
+
+// The picture a marshal's flag shows: the frame cursor of its flag's section; -1 without one.
+int32_t FlagSectionFrame(const zelkInstance& instance)
+{
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+        for (const std::unique_ptr<zelkMeshSection>& section : instance.GetMesh(m)->GetSections())
+            if (section->material != nullptr && std::string(section->material->GetName()) == "MARSHALFLAG")
+                return section->frameCursor;
+    return -1;
+}
 
 TEST(AnimationSessionTest, TheSampleCircuitsMarshalsStandAtTheirPostsAndTheOneGivenAYellowWavesIt)
 {
@@ -78,6 +92,12 @@ TEST(AnimationSessionTest, TheSampleCircuitsMarshalsStandAtTheirPostsAndTheOneGi
     EXPECT_EQ(POST_FLAG_YELLOW, post->GetFlag());
     EXPECT_EQ(&post->mFlagState, post->GetState());
     EXPECT_EQ(2, post->mInstance->GetTextureFrame());
+    // The marshal's flags hold a picture for each flag a post shows: the yellow is the one
+    // drawn now.
+    EXPECT_EQ(7, post->mInstance->GetTextureFrameCount(nullptr, 0));
+    EXPECT_EQ(2, FlagSectionFrame(*post->mInstance));
+    EXPECT_EQ(0, FlagSectionFrame(*gSteward.GetFlagMarshal(0)->mInstance))
+        << "an idle post's flag is as loaded";
     ASSERT_NE(nullptr, post->mFlagState.mMotion);
     EXPECT_EQ(post->IsLeftOfTrack() ? "FLAGMARSHAL_WAVE_LEFT.FXM" : "FLAGMARSHAL_WAVE_RIGHT.FXM",
               post->mFlagState.mMotion->mName);

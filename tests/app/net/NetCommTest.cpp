@@ -5,6 +5,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/GameState.h"
 #include "app/hud/MessageCenter.h"
+#include "app/lobby/OnlineLobby.h"
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/player/PlayerFile.h"
@@ -14,6 +15,8 @@
 #include "engine/network/ConnectionImpl.h"
 #include "engine/network/Message.h"
 #include "support/BoxProbe.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "app/support/NetCommOnLoopback.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +220,27 @@ TEST_F(NetCommTest, InitPublishesThisMachinesRecordByItsKindOfPlayer)
     EXPECT_EQ(gPlrFile.MULTI_net_data_rate.Get(), 14);
     EXPECT_EQ(gPlrFile.MULTI_net_data_rate_max.Get(), 14);
     EXPECT_STREQ(gPlrFile.MULTI_net_data_rate_max.mName.c_str(), "Net Data Rate Max");
+}
+
+// Logged in to the online lobby, this machine's record carries the lobby's user name, so the
+// other players' lists can name the account; logged out, it carries none.
+TEST_F(NetCommTest, TheRecordNamesTheLobbyAccountWhileLoggedIn)
+{
+    test::TempDir folder;
+    test::ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
+    OnlineLobby* lobby = mNet.GetLobby();
+    ASSERT_NE(lobby, nullptr);
+    // No lobby service is named, so the login fails at once; the name is kept all the same.
+    lobby->Login("Night,Racer", false, false, false);
+    mNet.SetMode(NETCOMM_MODE_CLIENT);
+    for (const bool loggedIn : {true, false})
+    {
+        mNet.mLobbyLoggedIn = loggedIn;
+        mNet.Init();
+        NetPlayer mine;
+        ASSERT_TRUE(mNet.GetMyPlayerInfo(mine));
+        EXPECT_EQ(mine.GetText(NetPlayer::kLobbyUserName), loggedIn ? "NightRacer" : "") << loggedIn;
+    }
 }
 
 TEST(NetCommSession, OnlyAParticipantsMachineDrivesACarOfItsOwn)

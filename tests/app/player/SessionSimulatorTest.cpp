@@ -273,6 +273,58 @@ TEST_F(SessionSimulatorTest, ALostWheelRetiresTheCarAsAnAccident)
     gSlots[3].mVehicle.mGraphics.mWheel[2].tire.attached = 1;
 }
 
+// The damage that stops a car (a failed engine, brakes or suspension) retires it at its next
+// line crossing with a mechanical reason, not as an accident.
+TEST_F(SessionSimulatorTest, ADamageThatStopsTheCarRetiresItWithAFailure)
+{
+    gSlots[2].mVehicle.mFailureState = 2;
+    SessionSimulator simulator;
+    RunToTheEnd(simulator);
+    EXPECT_EQ(gSlots[2].mScore.mFinishStatus, FINISH_DNF);
+    EXPECT_NE(gSlots[2].mScore.mDnfReason, SessionSimulator::kAccidentReason);
+    EXPECT_EQ(gSlots[2].mScore.mLaps, 1);
+    // Impaired is not failed: the car runs on.
+    gSlots[2].mVehicle.mFailureState = 1;
+    StartScores();
+    SessionSimulator again;
+    RunToTheEnd(again);
+    EXPECT_EQ(gSlots[2].mScore.mFinishStatus, FINISH_FINISHED);
+    gSlots[2].mVehicle.mFailureState = 0;
+}
+
+// A practice car completed by simulation runs the laps of its driver's run and then stays in
+// its garage; in a race the plan's runs do not count.
+TEST_F(SessionSimulatorTest, APracticeCarRunsTheLapsOfItsPlannedRun)
+{
+    const int32_t runLaps[kCars] = {0, 3, 5, 7, 9};
+    for (const int32_t session : {GSESS_PRACTICE1, GSESS_RACE1})
+    {
+        SCOPED_TRACE(session);
+        gGameState.mSession = session;
+        gGameState.mPhase = GPHASE_GREEN;
+        gSimClock.mTime = 0.0;
+        gSteward.mMaxLaps = 20;
+        StartScores();
+        for (int32_t id = 1; id < kCars; ++id)
+        {
+            gSlots[id].mDriver.mStopIndex = 0;
+            gSlots[id].mDriver.mPlan[0].mLap = runLaps[id];
+        }
+        SessionSimulator simulator;
+        // Time enough for every car to run out its laps at the reference's ten minutes a lap.
+        RunToTheEnd(simulator, session == GSESS_RACE1 ? 0.0f : 20000.0f);
+        for (int32_t id = 1; id < kCars; ++id)
+        {
+            if (session == GSESS_RACE1)
+                EXPECT_GT(gSlots[id].mScore.mLaps, runLaps[id]) << id;
+            else
+                EXPECT_EQ(gSlots[id].mScore.mLaps, runLaps[id]) << id;
+        }
+    }
+    for (int32_t id = 1; id < kCars; ++id)
+        gSlots[id].mDriver.mPlan[0].mLap = 0;
+}
+
 TEST_F(SessionSimulatorTest, FailureReasonsFollowTheirBands)
 {
     const std::pair<float, int32_t> cases[] = {{0.0f, 1},  {0.29f, 1}, {0.3f, 2},  {0.5f, 3},  {0.7f, 4},

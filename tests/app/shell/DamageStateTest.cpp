@@ -263,6 +263,57 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
     EXPECT_EQ(fresh.mWheel[2].mFlat, 0);
 }
 
+// A computer car's body damage: its level and its aerodynamic loss are captured, so the car
+// drives the next session as slowly as it ended the last one, until a repair puts it right.
+TEST(DamageStateTest, AComputerCarsBodyDamageCarriesOverUntilRepaired)
+{
+    auto aero = [](Vehicle& car)
+    {
+        car.mBaseDragZ = car.mDragZ = 0.3f;
+        car.mIntactDownforce = car.mDownforce = 10.0f;
+        car.mDamagedDownforce = 4.0f;
+    };
+    Vehicle damaged;
+    const test::CarPieces pieces(damaged.mGraphics);
+    aero(damaged);
+    damaged.AddAeroDamage(1.0f);
+    ASSERT_GT(damaged.mDragZ, 0.3f + 0.15f);
+    ASSERT_LT(damaged.mDownforce, 10.0f);
+    ASSERT_EQ(damaged.mFailureState, 1);
+
+    DamageState state;
+    state.CaptureFromVehicle(damaged.mGraphics, damaged);
+    EXPECT_EQ(state.mDamageLevel, 1);
+    EXPECT_FLOAT_EQ(state.mAeroLoss, damaged.GetBodyDamage());
+    EXPECT_GT(state.mAeroLoss, 0.0f);
+
+    Vehicle reloaded;
+    const test::CarPieces reloadedPieces(reloaded.mGraphics);
+    aero(reloaded);
+    state.ApplyToVehicle(reloaded.mGraphics, reloaded);
+    EXPECT_FLOAT_EQ(reloaded.mDragZ, damaged.mDragZ);
+    EXPECT_FLOAT_EQ(reloaded.mDownforce, damaged.mDownforce);
+    EXPECT_EQ(reloaded.mFailureState, 1);
+    EXPECT_FLOAT_EQ(reloaded.GetBodyDamage(), damaged.GetBodyDamage());
+
+    state.StartRepair(600.0f);
+    state.FinishRepair(true);
+    EXPECT_EQ(state.mDamageLevel, 0);
+    Vehicle repaired;
+    const test::CarPieces repairedPieces(repaired.mGraphics);
+    aero(repaired);
+    state.ApplyToVehicle(repaired.mGraphics, repaired);
+    EXPECT_FLOAT_EQ(repaired.mDragZ, 0.3f);
+    EXPECT_FLOAT_EQ(repaired.mDownforce, 10.0f);
+    EXPECT_EQ(repaired.mFailureState, 0);
+    EXPECT_EQ(repaired.GetBodyDamage(), 0.0f);
+
+    // A failed car's level is captured as it is.
+    damaged.mFailureState = 2;
+    state.CaptureFromVehicle(damaged.mGraphics, damaged);
+    EXPECT_EQ(state.mDamageLevel, 2);
+}
+
 TEST(DamageStateTest, WearOutsideItsRangeIsReported)
 {
     test::BoxProbe probe;

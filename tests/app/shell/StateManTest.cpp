@@ -245,6 +245,26 @@ TEST_F(StateManTest, TheGarageSetupIsSavedBesideTheState)
     EXPECT_EQ(ReadOrNone(paths.garage), "FrontWingSetting=9\n");
 }
 
+// Saved from the menus over a session, the garage's copy is the setup the garage shows, with
+// the changes the car has not driven yet; the garage keeps them marked unsaved.
+TEST_F(StateManTest, TheGarageCopyHoldsTheGaragesChangesUnderTheMenus)
+{
+    const test::KeptGarage keptGarage;
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gGarageAutoLoadData.LoadAll(gPlrFile);
+    std::ofstream(platform::ResolveDataPath(gGarageAutoLoadData.GetTempSetupPath())) << "Notes=\"as driven\"\n";
+    gSetupModel.mNotes.Assign("changed in the garage");
+    gSetupModel.mChanged = true;
+    const bool menusBefore = gGameState.mMenuMode;
+    gGameState.mMenuMode = true;
+
+    gStateMan.SaveState();
+    gGameState.mMenuMode = menusBefore;
+    EXPECT_NE(ReadOrNone(Paths().garage).find("changed in the garage"), std::string::npos);
+    EXPECT_TRUE(gSetupModel.mChanged);
+}
+
 TEST_F(StateManTest, AChampionshipSaveCopiesTheCareerBesideTheState)
 {
     test::TempDir dir;

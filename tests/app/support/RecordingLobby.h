@@ -1,6 +1,6 @@
-// A lobby for the pages' tests that records what the pages ask of it: logouts, game rooms
-// left and the accounts registered (each "user password e-mail"), answering registrations
-// with a set result. Everything else answers nothing.
+// A lobby for the pages' tests that records what the pages ask of it: logins (each user name),
+// logouts, game rooms left and the accounts registered (each "user password e-mail"),
+// answering logins and registrations with set results. Everything else answers nothing.
 #pragma once
 
 #include "app/lobby/LobbyService.h"
@@ -15,7 +15,11 @@ namespace test
 class RecordingLobby : public qorv::LobbyService
 {
 public:
-    int32_t Login(const char*, bool, bool, bool) override { return 0; }
+    int32_t Login(const char* user, bool, bool, bool) override
+    {
+        logins.push_back(user);
+        return loginResult;
+    }
     int32_t Register(const char* user, const char* password, const char* eMail) override
     {
         accounts.push_back(std::string(user) + " " + password + " " + eMail);
@@ -42,6 +46,8 @@ public:
     int32_t AnnounceServer(const qorv::LobbyAnnouncement&) override { return 0; }
     const char* GetUserName() const override { return ""; }
 
+    std::vector<std::string> logins;
+    int32_t loginResult = 0;
     int32_t logouts = 0;
     int32_t roomsLeft = 0;
     std::vector<std::string> accounts;

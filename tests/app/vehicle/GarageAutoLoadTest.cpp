@@ -225,6 +225,30 @@ TEST_F(GarageAutoLoadTest, ThePlayersCarTakesItsSetupThroughTheTemporarySetup)
     EXPECT_EQ(1, gGarageAutoLoadData.GetAutoLoadFile(out, sizeof(out)));
 }
 
+// Going back on track hands the car the garage's setup: a garage never opened leaves the car's
+// file as the session's start wrote it; one that was read writes its setup there, changes
+// and their unsaved mark kept.
+TEST_F(GarageAutoLoadTest, ReloadingHandsTheCarTheGaragesSetup)
+{
+    TwoCars();
+    const std::string original = "[GENERAL]\nNotes=\"mine\"\n";
+    mDir.Write("UserData/Tester/CarSetups/Harwick/Fast.svm", original);
+    ASSERT_EQ(0, gGarageAutoLoadData.SetAutoLoadFile(Setup("Harwick\\Fast.svm").c_str()));
+    gGarageAutoLoadData.PrepareSlotSetups(-1);
+    const std::string carSetup = ProfileFolder() + "/tempGarage.svm";
+    gGarageAutoLoadData.ReloadSetup();
+    EXPECT_EQ(original, test::TempDir::Read(carSetup));
+
+    char shown[64];
+    bool modified = false;
+    gGarageAutoLoadData.GetSetupName(shown, sizeof(shown), modified);
+    gSetupModel.mNotes.Assign("tuned");
+    gSetupModel.mChanged = true;
+    gGarageAutoLoadData.ReloadSetup();
+    EXPECT_NE(std::string::npos, test::TempDir::Read(carSetup).find("tuned"));
+    EXPECT_TRUE(gSetupModel.mChanged);
+}
+
 TEST_F(GarageAutoLoadTest, ComputerDrivenCarsTakeTheirOwnSetupsFirst)
 {
     AddScene("eastmoor", "SettingsCopy = Defaults\\Copy.svm\nSettingsAI = Defaults\\AI.svm\n"

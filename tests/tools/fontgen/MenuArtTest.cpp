@@ -1,6 +1,7 @@
 // The shipped menu art is what the generator makes today, and each picture reads back at its
 // size; the button's states differ, the check box's set states carry the mark, the setup
-// lists' symbols differ when selected and the helmet is its shell on the background.
+// lists' symbols differ when selected, the weather pictures differ by condition, the slider
+// track's focus shows at its edge and the helmet is its shell on the background.
 #include "tools/fontgen/MenuArt.h"
 
 #include "engine/device/zelkImageFile.h"
@@ -28,9 +29,11 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
         int32_t width;
         int32_t height;
     };
-    const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 32}, {256, 32}, {256, 32}, {256, 32},
-                          {32, 32},    {32, 32},    {16, 16},  {16, 16},  {16, 16},  {16, 16},  {16, 16},
-                          {16, 16},    {16, 16},    {16, 16},  {16, 16},  {16, 16},  {64, 48}};
+    const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 32}, {256, 32}, {256, 32},
+                          {256, 32},   {32, 32},    {32, 32},   {16, 16},  {16, 16},  {16, 16},
+                          {16, 16},    {16, 16},    {16, 16},   {16, 16},  {16, 16},  {16, 16},
+                          {16, 16},    {48, 48},    {48, 48},   {48, 48},  {800, 24}, {800, 24},
+                          {64, 48}};
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
     ASSERT_EQ(files.size(), std::size(sizes));
     for (size_t i = 0; i < files.size(); ++i)
@@ -56,7 +59,12 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
     // The setup lists' symbols: the selected row's in another colour.
     EXPECT_NE(PixelAt(images[15], 8, 8), PixelAt(images[16], 8, 8)) << "folder, selected or not";
     EXPECT_NE(PixelAt(images[17], 4, 4), PixelAt(images[18], 4, 4)) << "file, selected or not";
-    EXPECT_NE(PixelAt(images[19], 20, 36), PixelAt(images[19], 1, 1)) << "the helmet's shell";
+    // The weather pictures: the sun's middle, and the clouds of light and of heavy rain.
+    EXPECT_NE(PixelAt(images[19], 24, 24), PixelAt(images[20], 24, 24)) << "dry and raining";
+    EXPECT_NE(PixelAt(images[20], 24, 24), PixelAt(images[21], 24, 24)) << "light and heavy rain";
+    // The slider's track, focused in the accent at its edge.
+    EXPECT_NE(PixelAt(images[22], 0, 12), PixelAt(images[23], 0, 12)) << "the track, focused or not";
+    EXPECT_NE(PixelAt(images[24], 20, 36), PixelAt(images[24], 1, 1)) << "the helmet's shell";
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/effects/Weather.h"
+#include "app/input/HWInput.h"
+#include "app/net/ServerQueryFields.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
-#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
@@ -15,16 +18,16 @@
 #include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/race/Steward.h"
+#include "app/player/VehicleClasses.h"
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/vehicle/GarageFileManager.h"
 #include "app/support/GarageFixture.h"
 #include "app/support/KeptGarage.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 #include "app/support/SampleContent.h"
-#include "app/net/ServerQueryFields.h"
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_ModelViewer.h"
 #include "app/ui/Options_3DObjectGizmo.h"
@@ -36,8 +39,10 @@
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/GameBrowser.h"
-#include "app/ui/pages/Options_TextInputBox.h"
+#include "app/ui/pages/Options_FieldSelectBox.h"
+#include "app/ui/pages/Options_FilteredVehiclesBox.h"
 #include "app/ui/pages/Options_SummaryScrollBox.h"
+#include "app/ui/pages/Options_TextInputBox.h"
 #include "app/ui/pages/Options_TrackDisplay.h"
 #include "app/ui/pages/Options_VehicleDisplay.h"
 #include "app/ui/pages/RaceGrids.h"
@@ -45,6 +50,7 @@
 #include "app/ui/pages/TeamThemePictures.h"
 #include "app/ui/pages/VehicleChoice.h"
 #include "app/ui/pages/VehicleClassChoice.h"
+#include "app/vehicle/GarageFileManager.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
@@ -412,6 +418,121 @@ TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
         gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
 }
 
+// The weekend's results of four cars by their two races' points, the player third: the list
+// kept its rows but laid none out, so the page showed an empty panel (the picture holds them).
+TEST(MainMenusOnGl, TheWeekendResultsPageShowsTheWeekendsPoints)
+{
+    test::RaceField field(4);
+    gGameState.mSession = GSESS_OVERALLRESULT;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    struct Result
+    {
+        const char* name;
+        int32_t place;
+        float race1;
+        float race2;
+    };
+    const Result results[] = {
+        {"Player One", 3, 12.0f, 15.0f},
+        {"Ada Brenner", 1, 20.0f, 20.0f},
+        {"Carl Dunmore", 2, 15.0f, 12.0f},
+        {"Eva Corvin", 4, 10.0f, 10.0f},
+    };
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        std::snprintf(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "%s", results[index].name);
+        slot.mScore.mPlace = results[index].place;
+        slot.mScore.mRacePoints[0] = results[index].race1;
+        slot.mScore.mRacePoints[1] = results[index].race2;
+        slot.mScore.mFinishStatus = FINISH_FINISHED;
+    }
+    PageSetting setting;
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* list = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("RACE_WEEKEND_RESULTS_SINGLE RESULTS"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 4);
+        EXPECT_STREQ(list->GetItemText(0), "1\tAda Brenner\t40 pts");
+        EXPECT_STREQ(list->GetItemText(2), "3\tPlayer One\t27 pts");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE_WEEKEND_RESULTS_SINGLE", "app/ui/pages/WeekendResults.png",
+                    "WeekendResults-drawn.png", setting);
+    for (int32_t index = 0; index < 4; ++index)
+        gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+}
+
+// The session page in a weekend's qualifying: the row of sessions with the qualifying in the
+// current session's ink, the way back to the car asking for a qualifying run, and the timing
+// list of four cars beside the buttons, one without a time yet.
+TEST(MainMenusOnGl, TheQualifyingSessionPageShowsTheSessionAndItsTimes)
+{
+    test::RaceField field(4);
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gGameState.mSession = GSESS_QUALIFY;
+    gGameState.mPhase = GPHASE_GREEN;
+    // Twenty minutes of an hour's session run.
+    const float phaseStart = gSteward.mPhaseStart;
+    const float phaseEnd = gSteward.mPhaseEnd;
+    const double now = gSimClock.mTime;
+    gSteward.mPhaseStart = 0.0f;
+    gSteward.mPhaseEnd = 3600.0f;
+    gSimClock.mTime = 1200.0;
+    struct Time
+    {
+        const char* name;
+        int32_t place;
+        int32_t laps;
+        float best;
+    };
+    const Time times[] = {
+        {"Player One", 4, 0, -1.0f},
+        {"Ada Brenner", 1, 6, 84.812f},
+        {"Carl Dunmore", 2, 5, 85.104f},
+        {"Eva Corvin", 3, 7, 86.215f},
+    };
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        std::snprintf(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "%s", times[index].name);
+        slot.mScore.mPlace = times[index].place;
+        slot.mScore.mLaps = times[index].laps;
+        slot.mScore.SetSectorValue(0, times[index].best);
+    }
+    PageSetting setting;
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* grid = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("MONITOR_SINGLE GRID"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetCount(), 4);
+        EXPECT_NE(std::string(grid->GetItemText(0)).find("Ada Brenner"), std::string::npos) << grid->GetItemText(0);
+        EXPECT_NE(std::string(grid->GetItemText(3)).find("Player One"), std::string::npos) << grid->GetItemText(3);
+        const Options_Gizmo* navigator = menus.FindGizmo("MONITOR_SINGLE NAVIGATOR");
+        ASSERT_NE(navigator, nullptr);
+        ASSERT_NE(navigator->GetFrame(), nullptr);
+        EXPECT_TRUE(menus.HasFont(navigator->GetFrame()->GetFont(0)));
+        EXPECT_TRUE(menus.HasFont(navigator->GetFrame()->GetFont(1)));
+        EXPECT_STRNE(navigator->GetFrame()->GetFont(0), navigator->GetFrame()->GetFont(1));
+        const Options_Gizmo* drive = menus.FindGizmo("MONITOR_SINGLE DRIVE");
+        ASSERT_NE(drive, nullptr);
+        EXPECT_STREQ(drive->GetCaptionText(), "QUALIFY");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "MONITOR_SINGLE", "app/ui/pages/QualifyingSession.png",
+                    "QualifyingSession-drawn.png", setting);
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+        gDynMan.PSlot(index)->mScore.SetSectorValue(0, -1.0f);
+    }
+    gSteward.mPhaseStart = phaseStart;
+    gSteward.mPhaseEnd = phaseEnd;
+    gSimClock.mTime = now;
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
 // The replay browser over a replay folder of the test's own with two replays (one name holding
 // an escape, shown decoded), the recording options at their defaults.
 TEST(MainMenusOnGl, TheReplayBrowserMatchesItsGoldenImage)
@@ -471,9 +592,9 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
                     circuit.mSetting);
 }
 
-// The championship's standings in the first event of a season of the sample database: the
-// player third with 42 points in a Dunmore (second in his category), his make first among the
-// makes, the next race the sample circuit; the category filter on all, the names of teams.
+// The championship's standings after the first race of a season of the sample database: the
+// player third with 42 points in a Dunmore behind an Aurel and a Brenna driver, the drivers'
+// table and the teams' beside it, with the names of teams.
 TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
 {
     const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
@@ -502,7 +623,23 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
         ASSERT_NE(car, nullptr);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         auto* season = new Season();
-        season->CurrentRace = 0;
+        season->CurrentRace = 1;
+        const struct
+        {
+            const char* name;
+            const char* car;
+            float points;
+        } opponents[] = {{"Marta Kovac", "AW_7.car", 50.0f}, {"Jonas Weller", "BR_3.car", 60.0f}};
+        for (size_t k = 0; k < std::size(opponents); ++k)
+        {
+            SeasonDriver* driver = season->GetEntry(static_cast<int32_t>(k));
+            driver->Name = opponents[k].name;
+            for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+                if (std::string(gVehMan.GetVehicle(i)->mFilePath.c_str()).find(opponents[k].car) != std::string::npos)
+                    driver->VehFile = gVehMan.GetVehicle(i)->mFilePath.c_str();
+            driver->SeasonPoints = opponents[k].points;
+            driver->Active = true;
+        }
         SeasonDriver* player = season->GetPlayerEntry();
         player->Name = "Player One";
         player->VehFile = car->mFilePath.c_str();
@@ -515,15 +652,18 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
     };
     setting.check = [](AppOptionsScreens& menus)
     {
-        const auto* summary = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP SUMMARY"));
-        ASSERT_NE(summary, nullptr);
-        ASSERT_EQ(summary->GetCount(), 7);
-        EXPECT_STREQ(summary->GetItemText(0), "Driver Position:\t3 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(1), "Team Position:\t1 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(3), "Driver Position:\t2 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(6), "Next Race:\tEastmoor Park");
+        const auto* drivers = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP DRIVERS"));
+        ASSERT_NE(drivers, nullptr);
+        ASSERT_EQ(drivers->GetCount(), 3);
+        EXPECT_STREQ(drivers->GetItemText(0), "1\tJonas Weller\tBrenna Racing\t60");
+        EXPECT_STREQ(drivers->GetItemText(1), "2\tMarta Kovac\tAurel Works\t50");
+        EXPECT_STREQ(drivers->GetItemText(2), "3\tPlayer One\tDunmore Privateers\t42");
+        const auto* teams = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP TEAMS"));
+        ASSERT_NE(teams, nullptr);
+        ASSERT_EQ(teams->GetCount(), 3);
+        EXPECT_STREQ(teams->GetItemText(0), "1\tBrenna Racing\t60");
     };
-    // The summary fills its rows on its first frame.
+    // The tables fill their rows as the page opens.
     setting.frames = 1;
     DrawShippedPage("UIData\\MainMenus.mnu", "DRIVERSTANDING_CHAMP", "app/ui/pages/ChampionshipStandings.png",
                     "ChampionshipStandings-drawn.png", setting);
@@ -693,6 +833,117 @@ TEST(MainMenusOnGl, TheGarageExchangePageMatchesItsGoldenImage)
     DrawShippedPage("UIData\\MainMenus.mnu", "GARAGEONLINEPAGE", "app/ui/pages/GarageExchange.png",
                     "GarageExchange-drawn.png", setting);
     gGarageFileManager.SetRootToPlayerFolder();
+}
+
+// The vehicle classes page over the sample database's three classes, the classic class alone
+// allowed: its button lit and its row ticked, and the cars it admits listed two to a row.
+TEST(MainMenusOnGl, TheClassPageMatchesItsGoldenImage)
+{
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    const uint32_t mask = gPlrFile.GAMEOPT_class_filter_index.Get();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared", "GameData/SIM_OFFICIAL.gdb"};
+    setting.frames = 2;
+    setting.prepare = [](const test::EngineOnGl& gl)
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, (gl.mFolder.Path() + "/").c_str());
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+        gPlrFile.GAMEOPT_class_filter_index.Set(1);
+        char filter[1024];
+        gVehPreFilter.BuildFilterText(filter, sizeof filter);
+        gFilteredVehList.SetFilter(filter);
+        gFilteredVehList.SetPosition(0);
+        const VehData* car = gVehMan.GetVehicle(gFilteredVehList.GetCurrentIndex());
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+        gVehMan.SelectByName(car->mFilePath.c_str());
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* classic = dynamic_cast<Options_SelectClassButton*>(menus.FindGizmo("CLASS CLASSIC"));
+        ASSERT_NE(classic, nullptr);
+        EXPECT_NE(classic->GetState() & GIZMO_DOWN, 0) << "lit while its class is allowed";
+        auto* super = dynamic_cast<Options_SelectClassButton*>(menus.FindGizmo("CLASS SUPER"));
+        ASSERT_NE(super, nullptr);
+        EXPECT_EQ(super->GetState() & GIZMO_DOWN, 0);
+        auto* list = dynamic_cast<Options_FieldSelectBox*>(menus.FindGizmo("CLASS LIST"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetElementCount(), 3);
+        auto* cars = dynamic_cast<Options_FilteredVehiclesBox*>(menus.FindGizmo("CLASS CARS"));
+        ASSERT_NE(cars, nullptr);
+        EXPECT_GT(cars->GetCount(), 0);
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCLASSPAGE", "app/ui/pages/ClassPage.png",
+                    "ClassPage-drawn.png", setting);
+    gFilteredVehList.Clear();
+    gVehMan.LoadVehicles(nullptr, 0);
+    gGameDatabase.Clear();
+    gPlrFile.GAMEOPT_class_filter_index.Set(mask);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
+    gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+}
+
+// The monitor's weather page in a light shower: raining now and later with the rain picture,
+// a damp track, the air at 14 C. and the track at 17 C., the time of day, and both switches off.
+TEST(MainMenusOnGl, TheWeatherPageMatchesItsGoldenImage)
+{
+    const WeatherConditions before = gWeather.mConditions;
+    PageSetting setting;
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gWeather.mConditions.cloud = 1.0f;
+        gWeather.mConditions.rain = 0.3f;
+        gWeather.mConditions.onPathWetness = 0.2f;
+        gWeather.mConditions.offPathWetness = 0.3f;
+        gWeather.mConditions.ambientTemp = 14.2f;
+        gWeather.mConditions.trackTemp = 16.8f;
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        for (const char* name : {"WEATHER FORECAST NOW", "WEATHER FORECAST LATER"})
+        {
+            const Options_Gizmo* text = menus.FindGizmo(name);
+            ASSERT_NE(text, nullptr) << name;
+            EXPECT_STREQ(text->GetCaptionText(), "Raining") << name;
+        }
+        const Options_Gizmo* icon = menus.FindGizmo("WEATHER FORECAST NOW ICON");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetState(), 1) << "the rain picture";
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST WETNESS")->GetCaptionText(), "Damp");
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST AIR")->GetCaptionText(), "14 C.");
+        EXPECT_STREQ(menus.FindGizmo("WEATHER FORECAST TRACK TEMP")->GetCaptionText(), "17 C.");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "WEATHER FORECAST", "app/ui/pages/WeatherForecast.png",
+                    "WeatherForecast-drawn.png", setting);
+    gWeather.mConditions = before;
+}
+
+// The online game list's filters, every one at "ANY" as the menus start; then the rules page of
+// no game chosen yet.
+TEST(MainMenusOnGl, TheOnlineFiltersPageMatchesItsGoldenImage)
+{
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        gGameDatabase.Clear();
+        ASSERT_TRUE(gGameDatabase.Load("GameData\\SIM_OFFICIAL.gdb", nullptr));
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "ONLINE FILTERS", "app/ui/pages/OnlineFilters.png",
+                    "OnlineFilters-drawn.png", setting);
+    gGameDatabase.Clear();
+}
+
+TEST(MainMenusOnGl, TheOnlineRulesPageMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\MainMenus.mnu", "ONLINE RULES", "app/ui/pages/OnlineRules.png",
+                    "OnlineRules-drawn.png");
 }
 
 } // namespace

@@ -90,6 +90,44 @@ protected:
     std::vector<std::unique_ptr<Options_Gizmo>> mGizmos;
 };
 
+// The lobby page's LOG IN logs the driver in under his profile name and stays on the lobby;
+// a lobby that cannot be reached or refuses the name says why on the failure page, and a
+// player already logged in is not logged in twice.
+TEST_F(OnlineLobbyPagesTest, LoggingInOpensTheLobbyOrSaysWhyNot)
+{
+    Options_Button& login = Button("App_Online_Button_MP");
+    struct Answer
+    {
+        int32_t result;
+        const char* page;
+        const char* text;
+    };
+    const Answer answers[] = {
+        {0, kOnlineLobbyPage, ""},
+        {7, kJoinFailurePage, "Login refused!|The lobby does not take this driver's name"},
+        {1, kJoinFailurePage, "Could not connect to the lobby server!"},
+    };
+    for (const Answer& a : answers)
+    {
+        mMenus.GoToPage(mStart, false, false);
+        SetJoinFailureMessage(nullptr);
+        gNetComm.mLobbyLoggedIn = false;
+        mLobby.logins.clear();
+        mLobby.loginResult = a.result;
+        EXPECT_EQ(login.PreRelease(), -1) << a.result;
+        EXPECT_EQ(mLobby.logins, (std::vector<std::string>{"Ann"})) << a.result;
+        EXPECT_EQ(Shown(), a.page) << a.result;
+        EXPECT_STREQ(gJoinFailureMessage.c_str(), a.text) << a.result;
+    }
+    mMenus.GoToPage(mStart, false, false);
+    mLobby.logins.clear();
+    gNetComm.mLobbyLoggedIn = true;
+    login.PreRelease();
+    EXPECT_TRUE(mLobby.logins.empty());
+    EXPECT_EQ(Shown(), kOnlineLobbyPage);
+    gNetComm.mLobbyLoggedIn = false;
+}
+
 TEST_F(OnlineLobbyPagesTest, RegistrationChecksThePasswordsBeforeAnyRequest)
 {
     struct Case

@@ -11,6 +11,7 @@
 #include "app/ui/pages/VehicleChoice.h"
 
 #include "app/core/Config.h"
+#include "app/core/Dictionary.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -18,9 +19,11 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
+#include "app/ui/pages/AppGizmoFactory.h"
+#include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/Options_FieldSelectBox.h"
-#include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/pages/Options_FilteredVehiclesBox.h"
+#include "app/ui/pages/Options_GameModeSelectButton.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 #include "app/ui/pages/VehiclePageGizmos.h"
 #include "support/BoxProbe.h"
@@ -28,6 +31,8 @@
 #include "support/MenusInCode.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -207,6 +212,66 @@ TEST_F(VehicleChoiceTest, TheCarButtonWalksTheWholeListAndTheTeamButtonMatchesDr
         button.PreRelease();
         EXPECT_EQ(VehicleFile(), mPaths[c.car < 0 ? 1 : c.car]) << c.caption;
     }
+}
+
+// A choice button without its caption (a damaged menu file) and a profile's car that is not
+// installed are said once each, naming the button and where its file defines it, never in a
+// box; the buttons show no choice and the player file stays as it was.
+TEST_F(VehicleChoiceTest, AButtonWithoutItsCaptionAndACarNotInstalledAreSaidOnce)
+{
+    Options_SelectMakeButton make;
+    make.SetName("MAKE BUTTON");
+    make.mDefinedAt = "\"UIData\\Broken.mnu\", line 12";
+    Options_SelectTeamButton team;
+    APP_Button_Select_Car car;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        make.OnPageEnter();
+        team.OnPageEnter();
+        car.OnPageEnter();
+        EXPECT_EQ(make.OnUpdate(), 0);
+        EXPECT_EQ(team.OnUpdate(), 0);
+        EXPECT_EQ(car.OnUpdate(), 0);
+    }
+    gPlrFile.DRIVER_vehicle_file.Set("GameData\\Teams\\Gone\\gone.car");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(car.OnUpdate(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string caption = "The car choice button \"MAKE BUTTON\" (menu file \"UIData\\Broken.mnu\", line 12) has no "
+                                "caption 3 to name its choice (\"strlen(mCaption3.GetString()) != 0\").\n";
+    EXPECT_NE(said.find(caption), std::string::npos) << said;
+    EXPECT_EQ(said.find(caption, said.find(caption) + 1), std::string::npos) << said;
+    const std::string gone = "The profile's car \"GameData\\Teams\\Gone\\gone.car\" is not installed";
+    EXPECT_NE(said.find(gone), std::string::npos) << said;
+    EXPECT_EQ(said.find(gone, said.find(gone) + 1), std::string::npos) << said;
+    EXPECT_EQ(make.mState & GIZMO_DOWN, 0);
+    EXPECT_EQ(VehicleFile(), "GameData\\Teams\\Gone\\gone.car");
+}
+
+// The localisation's own button is there only for the players of that localisation: in any
+// other it can be neither seen nor pressed.
+TEST_F(VehicleChoiceTest, TheLocalisationsButtonShowsOnlyInItsLocalisation)
+{
+    AppOptionsScreens menus;
+    const auto laidOut = [&menus]()
+    {
+        std::unique_ptr<Options_Gizmo> button(CreateAppGizmo(menus, "APP_Button_LocaleOnly"));
+        EXPECT_NE(dynamic_cast<Options_LocaleOnlyButton*>(button.get()), nullptr);
+        button->mParentOptionsScreens = &menus;
+        button->UpdateLayout();
+        button->Update();
+        return button;
+    };
+    ASSERT_EQ(gDictionary.Find("__OSC_LOCALE_STRING"), nullptr);
+    const std::unique_ptr<Options_Gizmo> unnamed = laidOut();
+    EXPECT_FALSE(unnamed->IsVisible());
+    EXPECT_TRUE(unnamed->IsDisabled());
+    // Any letter case names it.
+    ASSERT_EQ(gDictionary.Add("__OSC_LOCALE_STRING", "american"), 0);
+    const std::unique_ptr<Options_Gizmo> named = laidOut();
+    EXPECT_TRUE(named->IsVisible());
+    EXPECT_FALSE(named->IsDisabled());
 }
 
 TEST_F(VehicleChoiceTest, ThePageByModelTheLastSelectedCarAndTheMakeText)
@@ -477,6 +542,25 @@ TEST_F(VehicleClassChoiceTest, TheAdmittedCarsStandTwoToARowAndScrollAPageEveryT
     // Half a second a frame (the rebuild's frame counted): a page every fourth frame, down to
     // row 4 and back.
     EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0}));
+}
+
+// A class button beside the check list: the list's ticks follow the class it made the only one on
+// the next frame, without leaving the page.
+TEST_F(VehicleClassChoiceTest, TheCheckListsTicksFollowAClassButtonOfTheSamePage)
+{
+    Drive(4);
+    Options_FieldSelectBox box;
+    Place(box, 100, 100, 400, 300);
+    box.UpdateLayout();
+    box.OnPageEnter();
+    ASSERT_EQ(box.GetElementCount(), 3);
+    const auto ticked = [&box](int32_t row)
+    { return static_cast<Options_ClassRow*>(box.GetElement(row))->mChecked; };
+    ASSERT_EQ(ticked(1), 1);
+    SelectVehicleClass(0);
+    box.Update();
+    EXPECT_EQ(ticked(0), 1);
+    EXPECT_EQ(ticked(1), 0);
 }
 
 // The class check list over Works (0), Touring (1) and Rally (2, no car), Touring allowed and car
