@@ -180,8 +180,9 @@ bool SteeringAnimation::LoadFirstPersonDriver(zelkInstance* slotInstance, const 
         DRIVER_TRACE("First person driver file has %i meshes, only one allowed.", mFirstPerson->GetMeshCount());
         return false;
     }
+    // Only the device's buffers go: the mesh keeps its materials, bound when it was read.
     zelkMesh* mesh = mFirstPerson->GetMesh(0);
-    mesh->ReleaseBuffers();
+    mFirstPerson->ReleaseMeshBuffers();
     mesh->SetFlags(mesh->GetFlags() | kSkinnedMeshFlag);
     if (zelkScene* scene = gVidMan.GetTrackScene())
         scene->UploadInstanceMeshes(mFirstPerson);

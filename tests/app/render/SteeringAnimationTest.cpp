@@ -11,6 +11,7 @@
 #include "app/support/SkinnedActors.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
@@ -270,6 +271,19 @@ TEST_F(SteeringAnimationTest, OptionsAndBrokenFilesLeavePartsOut)
     still.SetSteering(1.0f); // nothing to move
     mDriver.reset();
     gPlrFile.GRAPHIC_driver_animations.Set(1);
+
+    // The first-person driver's mesh is handed to the device again with its materials, as
+    // read with the car: only the device's buffers of it are released. Released whole, it lost
+    // them and was never drawn.
+    zelkMaterial* suit = gMaterialLibrary.GetMaterial("SUIT");
+    zelkMesh* firstMesh = mScene->FindInstance("FPDRIVER", mCar)->GetMesh(0);
+    zelkMeshSection* section = firstMesh->AddSection(suit);
+    section->flags |= ZELK_SECTION_MATERIAL_BOUND;
+    SteeringAnimation& drawn = Load();
+    ASSERT_NE(nullptr, drawn.mFirstPerson);
+    EXPECT_EQ(suit, section->material);
+    EXPECT_NE(0u, section->flags & ZELK_SECTION_MATERIAL_BOUND);
+    mDriver.reset();
 
     // A first-person driver of two meshes is refused and its instance destroyed.
     mScene->FindInstance("FPDRIVER", mCar)->AddMesh(std::make_unique<zelkMesh>());
