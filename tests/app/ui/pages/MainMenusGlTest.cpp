@@ -1,5 +1,5 @@
-// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages and
-// the garage's drivetrain tab on a real OpenGL driver (headless, Mesa's software renderer) at
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages,
+// the time trial's escape menu and the garage's drivetrain tab on a real OpenGL driver (headless, Mesa's software renderer) at
 // 1024 x 768, read from the sample menu files by the game's manager with the sample menu art and
 // font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
@@ -136,6 +136,14 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
 TEST(MainMenusOnGl, TheLoadingPageMatchesItsGoldenImage)
 {
     DrawShippedPage("UIData\\PreMenu.mnu", "LOAD MENU", "app/ui/pages/LoadMenu.png", "LoadMenu-drawn.png");
+}
+
+// The time trial's escape menu, the HUD's page over a time trial's driving: its own continue,
+// new attempt, garage and instant replay buttons.
+TEST(MainMenusOnGl, TheTimeTrialEscapeMenuMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\EscMenu.mnu", "TTESC MENU", "app/ui/pages/TimeTrialEscapeMenu.png",
+                    "TimeTrialEscapeMenu-drawn.png");
 }
 
 TEST(MainMenusOnGl, TheMainMenuMatchesItsGoldenImage)
