@@ -483,6 +483,27 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
                     circuit.mSetting);
 }
 
+// The sample circuit's race of the year before: the first eight of its grid with their
+// qualifying times, and of its finish with their gaps, as its database holds them.
+TEST(MainMenusOnGl, TheLastYearPageMatchesItsGoldenImage)
+{
+    SampleCircuitPage circuit;
+    circuit.mSetting.frames = 1;
+    circuit.mSetting.check = [](AppOptionsScreens& menus)
+    {
+        for (const char* name : {"LAST YEAR GRID", "LAST YEAR RESULTS"})
+        {
+            auto* list = dynamic_cast<Options_SelectBox*>(menus.FindGizmo(name));
+            ASSERT_NE(list, nullptr) << name;
+            EXPECT_EQ(list->GetCount(), 8) << name;
+        }
+        auto* grid = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("LAST YEAR GRID"));
+        EXPECT_STREQ(grid->GetItemText(0), "Jonas Weller\t1:24.812");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "LAST YEAR PAGE", "app/ui/pages/LastYear.png", "LastYear-drawn.png",
+                    circuit.mSetting);
+}
+
 // The championship's standings in the first event of a season of the sample database: the
 // player third with 42 points in a Dunmore (second in his category), his make first among the
 // makes, the next race the sample circuit; the category filter on all, the names of teams.
