@@ -73,6 +73,14 @@ const Way kWays[] = {
     {{{"PROFILE", "PROFILE_SELECT_SIMMAIN"}, {"NEW PROFILE", "ADD PROFILE PAGE"}}},
     {{{"INFO", "INFO MENU"}, {"INFO CREDITS", "CREDITS PAGE"}}},
     {{{"REPLAYS", "REPLAY_STUDIO_SIMMAIN"}}},
+    // Pages whose Escape did nothing, or clicked a gizmo of the same name on another page.
+    {{{"INFO", "INFO MENU"}, {"INFO CIRCUIT", "TRACK STATS PAGE"}}},
+    {{{"PROFILE", "PROFILE_SELECT_SIMMAIN"}, {"TO DELETE PROFILE", "DELETE PROFILE PAGE"}}},
+    {{{"RACE", "GAME MODE"},
+      {"CHAMPIONSHIP", "CHAMPIONSHIP MAIN"},
+      {"CHAMPIONSHIP MAIN CONTINUE", "RESUMEORNEW_CHAMP"},
+      {"RESUMEORNEW_CHAMP SEASON SUMMARY", "SUMMARY_CHAMP"}}},
+    {{{"RACE", "GAME MODE"}, {"ONLINE", "MPLOBBY"}, {"ONLINE LOBBY", "ONLINE_LOBBY"}}},
 };
 
 // Each way walked down, then up again a page a step: by Escape, then by the mouse on each

@@ -217,6 +217,11 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
               })
         .Click("JOIN")
         .WaitForPage("MPJOIN_PAGE_SELECT_CAR_KVLS87", 1200)
+        // Escape asks before the game is left; Escape again stays on the car page.
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("LEAVE GAME PAGE", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MPJOIN_PAGE_SELECT_CAR_KVLS87", 60)
         .Step("the car page's car", 2,
               [&joinedCar](int32_t) {
                   joinedCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
@@ -316,6 +321,15 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
         .WaitForPage("MPRULESSETTINGS", 60)
         .Click("MPRULESSETTINGS HOST")
         .WaitForPage("MONITOR_MPHOST", 3000)
+        // The session's settings and the weekend's tools lead back to the session page by Escape.
+        .Click("MONITOR_MPHOST RULES")
+        .WaitForPage("MULTIPLAYER_RULES", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MONITOR_MPHOST", 60)
+        .Click("MONITOR_MPHOST WEEKEND TOOLS")
+        .WaitForPage("MPHOSTCHAT", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MONITOR_MPHOST", 60)
         // A client of our own finds the hosted game by a search of 127.0.0.1, joins and chats.
         .Step("a client joins", 2,
               [&, this](int32_t) {
