@@ -311,6 +311,9 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
     std::thread client;
     std::atomic<bool> found{false};
     std::atomic<int32_t> slot{-2};
+    std::string aidsHeading;
+    bool tractionTicked = false;
+    bool tractionAllowed = false;
     ToMultiplayerPage();
     mScript.Click("HOST GAME")
         .WaitForPage("MULTIPLAYER_CREATEGAME", 60)
@@ -324,6 +327,14 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
         // The session's settings and the weekend's tools lead back to the session page by Escape.
         .Click("MONITOR_MPHOST RULES")
         .WaitForPage("MULTIPLAYER_RULES", 60)
+        .Do("note the aids' heading and the traction control's tick",
+            [&] {
+                const Options_Gizmo* heading = OnShownPage("MP RULES AIDS TITLE");
+                const Options_Gizmo* traction = OnShownPage("MP RULES AID TRACTION CONTROL");
+                aidsHeading = heading != nullptr ? heading->GetCaptionText() : "";
+                tractionTicked = traction != nullptr && traction->GetState() == 0;
+                tractionAllowed = gPlrFile.IsAidOn(0);
+            })
         .Press(test::MenuScript::kEscape)
         .WaitForPage("MONITOR_MPHOST", 60)
         .Click("MONITOR_MPHOST WEEKEND TOOLS")
@@ -364,6 +375,10 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
     EXPECT_TRUE(mScript.Finished());
     EXPECT_TRUE(found) << "the hosted game answers a search";
     EXPECT_GE(slot.load(), 0) << "the host gave the client a slot";
+    // A ticked aid is one the clients may use.
+    EXPECT_TRUE(tractionAllowed);
+    EXPECT_TRUE(tractionTicked);
+    EXPECT_EQ(aidsHeading, "AIDS ALLOWED");
     RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 
