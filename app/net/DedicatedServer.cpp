@@ -101,7 +101,10 @@ void DedicatedServer::TakeForms()
     for (const std::string& line : mControls.TakeSettingLines())
     {
         std::vector<std::string> none;
-        ParseDedicatedSettings(line, mSettings, none);
+        std::vector<std::string> notes;
+        ParseDedicatedSettings(line, mSettings, none, &notes);
+        for (const std::string& note : notes)
+            mConsole.ShowNotice(note);
     }
     std::vector<std::string> events;
     if (!mControls.TakeEvents(events))
@@ -197,9 +200,15 @@ bool DedicatedServer::Step()
             mState = DEDICATED_IDLE;
             break;
         }
+        if (!HasKnownEvent())
+        {
+            Fail("None of the events named in \"" + mSettingsPath +
+                 "\" is a scene the game database allows: the dedicated server stops");
+            break;
+        }
         mState = DEDICATED_LOAD_NEXT_EVENT;
         if (!StartSequence())
-            mState = DEDICATED_STOPPING;
+            Fail("");
         break;
     case DEDICATED_LOAD_NEXT_EVENT:
     case DEDICATED_LOAD_EVENT_AGAIN:
@@ -294,14 +303,54 @@ LobbyAnnouncement DedicatedServer::Announcement(const DedicatedServerSettings& s
     return a;
 }
 
+bool DedicatedServer::HasKnownEvent()
+{
+    return std::any_of(mTrackList.begin(), mTrackList.end(),
+                       [this](const std::string& event) { return mWorld.IsEvent(event); });
+}
+
+void DedicatedServer::Fail(const std::string& line)
+{
+    if (!line.empty())
+    {
+        std::fprintf(stderr, "%s.\n", line.c_str());
+        mWorld.Trace(line);
+    }
+    mFailed = true;
+    mState = DEDICATED_STOPPING;
+}
+
 bool DedicatedServer::LoadEvent(bool advance)
 {
     if (mTrackList.empty())
+    {
+        Fail("");
         return false;
+    }
     if (!advance)
         mTrackCursor = mLastLoaded;
     if (mTrackCursor >= mTrackList.size())
         mTrackCursor = 0;
+    // An event the game does not know is skipped for the next one, said once each; the file
+    // keeps it as it was written.
+    for (size_t tried = 0; !mWorld.IsEvent(mTrackList[mTrackCursor]); mTrackCursor = (mTrackCursor + 1) % mTrackList.size())
+    {
+        const std::string& unknown = mTrackList[mTrackCursor];
+        if (std::find(mSkippedEvents.begin(), mSkippedEvents.end(), unknown) == mSkippedEvents.end())
+        {
+            mSkippedEvents.push_back(unknown);
+            const std::string line = "The event \"" + unknown + "\" named in \"" + mSettingsPath +
+                                     "\" is no scene the game database allows; it is skipped";
+            std::fprintf(stderr, "%s.\n", line.c_str());
+            mWorld.Trace(line);
+        }
+        if (++tried == mTrackList.size())
+        {
+            Fail("None of the events named in \"" + mSettingsPath +
+                 "\" is a scene the game database allows: the dedicated server stops");
+            return false;
+        }
+    }
     const std::string event = mTrackList[mTrackCursor];
     if (mBroadcasting)
         mWorld.SetLobbyTrack(event);
@@ -312,10 +361,8 @@ bool DedicatedServer::LoadEvent(bool advance)
     {
         if (mWorld.TakeInterrupt())
             return false;
-        const std::string line = "The dedicated server could not load the event \"" + event + "\" named in \"" +
-                                 mSettingsPath + "\"";
-        std::fprintf(stderr, "%s\n", line.c_str());
-        mWorld.Trace(line);
+        Fail("The dedicated server could not load the event \"" + event + "\" named in \"" + mSettingsPath +
+             "\": it stops");
         return false;
     }
     mCurrentEvent = event;

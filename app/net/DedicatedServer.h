@@ -118,9 +118,17 @@ public:
     void SetState(int32_t state) { mState = state; }
     const std::string& GetCurrentEvent() const { return mCurrentEvent; }
     bool IsBroadcasting() const { return mBroadcasting; }
+    // The server stopped because it could not start or run any event (the program then ends
+    // with a status that says so).
+    bool HasFailed() const { return mFailed; }
 
 private:
     bool StartSequence();
+    // Whether the track list names an event the game knows.
+    bool HasKnownEvent();
+    // Says line (when not empty) on the error output and in the trace, and stops the server as
+    // failed.
+    void Fail(const std::string& line);
     // The console's set-up forms into the settings and the track list.
     void TakeForms();
     void ShowTrack(DedicatedStatus& status);
@@ -155,6 +163,9 @@ private:
     // The first refused connection is said on the console, once a run.
     bool mRefusalsSaid = false;
     bool mEmptyListReported = false;
+    bool mFailed = false;
+    // The events of the list the game does not know, each said once.
+    std::vector<std::string> mSkippedEvents;
 };
 
 // The running server, for the chat handling's vote commands; null unless Run is under way.

@@ -18,6 +18,7 @@
 #include "app/lobby/OnlineLobby.h"
 #include "app/net/DedicatedServer.h"
 #include "app/net/NetComm.h"
+#include "app/player/CareerResults.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
@@ -44,7 +45,9 @@
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/ChampStandings.h"
+#include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/StringUtil.h"
@@ -623,19 +626,34 @@ void Options::LeaveRace(bool showResults)
     }
     gAnimMan.Restart();
     if (mode == SETTING_DRIVINGSCHOOL)
-        gSound.StopAll();
-    if (mode == SETTING_DRIVINGSCHOOL)
     {
-        // An attempt's best grade goes into the lesson's career result; a lesson attempted
-        // without a grade counts as attempted.
+        gSound.StopAll();
         if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
-        {
-            const int32_t grade = gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade}
-                                                                 : int32_t{CHALLENGE_ATTEMPTED};
-            gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
-        }
+            AwardLesson();
         gDrivingSchool.EndAttempt();
     }
+}
+
+void Options::AwardLesson()
+{
+    // An attempt's best grade goes into the lesson's career result; a lesson attempted without
+    // a grade counts as attempted.
+    const int32_t grade =
+        gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade} : int32_t{CHALLENGE_ATTEMPTED};
+    CareerResults& results = gPlrFile.mCareerResults;
+    results.FindUnlockedChampionships(grade);
+    results.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
+    results.Recount();
+    // The medal is kept at once, not only when the profile is next saved.
+    gPlrFile.Save();
+    if (gOptionsObjectPtr != nullptr)
+    {
+        if (auto* theories = Options_SchoolTheoryList::Find(gOptionsObjectPtr))
+            theories->Refill();
+    }
+    char page[kAwardPageSize] = "";
+    results.GetAwardPage(page, sizeof page);
+    GoToPage(page);
 }
 
 void Options::FinishSessionBySimulation(bool redraw)
@@ -760,7 +778,12 @@ int32_t Options::ReturnToMenus()
         SaveChampionship();
     if (mode == SETTING_MULTIPLAYER)
         gNetComm.Disconnect();
-    // The time-trial statistics widget empties here once the menus exist.
+    if ((mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL) && gOptionsObjectPtr != nullptr)
+    {
+        if (auto* stats = dynamic_cast<Options_TimeTrialStats*>(
+                gOptionsObjectPtr->GetUniqueGizmo(Options_TimeTrialStats::kUniqueIndex)))
+            stats->Clear();
+    }
     GoToPage(page.c_str());
     mReturnPage.Clear();
     return 0;

@@ -397,8 +397,9 @@ int32_t Options_ToRealtimeButton::OnUpdate()
     }
     else if (mode == SETTING_TIMETRIAL)
     {
-        SetCaption1("RACE");
-        SetCaption2("START THE TIME ATTACK RACE");
+        // No race runs in a time trial: the player drives laps against the clock.
+        SetCaption1("DRIVE");
+        SetCaption2("DRIVE TIMED LAPS AGAINST THE CLOCK");
     }
     else if (session == GSESS_QUALIFY || session == GSESS_QUALIFY2)
     {

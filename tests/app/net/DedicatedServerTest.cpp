@@ -261,6 +261,7 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         f.server->Controls().AddCommand(DEDICATED_START);
         f.Passes(1);
         EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
+        EXPECT_TRUE(f.server->HasFailed());
         EXPECT_TRUE(f.world.notices.empty());
         EXPECT_TRUE(f.world.lobbyLogins.empty());
         EXPECT_TRUE(f.world.loads.empty());
@@ -287,6 +288,7 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     broken.Passes(2);
     EXPECT_EQ(broken.server->GetState(), DEDICATED_STOPPING);
     EXPECT_NE(broken.world.traces.back().find("could not load the event \"Broken\""), std::string::npos);
+    EXPECT_TRUE(broken.server->HasFailed());
 
     // A Ctrl+C that ended the load stops the server without blaming the event.
     ServerFixture stopped;
@@ -296,6 +298,36 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     EXPECT_EQ(stopped.server->GetState(), DEDICATED_STOPPING);
     EXPECT_TRUE(stopped.world.traces.empty());
     EXPECT_FALSE(stopped.world.interrupted) << "the request was taken";
+    EXPECT_FALSE(stopped.server->HasFailed());
+}
+
+// An event the game does not know is skipped, said once, for the next one, and kept in the
+// list as written; a list of such events alone stops the server as failed before it hosts.
+TEST(DedicatedServer, AnUnknownEventIsSkippedForTheNextAndAListOfThemAloneFails)
+{
+    ServerFixture f("[TRACKS]\nUnknown\n2006_Eastmoor\n");
+    f.Start();
+    EXPECT_EQ(f.world.loads, std::vector<std::string>{"2006_Eastmoor"});
+    ASSERT_EQ(f.world.traces.size(), 1u);
+    EXPECT_NE(f.world.traces[0].find("The event \"Unknown\" named in"), std::string::npos) << f.world.traces[0];
+    EXPECT_NE(f.world.traces[0].find("it is skipped"), std::string::npos);
+    f.server->SetState(DEDICATED_LOAD_NEXT_EVENT);
+    f.Passes(1);
+    EXPECT_EQ(f.server->GetState(), DEDICATED_RUNNING);
+    EXPECT_EQ(f.world.loads, (std::vector<std::string>{"2006_Eastmoor", "2006_Eastmoor"}));
+    EXPECT_EQ(f.world.traces.size(), 1u) << "said once";
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Unknown", "2006_Eastmoor"}));
+    EXPECT_FALSE(f.server->HasFailed());
+
+    ServerFixture none("[TRACKS]\nUnknown\n");
+    none.server->Controls().AddCommand(DEDICATED_START);
+    none.Passes(2);
+    EXPECT_EQ(none.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_TRUE(none.server->HasFailed());
+    EXPECT_EQ(none.world.hosted, 0);
+    EXPECT_TRUE(none.world.loads.empty());
+    ASSERT_FALSE(none.world.traces.empty());
+    EXPECT_NE(none.world.traces.back().find("None of the events named in"), std::string::npos);
 }
 
 TEST(DedicatedServer, CommandsChatAndBoots)

@@ -369,9 +369,9 @@ TEST_F(SessionNavigationTest, BackToTheCarIsBarredWhereThePlayerCannotDrive)
         test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
 }
 
-// The way back to the car says what the session is for: a qualifying run is no practice run
-// (the qualifying page asked for one).
-TEST_F(SessionNavigationTest, BackToTheCarSaysWhatTheSessionIsFor)
+// The drive button says what the player goes out to do: a qualifying run is no practice run
+// (the qualifying page asked for one), and a time trial runs no race.
+TEST_F(SessionNavigationTest, TheDriveButtonSaysWhatTheSessionIsFor)
 {
     struct Case
     {
@@ -386,7 +386,8 @@ TEST_F(SessionNavigationTest, BackToTheCarSaysWhatTheSessionIsFor)
         {SETTING_CHAMPIONSHIP, GSESS_QUALIFY2, "QUALIFY", "SET A QUALIFYING TIME ON THE TRACK"},
         {SETTING_RACE, GSESS_WARMUP, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
         {SETTING_RACE, GSESS_RACE1, "RACE", "START THE RACE"},
-        {SETTING_TIMETRIAL, GSESS_PRACTICE1, "RACE", "START THE TIME ATTACK RACE"},
+        {SETTING_DRIVERDUEL, GSESS_PRACTICE1, "START DUEL", "HIT THE TRACK AND START THE DUEL"},
+        {SETTING_TIMETRIAL, GSESS_PRACTICE1, "DRIVE", "DRIVE TIMED LAPS AGAINST THE CLOCK"},
     };
     Options_ToRealtimeButton button;
     Place(button, 10, 10, 200, 40);
@@ -398,6 +399,7 @@ TEST_F(SessionNavigationTest, BackToTheCarSaysWhatTheSessionIsFor)
         EXPECT_EQ(std::string(button.mCaption1.GetText()), c.caption) << c.mode << " " << c.session;
         EXPECT_EQ(std::string(button.mCaption2.GetText()), c.description) << c.mode << " " << c.session;
     }
+    gGameState.mSession = GSESS_PRACTICE1;
 }
 
 TEST_F(SessionNavigationTest, JustRaceSetsAShortWeekendAgainstADrawnField)
