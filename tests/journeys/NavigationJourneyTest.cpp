@@ -4,7 +4,9 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SpinBox.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,37 @@ TEST_F(NavigationJourneyTest, TheCarPageOffersTheModelsOfTheChosenMake)
     EXPECT_EQ(onAurel, (std::vector<std::string>{"CAR AUREL T2 CLASSIC", "CAR AUREL T4 CLASSIC", "CAR AUREL T4 SUPER"}));
     EXPECT_EQ(onCorvid, (std::vector<std::string>{"CAR CORVID CLASSIC", "CAR CORVID SUPER"}));
     EXPECT_EQ(chosen, "Corvid R Classic");
+}
+
+// The circuit's information page gives the length of the lap the cars drive: the lap of the
+// circuit's AI database, in km to the metre.
+TEST_F(NavigationJourneyTest, TheCircuitInfoGivesTheLengthOfTheLapTheCarsDrive)
+{
+    std::vector<std::string> rows;
+    mScript.Click("INFO")
+        .WaitForPage("INFO MENU", 60)
+        .Click("INFO CIRCUIT")
+        .WaitForPage("TRACK STATS PAGE", 60)
+        .Idle(2)
+        .Do("read the circuit's data", [&] {
+            const auto* data = dynamic_cast<const Options_SelectBox*>(gOptionsObjectPtr->FindGizmo("CIRCUIT DATA"));
+            for (int32_t i = 0; data != nullptr && i < data->GetCount(); ++i)
+                rows.emplace_back(data->GetItemText(i));
+        })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("INFO MENU", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MAIN MENU", 60);
+    Run();
+    const auto length = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.size() > 3 && row.compare(row.size() - 3, 3, " km") == 0;
+    });
+    ASSERT_NE(length, rows.end()) << "no length among " << rows.size() << " rows";
+    const std::string aiw = test::TempDir::Read(mDir.Path() + "/GameData/Locations/Eastmoor/2006_Eastmoor.AIW");
+    const size_t lap = aiw.find("lap_length=");
+    ASSERT_NE(lap, std::string::npos);
+    const double metres = std::stod(aiw.substr(lap + std::string("lap_length=").size()));
+    EXPECT_NEAR(std::stod(*length) * 1000.0, metres, 0.5) << *length;
 }
 
 // Escape on the main menu asks; Escape again (or CANCEL) keeps the game, QUIT ends it.
