@@ -232,9 +232,9 @@ TEST_F(NavigationJourneyTest, TheCarPageOffersTheModelsOfTheChosenMake)
     EXPECT_EQ(chosen, "Corvid R Classic");
 }
 
-// The circuit's information page gives the length of the lap the cars drive: the lap of the
-// circuit's AI database, in km to the metre.
-TEST_F(NavigationJourneyTest, TheCircuitInfoGivesTheLengthOfTheLapTheCarsDrive)
+// The circuit's information page names its sections in the menus' words and gives the length of
+// the lap the cars drive: the lap of the circuit's AI database, in km to the metre.
+TEST_F(NavigationJourneyTest, TheCircuitInfoNamesItsSectionsAndGivesTheLengthOfTheLapTheCarsDrive)
 {
     std::vector<std::string> rows;
     mScript.Click("INFO")
@@ -255,6 +255,8 @@ TEST_F(NavigationJourneyTest, TheCircuitInfoGivesTheLengthOfTheLapTheCarsDrive)
     const auto length = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
         return row.size() > 3 && row.compare(row.size() - 3, 3, " km") == 0;
     });
+    for (const char* section : {"LOCATION", "LENGTH", "CIRCUIT", "LAP RECORD"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), section), rows.end()) << section;
     ASSERT_NE(length, rows.end()) << "no length among " << rows.size() << " rows";
     const std::string aiw = test::TempDir::Read(mDir.Path() + "/GameData/Locations/Eastmoor/2006_Eastmoor.AIW");
     const size_t lap = aiw.find("lap_length=");
