@@ -9,7 +9,7 @@
   // The information pages' circuit data; the lap record names its holder, time, car and year.
   EventDate = 14 May 2006
   Location = Eastmoor, North Riding
-  Length = 3.105 km
+  Length = 2.910 km
   TrackInfo = A stadium circuit round a long start straight.|A hairpin at each end asks for late braking.|The back straight rises to the last corner.
   Track Record = Ada Lindqvist,1:24.950,Aurel AW 34,2006
   AI Database File = GameData\Locations\Eastmoor\2006_Eastmoor.AIW

@@ -195,8 +195,8 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ASSERT_EQ(PageName(), "SELECTCARPAGE");
     ClickGizmo("MAKE CORVID");
     EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mMake, "Corvid");
-    ClickGizmo("CAR BRENNA CLASSIC");
-    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Brenna T3 Classic");
+    ClickGizmo("CAR CORVID CLASSIC");
+    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Corvid R Classic");
     const std::string car = gPlrFile.DRIVER_vehicle_file.Get().c_str();
     ClickGizmo("PHOTO STUDIO");
     ASSERT_EQ(PageName(), "PHOTO STUDIO");
@@ -222,7 +222,7 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ASSERT_EQ(gPlrFile.LoadCurrent(), 0);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
     EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str());
-    EXPECT_NE(car.find("BR_21.car"), std::string::npos) << car;
+    EXPECT_NE(car.find("CV_55.car"), std::string::npos) << car;
     EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
     EXPECT_NE(std::string(gPlrFile.SCENE_file.Get().c_str()).find("2006_Eastmoor"), std::string::npos);
 }
