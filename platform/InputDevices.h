@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -32,6 +33,13 @@ struct ControllerState
 };
 static_assert(sizeof(ControllerState) == 80, "the controller state is the 80-byte layout");
 
+// One key event of a keyboard read: its DirectInput scan code, pressed (true) or let go.
+struct KeyEvent
+{
+    int32_t code = 0;
+    bool down = false;
+};
+
 struct ControllerCaps
 {
     bool mAttached = false;
@@ -57,6 +65,9 @@ public:
     virtual bool HasKeyboard() = 0;
     // Reads the keyboard's 256 bytes (bit 7 of byte n: scan code n down).
     virtual InputResult ReadKeyboard(uint8_t state[256]) = 0;
+    // The key events the last read took, in the order they came: a key typed twice within one
+    // read is there twice, and the keys of a quick typist keep their order and their Shift.
+    virtual const std::vector<KeyEvent>& KeyEventsOfLastRead() const = 0;
 
     // The attached controllers in enumeration order and their product names.
     virtual int32_t CountControllers() = 0;

@@ -14,12 +14,14 @@ void KeyLatch::BeginRead()
     }
     std::memset(mDownInRead, 0, sizeof(mDownInRead));
     std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));
+    mEvents.clear();
 }
 
 void KeyLatch::OnKey(int32_t code, bool down)
 {
     if (code <= 0 || code >= 256)
         return;
+    mEvents.push_back({code, down});
     if (down)
     {
         mKeys[code] = 0x80;
@@ -39,6 +41,7 @@ void KeyLatch::CopyState(uint8_t state[256]) const
 
 void KeyLatch::Clear()
 {
+    mEvents.clear();
     std::memset(mKeys, 0, sizeof(mKeys));
     std::memset(mDownInRead, 0, sizeof(mDownInRead));
     std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));

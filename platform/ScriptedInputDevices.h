@@ -36,6 +36,7 @@ public:
     bool Create() override;
     bool HasKeyboard() override { return mHasKeyboard; }
     InputResult ReadKeyboard(uint8_t state[256]) override;
+    const std::vector<KeyEvent>& KeyEventsOfLastRead() const override { return mLatch.Events(); }
     int32_t CountControllers() override { return static_cast<int32_t>(mControllers.size()); }
     std::string ControllerName(int32_t index) override;
     int32_t Open(int32_t index) override;

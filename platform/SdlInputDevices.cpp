@@ -86,8 +86,12 @@ public:
         int count = 0;
         while ((count = mSdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
         {
+            // The system's own key repeat is left out: the keyboard repeats by its key modes.
             for (int i = 0; i < count; ++i)
-                mLatch.OnKey(ScanCodeFromSdl(events[i].key.keysym.scancode), events[i].type == SDL_KEYDOWN);
+            {
+                if (events[i].key.repeat == 0)
+                    mLatch.OnKey(ScanCodeFromSdl(events[i].key.keysym.scancode), events[i].type == SDL_KEYDOWN);
+            }
         }
         // The game takes its characters from the keys (KeyCharFromScanCode): the text and
         // keymap events a window sends with them would only fill SDL's queue, and a full
@@ -96,6 +100,8 @@ public:
         mLatch.CopyState(state);
         return InputResult::Ok;
     }
+
+    const std::vector<KeyEvent>& KeyEventsOfLastRead() const override { return mLatch.Events(); }
 
     void ClearKeys() { mLatch.Clear(); }
 

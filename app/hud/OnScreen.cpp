@@ -2,6 +2,7 @@
 
 #include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
+#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
@@ -141,6 +142,17 @@ void OnScreen::DrawText(const char* font, int32_t x, int32_t y, uint32_t colour,
     gHudDrawList.Add(text, x, y, colour, 0, face->GetName());
 }
 
+void OnScreen::DrawPauseText()
+{
+    mPauseTextShown = gGameState.mPaused != 0 && !gTvOverlayMan.mEscapeMenuShown && !gGameState.IsMenuMode();
+    if (!mPauseTextShown)
+        return;
+    constexpr uint32_t kPauseColour = 0xFFFFFFFFu;
+    constexpr float kPauseScale = 1.5f;
+    gTvOverlayMan.DrawText(gDictionary.Translate("Paused"), gVidMan.GetScreenWidth() / 2,
+                           gVidMan.GetScreenHeight() * 2 / 5, kPauseColour, 2, 0, kPauseScale, kPauseScale);
+}
+
 void OnScreen::Update()
 {
     HandleLcdKey();
@@ -159,6 +171,7 @@ void OnScreen::Update()
     DrawNameTags();
     DrawGridGuide();
     DrawNetworkIcon();
+    DrawPauseText();
     if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)
     {
         // The readout's text is in the frame-rate counter's face, made when first needed.

@@ -1,7 +1,7 @@
 // The on-screen display: everything drawn over the race view that is not a TV page itself, in
 // a fixed order each frame (the screen fade, the TV overlays, the corner and pit-exit icons,
-// the message centre, the name tags, grid guide and network icon, the input readout, the frame
-// rate), and the on-screen mode that selects the in-car displays' page and marks the chat's
+// the message centre, the name tags, grid guide and network icon, the pause text, the input
+// readout, the frame rate), and the on-screen mode that selects the in-car displays' page and marks the chat's
 // text entry and the escape menu.
 #pragma once
 
@@ -44,6 +44,8 @@ public:
     // -1 none; it shows for the frame it is set in.
     void SetGridGuideState(int32_t icon) { mGridGuideState = icon; }
     int32_t GetGridGuideState() const { return mGridGuideState; }
+    // Whether the last frame put the pause text over the picture.
+    bool IsPauseTextShown() const { return mPauseTextShown; }
     // The escape menu's item, set with mode 5.
     int32_t mEscapeMenuItem = 0;
     // The type index of the escape-menu button last pressed; 0 before any.
@@ -56,8 +58,12 @@ public:
 private:
     // The "LCD Mode" key in the cockpit view steps through the data displays' pages.
     void HandleLcdKey();
+    // "Paused" over the middle of the picture while the session is paused outside the escape
+    // menu (the pause key, the window gone to the back), which says so itself.
+    void DrawPauseText();
 
     int32_t mMode = ONSCREEN_NORMAL;
+    bool mPauseTextShown = false;
     int32_t mGridGuideState = -1;
 };
 

@@ -89,6 +89,7 @@ public:
     int32_t GetPitBoardLeft() const { return mPitBoardLeft; }
     TvOverlayPage* GetPage(int32_t page) const;
     TvOverlayPage* GetPitBoardPage() const { return mPitBoard.get(); }
+    TvOverlayPage* GetEscapeMenu() const { return mEscapeMenu.get(); }
     // The race panel of the session, null in the game modes without one.
     TvHudPanel* GetPanel() const { return mPanel.get(); }
     // The quad of a background type, null when it has none.

@@ -22,6 +22,7 @@ public:
     int32_t Draw() override;
 
     const OptionsScreens& GetMenu() const { return *mMenu; }
+    OptionsScreens& GetMenu() { return *mMenu; }
 
 private:
     std::unique_ptr<OptionsScreens> mMenu;

@@ -177,6 +177,7 @@ void HWInput::Update(float frameTime)
 
 void HWInput::PollDevices(float frameTime)
 {
+    mMouse.BeginFrame();
     mKeyboard.Poll(frameTime, mWindowFocus);
     const double clock = mKeyboard.mRunClock;
     for (int32_t j = 0; j < kJoysticks; ++j)

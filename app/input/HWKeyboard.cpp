@@ -17,6 +17,30 @@ bool IsLetterKey(int32_t code)
     return (code >= 16 && code <= 25) || (code >= 30 && code <= 38) || (code >= 44 && code <= 50);
 }
 
+// Control (29, 157), left Alt (56), Num Lock (69), Shift (42, 54) and Caps Lock (58).
+bool IsModifierKey(int32_t code)
+{
+    return code == 29 || code == 157 || code == 56 || code == 69 || code == 42 || code == 54 || code == 58;
+}
+
+// A key as it is reported: its scan code with the flags of the modifiers down in `keys`.
+uint16_t ReportedKey(int32_t key, const uint8_t keys[256])
+{
+    uint16_t modifiers = 0;
+    if ((keys[29] & 0x80) != 0 || (keys[157] & 0x80) != 0)
+        modifiers |= KEYMOD_CTRL;
+    if ((keys[56] & 0x80) != 0)
+        modifiers |= KEYMOD_ALT;
+    if ((keys[69] & 0x80) != 0)
+        modifiers |= KEYMOD_NUMLOCK;
+    if ((keys[42] & 0x80) != 0 || (keys[54] & 0x80) != 0)
+        modifiers |= KEYMOD_SHIFT;
+    uint16_t reported = static_cast<uint16_t>(key | modifiers);
+    if ((keys[58] & 0x80) != 0 && IsLetterKey(key))
+        reported ^= KEYMOD_SHIFT;
+    return reported;
+}
+
 } // namespace
 
 HWKeyboard::HWKeyboard()
@@ -32,7 +56,7 @@ int32_t HWKeyboard::Setup(InputDevices& devices, int32_t accessMode)
     mFirstRepeatStart = -0.5f;
     mRepeatRestart = -0.1f;
     mAccessMode = accessMode;
-    // The focus mask keeps its owners (the controls 1, the flow's Escape 2).
+    // The focus mask keeps its owners (the controls 1 unless another took the keyboard).
     // A run without a window (a dedicated server) has no keyboard; that is no fault.
     if (!devices.HasKeyboard())
         return -1;
@@ -68,16 +92,30 @@ void HWKeyboard::Poll(float frameTime, bool focused)
     if (result != InputResult::Ok)
         return;
 
-    uint16_t modifiers = 0;
-    if ((keys[29] & 0x80) != 0 || (keys[157] & 0x80) != 0)
-        modifiers |= KEYMOD_CTRL;
-    if ((keys[56] & 0x80) != 0)
-        modifiers |= KEYMOD_ALT;
-    if ((keys[69] & 0x80) != 0)
-        modifiers |= KEYMOD_NUMLOCK;
-    if ((keys[42] & 0x80) != 0 || (keys[54] & 0x80) != 0)
-        modifiers |= KEYMOD_SHIFT;
-    const bool capsLock = (keys[58] & 0x80) != 0;
+    // The modifiers as a set of keys down; a key typed is reported with those down at its
+    // press, in the order of the read's events, so a quick typist's keys keep their order and
+    // their Shift. A key down with no event of its own (a device that gives only the state)
+    // counts as pressed with the read's modifiers.
+    const std::vector<KeyEvent>& events = mDevice->KeyEventsOfLastRead();
+    uint8_t modifierKeys[256] = {};
+    for (const int32_t key : {29, 157, 56, 69, 42, 54, 58})
+    {
+        const bool moved = std::any_of(events.begin(), events.end(), [key](const KeyEvent& e) { return e.code == key; });
+        const bool downBefore = moved ? (mKeyState[key] & kKeyDown) != 0 : (keys[key] & 0x80) != 0;
+        modifierKeys[key] = static_cast<uint8_t>(downBefore ? 0x80 : 0);
+    }
+    uint8_t pressedByEvent[256] = {};
+    for (const KeyEvent& event : events)
+    {
+        if (event.code <= 0 || event.code >= 256)
+            continue;
+        if (IsModifierKey(event.code))
+            modifierKeys[event.code] = static_cast<uint8_t>(event.down ? 0x80 : 0);
+        if (!event.down || (keys[event.code] & 0x80) == 0 || mRunClock < mBlockedUntil[event.code])
+            continue;
+        pressedByEvent[event.code] = 1;
+        mPressedKeys.push_back(ReportedKey(event.code, modifierKeys));
+    }
 
     for (int32_t key = 1; key < 256; ++key)
     {
@@ -88,7 +126,7 @@ void HWKeyboard::Poll(float frameTime, bool focused)
             state = 0;
             continue;
         }
-        if ((state & kKeyDown) != 0)
+        if ((state & kKeyDown) != 0 && pressedByEvent[key] == 0)
         {
             switch (mKeyModes[key])
             {
@@ -116,13 +154,8 @@ void HWKeyboard::Poll(float frameTime, bool focused)
             state = kKeyDown | kKeyFired | kKeyPressed;
             mRepeatTimers[key] = mFirstRepeatStart;
         }
-        if ((state & kKeyFired) != 0)
-        {
-            uint16_t reported = static_cast<uint16_t>(key | modifiers);
-            if (capsLock && IsLetterKey(key))
-                reported ^= KEYMOD_SHIFT;
-            mPressedKeys.push_back(reported);
-        }
+        if ((state & kKeyFired) != 0 && pressedByEvent[key] == 0)
+            mPressedKeys.push_back(ReportedKey(key, keys));
     }
 }
 

@@ -51,8 +51,9 @@ public:
     int32_t mAccessMode = 0;
     InputDevices* mDevice = nullptr;
     int32_t mFound = kFoundNone;
-    // The owners that may see fire signals now (1 the controls, 4 the chat, ...).
-    uint32_t mEnabledKeyMask = 3;
+    // The owners that may see fire signals now (1 the controls, 2 the flow's Escape that leaves
+    // a race, which only the auto-launched race sets, 4 the chat).
+    uint32_t mEnabledKeyMask = 1;
     uint8_t mKeyModes[256] = {};
     // Bit 0 down, bit 1 fired this poll, bit 2 pressed this poll.
     uint8_t mKeyState[256] = {};

@@ -42,7 +42,19 @@ void HWMouse::OnMouseMessage(int32_t x, int32_t y, int32_t type, int32_t value)
     case 0:
     case 1:
     case 2:
-        mButtons[type] = value;
+        if (value != 0)
+        {
+            mButtons[type] = 1;
+            mPressFrame[type] = mFrame;
+            mHeldRelease[type] = 0;
+        }
+        else if (mFrame != 0 && mButtons[type] != 0 && mPressFrame[type] == mFrame)
+            mHeldRelease[type] = 1;
+        else
+        {
+            mButtons[type] = 0;
+            mHeldRelease[type] = 0;
+        }
         return;
     case 3:
         mWheel += value;
@@ -71,6 +83,23 @@ void HWMouse::OnMouseMessage(int32_t x, int32_t y, int32_t type, int32_t value)
     }
     mNormalisedX = static_cast<float>(mX) * mXScale;
     mNormalisedY = static_cast<float>(mY) * mYScale;
+}
+
+void HWMouse::BeginFrame()
+{
+    // 0 stands for no frame begun: the count skips it when it wraps.
+    if (++mFrame == 0)
+        mFrame = 1;
+    for (int32_t button = 0; button < 3; ++button)
+    {
+        if (mHeldRelease[button] == 2)
+        {
+            mButtons[button] = 0;
+            mHeldRelease[button] = 0;
+        }
+        else if (mHeldRelease[button] == 1)
+            mHeldRelease[button] = 2;
+    }
 }
 
 bool HWMouse::AddCursor(int32_t resourceId)

@@ -1,5 +1,7 @@
 // The mouse as the main window's messages report it: a position clamped to bounds, the movement
-// accumulated since the bounds were set, three buttons and a wheel counter. In relative mode
+// accumulated since the bounds were set, three buttons and a wheel counter. The messages come
+// at the end of a frame, all at once: a button pressed and let go among them (a quick click)
+// reads down for the next frame and up from the one after, so that every click is seen. In relative mode
 // (the cameras' free look) the pointer stays at the centre and only the movement counts. The
 // mouse also keeps the menus' cursor shapes and the system cursor's show/hide counter.
 #pragma once
@@ -21,6 +23,9 @@ public:
     // down, 0 up), 3 the wheel (value +1 forward, -1 back). x and y are the message's 16-bit
     // position words; a pointer captured outside the window gives negative words.
     void OnMouseMessage(int32_t x, int32_t y, int32_t type, int32_t value);
+    // The start of a frame's input (the devices' poll): a release held back from the frame
+    // before last takes effect.
+    void BeginFrame();
     // The wheel's notches since the last call; clears them.
     int32_t TakeWheelDelta()
     {
@@ -60,6 +65,11 @@ public:
     int32_t mCurrentCursor = 0;
     // Left, middle, right: 1 while down.
     int32_t mButtons[3] = {};
+    // The frames begun (0 before the first), the frame of each button's last press, and per
+    // button a release held back: 1 since the frame of its press, 2 while that press is read.
+    uint32_t mFrame = 0;
+    uint32_t mPressFrame[3] = {};
+    int32_t mHeldRelease[3] = {};
     int32_t mWheel = 0;
     bool mRelativeMode = false;
     int32_t mDisplayCounter = 0;

@@ -133,10 +133,14 @@ public:
     Options_Gizmo* FindGizmoAt(Options_Layer** outLayer, Options_Page** outPage);
     // 1 when a layer holds the page; it comes to the top of the stack and shows the page.
     // The page the top layer showed goes onto the history when asked, even when the page
-    // is not found; only a found page leaves the shown one.
+    // is not found; only a found page leaves the shown one. The history is the way from the
+    // first page to the shown one: a switch to a page on it (a BACK that names its page) goes
+    // back along it, the history cut to the pages before that one, and the page shown goes
+    // on no twice in a row, so that BACK and DO_LAST_PAGE never lead round two pages for ever.
     int32_t GoToPage(Options_Page* page, bool pushHistory, bool fade);
     int32_t GoToPageByName(const char* name, int32_t fade);
-    // Back to the most recent page of the history, without a fade, taking it off. false.
+    // Back to the most recent page of the history other than the shown one, without a fade,
+    // taking it off (and the shown one's entries above it). false.
     bool GoToLastPage();
     const char* GetPreviousPageName() const;
     const char* GetCurrentPageName() const;

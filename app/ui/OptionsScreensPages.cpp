@@ -76,7 +76,14 @@ int32_t OptionsScreens::GoToPage(Options_Page* page, bool pushHistory, bool fade
 {
     Options_Layer* top = mStackTop;
     if (top != nullptr && pushHistory)
-        PushHistory(top->mCurrentPage);
+    {
+        Options_Page** const end = mHistory + mHistoryCount;
+        Options_Page** const onTheWay = page != nullptr ? std::find(mHistory, end, page) : end;
+        if (onTheWay != end)
+            mHistoryCount = static_cast<int32_t>(onTheWay - mHistory);
+        else if (page != top->mCurrentPage)
+            PushHistory(top->mCurrentPage);
+    }
     // The page is found before anything is left: a page no layer holds changes nothing
     // but the history, and the page that shows stays as it is.
     Options_Layer* target = nullptr;
@@ -130,6 +137,10 @@ int32_t OptionsScreens::GoToPageByName(const char* name, int32_t fade)
 
 bool OptionsScreens::GoToLastPage()
 {
+    // A popup dropped leaves the page under it on the history and shown.
+    const Options_Page* shown = mStackTop != nullptr ? mStackTop->mCurrentPage : nullptr;
+    while (mHistoryCount > 0 && mHistory[mHistoryCount - 1] == shown)
+        --mHistoryCount;
     if (mHistoryCount == 0)
         return false;
     Options_Page* page = mHistory[mHistoryCount - 1];

@@ -68,6 +68,19 @@ void Options_SpinBox::DisableWhileDriving()
 
 int32_t Options_SpinBox::OnFocus()
 {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (mParentOptionsScreens != nullptr)
+        mParentOptionsScreens->GetMousePos(&x, &y);
+    // Lit by the focus keys while the pointer is elsewhere: shown as the increase arrow's
+    // look, which Right steps.
+    if (!HitTest(x, y))
+    {
+        mKeyLit = 1;
+        SetVisualState(SPIN_HOVER_INCREASE);
+        return 0;
+    }
+    mKeyLit = 0;
     const int32_t arrow = WhichArrow();
     SetVisualState(arrow == SPIN_DECREASE   ? SPIN_HOVER_DECREASE
                    : arrow == SPIN_INCREASE ? SPIN_HOVER_INCREASE
@@ -77,8 +90,25 @@ int32_t Options_SpinBox::OnFocus()
 
 int32_t Options_SpinBox::OnLostFocus()
 {
+    mKeyLit = 0;
     SetVisualState(SPIN_NORMAL);
     return 0;
+}
+
+bool Options_SpinBox::OnKeys(const uint16_t* codes, int32_t count)
+{
+    constexpr uint8_t kLeftKey = 203;
+    constexpr uint8_t kRightKey = 205;
+    bool stepped = false;
+    for (int32_t i = 0; i < count && codes != nullptr && mDisabled == 0; ++i)
+    {
+        const uint8_t key = static_cast<uint8_t>(codes[i] & 0xFF);
+        if (key != kLeftKey && key != kRightKey)
+            continue;
+        Step(key == kRightKey);
+        stepped = true;
+    }
+    return stepped;
 }
 
 int32_t Options_SpinBox::OnClick()
@@ -149,6 +179,8 @@ void Options_SpinBox::Update()
         const bool over = HitTest(x, y);
         if (over && (mState <= SPIN_HOVER_INCREASE || mState == SPIN_DISABLED))
             OnFocus();
+        else if (!over && mKeyLit != 0 && mState != SPIN_DISABLED)
+            SetVisualState(SPIN_HOVER_INCREASE);
         else if (!over || mState == SPIN_DISABLED)
             SetVisualState(SPIN_NORMAL);
     }

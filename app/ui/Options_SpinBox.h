@@ -3,7 +3,8 @@
 // every 0.05 s. Arrow layouts by the frame's points: 0 decrease between x3 and x0, increase
 // right of x1; 1 decrease left of x0, increase from x0 to x1; 2 decrease from x1 to x0,
 // increase right of x0. Visual states 0 normal, 1 released on an arrow, 2 and 3 hovering the
-// decrease and increase arrows, 4 and 5 pressing them, 6 disabled.
+// decrease and increase arrows, 4 and 5 pressing them, 6 disabled; the up and down keys light
+// a box in state 3, and Right and Left step it.
 #pragma once
 
 #include "app/ui/Options_InputBox.h"
@@ -55,7 +56,12 @@ public:
     int32_t TakeHeldRepeats();
 
     int32_t DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) override;
-    bool OnKeys(const uint16_t*, int32_t) override { return false; }
+    // Right and Left step the value, as the arrows do (the menus hand them to the row the
+    // focus lit).
+    bool OnKeys(const uint16_t* codes, int32_t count) override;
+    // The up and down keys light the box (the increase arrow's look) until the pointer or the
+    // keys move on.
+    bool CanFocus() const override { return true; }
     int32_t OnFocus() override;
     int32_t OnLostFocus() override;
     int32_t OnClick() override;
@@ -71,6 +77,8 @@ public:
     int32_t mLabelAlign = 1;
     int32_t mValueFont = 0;
     float mHeldTime = 0.0f;
+    // Lit by the keys, not by the pointer.
+    uint8_t mKeyLit = 0;
 };
 
 } // namespace qorv

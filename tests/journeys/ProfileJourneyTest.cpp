@@ -67,6 +67,17 @@ TEST_F(ProfileJourneyTest, ANameTypedAKeyAFrameMakesThatProfile)
     EXPECT_TRUE(std::filesystem::is_directory(mDir / "UserData/Kara"));
 }
 
+// A slow window's frames (a quarter second each) take two or three of the keys typed 100 ms
+// apart, each let go within its frame, with Shift for the capital: the name keeps its order and
+// its case, and a letter typed twice in one frame counts twice.
+TEST_F(ProfileJourneyTest, ANameTypedIntoSlowFramesKeepsItsOrder)
+{
+    mScript.SetPace({0.25, 0.1, 0.0});
+    const std::vector<std::string> rows = AddProfile("Kara Baa");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Kara Baa"), rows.end()) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(std::filesystem::is_directory(mDir / "UserData/Kara Baa"));
+}
+
 TEST_F(ProfileJourneyTest, TheNewProfileIsListedWhenTheGameStartsAgain)
 {
     AddProfile("Kara");

@@ -388,8 +388,10 @@ std::string SampleAIW::Write() const
     }
     out << "\nlap_length=" << Number(length) << "\nsector_1_length=" << Number(length / 3.0)
         << "\nsector_2_length=" << Number(2.0 * length / 3.0) << "\n";
+    // FuelUse times a car's FuelEstimate is the litres a lap a computer driver plans by: 2.6 L for
+    // the sample cars' 12.4, to the bit.
     out << "LeftHandedPits=0\nGarageDepth=1.5\nWorstAdjust=0.92\nMidAdjust=1\nBestAdjust=1.08\n"
-           "QualRatio=1.004\nRaceRatio=0.992\nFuelUse=2.6\nGrooveWidth=5.5\nGrooveWidthWet=4\n\n";
+           "QualRatio=1.004\nRaceRatio=0.992\nFuelUse=0.20967742\nGrooveWidth=5.5\nGrooveWidthWet=4\n\n";
     out << "number_waypoints=" << waypoints.size() << "\n";
     for (const Waypoint& w : waypoints)
     {

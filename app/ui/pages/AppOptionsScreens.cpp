@@ -19,6 +19,8 @@ constexpr uint8_t kEscapeCode = 1;
 constexpr uint8_t kEnterCode = 28;
 constexpr uint8_t kUpCode = 200;
 constexpr uint8_t kDownCode = 208;
+constexpr uint8_t kLeftCode = 203;
+constexpr uint8_t kRightCode = 205;
 
 // Keys that fire on every poll while held, so a held modifier is seen with any key.
 constexpr uint8_t kHeldKeys[] = {29, 56, 184, 42, 54};
@@ -38,6 +40,8 @@ int32_t AppOptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint
     bool up = gHWInput.GetControl(CF_MENU_UP) != 0;
     bool down = gHWInput.GetControl(CF_MENU_DOWN) != 0;
     bool escape = false;
+    bool increase = gHWInput.GetControl(CF_MENU_INCREASE) != 0;
+    bool decrease = gHWInput.GetControl(CF_MENU_DECREASE) != 0;
     for (int32_t i = 0; i < count && codes != nullptr; ++i)
     {
         // The modifier bits do not change which key it is.
@@ -54,6 +58,12 @@ int32_t AppOptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint
             break;
         case kDownCode:
             down = true;
+            break;
+        case kRightCode:
+            increase = true;
+            break;
+        case kLeftCode:
+            decrease = true;
             break;
         default:
             break;
@@ -72,9 +82,22 @@ int32_t AppOptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint
             page->MoveFocus(true);
         else if (escape)
             ClickGizmo(page->mEscTarget.c_str());
+        else if (increase || decrease)
+            StepFocusedGizmo(page, increase);
     }
     OnAppKeys(count, codes, handled);
     return 0;
+}
+
+void AppOptionsScreens::StepFocusedGizmo(Options_Page* page, bool increase)
+{
+    // The value of the row the keys lit (a spin box, a slider) steps as its arrows step it;
+    // a gizmo that holds the keys took them already.
+    Options_Gizmo* focused = page->GetFocusedGizmo();
+    if (focused == nullptr || focused == GetKeyFocusGizmo())
+        return;
+    const uint16_t code = increase ? kRightCode : kLeftCode;
+    focused->OnKeys(&code, 1);
 }
 
 void AppOptionsScreens::SetTextBuffer(const char* text)

@@ -22,8 +22,9 @@ public:
     AppOptionsScreens();
     ~AppOptionsScreens() override;
 
-    // Acts on one key a frame, Enter first, then up, down and Escape; the menu controls of a
-    // game controller count as Enter, up and down. Then OnAppKeys. 0.
+    // Acts on one key a frame, Enter first, then up, down, Escape, and Right or Left, which step
+    // the value of the gizmo the focus lit; the menu controls of a game controller count as
+    // Enter, up, down and the steps. Then OnAppKeys. 0.
     int32_t HandleKeys(int32_t count, const uint16_t* codes, uint8_t handled) override;
     // At most kTextBufferSize - 1 characters, always terminated; null empties it.
     void SetTextBuffer(const char* text) override;
@@ -45,6 +46,9 @@ public:
     Options_Gizmo* CreateUniqueGizmo(int32_t index);
 
 private:
+    // The page's lit gizmo gets the Right or Left key.
+    void StepFocusedGizmo(Options_Page* page, bool increase);
+
     Options_Gizmo* mUniqueGizmos[kLastUniqueIndex - kFirstUniqueIndex + 1] = {};
     char mTextBuffer[kTextBufferSize] = {};
     std::string mDictionaryPath;

@@ -157,7 +157,12 @@ int32_t Options_EscapeMenuButton::PreRelease()
         CloseEscapeMenu();
         break;
     case ESCGROUP_QUIT:
-        gOptions.RequestLeave();
+        // The driving view is left as the flow leaves it: a race for its results ("ABANDON
+        // RACE", "CONTINUE TO RESULTS"), any other session for its monitor ("RETURN TO
+        // GARAGE"), unpaused; the session itself is left from there. A leave of the whole
+        // session from here would end on the menus of a session no longer running, paused.
+        ResumeIfPaused();
+        gOptions.SetLeaveCode(1);
         CloseEscapeMenu();
         break;
     case ESCGROUP_REPLAY:

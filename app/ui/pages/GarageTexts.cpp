@@ -10,6 +10,7 @@
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -161,6 +162,40 @@ void Options_SpeedUnitText::Update()
     SetCaptionIfChanged(gDictionary.Translate(gPlrFile.GAMEOPT_speed_units.Get() == 1 ? "kph" : "mph"));
 }
 
+bool ClipChartLine(GearChartLine& line, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    // Liang-Barsky over the line's parameter 0..1.
+    const double dx = line.x1 - line.x0;
+    const double dy = line.y1 - line.y0;
+    double from = 0.0;
+    double to = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(line.x0 - left), static_cast<double>(right - line.x0),
+                         static_cast<double>(line.y0 - top), static_cast<double>(bottom - line.y0)};
+    for (int32_t edge = 0; edge < 4; ++edge)
+    {
+        if (p[edge] == 0.0)
+        {
+            if (q[edge] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[edge] / p[edge];
+        if (p[edge] < 0.0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+    }
+    if (from > to)
+        return false;
+    const GearChartLine whole = line;
+    line.x0 = static_cast<int32_t>(std::lround(whole.x0 + from * dx));
+    line.y0 = static_cast<int32_t>(std::lround(whole.y0 + from * dy));
+    line.x1 = static_cast<int32_t>(std::lround(whole.x0 + to * dx));
+    line.y1 = static_cast<int32_t>(std::lround(whole.y0 + to * dy));
+    return true;
+}
+
 std::vector<GearChartLine> GearChartLines(int32_t x0, int32_t y0, int32_t x1, int32_t y1, double revLimitRpm,
                                           const double* gearSpeeds, int32_t gearCount)
 {
@@ -220,7 +255,27 @@ std::vector<GearChartLine> Options_GearRatioPicture::ChartLines() const
     for (int32_t gear = 0; gear < gears; ++gear)
         speeds[gear] = setup.TopSpeedInGear(gear) * factor;
     const double rpm = setup.mVehicleMod[VM_REV_LIMIT].SimpleValue() * 9.549296585513721;
-    return GearChartLines(x0, y0, x1, y1, rpm, speeds, gears);
+    std::vector<GearChartLine> lines = GearChartLines(x0, y0, x1, y1, rpm, speeds, gears);
+    // A gear faster than the chart's scale reaches beyond the picture: its line ends at the
+    // picture's edge, where it leaves the box.
+    int32_t left = mLeft;
+    int32_t right = mRight;
+    int32_t top = mTop;
+    int32_t bottom = mBottom;
+    if (width > 0 && height > 0)
+    {
+        left = Scaled(left, width, 1024);
+        right = Scaled(right, width, 1024);
+        top = Scaled(top, height, 768);
+        bottom = Scaled(bottom, height, 768);
+    }
+    std::vector<GearChartLine> shown;
+    for (GearChartLine line : lines)
+    {
+        if (ClipChartLine(line, left, top, right, bottom))
+            shown.push_back(line);
+    }
+    return shown;
 }
 
 int32_t Options_GearRatioPicture::DrawContents(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right)

@@ -96,8 +96,11 @@ struct GearChartLine
 std::vector<GearChartLine> GearChartLines(int32_t x0, int32_t y0, int32_t x1, int32_t y1, double revLimitRpm,
                                           const double* gearSpeeds, int32_t gearCount);
 
+// The part of a line inside the rectangle (edges included); false when none of it is.
+bool ClipChartLine(GearChartLine& line, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
 // The picture, then the gear chart of the garage's setup between frame points 0 and 1, in
-// white.
+// white, cut at the picture's edges.
 class Options_GearRatioPicture : public Options_StaticPicture
 {
 public:

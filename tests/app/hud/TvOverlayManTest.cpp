@@ -5,9 +5,11 @@
 #include "app/hud/TvOverlayMan.h"
 
 #include "app/camera/ScreenFade.h"
+#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/HudDrawList.h"
+#include "app/hud/OnScreen.h"
 #include "app/support/HudDrawn.h"
 #include "app/hud/TvHudPanel.h"
 #include "app/hud/TvOverlayPages.h"
@@ -365,6 +367,35 @@ TEST_F(TvOverlayManTest, TheShippedBackgroundsAreFoundOnceTheMenusAddTheirFolder
         ASSERT_EQ(quad->GetVertex(0, nullptr, nullptr, nullptr, nullptr, nullptr, &colour), 0) << type;
         EXPECT_EQ(colour, 0xFFFFFFFFu) << type;
     }
+}
+
+// A session paused by the pause key says so in the middle of the picture; the escape menu,
+// which pauses too, shows its own title instead, and a running session shows no such text.
+TEST_F(TvOverlayManTest, APausedSessionSaysSoOverThePicture)
+{
+    Init(2);
+    const char* paused = gDictionary.Translate("Paused");
+    struct Case
+    {
+        uint8_t paused;
+        bool escapeMenu;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}})
+    {
+        gGameState.mPaused = c.paused;
+        gTvOverlayMan.mEscapeMenuShown = c.escapeMenu;
+        test::RecordHudDraws([] { gOnScreen.Update(); });
+        const HudDrawItem* text = test::FindHudText(paused);
+        EXPECT_EQ(text != nullptr, c.shown) << int(c.paused) << c.escapeMenu;
+        if (text != nullptr)
+        {
+            EXPECT_EQ(text->mAlignment, 2);
+            EXPECT_LT(text->mX, 512) << "centred on the middle";
+        }
+    }
+    gGameState.mPaused = 0;
+    gTvOverlayMan.mEscapeMenuShown = false;
 }
 
 TEST_F(TvOverlayManTest, TextIsAlignedAndScaledForOneCallOnly)

@@ -131,6 +131,30 @@ TEST_F(HWKeyboardTest, ReportedKeysCarryTheModifierFlags)
     }
 }
 
+// A quick typist's keys, several pressed and let go within one read: reported in the order
+// typed, each with the Shift it was typed with, a key typed twice twice; the next read reports
+// none of them again.
+TEST_F(HWKeyboardTest, KeysTypedWithinOneReadKeepTheirOrderAndTheirShift)
+{
+    constexpr int32_t kShift = 42;
+    constexpr int32_t kK = 37;
+    constexpr int32_t kA = 30;
+    constexpr int32_t kR = 19;
+    mDevices.PushKey(kShift, true);
+    for (const int32_t key : {kK, kA, kR, kA})
+    {
+        mDevices.PushKey(key, true);
+        mDevices.PushKey(key, false);
+        if (key == kK)
+            mDevices.PushKey(kShift, false);
+    }
+    mKeyboard.Poll(kKeyboardPoll, true);
+    const std::vector<uint16_t> expected = {kShift | KEYMOD_SHIFT, kK | KEYMOD_SHIFT, kA, kR, kA};
+    EXPECT_EQ(mKeyboard.mPressedKeys, expected);
+    mKeyboard.Poll(kKeyboardPoll, true);
+    EXPECT_TRUE(mKeyboard.mPressedKeys.empty());
+}
+
 TEST_F(HWKeyboardTest, AnUnfocusedPollLeavesNoKeyFiring)
 {
     Hold(200, 2, 1);

@@ -48,6 +48,39 @@ TEST(HWMouseTest, MovesClampRelativeModeAndWheel)
     EXPECT_FALSE(mouse.SetCursorShape(4));
 }
 
+// The window's messages come at a frame's end: a press and its release among them read down for
+// the next frame and up from the one after; a release in a later frame than its press, or
+// before any frame began, is at once.
+TEST(HWMouseTest, AClickWithinOneFramesMessagesReadsDownForAFrame)
+{
+    HWMouse mouse;
+    mouse.OnMouseMessage(0, 0, 0, 1);
+    mouse.OnMouseMessage(0, 0, 0, 0);
+    EXPECT_EQ(0, mouse.mButtons[0]) << "no frame yet";
+
+    mouse.BeginFrame();
+    mouse.OnMouseMessage(0, 0, 0, 1);
+    mouse.OnMouseMessage(0, 0, 0, 0);
+    mouse.OnMouseMessage(0, 0, 2, 1);
+    mouse.BeginFrame();
+    EXPECT_EQ(1, mouse.mButtons[0]) << "the click's frame";
+    EXPECT_EQ(1, mouse.mButtons[2]);
+    mouse.BeginFrame();
+    EXPECT_EQ(0, mouse.mButtons[0]) << "the frame after";
+    EXPECT_EQ(1, mouse.mButtons[2]) << "still held";
+    mouse.OnMouseMessage(0, 0, 2, 0);
+    EXPECT_EQ(0, mouse.mButtons[2]) << "let go a frame after its press";
+
+    // Pressed again before the held release took effect: down, as the last message says.
+    mouse.OnMouseMessage(0, 0, 0, 1);
+    mouse.OnMouseMessage(0, 0, 0, 0);
+    mouse.BeginFrame();
+    mouse.OnMouseMessage(0, 0, 0, 1);
+    mouse.BeginFrame();
+    mouse.BeginFrame();
+    EXPECT_EQ(1, mouse.mButtons[0]);
+}
+
 TEST(HWMouseTest, ADedicatedServerNeverHidesTheCursor)
 {
     HWInput input;

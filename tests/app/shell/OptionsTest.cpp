@@ -248,6 +248,8 @@ TEST_F(OptionsTest, LeaveCodeTwoLeavesOneFrameLaterThanOne)
 
 TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
 {
+    // The flow's own Escape owner, which an auto-launched race sets.
+    gHWInput.mKeyboard.mEnabledKeyMask = 2;
     gHWInput.mKeyboard.mPressedKeys = {1};
     mOptions.Update();
     EXPECT_FALSE(gGameState.IsMenuMode());
@@ -256,7 +258,8 @@ TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
     mOptions.Update();
     EXPECT_TRUE(gGameState.IsMenuMode());
 
-    // With the driving keys off, Escape does nothing outside multiplayer.
+    // With the driving keys' owner alone, as the keyboard starts, Escape leaves nothing
+    // outside multiplayer: the escape menu takes it.
     gGameState.mMenuMode = false;
     Options other;
     gHWInput.mKeyboard.mEnabledKeyMask = 1;
@@ -266,7 +269,6 @@ TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     other.Update();
     EXPECT_EQ(other.GetLeaveCode(), 1);
-    gHWInput.mKeyboard.mEnabledKeyMask = 3;
 }
 
 TEST_F(OptionsTest, ALeaveRequestedInTheMenusWaitsUntilDriving)

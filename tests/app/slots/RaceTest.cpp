@@ -279,6 +279,7 @@ TEST_F(RaceTest, ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
     Start(kSameSeedCars);
     mRace.RestartAndGoGreen(3);
     std::vector<Watched> field = WatchField();
+    const double startFuel = gHDVehicle.mFuel;
     for (double now = 0.0; now < RaceSeconds(); now += kLook)
     {
         mRace.Run(kLook);
@@ -289,6 +290,14 @@ TEST_F(RaceTest, ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
     for (size_t i = kFirstComputerCar; i < field.size(); ++i)
         fastest = std::max(fastest, Driven(field[i]));
     EXPECT_GT(Driven(field[0]), 0.8f * fastest);
+
+    // The fuel it burned a lap is what its setup plans by (the garage's laps of fuel, the
+    // planned stops), within a quarter.
+    const double laps = Driven(field[0]) / mRace.LapLength();
+    const double burned = (startFuel - gHDVehicle.mFuel) / laps;
+    const float lapsPerLitre = Car(0).mPitModel.mLapsPerLitre;
+    ASSERT_GT(lapsPerLitre, 0.0f);
+    EXPECT_NEAR(1.0 / lapsPerLitre, burned, 0.25 * burned) << "litres a lap";
 }
 
 // A race restarted with the same seed repeats the last one: the player's detailed car and the

@@ -1,5 +1,7 @@
 #include "app/support/MenuScript.h"
 
+#include "app/hud/TvOverlayMan.h"
+#include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
 #include "app/shell/OSMan.h"
 #include "app/ui/OptionsScreens.h"
@@ -21,7 +23,7 @@ namespace
 // none (pages share names: BACK).
 template <class Pick> const qorv::Options_Gizmo* ShownGizmoWhere(Pick pick)
 {
-    qorv::OptionsScreens* menus = qorv::gOptionsObjectPtr;
+    qorv::OptionsScreens* menus = MenuScript::FrontMenus();
     const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
     qorv::Options_Page* page = shown != nullptr ? menus->FindPage(shown) : nullptr;
     if (page == nullptr)
@@ -151,6 +153,21 @@ MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
                           atY = y;
                           return true;
                       });
+}
+
+MenuScript& MenuScript::ClickBack(int32_t frameLimit)
+{
+    return ClickPoint("click the way back", frameLimit, [](int32_t& x, int32_t& y) {
+        qorv::OptionsScreens* menus = MenuScript::FrontMenus();
+        const char* shownName = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
+        const qorv::Options_Page* page = shownName != nullptr ? menus->FindPage(shownName) : nullptr;
+        const qorv::Options_Gizmo* back = page != nullptr ? ShownGizmo(page->mEscTarget.c_str()) : nullptr;
+        if (back == nullptr)
+            return false;
+        x = (back->mLeft + back->mRight) / 2;
+        y = (back->mTop + back->mBottom) / 2;
+        return true;
+    });
 }
 
 MenuScript& MenuScript::PointAt(const std::string& gizmo, int32_t frameLimit)
@@ -292,15 +309,32 @@ MenuScript& MenuScript::ContinueTo(const std::string& page, int32_t frameLimit)
     });
 }
 
+MenuScript& MenuScript::CloseWindow()
+{
+    return Do("close the window", [] {
+        platform::Windows().PostMessage({platform::WINDOW_MSG_CLOSE, qorv::gOSMan.GetFrameWindow(), 0, 0, 0});
+    });
+}
+
 void MenuScript::Attach(qorv::ScriptedInputDevices& devices)
 {
     mDevices = &devices;
     devices.mBeforeKeyboardRead = [this](int32_t) { Frame(); };
 }
 
+qorv::OptionsScreens* MenuScript::FrontMenus()
+{
+    if (qorv::gTvOverlayMan.mEscapeMenuShown)
+    {
+        if (auto* escape = dynamic_cast<qorv::TvOverlayPageEscMenu*>(qorv::gTvOverlayMan.GetEscapeMenu()))
+            return &escape->GetMenu();
+    }
+    return qorv::gOptionsObjectPtr;
+}
+
 std::string MenuScript::ShownPage()
 {
-    qorv::OptionsScreens* menus = qorv::gOptionsObjectPtr;
+    qorv::OptionsScreens* menus = MenuScript::FrontMenus();
     const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
     return shown != nullptr ? shown : "";
 }

@@ -21,6 +21,11 @@
 #include <string>
 #include <vector>
 
+namespace qorv
+{
+class OptionsScreens;
+}
+
 namespace test
 {
 
@@ -86,6 +91,8 @@ public:
     // and its release; the step waits for where to answer true.
     using Where = std::function<bool(int32_t& x, int32_t& y)>;
     MenuScript& ClickPoint(std::string what, int32_t frameLimit, Where where);
+    // The shown page's way back (the gizmo its Escape presses, a BACK button) clicked.
+    MenuScript& ClickBack(int32_t frameLimit = 120);
     // The pointer moved onto the middle of the shown page's gizmo, no button pressed.
     MenuScript& PointAt(const std::string& gizmo, int32_t frameLimit = 120);
     // The text typed at the pace's key seconds (Shift held for a character only the shifted
@@ -94,6 +101,9 @@ public:
     // Clicks the shown page's " CONTINUE" (or " NEXT SESSION") button, page after page, until
     // the menus show the page.
     MenuScript& ContinueTo(const std::string& page, int32_t frameLimit);
+
+    // The main window closed from the desktop, as a player ends the game from any page.
+    MenuScript& CloseWindow();
 
     // Runs the script at each keyboard read of the devices.
     void Attach(qorv::ScriptedInputDevices& devices);
@@ -111,7 +121,10 @@ public:
     // The menus' flow words in the order they were met, each change once.
     const std::vector<int32_t>& FlowWords() const { return mFlowWords; }
 
-    // The page the menus show; "" without menus or page.
+    // The menus the player works now: the escape menu over a race while it shows, else the
+    // game's menus (null before they exist).
+    static qorv::OptionsScreens* FrontMenus();
+    // The page those menus show; "" without menus or page.
     static std::string ShownPage();
 
 private:

@@ -354,6 +354,44 @@ TEST_F(OptionsScreensTest, TheFramesSoundPlaysWhenTheInputIsAnswered)
     tonk.SetStreamThread(true);
 }
 
+// The history is the way from the first page to the shown one: a switch to a page on it (a
+// BACK naming its page) goes back along it, so a page whose own BACK steps back through the
+// history then goes on up, never round the two pages; a switch to the page shown and a popup
+// dropped over its page leave no entry of it for the next step back.
+TEST_F(OptionsScreensTest, ASwitchToAPageOnTheHistoryGoesBackAlongIt)
+{
+    Options_Layer* layer = test::AddMenuLayer(mMenus, "MAIN");
+    for (const char* name : {"MAIN MENU", "GAME MODE", "CIRCUIT", "CAR"})
+        test::AddMenuPage(*layer, name);
+    mMenus.GoToPageByName("MAIN MENU", 0);
+    mMenus.GoToPageByName("GAME MODE", 0);
+    mMenus.GoToPageByName("CIRCUIT", 0);
+    mMenus.GoToPageByName("CAR", 0);
+    EXPECT_EQ(mMenus.GetHistoryCount(), 3);
+    // The car page's DONE names the circuit page, the circuit page's BACK the mode page.
+    mMenus.GoToPageByName("CIRCUIT", 0);
+    EXPECT_EQ(mMenus.GetHistoryCount(), 2);
+    mMenus.GoToPageByName("GAME MODE", 0);
+    EXPECT_EQ(mMenus.GetHistoryCount(), 1);
+    // The mode page's BACK steps back through the history: to the main menu.
+    mMenus.GoToPageByName("GAME MODE", 0);
+    EXPECT_EQ(mMenus.GetHistoryCount(), 1) << "the page shown again adds nothing";
+    mMenus.GoToLastPage();
+    EXPECT_STREQ(mMenus.GetCurrentPageName(), "MAIN MENU");
+    EXPECT_EQ(mMenus.GetHistoryCount(), 0);
+
+    // A popup over the circuit page, dropped: the circuit page shows, its entry on top.
+    Options_Layer* popups = test::AddMenuLayer(mMenus, "POPUPS", LAYER_MODAL);
+    test::AddMenuPage(*popups, "QUESTION");
+    mMenus.GoToPageByName("GAME MODE", 0);
+    mMenus.GoToPageByName("CIRCUIT", 0);
+    mMenus.GoToPageByName("QUESTION", 0);
+    EXPECT_TRUE(mMenus.DropPopups());
+    EXPECT_STREQ(mMenus.GetCurrentPageName(), "CIRCUIT");
+    mMenus.GoToLastPage();
+    EXPECT_STREQ(mMenus.GetCurrentPageName(), "GAME MODE");
+}
+
 // Nine switches with history: the first page pushed is lost, and eight steps back walk the
 // eight most recent pages; a ninth step has nothing left.
 TEST_F(OptionsScreensTest, TheHistoryKeepsTheEightMostRecentPages)

@@ -1,0 +1,143 @@
+// The main menu's ways in and out, as a player walks them with the mouse and the keys.
+#include "app/support/ScriptedGameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+class NavigationJourneyTest : public test::ScriptedGameRun
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedGameRun::SetUp();
+        mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
+                                                   "Difficulty=\"0\"\n");
+        mScript.SkipIntro();
+    }
+
+    // The script's last step, the main menu's EXIT, and the run.
+    void Run()
+    {
+        mScript.Click("EXIT");
+        EXPECT_TRUE(RunGame());
+        EXPECT_EQ(mScript.Failure(), "");
+        EXPECT_TRUE(mScript.Finished());
+    }
+};
+
+// A quick click (press and release in one frame, as a window delivers a short click) presses
+// the button at once, the first click on each new page included.
+TEST_F(NavigationJourneyTest, OneQuickClickPressesEachButtonOfEachNewPage)
+{
+    test::MenuScript::Pace quick;
+    quick.pressSeconds = 0.0;
+    mScript.SetPace(quick)
+        .Click("RACE")
+        .WaitForPage("GAME MODE", 30)
+        .Click("QUICKRACE")
+        .WaitForPage("SELECTCIRCUITPAGE", 30)
+        .Click("CHOOSE CAR")
+        .WaitForPage("SELECTCARPAGE", 30)
+        .Click("CAR DONE")
+        .WaitForPage("SELECTCIRCUITPAGE", 30)
+        .CloseWindow();
+    EXPECT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_TRUE(mScript.Finished());
+}
+
+// A way from the main menu: each button clicked and the page it leads to.
+struct Way
+{
+    std::vector<std::pair<std::string, std::string>> clicks;
+};
+
+const Way kWays[] = {
+    {{{"RACE", "GAME MODE"}, {"QUICKRACE", "SELECTCIRCUITPAGE"}, {"CHOOSE CAR", "SELECTCARPAGE"}}},
+    {{{"OPTIONS", "GAME OPTIONS"}, {"CONTROLS", "CONTROLS"}, {"FORCE FEEDBACK", "FORCE FEEDBACK"}}},
+    {{{"OPTIONS", "GAME OPTIONS"}, {"CONTROLS", "CONTROLS"}, {"PRESETS", "CONTROL PRESETS"}}},
+    {{{"OPTIONS", "GAME OPTIONS"}, {"GRAPHICS", "GRAPHICS OPTIONS"}}},
+    {{{"OPTIONS", "GAME OPTIONS"}, {"DRIVING AIDS", "DRIVING AIDS PAGE"}}},
+    {{{"OPTIONS", "GAME OPTIONS"}, {"RULES", "RACE RULES"}}},
+    {{{"PROFILE", "PROFILE_SELECT_SIMMAIN"}, {"NEW PROFILE", "ADD PROFILE PAGE"}}},
+    {{{"INFO", "INFO MENU"}, {"INFO CREDITS", "CREDITS PAGE"}}},
+    {{{"REPLAYS", "REPLAY_STUDIO_SIMMAIN"}}},
+};
+
+// Each way walked down, then up again a page a step: by Escape, then by the mouse on each
+// page's way back. Each step leads to the page above, never back down, and the last to the
+// main menu.
+TEST_F(NavigationJourneyTest, EscapeAndBackLeadUpThePagesToTheMainMenu)
+{
+    std::vector<std::vector<std::string>> ups;
+    for (const Way& way : kWays)
+    {
+        for (const bool byEscape : {true, false})
+        {
+            for (const auto& [button, page] : way.clicks)
+                mScript.Click(button).WaitForPage(page, 60);
+            auto trailStart = std::make_shared<size_t>(0);
+            mScript.Do("note the trail", [this, trailStart] { *trailStart = mScript.PageTrail().size(); });
+            for (size_t step = way.clicks.size(); step-- > 0;)
+            {
+                if (byEscape)
+                    mScript.Press(test::MenuScript::kEscape);
+                else
+                    mScript.ClickBack();
+                mScript.WaitForPage(step == 0 ? "MAIN MENU" : way.clicks[step - 1].second, 60);
+            }
+            mScript.Idle(10).Do("read the way up", [this, trailStart, &ups] {
+                const std::vector<std::string>& trail = mScript.PageTrail();
+                ups.emplace_back(trail.begin() + static_cast<std::ptrdiff_t>(*trailStart), trail.end());
+            });
+        }
+    }
+    Run();
+    ASSERT_EQ(ups.size(), std::size(kWays) * 2);
+    for (size_t i = 0; i < ups.size(); ++i)
+    {
+        const Way& way = kWays[i / 2];
+        std::vector<std::string> expected;
+        for (size_t step = way.clicks.size() - 1; step-- > 0;)
+            expected.push_back(way.clicks[step].second);
+        expected.push_back("MAIN MENU");
+        EXPECT_EQ(ups[i], expected) << (i % 2 == 0 ? "by Escape from " : "by BACK from ") << way.clicks.back().second;
+    }
+}
+
+// Escape on the main menu asks; Escape again (or CANCEL) keeps the game, QUIT ends it.
+TEST_F(NavigationJourneyTest, EscapeOnTheMainMenuAsksBeforeTheGameEnds)
+{
+    mScript.Press(test::MenuScript::kEscape)
+        .WaitForPage("QUIT PAGE", 30)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MAIN MENU", 30)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("QUIT PAGE", 30)
+        .Click("QUIT CANCEL")
+        .WaitForPage("MAIN MENU", 30)
+        .Idle(30)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("QUIT PAGE", 30)
+        .Click("QUIT");
+    EXPECT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_TRUE(mScript.Finished());
+    const std::vector<std::string>& trail = mScript.PageTrail();
+    const std::vector<std::string> expected = {"MAIN MENU", "QUIT PAGE", "MAIN MENU", "QUIT PAGE", "MAIN MENU", "QUIT PAGE"};
+    EXPECT_EQ(std::vector<std::string>(std::find(trail.begin(), trail.end(), "MAIN MENU"), trail.end()), expected);
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,155 @@
+// The options pages' values as a player changes them, with the mouse on the arrows and with the
+// keys (Down lights a row, Right and Left step it), kept in the profile when the game starts
+// again.
+#include "app/support/ScriptedGameRun.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Page.h"
+#include "app/ui/Options_SpinBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+const Options_SpinBox* Box(const char* name)
+{
+    return dynamic_cast<const Options_SpinBox*>(gOptionsObjectPtr->FindGizmo(name));
+}
+
+std::string ValueOf(const char* name)
+{
+    const Options_SpinBox* box = Box(name);
+    return box != nullptr ? box->GetText() : "";
+}
+
+// The gizmo the shown page's focus lit, by name; "" for none.
+std::string Lit()
+{
+    Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
+    const Options_Gizmo* lit = page != nullptr ? page->GetFocusedGizmo() : nullptr;
+    return lit != nullptr ? lit->GetName() : "";
+}
+
+class OptionsJourneyTest : public test::ScriptedGameRun
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedGameRun::SetUp();
+        mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
+                                                   "Difficulty=\"0\"\n");
+        mScript.SkipIntro();
+    }
+};
+
+// The graphics page: the first Down lights the display preset, the next the player's detail,
+// which Right steps up (the "Full" preset's "Low" to "Medium") and makes the preset "Custom"; a
+// click on the shadows' left arrow steps them down ("Full" to "High"). The next start of the
+// game shows both.
+TEST_F(OptionsJourneyTest, GraphicsValuesChangeByKeysAndArrowsAndAreKept)
+{
+    std::string firstLit, secondLit, detail, preset, shadows;
+    mScript.Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("GRAPHICS")
+        .WaitForPage("GRAPHICS OPTIONS", 60)
+        .ClickAt(1000, 760)
+        .Press(test::MenuScript::kDown)
+        .Do("note the lit row", [&] { firstLit = Lit(); })
+        .Press(test::MenuScript::kDown)
+        .Do("note the lit row", [&] { secondLit = Lit(); })
+        .Press(test::MenuScript::kRight)
+        .Idle(2)
+        .Click("SHADOWS LESS")
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                detail = ValueOf("PLAYER DETAIL");
+                preset = ValueOf("DISPLAY PRESET");
+                shadows = ValueOf("SHADOWS");
+            })
+        .Click("BACK")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("BACK")
+        .WaitForPage("MAIN MENU", 60)
+        .Click("EXIT");
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(firstLit, "DISPLAY PRESET");
+    EXPECT_EQ(secondLit, "PLAYER DETAIL");
+    EXPECT_EQ(detail, "Medium");
+    EXPECT_EQ(preset, "Custom");
+    EXPECT_EQ(shadows, "High");
+
+    NextRun();
+    std::string keptDetail, keptShadows;
+    mScript.SkipIntro()
+        .Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("GRAPHICS")
+        .WaitForPage("GRAPHICS OPTIONS", 60)
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                keptDetail = ValueOf("PLAYER DETAIL");
+                keptShadows = ValueOf("SHADOWS");
+            })
+        .CloseWindow();
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(keptDetail, "Medium");
+    EXPECT_EQ(keptShadows, "High");
+}
+
+// The driving aids page: the keys light the antilock brakes and step them down, the pointer on
+// the stability control's right arrow switches it; both are kept.
+TEST_F(OptionsJourneyTest, DrivingAidsChangeByKeysAndArrowsAndAreKept)
+{
+    std::string lit, antilock, stability;
+    mScript.Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("DRIVING AIDS")
+        .WaitForPage("DRIVING AIDS PAGE", 60)
+        .ClickAt(1000, 760)
+        .Press(test::MenuScript::kDown)
+        .Do("note the lit row", [&] { lit = Lit(); })
+        .Press(test::MenuScript::kLeft)
+        .Click("STABILITY CONTROL MORE")
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                antilock = ValueOf("ANTILOCK BRAKES");
+                stability = ValueOf("STABILITY CONTROL");
+            })
+        .Click("BACK")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("BACK")
+        .WaitForPage("MAIN MENU", 60)
+        .Click("EXIT");
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(lit, "ANTILOCK BRAKES");
+    EXPECT_EQ(antilock, "Low");
+    EXPECT_EQ(stability, "OFF");
+
+    NextRun();
+    int32_t keptAntilock = -1;
+    int32_t keptStability = -1;
+    mScript.SkipIntro().Do("read the profile", [&] {
+        keptAntilock = gPlrFile.DRIVEAIDS_antilock_brakes.Get();
+        keptStability = gPlrFile.DRIVEAIDS_stability_control.Get();
+    });
+    mScript.CloseWindow();
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(keptAntilock, 1);
+    EXPECT_EQ(keptStability, 0);
+}
+
+} // namespace
+} // namespace qorv
