@@ -48,7 +48,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -677,8 +676,9 @@ TEST(StartMenusTest, ADedicatedServerHasNoMenus)
 }
 
 // The game's own intro step on the null device: without a sound system nobody sees or hears
-// the intro (over a second long), so the step takes none of it (nor loads the movie libraries for it);
-// with one, its sound is heard and it plays (Escape ends it after its first frame).
+// the intro (over a second long), so the step plays none of it (no frame of it reads the
+// keyboard, nor are the movie libraries loaded for it); with one, its sound is heard and it
+// plays (Escape ends it after its first frame).
 TEST(StartMenusTest, TheGamesIntroStepPlaysOnlyWhereSomeoneSeesOrHearsIt)
 {
     test::TempDir dir;
@@ -687,10 +687,13 @@ TEST(StartMenusTest, TheGamesIntroStepPlaysOnlyWhereSomeoneSeesOrHearsIt)
                                dir / "UIData/Movies/Intro1.bik");
     test::CurrentFolder current(dir.Path());
     ASSERT_EQ(gVidMan.Enter(), 0);
+    ScriptedInputDevices devices;
+    ASSERT_EQ(gHWInput.mKeyboard.Setup(devices, 0), 0);
+    int32_t reads = 0;
+    devices.mBeforeKeyboardRead = [&reads](int32_t) { ++reads; };
     MenuBuildSteps steps;
-    const auto start = std::chrono::steady_clock::now();
     steps.PlayMovie("UIData\\Movies\\Intro1.bik");
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_EQ(reads, 0) << "no frame of the movie played";
 
     auto recorder = std::make_unique<AudioRecorder>();
     AudioRecorder& output = *recorder;
@@ -699,10 +702,9 @@ TEST(StartMenusTest, TheGamesIntroStepPlaysOnlyWhereSomeoneSeesOrHearsIt)
     tonk.UseOutput(std::move(recorder));
     ASSERT_EQ(tonk.Startup(nullptr), 0);
     gSound.mTonk = &tonk;
-    ScriptedInputDevices devices;
-    ASSERT_EQ(gHWInput.mKeyboard.Setup(devices, 0), 0);
     devices.SetKey(KEY_ESCAPE, true);
     steps.PlayMovie("UIData\\Movies\\Intro1.bik");
+    EXPECT_GE(reads, 1) << "the movie's frames read the keyboard";
     int32_t opened = 0;
     for (const AudioCall& call : output.Calls())
         opened += call.name == "OpenStream" ? 1 : 0;
