@@ -3,6 +3,7 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
 #include "app/shell/OSMan.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
@@ -90,7 +91,10 @@ MenuScript& MenuScript::SkipIntro()
                 [this](int32_t frame) {
                     if (qorv::gOptionsObjectPtr != nullptr)
                         return true;
-                    mDevices->SetKey(kEscape, frame % 4 == 0);
+                    // Escape only while a movie shows: where none plays (headless, no sound
+                    // system) a tap would reach the main menu made in the same frame and open
+                    // its quit page.
+                    mDevices->SetKey(kEscape, qorv::gVidMan.IsPlayingMovie() && frame % 4 == 0);
                     return false;
                 })
         .Step("release Escape", 2, [this](int32_t) { return mDevices->SetKey(kEscape, false), true; })

@@ -61,8 +61,8 @@ public:
     MenuScript& SetPace(const Pace& pace);
     const Pace& GetPace() const { return mPace; }
 
-    // The intro movies skipped by Escape, a tap every few frames until the menus exist, then
-    // the main menu awaited.
+    // The intro movies skipped by Escape, a tap every few frames while one shows, until the
+    // menus exist; then the main menu awaited.
     MenuScript& SkipIntro();
     // A step of its own: what it is, its frame limit.
     MenuScript& Step(std::string what, int32_t frameLimit, Act act);

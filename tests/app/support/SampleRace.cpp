@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <numbers>
 #include <vector>
@@ -109,19 +110,31 @@ void PilotPlayerCar()
 namespace
 {
 
+// The thread's CPU time, s.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The simulation part of one running frame, in the frame's order, without the network,
 // input and view work a headless race has no use for, and the replay's recording only when
-// asked for.
-void StepSimulation(bool recordReplay)
+// asked for (its two steps timed into timed when given).
+void StepSimulation(bool recordReplay, std::vector<SampleRace::RecordingFrame>* timed)
 {
     gReplayAux.UpdateGhostPlayback();
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
     gDynMan.Update();
+    const double before = timed != nullptr ? ThreadSeconds() : 0.0;
     gMainQueue.GenerateLocations();
+    const double made = timed != nullptr ? ThreadSeconds() : 0.0;
     if (recordReplay)
         gReplayMan.UpdateRecording();
+    if (timed != nullptr && recordReplay)
+        timed->push_back({made - before, ThreadSeconds() - made});
     gReplayAux.Update();
     gMainQueue.Process();
 }
@@ -132,7 +145,7 @@ void SampleRace::Step(double frameSeconds)
 {
     if (mRecordsReplay)
         mReplayClock.AdvanceSeconds(frameSeconds);
-    StepSimulation(mRecordsReplay);
+    StepSimulation(mRecordsReplay, mRecordingFrames);
 }
 
 SampleRace::~SampleRace()

@@ -93,6 +93,15 @@ public:
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
     SteppedCounter& ReplayClock() { return mReplayClock; }
+    // The thread's CPU time of one frame's two steps around the recording: the cars' location
+    // events made (GenerateLocations) and the replay's recording step (UpdateRecording), s.
+    struct RecordingFrame
+    {
+        double locations = 0.0;
+        double recording = 0.0;
+    };
+    // When set, each frame that records appends its RecordingFrame here.
+    std::vector<RecordingFrame>* mRecordingFrames = nullptr;
     // The player's car is driven by its computer driver through the driving controls; a test
     // that sets the controls itself turns this off.
     bool mPilotPlayerCar = true;

@@ -3,8 +3,9 @@
 // a profile made at the start forces the profile popup once, every step runs the manager's
 // input, the callers' drawing runs the pages and draws, a quit frees the manager and saves the
 // profile whatever the pages decided, only the outermost of nested steps frees it, a session
-// started from the menus releases their scenes before the checks and the preparation, and menus
-// shown over a replay's playback leave the driving keys alone.
+// started from the menus releases their scenes before the checks and the preparation, menus
+// shown over a replay's playback leave the driving keys alone, and the game's own step plays
+// the intro only where someone sees or hears it.
 #include "app/ui/StartMenus.h"
 
 #include "app/core/CommandLine.h"
@@ -24,6 +25,11 @@
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
 #include "app/support/VehicleFixture.h"
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
+#include "app/render/VidMan.h"
+#include "platform/AudioRecorder.h"
+#include "platform/ScriptedInputDevices.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -667,6 +673,50 @@ TEST(StartMenusTest, ADedicatedServerHasNoMenus)
     gNetComm.SetDedicated(false);
     SetDedicatedServerParts(nullptr, nullptr);
     gMenuFlowState = MENU_STAY;
+}
+
+// The game's own intro step on the null device: without a sound system nobody sees or hears
+// the intro (over a second long), so the step plays none of it (no frame of it reads the
+// keyboard, nor are the movie libraries loaded for it); with one, its sound is heard and it
+// plays (Escape ends it after its first frame).
+TEST(StartMenusTest, TheGamesIntroStepPlaysOnlyWhereSomeoneSeesOrHearsIt)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "UIData/Movies");
+    std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/Movies/Intro1.bik",
+                               dir / "UIData/Movies/Intro1.bik");
+    test::CurrentFolder current(dir.Path());
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    ScriptedInputDevices devices;
+    ASSERT_EQ(gHWInput.mKeyboard.Setup(devices, 0), 0);
+    int32_t reads = 0;
+    devices.mBeforeKeyboardRead = [&reads](int32_t) { ++reads; };
+    MenuBuildSteps steps;
+    steps.PlayMovie("UIData\\Movies\\Intro1.bik");
+    EXPECT_EQ(reads, 0) << "no frame of the movie played";
+
+    auto recorder = std::make_unique<AudioRecorder>();
+    AudioRecorder& output = *recorder;
+    TonkSystem& tonk = TonkSystem::Instance();
+    tonk.SetStreamThread(false);
+    tonk.UseOutput(std::move(recorder));
+    ASSERT_EQ(tonk.Startup(nullptr), 0);
+    gSound.mTonk = &tonk;
+    devices.SetKey(KEY_ESCAPE, true);
+    steps.PlayMovie("UIData\\Movies\\Intro1.bik");
+    EXPECT_GE(reads, 1) << "the movie's frames read the keyboard";
+    int32_t opened = 0;
+    for (const AudioCall& call : output.Calls())
+        opened += call.name == "OpenStream" ? 1 : 0;
+    EXPECT_EQ(opened, 1);
+
+    gHWInput.mKeyboard.Release();
+    gHWInput.mKeyboard.Reset();
+    gSound.mTonk = nullptr;
+    tonk.Shutdown();
+    tonk.UseOutput(nullptr);
+    tonk.SetStreamThread(true);
+    gVidMan.Exit();
 }
 
 } // namespace
