@@ -16,7 +16,6 @@
 #include "app/player/CareerStats.h"
 #include "app/player/DuelStat.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
 #include "app/slots/DynMan.h"
@@ -27,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -35,8 +33,6 @@ namespace qorv
 {
 namespace
 {
-
-constexpr double kLapFrameStep = 1.0 / 40.0;
 
 class DriverDuelJourneyTest : public test::ScriptedGameRun
 {
@@ -46,11 +42,6 @@ protected:
         ScriptedGameRun::SetUp();
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n");
-    }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
     }
 };
 
@@ -83,8 +74,7 @@ TEST_F(DriverDuelJourneyTest, ALapBeatsTheChallengesGhostAndTheWinIsKept)
         .Step("the duel's lap", 12000,
               [&](int32_t) {
                   test::PilotPlayerCar();
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  ScaleTimeToDrivingStep();
                   // The challenge drives its lap beside the player's from the line on.
                   const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
                   if ((ghost.mSlotFlags & SLOTFLAG_ACTIVE) != 0)

@@ -20,7 +20,6 @@
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/player/CareerResults.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
@@ -37,15 +36,7 @@ namespace qorv
 namespace
 {
 
-constexpr double kLessonFrameStep = 1.0 / 40.0;
 constexpr int32_t kPageUp = 201;
-
-// The next frame, as long as this one, moves the simulation about a lesson frame's step.
-void RaiseTime()
-{
-    const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-    gSimClock.mTimeScale = std::clamp(kLessonFrameStep / real, 1.0, 30.0);
-}
 
 bool Driving()
 {
@@ -86,11 +77,6 @@ protected:
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n");
     }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
-    }
     // The lesson driven from the lessons page's ATTEMPT until its result, the wheel and pedals
     // given by drive each frame.
     void Attempt(const std::function<void()>& drive)
@@ -100,7 +86,7 @@ protected:
             .WaitFor("the car", 600, [] { return Driving(); })
             .Step("the attempt", 3000,
                   [this, drive](int32_t) {
-                      RaiseTime();
+                      ScaleTimeToDrivingStep();
                       drive();
                       // A second into the attempt, before the camera keys change it.
                       if (gDrivingSchool.mRunning && mCameraWhileRunning < 0 &&
@@ -146,8 +132,8 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
         .Click("DRIVINGSCHOOL OBSERVE")
         .WaitFor("the instructor", 600, [] { return Driving(); })
         .Step("watch the instructor", 3000,
-              [&instructorGear](int32_t frame) {
-                  RaiseTime();
+              [this, &instructorGear](int32_t frame) {
+                  ScaleTimeToDrivingStep();
                   // The gauges show the instructor's car once its recording plays.
                   if (frame == 100)
                       instructorGear = gDataAcquisition.GetGear();

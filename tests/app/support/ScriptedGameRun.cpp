@@ -3,12 +3,15 @@
 #include "app/support/ProgramLifeCycle.h"
 
 #include "app/core/CommandLine.h"
+#include "app/core/SimClock.h"
 #include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
 #include "app/shell/SharedMemory.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
 #include "framework/GameGlobal.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -47,9 +50,18 @@ void ScriptedGameRun::NextRun()
 
 void ScriptedGameRun::TearDown()
 {
+    qorv::gSimClock.mTimeScale = 1.0;
     qorv::gHWInput.SetDevices(nullptr);
     zelkFileLocator::Reset();
     mCurrent.reset();
+}
+
+void ScriptedGameRun::ScaleTimeToDrivingStep()
+{
+    constexpr double kDrivingStep = 1.0 / 40.0;
+    // A long frame counts at once; the estimate comes down slowly after it.
+    mDrivingFrameTime = std::max({qorv::gVidMan.GetRealFrameTime(), mDrivingFrameTime * 0.95, 1.0e-4});
+    qorv::gSimClock.mTimeScale = std::clamp(kDrivingStep / mDrivingFrameTime, 0.01, 30.0);
 }
 
 bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)

@@ -16,7 +16,6 @@
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
@@ -41,9 +40,6 @@ namespace qorv
 namespace
 {
 
-// The simulated time a frame moves while the lap is driven: the step the pilot is made for.
-constexpr double kLapFrameStep = 1.0 / 40.0;
-
 class TimeTrialRunTest : public test::ScriptedGameRun
 {
 protected:
@@ -54,11 +50,6 @@ protected:
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n"
                                            "Record Replays=\"1\"\n");
-    }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
     }
 };
 
@@ -105,21 +96,17 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("MONITOR_TIMETRIAL DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Step("drive a lap", 12000,
-              [](int32_t) {
+              [this](int32_t) {
                   test::PilotPlayerCar();
-                  // The time raised so that the next frame, as long as this one, moves the
-                  // simulation about the pilot's step.
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  ScaleTimeToDrivingStep();
                   return gReplayAux.HasAttemptFile() && gReplayAux.mMode == 2;
               })
         // The next lap, with the first one's ghost: a car of its own that starts with the lap
         // and drives the recorded line.
         .Step("the ghost's lap", 2400,
-              [&ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
+              [this, &ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
                   test::PilotPlayerCar();
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  ScaleTimeToDrivingStep();
                   const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
                   if (frame == 0)
                       ghostFrom = ghost.mVehicle.mPosition;
