@@ -3,9 +3,9 @@
 // menu, the sample circuit started with the profile's own controls and aids, and a lap of the
 // circuit driven with the arrow keys alone, as a player at the keyboard drives it: each key held
 // and let go at a player's pace for the course the car's computer driver would take, the wheel
-// steered by how far the keys have turned it (KeyboardPilot); the simulation's time scaled so a
-// frame moves it at most about 1/40 s. The lap stays on the track and is timed, the next lap is begun
-// at the keyboard with the first one's ghost driving beside it, the lap is saved on the
+// steered by how far the keys have turned it (KeyboardPilot); every frame of the drive 1/40 s of
+// the simulation whatever its real length. The lap stays on the track and is timed, the next lap
+// is begun at the keyboard with the first one's ghost driving beside it, the lap is saved on the
 // saved-laps page and read back from its file, and the event is left to the main menu, whose
 // exit ends the run. It costs some 120 s of simulated driving (the rolling start, one lap and
 // the start of the next).
@@ -14,7 +14,6 @@
 
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
-#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
@@ -88,7 +87,7 @@ TEST_F(KeyboardLapJourneyTest, ALapDrivenWithTheArrowKeysIsTimedSavedAndItsGhost
         .Step("a lap at the keyboard", 12000,
               [&](int32_t) {
                   pilot.Frame();
-                  ScaleTimeToDrivingStep();
+                  DriveInFixedFrames();
                   const Slot& player = *gDynMan.PPlayer();
                   // How far the car went past the track's edges, once the player has it.
                   if (player.mVehicle.GetControl() == CONTROL_PLAYER)
@@ -110,7 +109,7 @@ TEST_F(KeyboardLapJourneyTest, ALapDrivenWithTheArrowKeysIsTimedSavedAndItsGhost
         .Step("the ghost's lap", 2400,
               [&](int32_t frame) {
                   pilot.Frame();
-                  ScaleTimeToDrivingStep();
+                  DriveInFixedFrames();
                   const Slot& player = *gDynMan.PPlayer();
                   if (player.mVehicle.GetControl() == CONTROL_PLAYER)
                       widestExcess = std::max(widestExcess, player.mVehicle.GetEdgeExcess());
@@ -127,7 +126,7 @@ TEST_F(KeyboardLapJourneyTest, ALapDrivenWithTheArrowKeysIsTimedSavedAndItsGhost
         .Step("the hands off the keys", 2,
               [&pilot](int32_t) {
                   pilot.LetGo();
-                  gSimClock.mTimeScale = 1.0;
+                  RealTimeAgain();
                   return true;
               })
         .Tap(MenuScript::kEscape)

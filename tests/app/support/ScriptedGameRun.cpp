@@ -11,7 +11,6 @@
 #include "engine/util/BlowFishFile.h"
 #include "framework/GameGlobal.h"
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -50,18 +49,21 @@ void ScriptedGameRun::NextRun()
 
 void ScriptedGameRun::TearDown()
 {
-    qorv::gSimClock.mTimeScale = 1.0;
+    RealTimeAgain();
     qorv::gHWInput.SetDevices(nullptr);
     zelkFileLocator::Reset();
     mCurrent.reset();
 }
 
-void ScriptedGameRun::ScaleTimeToDrivingStep()
+void ScriptedGameRun::DriveInFixedFrames()
 {
-    constexpr double kDrivingStep = 1.0 / 40.0;
-    // A long frame counts at once; the estimate comes down slowly after it.
-    mDrivingFrameTime = std::max({qorv::gVidMan.GetRealFrameTime(), mDrivingFrameTime * 0.95, 1.0e-4});
-    qorv::gSimClock.mTimeScale = std::clamp(kDrivingStep / mDrivingFrameTime, 0.01, 30.0);
+    qorv::gVidMan.SetFixedFrameTime(1.0 / 40.0);
+}
+
+void ScriptedGameRun::RealTimeAgain()
+{
+    qorv::gVidMan.SetFixedFrameTime(0.0);
+    qorv::gSimClock.mTimeScale = 1.0;
 }
 
 bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)

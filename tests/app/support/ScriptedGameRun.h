@@ -34,19 +34,17 @@ protected:
     // (its profiles, setups, results), and mScript a new script, attached; the last run's script
     // is gone, so a test reads it first.
     void NextRun();
-    // While a car is driven, once a frame: the simulation's time scaled so that a frame moves
-    // it at most about 1/40 s (the step the pilots are made for), at most 30 times the real
-    // time. The frame's length is judged by the slowest of the last frames, as a loaded
-    // machine's frames vary in length: there the time runs slower than the real one rather than
-    // the pilots deciding once in several steps. TearDown puts the real time back.
-    void ScaleTimeToDrivingStep();
+    // While a car is driven (once a frame, or once before): every session frame counts as 1/40 s
+    // of the simulation (the step the pilots are made for) whatever its real length, so a drive
+    // is the same on a quick machine and a loaded one. RealTimeAgain (and TearDown) go back to
+    // the real time.
+    static void DriveInFixedFrames();
+    static void RealTimeAgain();
 
     TempDir mDir;
     std::unique_ptr<CurrentFolder> mCurrent;
     qorv::ScriptedInputDevices mDevices;
     MenuScript mScript;
-    // The real seconds a frame is taken to last while a car is driven.
-    double mDrivingFrameTime = 0.0;
 
 private:
     // The devices and the script wired to the game, for a run.

@@ -1,20 +1,19 @@
-// The whole program's life cycle in the test's process, on the null device and a copy of the
-// sample content, played by a script through the input layer: TIME ATTACK chosen from the main
-// menu, a car and the sample circuit clicked, one lap of the circuit driven by the player's car
-// (its computer driver's decisions handed to the controls, the simulation's time raised so a
-// frame moves it about 1/40 s), the next lap begun with the first one's ghost driving beside
-// it, the lap saved on the saved-laps page, listed there and read back from its file, the
-// event left (its confirmation) to the main menu, and the session's replay, which the leave
-// saved, played from the replay browser in the replay studio and left back to the main menu,
-// whose exit ends the run. It costs some 130 s of simulated driving (the way out of the pits,
-// one lap and the start of the next).
+// The whole program's life cycle in the test's process, on the null device and a copy of the sample
+// content, played by a script through the input layer: TIME ATTACK chosen from the main menu, a car
+// and the sample circuit clicked, one lap of the circuit driven by the player's car (its computer
+// driver's decisions handed to the controls, every frame of the drive 1/40 s of the simulation
+// whatever its real length), the next lap begun with the first one's ghost driving beside it, the
+// lap saved on the saved-laps page, listed there and read back from its file, the event left (its
+// confirmation) to the main menu, and the session's replay, which the leave saved, played from the
+// replay browser in the replay studio and left back to the main menu, whose exit ends the run. It
+// costs some 130 s of simulated driving (the way out of the pits, one lap and the start of the
+// next).
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
-#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/HotLapRecord.h"
@@ -98,7 +97,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Step("drive a lap", 12000,
               [this](int32_t) {
                   test::PilotPlayerCar();
-                  ScaleTimeToDrivingStep();
+                  DriveInFixedFrames();
                   return gReplayAux.HasAttemptFile() && gReplayAux.mMode == 2;
               })
         // The next lap, with the first one's ghost: a car of its own that starts with the lap
@@ -106,7 +105,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Step("the ghost's lap", 2400,
               [this, &ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
                   test::PilotPlayerCar();
-                  ScaleTimeToDrivingStep();
+                  DriveInFixedFrames();
                   const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
                   if (frame == 0)
                       ghostFrom = ghost.mVehicle.mPosition;
@@ -114,7 +113,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
                   ghostDriven = (ghost.mVehicle.mPosition - ghostFrom).Length();
                   return (ghost.mSlotFlags & SLOTFLAG_ACTIVE) != 0 && ghostDriven > 300.0f;
               })
-        .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
+        .Step("real time again", 2, [](int32_t) { return RealTimeAgain(), true; })
         .Tap(MenuScript::kEscape)
         .WaitForPage("ESC MENU", 60)
         .Click("ESC QUIT")
