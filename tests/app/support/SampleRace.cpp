@@ -66,13 +66,13 @@ uint32_t TableSeed()
 
 } // namespace
 
-void PilotPlayerCar()
+bool PlayerDriverWish(DrivingControls& wish)
 {
     Slot* player = gDynMan.PPlayerOrNull();
     if (player == nullptr || player->mVehicle.GetControl() != CONTROL_PLAYER)
-        return;
+        return false;
     Driver& driver = player->mDriver;
-    DrivingControls controls;
+    wish = DrivingControls{};
     // Out of the race, on its garage spot, the car is no longer driven. A player drives the
     // formation lap until the car stands on its grid spot (its driver no longer released), and
     // waits there for the lights.
@@ -81,9 +81,8 @@ void PilotPlayerCar()
     if ((phase < GPHASE_GREEN && !formationLap) || driver.CurrentWaypoint() == nullptr ||
         driver.CheckOutOfRace())
     {
-        controls.mBrake = 1.0f;
-        test::SetDrivingInputs(controls);
-        return;
+        wish.mBrake = 1.0f;
+        return true;
     }
     driver.ScanTraffic();
     driver.mSpeedCap = Driver::kNoLimit;
@@ -99,12 +98,17 @@ void PilotPlayerCar()
                        (speed < kFullSensitivitySpeed
                             ? (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5
                             : 1.0);
-    controls = DrivingControls{};
-    controls.mSteering =
-        std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
-    controls.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
-    controls.mThrottle = controls.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
-    test::SetDrivingInputs(controls);
+    wish.mSteering = std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
+    wish.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
+    wish.mThrottle = wish.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
+    return true;
+}
+
+void PilotPlayerCar()
+{
+    DrivingControls controls;
+    if (PlayerDriverWish(controls))
+        test::SetDrivingInputs(controls);
 }
 
 namespace

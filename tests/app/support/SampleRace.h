@@ -20,6 +20,11 @@ namespace platform
 class GraphicsDriver;
 }
 
+namespace qorv
+{
+struct DrivingControls;
+}
+
 namespace test
 {
 
@@ -29,6 +34,9 @@ namespace test
 // the driving controls the detailed model reads. Gears and clutch are the detailed model's
 // automatic ones. Once a frame, before the frame's physics.
 void PilotPlayerCar();
+// The decisions PilotPlayerCar hands the controls, for the player's car as it stands; false
+// (and nothing decided) while the car is not the player's.
+bool PlayerDriverWish(qorv::DrivingControls& wish);
 
 class SampleRace
 {
