@@ -63,6 +63,7 @@ constexpr const char* kEpoxyLibrary = "libepoxy.so.0";
     CALL(glEnable)                                                                                           \
     CALL(glEnableVertexAttribArray)                                                                          \
     CALL(glEndQuery)                                                                                         \
+    CALL(glFinish)                                                                                           \
     CALL(glFlush)                                                                                            \
     CALL(glFramebufferRenderbuffer)                                                                          \
     CALL(glFramebufferTexture2D)                                                                             \
@@ -193,6 +194,7 @@ const EpoxyCalls* LoadedEpoxy();
 #define epoxy_glEnable (*::platform::LoadedEpoxy()->glEnablePointer)
 #define epoxy_glEnableVertexAttribArray (*::platform::LoadedEpoxy()->glEnableVertexAttribArrayPointer)
 #define epoxy_glEndQuery (*::platform::LoadedEpoxy()->glEndQueryPointer)
+#define epoxy_glFinish (*::platform::LoadedEpoxy()->glFinishPointer)
 #define epoxy_glFlush (*::platform::LoadedEpoxy()->glFlushPointer)
 #define epoxy_glFramebufferRenderbuffer (*::platform::LoadedEpoxy()->glFramebufferRenderbufferPointer)
 #define epoxy_glFramebufferTexture2D (*::platform::LoadedEpoxy()->glFramebufferTexture2DPointer)

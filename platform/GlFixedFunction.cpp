@@ -78,16 +78,28 @@ in vec2 vTexture[4];
 in float vEyeDepth;
 out vec4 fragColour;
 uniform sampler2D uSampler[4];
+#ifdef ZELK_FIXED_STAGES
+// The stages' operations are the program's own: the compiler folds every choice on them, where
+// choices read from uniforms cost every pixel of a software renderer all of their branches.
+const ivec3 uColourOp[4] = ivec3[4](ZELK_COLOUR_OPS);
+const ivec3 uAlphaOp[4] = ivec3[4](ZELK_ALPHA_OPS);
+const int uTexCoord[4] = int[4](ZELK_TEX_COORDS);
+const int uBound[4] = int[4](ZELK_BOUND);
+const int uAlphaTest = ZELK_ALPHA_TEST;
+const int uAlphaFunc = ZELK_ALPHA_FUNC;
+const int uFogMode = ZELK_FOG_MODE;
+#else
 // Per stage: colour op, arg1, arg2, alpha op, arg1, arg2; texture set; texture bound.
 uniform ivec3 uColourOp[4];
 uniform ivec3 uAlphaOp[4];
 uniform int uTexCoord[4];
 uniform int uBound[4];
-uniform vec4 uTextureFactor;
 uniform int uAlphaTest;
 uniform int uAlphaFunc;
-uniform float uAlphaRef;
 uniform int uFogMode;
+#endif
+uniform vec4 uTextureFactor;
+uniform float uAlphaRef;
 uniform vec4 uFogColour;
 uniform vec3 uFog;
 
@@ -148,24 +160,46 @@ bool AlphaPasses(float alpha)
     return true;
 }
 
+// One enabled stage over the colour so far.
+vec4 RunStage(int stage, vec4 current)
+{
+    vec4 texel = vec4(1.0);
+    if (uBound[stage] != 0)
+        texel = SampleStage(stage, vTexture[uTexCoord[stage]]);
+    vec4 colour = Operate(uColourOp[stage].x, Argument(uColourOp[stage].y, current, texel),
+                          Argument(uColourOp[stage].z, current, texel), current, texel);
+    vec4 alpha = current;
+    if (uAlphaOp[stage].x != 1)
+        alpha = Operate(uAlphaOp[stage].x, Argument(uAlphaOp[stage].y, current, texel),
+                        Argument(uAlphaOp[stage].z, current, texel), current, texel);
+    return vec4(colour.rgb, alpha.a);
+}
+
 void main()
 {
     vec4 current = vDiffuse;
+#ifdef ZELK_FIXED_STAGES
+    // The enabled stages, each a call of its own with its number fixed.
+#if ZELK_STAGES > 0
+    current = RunStage(0, current);
+#endif
+#if ZELK_STAGES > 1
+    current = RunStage(1, current);
+#endif
+#if ZELK_STAGES > 2
+    current = RunStage(2, current);
+#endif
+#if ZELK_STAGES > 3
+    current = RunStage(3, current);
+#endif
+#else
     for (int stage = 0; stage < 4; ++stage)
     {
         if (uColourOp[stage].x == 1)
             break;
-        vec4 texel = vec4(1.0);
-        if (uBound[stage] != 0)
-            texel = SampleStage(stage, vTexture[uTexCoord[stage]]);
-        vec4 colour = Operate(uColourOp[stage].x, Argument(uColourOp[stage].y, current, texel),
-                              Argument(uColourOp[stage].z, current, texel), current, texel);
-        vec4 alpha = current;
-        if (uAlphaOp[stage].x != 1)
-            alpha = Operate(uAlphaOp[stage].x, Argument(uAlphaOp[stage].y, current, texel),
-                            Argument(uAlphaOp[stage].z, current, texel), current, texel);
-        current = vec4(colour.rgb, alpha.a);
+        current = RunStage(stage, current);
     }
+#endif
     if (uAlphaTest != 0 && !AlphaPasses(floor(current.a * 255.0 + 0.5)))
         discard;
     if (uFogMode != 0)
@@ -266,7 +300,7 @@ struct GlFixedFunction::Program
     GlPixelStageUniforms pixel;
 };
 
-GlFixedFunction::GlFixedFunction() : mPrograms{nullptr, nullptr}
+GlFixedFunction::GlFixedFunction() : mGeneric{nullptr, nullptr}
 {
     std::memcpy(mWorld, kGlIdentityMatrix, sizeof(mWorld));
     std::memcpy(mView, kGlIdentityMatrix, sizeof(mView));
@@ -288,24 +322,88 @@ GlFixedFunction::GlFixedFunction() : mPrograms{nullptr, nullptr}
 
 GlFixedFunction::~GlFixedFunction()
 {
-    for (Program* program : mPrograms)
+    const auto remove = [](Program* program)
     {
         if (program != nullptr && program->name != 0)
             glDeleteProgram(program->name);
         delete program;
-    }
+    };
+    for (Program* program : mGeneric)
+        remove(program);
+    for (auto& [key, program] : mSpecialised)
+        remove(program);
+    for (GLuint shader : mVertexShaders)
+        if (shader != 0)
+            glDeleteShader(shader);
+    for (auto& [key, shader] : mShaderVertexSpecialised)
+        if (shader != 0)
+            glDeleteShader(shader);
     if (mShaderVertexPixelStages != 0)
         glDeleteShader(mShaderVertexPixelStages);
 }
 
 void GlFixedFunction::Abandon()
 {
-    for (Program* program : mPrograms)
+    for (Program* program : mGeneric)
     {
         if (program != nullptr)
             program->name = 0;
     }
+    for (auto& [key, program] : mSpecialised)
+        program->name = 0;
+    mVertexShaders[0] = mVertexShaders[1] = 0;
+    mShaderVertexSpecialised.clear();
     mShaderVertexPixelStages = 0;
+}
+
+uint32_t GlFixedFunction::ShaderVertexPixelStages(const StagesKey& stages)
+{
+    auto found = mShaderVertexSpecialised.find(stages);
+    if (found == mShaderVertexSpecialised.end())
+    {
+        const GLuint made = GlCompileStage(GL_FRAGMENT_SHADER,
+                                           std::string("#version 330 core\n#define ZELK_SHADER_VERTEX\n") +
+                                               StagesHeader(stages) + kFixedPixelSource,
+                                           nullptr);
+        found = mShaderVertexSpecialised.emplace(stages, made).first;
+    }
+    return found->second != 0 ? found->second : mShaderVertexPixelStages;
+}
+
+GlFixedFunction::Program* GlFixedFunction::LinkProgram(int32_t kind, const std::string& pixelHeader, std::string* error)
+{
+    const GLuint pixel =
+        GlCompileStage(GL_FRAGMENT_SHADER, std::string("#version 330 core\n") + pixelHeader + kFixedPixelSource, error);
+    if (pixel == 0)
+        return nullptr;
+    auto* program = new Program();
+    program->name = glCreateProgram();
+    glAttachShader(program->name, mVertexShaders[kind]);
+    glAttachShader(program->name, pixel);
+    glLinkProgram(program->name);
+    glDetachShader(program->name, mVertexShaders[kind]);
+    glDeleteShader(pixel);
+    GLint linked = 0;
+    glGetProgramiv(program->name, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program->name, sizeof(log), nullptr, log);
+        if (error != nullptr)
+            *error = log;
+        glDeleteProgram(program->name);
+        delete program;
+        return nullptr;
+    }
+    const GLuint name = program->name;
+    program->world = glGetUniformLocation(name, "uWorld");
+    program->view = glGetUniformLocation(name, "uView");
+    program->projection = glGetUniformLocation(name, "uProjection");
+    program->viewport = glGetUniformLocation(name, "uViewport");
+    program->hasDiffuse = glGetUniformLocation(name, "uHasDiffuse");
+    program->hasSpecular = glGetUniformLocation(name, "uHasSpecular");
+    LocatePixelStages(name, &program->pixel);
+    return program;
 }
 
 bool GlFixedFunction::Init(std::string* error)
@@ -313,44 +411,72 @@ bool GlFixedFunction::Init(std::string* error)
     for (int32_t kind = 0; kind < 2; ++kind)
     {
         const std::string header = std::string("#version 330 core\n") + (kind == 1 ? "#define PRETRANSFORMED\n" : "");
-        const GLuint vertex = GlCompileStage(GL_VERTEX_SHADER, header + kFixedVertexSource, error);
-        const GLuint pixel = vertex != 0 ? GlCompileStage(GL_FRAGMENT_SHADER, header + kFixedPixelSource, error) : 0;
-        if (pixel == 0)
-        {
-            if (vertex != 0)
-                glDeleteShader(vertex);
+        mVertexShaders[kind] = GlCompileStage(GL_VERTEX_SHADER, header + kFixedVertexSource, error);
+        if (mVertexShaders[kind] == 0)
             return false;
-        }
-        auto* program = new Program();
-        mPrograms[kind] = program;
-        program->name = glCreateProgram();
-        glAttachShader(program->name, vertex);
-        glAttachShader(program->name, pixel);
-        glLinkProgram(program->name);
-        glDeleteShader(vertex);
-        glDeleteShader(pixel);
-        GLint linked = 0;
-        glGetProgramiv(program->name, GL_LINK_STATUS, &linked);
-        if (linked == 0)
-        {
-            char log[1024] = {};
-            glGetProgramInfoLog(program->name, sizeof(log), nullptr, log);
-            if (error != nullptr)
-                *error = log;
+        // The stages read from uniforms, for a cascade whose own program does not link.
+        mGeneric[kind] = LinkProgram(kind, "", error);
+        if (mGeneric[kind] == nullptr)
             return false;
-        }
-        const GLuint name = program->name;
-        program->world = glGetUniformLocation(name, "uWorld");
-        program->view = glGetUniformLocation(name, "uView");
-        program->projection = glGetUniformLocation(name, "uProjection");
-        program->viewport = glGetUniformLocation(name, "uViewport");
-        program->hasDiffuse = glGetUniformLocation(name, "uHasDiffuse");
-        program->hasSpecular = glGetUniformLocation(name, "uHasSpecular");
-        LocatePixelStages(name, &program->pixel);
     }
     mShaderVertexPixelStages = GlCompileStage(
         GL_FRAGMENT_SHADER, std::string("#version 330 core\n#define ZELK_SHADER_VERTEX\n") + kFixedPixelSource, error);
     return mShaderVertexPixelStages != 0;
+}
+
+GlFixedFunction::StagesKey GlFixedFunction::CurrentStages(int32_t kind, uint32_t boundTextures) const
+{
+    StagesKey key{};
+    key[0] = static_cast<uint8_t>(kind);
+    // Fog on without a vertex fog mode: -1, which only an engine vertex shader's factor uses.
+    key[1] = static_cast<uint8_t>(FogModeValue() + 1);
+    key[2] = static_cast<uint8_t>(mAlphaTest != 0 ? (mAlphaFunc & 0xF) + 1 : 0);
+    for (int32_t stage = 0; stage < GL_FIXED_FUNCTION_STAGES; ++stage)
+    {
+        // Stages from the first disabled one on are never run: they do not tell programs apart.
+        if (mStages[stage][0] == GTOP_DISABLE)
+            break;
+        uint8_t* entry = &key[kStagesKeyHeader + stage * kStagesKeyStride];
+        for (int32_t i = 0; i < 6; ++i)
+            entry[i] = static_cast<uint8_t>(mStages[stage][i] & 0xFF);
+        const uint32_t set = mTexCoordIndex[stage];
+        entry[6] = static_cast<uint8_t>(set < 4 ? set : 0);
+        entry[7] = static_cast<uint8_t>((boundTextures >> stage) & 1);
+    }
+    return key;
+}
+
+std::string GlFixedFunction::StagesHeader(const StagesKey& key)
+{
+    std::string colourOps;
+    std::string alphaOps;
+    std::string coords;
+    std::string bound;
+    int32_t stages = 0;
+    for (int32_t stage = 0; stage < GL_FIXED_FUNCTION_STAGES; ++stage)
+    {
+        const uint8_t* entry = &key[kStagesKeyHeader + stage * kStagesKeyStride];
+        if (entry[0] != 0)
+            stages = stage + 1;
+        const char* comma = stage > 0 ? "," : "";
+        colourOps += comma + ("ivec3(" + std::to_string(entry[0] != 0 ? entry[0] : 1) + "," + std::to_string(entry[1]) +
+                              "," + std::to_string(entry[2]) + ")");
+        alphaOps += comma + ("ivec3(" + std::to_string(entry[0] != 0 ? entry[3] : 1) + "," + std::to_string(entry[4]) +
+                             "," + std::to_string(entry[5]) + ")");
+        coords += comma + std::to_string(entry[6]);
+        bound += comma + std::to_string(entry[7]);
+    }
+    const int32_t alphaFunc = key[2] != 0 ? key[2] - 1 : 0;
+    return "#define ZELK_FIXED_STAGES\n#define ZELK_STAGES " + std::to_string(stages) + "\n#define ZELK_COLOUR_OPS " +
+           colourOps + "\n#define ZELK_ALPHA_OPS " + alphaOps + "\n#define ZELK_TEX_COORDS " + coords +
+           "\n#define ZELK_BOUND " + bound + "\n#define ZELK_ALPHA_TEST " + (key[2] != 0 ? "1" : "0") +
+           "\n#define ZELK_ALPHA_FUNC " + std::to_string(alphaFunc) + "\n#define ZELK_FOG_MODE " +
+           std::to_string(static_cast<int32_t>(key[1]) - 1) + "\n";
+}
+
+int32_t GlFixedFunction::FogModeValue() const
+{
+    return mFogEnable == 0 ? 0 : mFogMode != GFOG_NONE ? static_cast<int32_t>(mFogMode) : -1;
 }
 
 void GlFixedFunction::LocatePixelStages(uint32_t program, GlPixelStageUniforms* uniforms)
@@ -429,7 +555,16 @@ void GlFixedFunction::SetRenderState(uint32_t state, uint32_t value)
 
 void GlFixedFunction::Use(const GlVertexLayout& layout, const GraphicsViewport& viewport, uint32_t boundTextures)
 {
-    const Program& program = *mPrograms[layout.pretransformed ? 1 : 0];
+    const int32_t kind = layout.pretransformed ? 1 : 0;
+    const StagesKey key = CurrentStages(kind, boundTextures);
+    auto found = mSpecialised.find(key);
+    if (found == mSpecialised.end())
+    {
+        // Made once per cascade; one that does not build is drawn by the generic program.
+        Program* made = LinkProgram(kind, StagesHeader(key), nullptr);
+        found = mSpecialised.emplace(key, made != nullptr ? made : nullptr).first;
+    }
+    const Program& program = found->second != nullptr ? *found->second : *mGeneric[kind];
     glUseProgram(program.name);
     glUniformMatrix4fv(program.world, 1, GL_FALSE, mWorld);
     glUniformMatrix4fv(program.view, 1, GL_FALSE, mView);
@@ -471,8 +606,7 @@ void GlFixedFunction::ApplyPixelStages(const GlPixelStageUniforms& uniforms, uin
     glUniform1i(uniforms.alphaTest, mAlphaTest != 0 ? 1 : 0);
     glUniform1i(uniforms.alphaFunc, static_cast<GLint>(mAlphaFunc));
     glUniform1f(uniforms.alphaRef, static_cast<float>(mAlphaRef));
-    // Fog on without a vertex fog mode: -1, which only an engine vertex shader's factor uses.
-    glUniform1i(uniforms.fogMode, mFogEnable == 0 ? 0 : mFogMode != GFOG_NONE ? static_cast<GLint>(mFogMode) : -1);
+    glUniform1i(uniforms.fogMode, FogModeValue());
     float fogColour[4];
     GlColourOfWord(mFogColour, fogColour);
     glUniform4fv(uniforms.fogColour, 1, fogColour);

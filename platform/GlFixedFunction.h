@@ -6,7 +6,9 @@
 
 #include "platform/GraphicsDriver.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace platform
@@ -52,12 +54,24 @@ struct GlPixelStageUniforms
 class GlFixedFunction
 {
 public:
+    // A cascade as the programs made for it know it: the vertex kind (0 transformed, 1
+    // pre-transformed, 2 an engine vertex shader's), the fog mode + 1, the alpha function + 1
+    // (0: no test), then per stage up to the first disabled one the six operations and
+    // arguments, the texture set and whether a texture is bound.
+    static constexpr int32_t kStagesKeyHeader = 3;
+    static constexpr int32_t kStagesKeyStride = 8;
+    using StagesKey = std::array<uint8_t, kStagesKeyHeader + kStagesKeyStride * GL_FIXED_FUNCTION_STAGES>;
+
     GlFixedFunction();
     ~GlFixedFunction();
     GlFixedFunction(const GlFixedFunction&) = delete;
     GlFixedFunction& operator=(const GlFixedFunction&) = delete;
 
-    // Compiles and links both programs; false with the compiler's log in *error.
+    // Compiles the vertex programs and links the generic programs, whose stages are read from
+    // uniforms; false with the compiler's log in *error. Each cascade in use gets a program of
+    // its own on its first draw, with its stages written in: a software renderer runs every
+    // branch of a choice read from a uniform for every pixel, and a flat page cost a menu
+    // frame some 50 ms of CPU so.
     bool Init(std::string* error);
     // Forgets the programs without deleting them: their context is gone.
     void Abandon();
@@ -73,16 +87,31 @@ public:
 
     // The pixel stages for an engine vertex shader (one without a pixel shader): a compiled
     // fragment shader reading the prologue's zelkDiffuseOut, zelkSpecularOut, zelkTextureOut[4]
-    // and zelkFog. Programs linked with it find and set its uniforms through the two calls below.
-    uint32_t ShaderVertexPixelStages() const { return mShaderVertexPixelStages; }
+    // and zelkFog, for the cascade in force (CurrentStages of kind 2), made on its first use;
+    // the generic one, whose stages are uniforms, when it does not build. Programs linked with
+    // it find and set its uniforms through the two calls below.
+    uint32_t ShaderVertexPixelStages(const StagesKey& stages);
+    // The cascade in force for a vertex kind, with the texture units bound.
+    StagesKey CurrentStages(int32_t kind, uint32_t boundTextures) const;
     static void LocatePixelStages(uint32_t program, GlPixelStageUniforms* uniforms);
     // Sets the pixel-stage uniforms of the current program.
     void ApplyPixelStages(const GlPixelStageUniforms& uniforms, uint32_t boundTextures) const;
 
 private:
     struct Program;
-    Program* mPrograms[2];
+    Program* LinkProgram(int32_t kind, const std::string& pixelHeader, std::string* error);
+    static std::string StagesHeader(const StagesKey& key);
+    // The fog mode the pixel stages apply: 0 none, -1 an engine vertex shader's factor, else
+    // the vertex fog mode.
+    int32_t FogModeValue() const;
+
+    uint32_t mVertexShaders[2] = {};
+    Program* mGeneric[2];
+    // Null for a cascade whose own program did not build.
+    std::map<StagesKey, Program*> mSpecialised;
     uint32_t mShaderVertexPixelStages = 0;
+    // 0 for a cascade whose own pixel stages did not build.
+    std::map<StagesKey, uint32_t> mShaderVertexSpecialised;
     uint32_t mStages[GL_FIXED_FUNCTION_STAGES][6] = {};
     uint32_t mTexCoordIndex[GL_FIXED_FUNCTION_STAGES] = {};
     float mWorld[16];

@@ -524,6 +524,12 @@ int32_t GlGraphicsDriver::Present()
     return TakeError();
 }
 
+void GlGraphicsDriver::WaitForDrawing()
+{
+    if (mDeviceMade)
+        glFinish();
+}
+
 void GlGraphicsDriver::BindTarget()
 {
     if (mRenderTarget == 0)

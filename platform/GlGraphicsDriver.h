@@ -71,6 +71,9 @@ public:
     int32_t CreateDevice(uint32_t adapter, const GraphicsPresentParams& params) override;
     void ReleaseDevice() override;
     int32_t Present() override;
+    // Waits until everything asked of the driver so far is drawn, as a present on a window
+    // waits for the frame: a measure of a frame's whole cost ends its frames so.
+    void WaitForDrawing();
     void HoldScreen(bool held) override { mScreenHeld = held; }
     int32_t Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     int32_t SetViewport(const GraphicsViewport& viewport) override;

@@ -178,7 +178,7 @@ void GlShaderPrograms::DeletePrograms(GraphicsHandle shader)
 {
     for (auto program = mPrograms.begin(); program != mPrograms.end();)
     {
-        if (program->first.first == shader || program->first.second == shader)
+        if (program->first.first.first == shader || program->first.first.second == shader)
         {
             glDeleteProgram(program->second.name);
             program = mPrograms.erase(program);
@@ -277,12 +277,14 @@ bool GlShaderPrograms::BindAttributes(GraphicsHandle declaration, uint32_t strid
     return true;
 }
 
-GlShaderPrograms::Program* GlShaderPrograms::Link(const Pair& pair, GlFixedFunction& fixedFunction,
+GlShaderPrograms::Program* GlShaderPrograms::Link(const ProgramKey& key, GlFixedFunction& fixedFunction,
                                                   std::string* error)
 {
+    const Pair& pair = key.first;
     auto vertex = mShaders.find(pair.first);
     auto pixel = mShaders.find(pair.second);
-    const GLuint pixelName = pair.second != 0 ? pixel->second.name : fixedFunction.ShaderVertexPixelStages();
+    const GLuint pixelName =
+        pair.second != 0 ? pixel->second.name : fixedFunction.ShaderVertexPixelStages(key.second);
     Program program;
     program.name = glCreateProgram();
     glAttachShader(program.name, vertex->second.name);
@@ -323,7 +325,7 @@ GlShaderPrograms::Program* GlShaderPrograms::Link(const Pair& pair, GlFixedFunct
     }
     if (pair.second == 0)
         GlFixedFunction::LocatePixelStages(name, &program.pixelStages);
-    return &(mPrograms[pair] = program);
+    return &(mPrograms[key] = program);
 }
 
 bool GlShaderPrograms::Use(GraphicsHandle vertexShader, GraphicsHandle pixelShader, const uint32_t* renderStates,
@@ -331,9 +333,10 @@ bool GlShaderPrograms::Use(GraphicsHandle vertexShader, GraphicsHandle pixelShad
 {
     if (!HasShader(vertexShader, GSHADER_VERTEX) || (pixelShader != 0 && !HasShader(pixelShader, GSHADER_PIXEL)))
         return false;
-    const Pair pair{vertexShader, pixelShader};
-    auto found = mPrograms.find(pair);
-    Program* program = found != mPrograms.end() ? &found->second : Link(pair, fixedFunction, error);
+    const ProgramKey key{Pair{vertexShader, pixelShader},
+                         pixelShader == 0 ? fixedFunction.CurrentStages(2, boundTextures) : GlFixedFunction::StagesKey{}};
+    auto found = mPrograms.find(key);
+    Program* program = found != mPrograms.end() ? &found->second : Link(key, fixedFunction, error);
     if (program == nullptr)
         return false;
     glUseProgram(program->name);

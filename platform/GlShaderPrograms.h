@@ -76,13 +76,16 @@ private:
         uint64_t pixelSent = 0;
     };
     using Pair = std::pair<GraphicsHandle, GraphicsHandle>;
+    // A vertex shader without a pixel shader links once per cascade of the fixed-function
+    // stages it draws with; a pair with a pixel shader has the empty cascade.
+    using ProgramKey = std::pair<Pair, GlFixedFunction::StagesKey>;
 
-    Program* Link(const Pair& pair, GlFixedFunction& fixedFunction, std::string* error);
+    Program* Link(const ProgramKey& key, GlFixedFunction& fixedFunction, std::string* error);
     void DeletePrograms(GraphicsHandle shader);
 
     std::map<GraphicsHandle, Shader> mShaders;
     std::map<GraphicsHandle, Declaration> mDeclarations;
-    std::map<Pair, Program> mPrograms;
+    std::map<ProgramKey, Program> mPrograms;
     float mVertexRegisters[256][4] = {};
     int32_t mIntegerRegister[4] = {};
     float mPixelRegisters[32][4] = {};

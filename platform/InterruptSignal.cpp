@@ -44,6 +44,11 @@ void IgnoreInterrupts()
     sRequested = 0;
 }
 
+void RequestInterrupt()
+{
+    sRequested = 1;
+}
+
 bool TakeInterruptRequest()
 {
     return sRequested.exchange(0) != 0;

@@ -15,6 +15,9 @@ void InstallInterruptHandler();
 // itself.
 void IgnoreInterrupts();
 
+// A request made inside the program (its display went away), taken as a signalled one is.
+void RequestInterrupt();
+
 // True once for every request noted since the last call.
 bool TakeInterruptRequest();
 // True while a request is noted and not yet taken. Long work (a frame's catch-up of physics

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/SdlLibrary.h"
+#include "platform/X11DisplayLoss.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,6 +121,11 @@ SdlWindowSystem::SdlWindowSystem(const std::string& driver) : mSdl(OpenSdl())
 
 SdlWindowSystem::~SdlWindowSystem()
 {
+    // On a display that went away SDL's close would speak to the server again, through a
+    // second connection of its own whose loss Xlib meets with exit(): the window and the
+    // video stay as they are for the little that is left of the process.
+    if (X11DisplayLost())
+        return;
     if (mWindow != nullptr)
         mSdl->SDL_DestroyWindow(mWindow);
     if (mUsable)
@@ -166,6 +172,8 @@ WindowId SdlWindowSystem::CreateWindow(const WindowDesc& desc)
         return 0;
     }
     mClientRect = {desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
+    // The display's loss closes the program through its close path, not Xlib's exit().
+    WatchX11DisplayOfWindow(mWindow);
     return SDL_MAIN_WINDOW;
 }
 

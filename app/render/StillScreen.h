@@ -19,6 +19,7 @@ public:
 
     // Something that may change the picture happened at now.
     void NoteActivity(Clock::time_point now) { mLastActivity = now; }
+    Clock::time_point LastActivity() const { return mLastActivity; }
     // The frame starting at now, in a game standing still or not, after a stir or not since
     // the last frame: whether it holds the screen.
     bool HoldsFrame(Clock::time_point now, bool still, bool stirred);

@@ -59,6 +59,8 @@ public:
     void BeginFrame(bool flag);
     // Something that may change the picture happened: a still game draws its frames again.
     void NoteActivity() { mStillScreen.NoteActivity(std::chrono::steady_clock::now()); }
+    // When something last noted that it may change the picture.
+    std::chrono::steady_clock::time_point LastActivity() const { return mStillScreen.LastActivity(); }
     // Whether the frame under way holds the screen (BeginFrame's choice).
     bool IsScreenHeld() const { return mScreenHeld; }
     // Once per session frame after the simulation: the frame-rate display key, the time

@@ -37,6 +37,12 @@ private:
 constexpr uint32_t kParticleFrameSeed = 0x5041524B;
 // 16-bit indices address this many vertices of one system.
 constexpr int64_t kParticleMaxVertices = 65536;
+// How much of a view one system's particles may cover in one draw, in views. Smoke round the
+// camera drawn whole is the view covered a hundred times over, each layer paid in full by a
+// renderer that blends pixel by pixel, for a haze its first few layers already give; over the
+// budget the particles largest on screen are left out first.
+constexpr float kParticleCoverageBudget = 2.0f;
+constexpr float kQuarterPi = 0.78539816f;
 
 void PutParticleVertex(uint8_t* v, float x, float y, float u, float vv, uint32_t colour)
 {
@@ -560,16 +566,46 @@ int32_t zelkParticleSystem::WriteFacedParticles(zelkScene* scene, zelkView* view
     if (lights != nullptr && lights->Count() > 0)
         intensity = lights->GetAt(0)->GetIntensity(2);
 
-    int32_t drawn = 0;
-    for (int32_t i = 0; i < mActiveCount && drawn < room; ++i)
+    // Where each particle stands and how much of the view it covers, as a share of the view:
+    // its sphere's disc over the view's rectangle.
+    float fovX = 0.0f;
+    float fovY = 0.0f;
+    view->GetFieldOfView(&fovX, &fovY);
+    const float halfHeight = std::tan(std::clamp(fovY, 0.01f, 3.0f) * 0.5f);
+    const float halfWidth = std::tan(std::clamp(fovX, 0.01f, 3.0f) * 0.5f);
+    const size_t count = static_cast<size_t>(mActiveCount);
+    mDrawWorlds.resize(count);
+    mDrawCoverage.resize(count);
+    float covered = 0.0f;
+    for (size_t i = 0; i < count; ++i)
     {
-        const zelkParticle& particle = *mActive[static_cast<size_t>(i)];
-        const zelkMatrix world = WorldOf(particle, facing, angles);
+        const zelkMatrix& world = mDrawWorlds[i] = WorldOf(*mActive[i], facing, angles);
         const Vector3 axes{world.m[0][0] + world.m[1][0] + world.m[2][0], world.m[0][1] + world.m[1][1] + world.m[2][1],
                            world.m[0][2] + world.m[1][2] + world.m[2][2]};
         const float radius = zelkMath::Length(axes) / 1.7320508f * mRadius;
-        if (!view->SphereInFrustum({world.m[3][0], world.m[3][1], world.m[3][2]}, radius, nullptr))
+        const Vector3 centre{world.m[3][0], world.m[3][1], world.m[3][2]};
+        float& coverage = mDrawCoverage[i] = -1.0f;
+        if (!view->SphereInFrustum(centre, radius, nullptr))
             continue;
+        // An eye inside a particle would see it over the whole view, a haze the particles
+        // round about give as well: it is never drawn.
+        const float distance = std::sqrt(zelkMath::DistanceSquared(centre, eye));
+        if (distance <= radius)
+            continue;
+        const float spread = radius / distance;
+        coverage = kQuarterPi * spread * spread / (halfWidth * halfHeight);
+        covered += coverage;
+    }
+    if (covered > kParticleCoverageBudget)
+        BoundCoverage(covered);
+
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < mActiveCount && drawn < room; ++i)
+    {
+        if (mDrawCoverage[static_cast<size_t>(i)] < 0.0f)
+            continue;
+        const zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+        const zelkMatrix& world = mDrawWorlds[static_cast<size_t>(i)];
         const float alpha = std::round(static_cast<float>(particle.color >> 24) * intensity);
         const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
         for (int32_t k = 0; k < mVerticesPerParticle; ++k)
@@ -594,6 +630,24 @@ int32_t zelkParticleSystem::WriteFacedParticles(zelkScene* scene, zelkView* view
         ++drawn;
     }
     return drawn;
+}
+
+void zelkParticleSystem::BoundCoverage(float covered)
+{
+    mDrawOrder.clear();
+    for (size_t i = 0; i < mDrawCoverage.size(); ++i)
+        if (mDrawCoverage[i] >= 0.0f)
+            mDrawOrder.push_back(static_cast<int32_t>(i));
+    std::sort(mDrawOrder.begin(), mDrawOrder.end(),
+              [this](int32_t a, int32_t b)
+              { return mDrawCoverage[static_cast<size_t>(a)] > mDrawCoverage[static_cast<size_t>(b)]; });
+    for (const int32_t i : mDrawOrder)
+    {
+        if (covered <= kParticleCoverageBudget)
+            break;
+        covered -= mDrawCoverage[static_cast<size_t>(i)];
+        mDrawCoverage[static_cast<size_t>(i)] = -1.0f;
+    }
 }
 
 int32_t zelkParticleSystem::WritePerVertexParticles(zelkView* view, uint8_t* out, int32_t room)

@@ -190,4 +190,12 @@ private:
     const void* mShader = nullptr;
     // Room for the sorted active particles' vertices.
     std::vector<uint8_t> mSortScratch;
+    // A faced draw's active particles, in the active order: where each stands, and how much of
+    // the view it covers (negative: not drawn).
+    std::vector<zelkMatrix> mDrawWorlds;
+    std::vector<float> mDrawCoverage;
+    std::vector<int32_t> mDrawOrder;
+    // Leaves out the particles of the last faced draw's lists that would cover the view beyond
+    // its budget, the largest on screen first.
+    void BoundCoverage(float covered);
 };

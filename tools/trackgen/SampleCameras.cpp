@@ -1,5 +1,6 @@
 #include "tools/trackgen/SampleCameras.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -10,13 +11,19 @@ namespace tools
 namespace
 {
 
-// Where the cameras stand: a fraction of the lap, and the height above the track. A stand
-// reaches 90 m and a tracking camera 150 m of the track either side of its point (0.031 and
-// 0.052 of the 2910 m lap); the tracking cameras after the first three close the gaps between
-// those reaches, so that the car is always within some camera's reach. Outside every reach
-// the director takes the nearest camera, a stand facing empty track as often as not.
+// Where the cameras stand: a fraction of the lap, and the height above the track. A tracking
+// camera reaches 150 m of the track either side of its point (0.052 of the 2910 m lap), and
+// the tracking cameras after the first three close the gaps between those reaches, so that the
+// car is always within some camera's reach: outside every reach the director takes the nearest
+// camera, a stand facing empty track as often as not. A stand does not turn: it reaches only
+// as far as its picture shows (kStandReach), and the last three tracking cameras share its
+// stretch.
 constexpr double kStaticStations[] = {0.05, 0.40, 0.72};
-constexpr double kTrackingStations[] = {0.22, 0.55, 0.88, 0.125, 0.32, 0.465, 0.645, 0.79, 0.975};
+constexpr double kTrackingStations[] = {0.22, 0.55, 0.88, 0.125, 0.32, 0.465, 0.645, 0.79, 0.975, 0.05, 0.40, 0.72};
+// A stand's field of view, degrees, and the share of its narrower half that its reach's
+// sphere may take as seen from it, so that a car within the reach stays in the picture.
+constexpr double kStandFov[2] = {55.0, 40.0};
+constexpr double kStandReach = 0.9;
 constexpr double kCameraHeight = 6.0;
 // How far beyond the drivable edge a camera stands, m.
 constexpr double kCameraSetback = 15.0;
@@ -80,7 +87,11 @@ std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
         dz /= length;
         Line(text, "  Orientation=(%.4f, %.4f, %.4f)\n", std::asin(dy), std::numbers::pi - std::atan2(-dx, -dz), 0.0);
         Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -spot.cx, -spot.cy, -spot.cz);
-        text += "  ActivationRadius=(90)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n}\n";
+        const double halfView = 0.5 * std::min(kStandFov[0], kStandFov[1]) * std::numbers::pi / 180.0;
+        char look[96];
+        std::snprintf(look, sizeof(look), "  ActivationRadius=(%.1f)\n  Fov=(%g, %g)\n", length * std::sin(halfView) * kStandReach,
+                      kStandFov[0], kStandFov[1]);
+        text += std::string(look) + "  ClipPlanes=(1, 1500)\n}\n";
     }
     number = 1;
     for (const double fraction : kTrackingStations)

@@ -243,21 +243,36 @@ std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMateri
     AddQuadFacing(*mesh, {0.7, 1.28, -0.3}, {-0.7, 1.28, -0.3}, {-0.7, 1.33, -0.28}, {0.7, 1.33, -0.28}, back, 0.0,
                   0.0, 3.0, 0.1);
     AddSurfaceOfLastSection(*mesh);
-    // The bonnet ahead of the screen, in the car's paint.
+    // The bonnet ahead of the screen, in the car's paint, as the driver sees it: from the
+    // dashboard's far edge, at its height along the middle (no slot between them to see the
+    // road through), down to the nose less steeply than the driver's sight lines fall, so that
+    // the whole of it shows in front of him. One that fell away faster hid behind its own crest
+    // and showed only as a thin line of paint across the road.
     UseMaterial(*mesh, gMaterialLibrary.GetMaterial(bodyMaterial));
     const std::vector<double> along = {-0.96, -1.3, -1.7, -2.05};
+    constexpr double kBonnetFoot = 0.88;
+    constexpr double kBonnetDrop = 0.12;
+    constexpr double kBonnetCamber = 0.04;
+    // How much of the side's picture, from the nose back, the bonnet's paint spans, m.
+    constexpr double kBonnetPaint = 0.3;
+    const auto height = [&along](size_t i)
+    { return kBonnetFoot - kBonnetDrop * (along[0] - along[i]) / (along[0] - along.back()); };
     for (size_t i = 0; i + 1 < along.size(); ++i)
     {
-        const double y0 = 0.935 - 0.03 * static_cast<double>(i) * static_cast<double>(i);
-        const double y1 = 0.935 - 0.03 * static_cast<double>(i + 1) * static_cast<double>(i + 1);
+        const double y0 = height(i);
+        const double y1 = height(i + 1);
         for (const double side : {1.0, -1.0})
         {
-            const Point3 a{0.0, y0 + 0.01, along[i]};
-            const Point3 b{side * 0.84, y0 - 0.03, along[i]};
-            const Point3 c{side * 0.84, y1 - 0.03, along[i + 1]};
-            const Point3 d{0.0, y1 + 0.01, along[i + 1]};
-            const auto [u0, v0] = std::pair{0.5 * (along[i] - kNose) / kLength, (kRoof - y0) / (kRoof - kFloor)};
-            const auto [u1, v1] = std::pair{0.5 * (along[i + 1] - kNose) / kLength, (kRoof - y1) / (kRoof - kFloor)};
+            const Point3 a{0.0, y0, along[i]};
+            const Point3 b{side * 0.84, y0 - kBonnetCamber, along[i]};
+            const Point3 c{side * 0.84, y1 - kBonnetCamber, along[i + 1]};
+            const Point3 d{0.0, y1, along[i + 1]};
+            // The paint of the body's nose, where the livery has no window: the side's picture
+            // at the bonnet's own place is the screen's dark corner.
+            const auto nosePaint = [&along](size_t k)
+            { return 0.5 * (kBonnetPaint * (along[k] - along.back()) / (along[0] - along.back()) + along.back() - kNose) / kLength; };
+            const auto [u0, v0] = std::pair{nosePaint(i), (kRoof - y0) / (kRoof - kFloor)};
+            const auto [u1, v1] = std::pair{nosePaint(i + 1), (kRoof - y1) / (kRoof - kFloor)};
             AddQuadFacing(*mesh, a, b, c, d, up, u0, v0, u1, v1);
         }
     }

@@ -1,5 +1,6 @@
 #include "app/ui/pages/Options_ShowroomMask.h"
 
+#include "app/render/VidMan.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Polygon.h"
 
@@ -32,6 +33,11 @@ int32_t Options_ShowroomMask::UpdatePicture()
 
 void Options_ShowroomMask::StepFade(float t)
 {
+    // Until it rests, clear or covering, the mask changes the picture: a still menu draws its
+    // frames meanwhile, instead of holding the screen on a car half seen through the white.
+    const bool resting = mHoldTime <= 0.0f && (mFadeIn != 0 ? mAlpha >= 255 : mAlpha <= 0);
+    if (!resting)
+        gVidMan.NoteActivity();
     if (mHoldTime > 0.0f)
     {
         mHoldTime -= t;

@@ -151,6 +151,47 @@ TEST_F(MirrorTest, AMenuOverTheSessionKeepsTheVirtualMirrorOff)
     EXPECT_EQ(mOnboard->GetMirrorView(), nullptr);
 }
 
+// "Toggle Mirror" (key 1): in the cockpit it switches "Rearview" and the mirror with it; in the
+// nose and bonnet views, which show no mirror of the car's, only the virtual mirror on the
+// screen, so there the key switches the mirror only while virtual mirrors are on.
+TEST_F(MirrorTest, TheMirrorKeySwitchesTheMirrorOfTheViewShown)
+{
+    // The car's mirror meshes show the texture the mirror draws into.
+    zelkTexture* carMirror = nullptr;
+    ASSERT_EQ(0, ZelkCreateRenderTexture(&carMirror, 64, 32, "MIRROR.BMP"));
+    struct Case
+    {
+        int32_t mode;
+        bool virtualMirrors;
+        bool switches;
+    };
+    for (const Case c : {Case{ONBOARD_COCKPIT, false, true}, Case{ONBOARD_COCKPIT, true, true},
+                         Case{ONBOARD_TVCOCKPIT, false, false}, Case{ONBOARD_TVCOCKPIT, true, true},
+                         Case{ONBOARD_NOSECAM, false, false}, Case{ONBOARD_NOSECAM, true, true}})
+    {
+        VirtualMirrors(c.virtualMirrors);
+        mOnboard->ReleaseMirror();
+        gPlrFile.GRAPHIC_rearview.Set(1);
+        mOnboard->CreateMirrors();
+        mOnboard->SelectMode(c.mode, 0, 1);
+        ASSERT_EQ(mOnboard->GetMirrorView(), mMirror) << c.mode;
+        const bool shownBefore = MirrorActive();
+        gHWInput.SetControl(CF_TOGGLE_MIRROR, 1);
+        mOnboard->HandleControls();
+        gHWInput.SetControl(CF_TOGGLE_MIRROR, 0);
+        EXPECT_EQ(gPlrFile.GRAPHIC_rearview.Get(), c.switches ? 0 : 1) << c.mode << " " << c.virtualMirrors;
+        if (c.switches)
+        {
+            EXPECT_TRUE(shownBefore) << c.mode << " " << c.virtualMirrors;
+            EXPECT_FALSE(MirrorActive()) << c.mode << " " << c.virtualMirrors;
+        }
+        else
+            EXPECT_FALSE(shownBefore) << "no mirror in view " << c.mode;
+    }
+    mOnboard->ReleaseMirror();
+    ZelkReleaseTexture(nullptr, carMirror);
+}
+
 // The car's own render texture carries the mirror; a plain "MIRROR.BMP" gives none and says so
 // once in the trace outside a session, and nothing while a session runs.
 TEST_F(MirrorTest, OnlyARenderTextureCarriesTheTextureMirror)

@@ -1,6 +1,7 @@
 // The sample race as a player sees it, on a real OpenGL driver (headless, Mesa's software
-// renderer): the cockpit and the trackside television cameras at the start and in a bend, the
-// track and the cars lit by the sun under the sky, in the fog. Each picture, halved, is compared
+// renderer): the cockpit and the trackside television cameras at the start and in a bend, and
+// the bonnet camera in the bend, the track and the cars lit by the sun under the sky, in the
+// fog. Each picture, halved, is compared
 // with its golden image; a picture that differs is kept in the temporary folder for a look and
 // the test names it. With CHICANE_PICTURES_DIR set the pictures are also written there whole
 // (scripts/make-pictures makes the documentation's screenshots so). The session's trace names
@@ -88,12 +89,16 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     EXPECT_TRUE(face.Open("FTFRAMERATE", {}, why)) << why;
     EXPECT_FALSE(face.FellBack()) << face.GetFile();
     Check(gl.Draw(1, VCAM_TRACKING), "RaceStartTelevision");
-    // Into the first bend at the end of the straight.
+    // Into the first bend at the end of the straight; from the cockpit the bonnet shows whole
+    // before the road.
     gl.Race().Run(24.0);
     Check(gl.Draw(0, VCAM_COCKPIT), "RaceBendCockpit");
     Check(gl.Draw(0, VCAM_TRACKING), "RaceBendTelevision");
     // The chase camera swings round behind the car within a second.
     Check(gl.Draw(0, VCAM_SWINGMAN, 1.0), "RaceBendChase");
+    // The bonnet camera: the road ahead over the bonnet, with nothing of the cockpit's inside
+    // across the picture.
+    Check(gl.Draw(0, VCAM_TVCOCKPIT), "RaceBendBonnet");
     // The session loaded and drew without a word of anything missing or broken: its fonts, TV
     // backgrounds, textures and scenes are all in the sample. The cars have no drivers yet.
     EXPECT_EQ(Reports(test::TraceCapture::Take()), "");

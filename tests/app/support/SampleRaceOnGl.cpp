@@ -86,6 +86,12 @@ PngImage SampleRaceOnGl::Draw(int32_t slot, int32_t cameraType, double settleSec
     return Picture();
 }
 
+void SampleRaceOnGl::WaitForDrawing()
+{
+    if (mDriver != nullptr)
+        mDriver->WaitForDrawing();
+}
+
 PngImage SampleRaceOnGl::Picture() const
 {
     const std::string shot = mFolder + "/shot.bmp";

@@ -38,6 +38,9 @@ public:
     // One drawn frame, as the game draws it after a frame's simulation; it stays in the back
     // buffer until the next.
     void DrawFrame(double frameSeconds);
+    // Waits until the driver has drawn every frame asked of it (Mesa draws on threads of its
+    // own), as a present on a window waits.
+    void WaitForDrawing();
     // The back buffer as it stands.
     PngImage Picture() const;
     // A picture halved in each direction, each pixel the mean of the four it covers.

@@ -343,6 +343,39 @@ TEST_F(zelkParticleSystemTest, DrawWritesOnlyVisibleParticlesTintedByTheirColour
     EXPECT_TRUE(test::RecordingDevice::Calls().empty());
 }
 
+// Smoke round the camera: a particle the eye stands in is never drawn, and the particles that
+// would cover the view more than twice over are left out, the largest on screen first; a cloud
+// seen from afar is drawn whole.
+TEST_F(zelkParticleSystemTest, ParticlesCoverTheViewAtMostTwiceTheLargestOnScreenLeftOutFirst)
+{
+    zelkView* view = CameraView(); // the eye at z = -50, looking towards the origin
+    zelkParticleParams params = Quads(64);
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, params), 0);
+    system.SetActiveCount(64);
+    // The culling radius is 4 (the quad's height): the eye stands in particle 0; particles 1 to
+    // 40 stand 6 to 10 m ahead of it, each covering much of the view; 41 to 63 far off, small.
+    system.SetParticlePosition(0, 0, 0, -49);
+    for (int32_t i = 1; i <= 40; ++i)
+        system.SetParticlePosition(i, 0.05f * static_cast<float>(i % 5), 0, -44.0f + 0.1f * static_cast<float>(i));
+    for (int32_t i = 41; i < 64; ++i)
+        system.SetParticlePosition(i, static_cast<float>(i - 52), 0, 150);
+    system.Draw(mScene, view);
+    // All the far ones, and of the near ones only what two views' worth holds: far fewer than
+    // the 63 in sight.
+    EXPECT_GE(system.mDrawnCount, 23);
+    EXPECT_LE(system.mDrawnCount, 23 + 8);
+    // The vertices written first are the first near particle drawn, not the one the eye is in:
+    // the farthest of the near ones (the smallest on screen) are those kept.
+    EXPECT_GT(Written(system, 0).z, -44.0f + 0.1f * 30.0f);
+
+    // The same cloud 200 m off: every particle drawn.
+    for (int32_t i = 0; i <= 40; ++i)
+        system.SetParticlePosition(i, 0.05f * static_cast<float>(i % 5), 0, 150.0f + 0.1f * static_cast<float>(i));
+    system.Draw(mScene, view);
+    EXPECT_EQ(system.mDrawnCount, 64);
+}
+
 TEST_F(zelkParticleSystemTest, AParticleWithAParentFollowsItWithoutBeingMoved)
 {
     zelkView* view = CameraView();

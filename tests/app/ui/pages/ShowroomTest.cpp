@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -443,6 +445,29 @@ TEST_F(ShowroomTest, TheMaskCoversAndClearsInThirteenStepsOfAHundredthOfASecond)
     EXPECT_FALSE(mask.IsVisible()) << "a clear mask hides";
     mask.OnPageLeave();
     EXPECT_EQ(mask.mFadeIn, 1);
+}
+
+// The first car page of a visit opened covered and froze so: the menus draw a still page only
+// for a second after each stir, and on a slow renderer the fade took longer, so the picture
+// stayed on the car seen through the white. Every step of a mask not at rest is a change of
+// the picture, as a stir is; a mask at rest is none.
+TEST_F(ShowroomTest, TheMaskKeepsTheStillMenusDrawingUntilItRests)
+{
+    Options_ShowroomMask mask;
+    Place(mask, 0, 0, 1024, 768);
+    mask.OnPageEnter();
+    int32_t steps = 0;
+    while (mask.IsVisible() && steps < 200)
+    {
+        const auto before = std::chrono::steady_clock::now();
+        mask.StepFade(Options_ShowroomMask::kStepSeconds);
+        EXPECT_GE(gVidMan.LastActivity(), before) << "step " << steps << ", alpha " << mask.mAlpha;
+        ++steps;
+    }
+    EXPECT_FALSE(mask.IsVisible());
+    const auto rested = std::chrono::steady_clock::now();
+    mask.StepFade(Options_ShowroomMask::kStepSeconds);
+    EXPECT_LT(gVidMan.LastActivity(), rested) << "a clear mask changes nothing";
 }
 
 } // namespace
