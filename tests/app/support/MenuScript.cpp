@@ -7,6 +7,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "platform/Window.h"
 
@@ -153,6 +154,28 @@ MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
                           atY = y;
                           return true;
                       });
+}
+
+MenuScript& MenuScript::ClickRow(const std::string& list, const std::string& row, int32_t frameLimit)
+{
+    return ClickPoint("click \"" + row + "\" in \"" + list + "\"", frameLimit, [list, row](int32_t& x, int32_t& y) {
+        const auto* box = dynamic_cast<const qorv::Options_SelectBox*>(ShownGizmo(list));
+        if (box == nullptr || box->mRowHeight <= 0)
+            return false;
+        const int32_t last = std::min(box->GetCount(), box->mFirstRow + box->mVisibleRows);
+        for (int32_t index = box->mFirstRow; index < last; ++index)
+        {
+            const std::string text = box->GetItemText(index) != nullptr ? box->GetItemText(index) : "";
+            if (text.substr(0, text.find('\t')) != row)
+                continue;
+            // The rows end where the scroll column begins.
+            const int32_t right = box->GetPointX(0) > box->mLeft ? box->GetPointX(0) : box->mRight;
+            x = (box->mLeft + right) / 2;
+            y = box->mTop + box->mRowsTop + (index - box->mFirstRow) * box->GetPitch() + box->GetPitch() / 2;
+            return true;
+        }
+        return false;
+    });
 }
 
 MenuScript& MenuScript::ClickBack(int32_t frameLimit)
