@@ -156,6 +156,25 @@ MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
                       });
 }
 
+MenuScript& MenuScript::ClickButtonIn(const std::string& gizmo, const std::string& caption, int32_t frameLimit)
+{
+    return ClickPoint("click \"" + caption + "\" in \"" + gizmo + "\"", frameLimit,
+                      [gizmo, caption](int32_t& x, int32_t& y) {
+                          const qorv::Options_Gizmo* parent = ShownGizmo(gizmo);
+                          for (const qorv::Options_Gizmo* child = parent != nullptr ? parent->GetFirstChild() : nullptr;
+                               child != nullptr; child = child->GetNextSibling())
+                          {
+                              const char* third = child->GetCaption(3).c_str();
+                              if (caption != (third[0] != '\0' ? third : child->GetCaptionText()) || !child->IsVisible())
+                                  continue;
+                              x = (child->mLeft + child->mRight) / 2;
+                              y = (child->mTop + child->mBottom) / 2;
+                              return true;
+                          }
+                          return false;
+                      });
+}
+
 MenuScript& MenuScript::ClickRow(const std::string& list, const std::string& row, int32_t frameLimit)
 {
     return ClickPoint("click \"" + row + "\" in \"" + list + "\"", frameLimit, [list, row](int32_t& x, int32_t& y) {
