@@ -28,13 +28,6 @@ std::string ValueOf(const char* name)
     return box != nullptr ? box->GetText() : "";
 }
 
-// The gizmo the shown page's focus lit, by name; "" for none.
-std::string Lit()
-{
-    Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
-    const Options_Gizmo* lit = page != nullptr ? page->GetFocusedGizmo() : nullptr;
-    return lit != nullptr ? lit->GetName() : "";
-}
 
 class OptionsJourneyTest : public test::ScriptedGameRun
 {
@@ -61,9 +54,9 @@ TEST_F(OptionsJourneyTest, GraphicsValuesChangeByKeysAndArrowsAndAreKept)
         .WaitForPage("GRAPHICS OPTIONS", 60)
         .ClickAt(1000, 760)
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { firstLit = Lit(); })
+        .Do("note the lit row", [&] { firstLit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { secondLit = Lit(); })
+        .Do("note the lit row", [&] { secondLit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kRight)
         .Idle(2)
         .Click("SHADOWS LESS")
@@ -118,7 +111,7 @@ TEST_F(OptionsJourneyTest, DrivingAidsChangeByKeysAndArrowsAndAreKept)
         .WaitForPage("DRIVING AIDS PAGE", 60)
         .ClickAt(1000, 760)
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { lit = Lit(); })
+        .Do("note the lit row", [&] { lit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kLeft)
         .Click("STABILITY CONTROL MORE")
         .Idle(2)

@@ -381,6 +381,15 @@ std::string MenuScript::ShownPage()
     return shown != nullptr ? shown : "";
 }
 
+std::string MenuScript::LitGizmo()
+{
+    qorv::OptionsScreens* menus = MenuScript::FrontMenus();
+    const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
+    qorv::Options_Page* page = shown != nullptr ? menus->FindPage(shown) : nullptr;
+    const qorv::Options_Gizmo* lit = page != nullptr ? page->GetFocusedGizmo() : nullptr;
+    return lit != nullptr ? lit->GetName() : "";
+}
+
 void MenuScript::Frame()
 {
     if (mFrames > 0)

@@ -133,6 +133,8 @@ public:
     static qorv::OptionsScreens* FrontMenus();
     // The page those menus show; "" without menus or page.
     static std::string ShownPage();
+    // The name of the gizmo the keys lit on that page; "" for none.
+    static std::string LitGizmo();
 
 private:
     struct Entry
