@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace qorv
 {
@@ -25,6 +26,31 @@ void SayDataError(const std::string& text)
 {
     std::fprintf(stderr, "%s.\n", text.c_str());
     LogSinkStack::instance().write(text);
+}
+
+namespace
+{
+
+thread_local DataFileScope* sReading = nullptr;
+
+} // namespace
+
+DataFileScope::DataFileScope(std::string file) : mFile(std::move(file)), mOuter(sReading)
+{
+    sReading = this;
+}
+
+DataFileScope::~DataFileScope()
+{
+    sReading = mOuter;
+}
+
+bool DataFileScope::SayFault(const std::string& message)
+{
+    if (sReading == nullptr)
+        return false;
+    SayDataErrorOnce("\"" + sReading->mFile + "\" cannot be read as it is: \"" + message + "\"");
+    return true;
 }
 
 } // namespace qorv

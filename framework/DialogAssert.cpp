@@ -1,5 +1,6 @@
 #include "framework/DialogAssert.h"
 
+#include "framework/DataReport.h"
 #include "framework/LogSinkStack.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
@@ -16,6 +17,9 @@ bool ShowYesNoWarning(const std::string& caption, const std::string& text)
 
 void ReportFailure(const char* caption, const std::string& message)
 {
+    // A check that fails while a data file is read is the file's fault: said, never a box.
+    if (DataFileScope::SayFault(message))
+        return;
     LogSinkStack::instance().write(message);
     const std::string text = "Assert:'" + message + "'.\r\n\r\nDo you want to ignore it and continue?";
     if (ShowYesNoWarning(caption, text))

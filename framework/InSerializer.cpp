@@ -1,5 +1,6 @@
 #include "framework/InSerializer.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/MemoryBuffer.h"
 #include "framework/ResourceId.h"
@@ -36,10 +37,11 @@ bool InSerializer::objectClassAllowed(const std::string& className, int line) co
 {
     if (m_objectClasses.count(className))
         return true;
+    // The data's fault, not the program's: said once each.
     if (line > 0)
-        DIALOG_ASSERT_TEXT(false, "Class '" << className << "' may not be read here (line " << line << ")");
+        SayDataErrorOnce("Class '" + className + "' may not be read here (line " + std::to_string(line) + ")");
     else
-        DIALOG_ASSERT_TEXT(false, "Class '" << className << "' may not be read here");
+        SayDataErrorOnce("Class '" + className + "' may not be read here");
     return false;
 }
 
@@ -73,7 +75,9 @@ InSerializer& InSerializer::readMemoryBuffer(const SafePointer<MemoryBuffer>& bu
             target->setSize(0);
         return *this;
     }
-    DIALOG_ASSERT(size <= std::numeric_limits<uint>::max());
+    if (size > std::numeric_limits<uint32_t>::max())
+        SayDataErrorOnce("A memory buffer of " + std::to_string(size) +
+                         " bytes is read as its low 32 bits (\"size <= std::numeric_limits<uint>::max()\")");
     size &= std::numeric_limits<uint32_t>::max();
     if (!target)
         return *this;

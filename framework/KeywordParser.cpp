@@ -1,5 +1,6 @@
 #include "framework/KeywordParser.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileErrorReport.h"
 #include "framework/NumberText.h"
@@ -98,10 +99,11 @@ public:
     {
     }
 
+    // A list of values is said by the parser, which knows the file and the line; the first
+    // value is taken.
+    bool takesOneText() const override { return true; }
     bool parse(const Arguments& arguments) override
     {
-        DIALOG_ASSERT_TEXT(arguments.size() == 1,
-                           "Only one string argument supported, found " << arguments.size() << " arguments");
         const KeywordParser::Argument& argument = arguments.front();
         std::string text = argument.text;
         const bool upper = m_caseMode == KeywordParser::STRING_UPPER ||
@@ -514,10 +516,12 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
             continue;
         if (!line.context.empty())
         {
+            // A fault of the file, not of the program: said once, and its keyword lines are
+            // dropped until a context the parser knows.
             const auto found = m_contexts.find(line.context);
-            DIALOG_ASSERT_TEXT(found != m_contexts.end(), "Unknown context [" << line.context << "] in "
-                                                                              << fileName << " at line "
-                                                                              << lineNumber);
+            if (found == m_contexts.end())
+                SayDataErrorOnce("Unknown context [" + line.context + "] in " + fileName + " at line " +
+                                 std::to_string(lineNumber));
             current = found != m_contexts.end() ? &found->second : nullptr;
             skipping = current == nullptr;
             continue;
@@ -533,9 +537,9 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
             continue;
         if (current == nullptr)
         {
-            DIALOG_ASSERT_TEXT(
-                skipping, "Have to set context ([GENERAL] etc) first before adding keywords. Error at line "
-                              << lineNumber << " in " << fileName);
+            if (!skipping)
+                SayDataErrorOnce("Have to set context ([GENERAL] etc) first before adding keywords. Error at line " +
+                                 std::to_string(lineNumber) + " in " + fileName);
             skipping = true;
             continue;
         }
@@ -550,6 +554,9 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         {
             if (m_badNumber.line == 0 && it->second->takesNumbers())
                 noteBadNumber(line, lineNumber);
+            if (it->second->takesOneText() && line.arguments.size() != 1)
+                SayDataErrorOnce("Only one string argument supported, found " + std::to_string(line.arguments.size()) +
+                                 " arguments at line " + std::to_string(lineNumber) + " in " + fileName);
             if (!it->second->parse(line.arguments))
                 break;
         }

@@ -44,6 +44,8 @@ public:
         // Whether the values are numbers (integers, floats, doubles), so that a value that
         // holds none is a bad number.
         virtual bool takesNumbers() const { return false; }
+        // Whether the keyword takes one text, so that a list of values is a fault of the file.
+        virtual bool takesOneText() const { return false; }
 
     private:
         friend class KeywordParser;

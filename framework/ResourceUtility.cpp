@@ -1,5 +1,6 @@
 #include "framework/ResourceUtility.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/ResourceManager.h"
 
@@ -31,8 +32,8 @@ void ResourceUtility::readResource(InSerializer& serializer, ResourceObject*& ob
         // class it is, so that no file can hand a reader a resource of another kind.
         if (!manager.isOfClass(*existing, className))
         {
-            DIALOG_ASSERT_TEXT(false, "Resource '" << idText << "' is a '" << existing->getClassName()
-                                                   << "', not a '" << className << "'");
+            SayDataErrorOnce("Resource '" + idText + "' is a '" + existing->getClassName() + "', not a '" + className +
+                             "'");
             return;
         }
         m_dependencyTree.push(idText);

@@ -47,8 +47,9 @@ std::string ReadSetting(const std::string& key)
     char piece[1024];
     while (!found && std::fgets(piece, sizeof(piece), in) != nullptr)
     {
+        // A zero byte ends the piece where it stands, so a piece can add nothing at all.
         line += piece;
-        if (line.back() != '\n' && !std::feof(in))
+        if ((line.empty() || line.back() != '\n') && !std::feof(in))
             continue;
         const std::string text = Trimmed(line);
         line.clear();

@@ -4,6 +4,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "engine/animation/SkeletonFileReader.h"
+#include "framework/DataReport.h"
 
 #include <algorithm>
 #include <string>
@@ -15,13 +16,21 @@ namespace
 {
 
 // The reader's reports go to the trace's progress lines, formatted only when the trace writes
-// them, and its problems to its error lines. Nothing traces while a session runs.
+// them, and its problems to its error lines and, once each, to the error output. Nothing
+// traces while a session runs.
 SkeletonFileReader TraceReader(const std::string& name)
 {
     const bool quiet = gGameState.GetState() == GSTATE_DYN;
     SkeletonFileReader reader(
         [name, quiet](SkeletonLogLevel level, const char* line)
         {
+            if (level == SKELETON_LOG_PROBLEM)
+            {
+                std::string problem = line;
+                while (!problem.empty() && (problem.back() == '.' || problem.back() == '\n'))
+                    problem.pop_back();
+                SayDataErrorOnce("Animation file \"" + name + "\": " + problem);
+            }
             if (!quiet)
                 TRACE_LINE(level == SKELETON_LOG_PROBLEM ? TRACE_ERROR : TRACE_PROGRESS, "animation: %s: %s",
                            name.c_str(), line);

@@ -16,6 +16,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/FileUtil.h"
+#include "framework/DataReport.h"
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
@@ -72,13 +73,16 @@ std::shared_ptr<const Data> SessionFile(std::map<std::string, std::shared_ptr<co
     for (const char* folder : kAnimationFolders)
     {
         // Regular files only: a name that is a folder ("." or "Pit") is not an animation.
-        if (!ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
+        const std::string path = std::string(folder) + fileName;
+        if (!ReadWholeFile(path.c_str(), bytes))
             continue;
         if (std::shared_ptr<const Data> data = read(bytes))
         {
             files[key] = data;
             return data;
         }
+        SayDataErrorOnce("The animation file \"" + platform::ResolveDataPath(path) +
+                         "\" cannot be read: what it animates is left out");
     }
     return nullptr;
 }

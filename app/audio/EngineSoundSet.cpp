@@ -1,5 +1,6 @@
 #include "app/audio/EngineSoundSet.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -40,8 +41,11 @@ void EngineRevBlock::SetFadeWidths(const std::unique_ptr<TonkSound>* sounds)
             const EngineRevEntry& before = mEngineRevSound[i - 1];
             if (entry.mMaxRPS <= before.mMaxRPS || entry.mMinRPS <= before.mMinRPS)
             {
-                DIALOG_ASSERT_TEXT(false, "Engine sound entry " << i << " does not climb above entry " << i - 1
-                                                                << " in *.AUD file; it and the entries after it stay silent");
+                // Its speeds tell it from another file's: the block does not know its file.
+                const auto rpm = [](float rps) { return std::to_string(std::lround(rps / kVehSoundRpmToRps)); };
+                SayDataErrorOnce("Engine sound entry " + std::to_string(i) + " (" + rpm(entry.mMinRPS) + " to " +
+                                 rpm(entry.mMaxRPS) + " rpm) does not climb above entry " + std::to_string(i - 1) +
+                                 " in *.AUD file; it and the entries after it stay silent");
                 return;
             }
             const float overlap = before.mMaxRPS - entry.mMinRPS;
@@ -109,25 +113,23 @@ void EngineSoundSet::Reset()
     }
 }
 
-void EngineSoundSet::SetLoadBlend(float low, float high)
+const char* EngineSoundSet::SetLoadBlend(float low, float high)
 {
+    const char* fault = nullptr;
     if (!(low < high))
     {
-        DIALOG_ASSERT(low < high &&
-                      "Bad engine load range in *.AUD file, power minimum should be less than coast maximum");
+        fault = "Bad engine load range in *.AUD file, power minimum should be less than coast maximum";
         low = 0.5f * (low + high);
         high = low + 0.001f;
     }
     const float inverse = 1.0f / (high - low);
     // Values so large that the width is lost or overflows blend nothing: the range stays.
     if (!std::isfinite(low) || !std::isfinite(high) || !(high > low) || !std::isfinite(inverse))
-    {
-        DIALOG_ASSERT(!"Engine load range in *.AUD file out of reach; the range stays");
-        return;
-    }
+        return "Engine load range in *.AUD file out of reach; the range stays";
     mLoadLow = low;
     mLoadHigh = high;
     mInvLoadWidth = inverse;
+    return fault;
 }
 
 bool EngineSoundSet::SetSpeedBlend(SoundSpeedBlend& blend, float min, float max)
@@ -136,43 +138,36 @@ bool EngineSoundSet::SetSpeedBlend(SoundSpeedBlend& blend, float min, float max)
     const float high = max * kVehSoundRpmToRps;
     const float inverse = 1.0f / (high - low);
     if (!(max > min) || !(high > low) || !std::isfinite(inverse) || !(inverse > 0.0f))
-    {
-        DIALOG_ASSERT(max > min && "maxRPM > minRPM");
         return false;
-    }
     blend.mLow = low;
     blend.mHigh = high;
     blend.mInvWidth = inverse;
     return true;
 }
 
-void EngineSoundSet::SetCoastBlendRPM(float min, float max)
+const char* EngineSoundSet::SetCoastBlendRPM(float min, float max)
 {
-    SetSpeedBlend(mCoastBlend, min, max);
+    return SetSpeedBlend(mCoastBlend, min, max) ? nullptr : "maxRPM > minRPM";
 }
 
-void EngineSoundSet::SetPowerBlendRPM(float min, float max)
+const char* EngineSoundSet::SetPowerBlendRPM(float min, float max)
 {
-    SetSpeedBlend(mPowerBlend, min, max);
+    return SetSpeedBlend(mPowerBlend, min, max) ? nullptr : "maxRPM > minRPM";
 }
 
-void EngineSoundSet::SetTrannyRPMTorque(int32_t type, float rpm, float maxTorque)
+const char* EngineSoundSet::SetTrannyRPMTorque(int32_t type, float rpm, float maxTorque)
 {
     if (type < VS_COAST_TRANNY_1 || type > VS_POWER_TRANNY_2)
-    {
-        DIALOG_ASSERT((type >= (VS_COAST_TRANNY_1)) && (type <= (VS_POWER_TRANNY_2)));
-        return;
-    }
+        return "(type >= (VS_COAST_TRANNY_1)) && (type <= (VS_POWER_TRANNY_2))";
     const float inverseRPS = 1.0f / (rpm * kVehSoundRpmToRps);
     const float inverseTorque = 1.0f / maxTorque;
-    if (!(rpm > 0.0F) || !(maxTorque > 0.0F) || !std::isfinite(inverseRPS) || !std::isfinite(inverseTorque))
-    {
-        DIALOG_ASSERT(rpm > 0.0F && std::isfinite(inverseRPS));
-        DIALOG_ASSERT(maxTorque > 0.0F && std::isfinite(inverseTorque));
-        return;
-    }
+    if (!(rpm > 0.0F) || !std::isfinite(inverseRPS))
+        return "rpm > 0.0F && std::isfinite(inverseRPS)";
+    if (!(maxTorque > 0.0F) || !std::isfinite(inverseTorque))
+        return "maxTorque > 0.0F && std::isfinite(inverseTorque)";
     mTrannyInvRPS[type - VS_COAST_TRANNY_1] = inverseRPS;
     mTrannyInvTorque[type - VS_COAST_TRANNY_1] = inverseTorque;
+    return nullptr;
 }
 
 void EngineSoundSet::Blend(int32_t priority, float speed, float load, const float* position, const float* velocity,

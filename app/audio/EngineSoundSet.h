@@ -66,15 +66,17 @@ struct EngineSoundSet
     // Empties the blocks and the sounds and puts the blends and transmission pairs back; the
     // power/free blend and the engagement stay.
     void Reset();
+    // Each setter answers null when it took the values, else what is wrong with them, for the
+    // sound file's reader to say.
     // Load below low plays the coast block, above high the free block. low must lie below high:
-    // otherwise reported, and low := the midpoint, high := midpoint + 0.001.
-    void SetLoadBlend(float low, float high);
+    // otherwise low := the midpoint, high := midpoint + 0.001.
+    const char* SetLoadBlend(float low, float high);
     // The transmission cross-fades in rpm. max must exceed min and both must be positive:
-    // otherwise reported and refused, keeping what was there.
-    void SetCoastBlendRPM(float min, float max);
-    void SetPowerBlendRPM(float min, float max);
-    // type 15..18; rpm and maxTorque positive: otherwise reported and refused.
-    void SetTrannyRPMTorque(int32_t type, float rpm, float maxTorque);
+    // otherwise refused, keeping what was there.
+    const char* SetCoastBlendRPM(float min, float max);
+    const char* SetPowerBlendRPM(float min, float max);
+    // type 15..18; rpm and maxTorque positive: otherwise refused.
+    const char* SetTrannyRPMTorque(int32_t type, float rpm, float maxTorque);
 
     // The engine's sounds for one frame at engine speed (rad/s), load and volume.
     void Blend(int32_t priority, float speed, float load, const float* position, const float* velocity,

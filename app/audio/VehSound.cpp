@@ -6,6 +6,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/VehMan.h"
 #include "app/slots/Slot.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
@@ -56,11 +57,12 @@ std::shared_ptr<const VehSoundScript> DefaultSoundScript()
         if (!kept.mFailureReported)
         {
             kept.mFailureReported = true;
-            DIALOG_ASSERT(!"Unable to load default vehicle sound effects file.");
+            SayDataError("Unable to load default vehicle sound effects file \"" + path +
+                         "\": the cars have no default sounds");
         }
         return nullptr;
     }
-    std::shared_ptr<const VehSoundScript> script = VehSound::ParseSoundText(text.data(), text.size());
+    std::shared_ptr<const VehSoundScript> script = VehSound::ParseSoundText(text.data(), text.size(), path);
     // Kept only under a stamp: without one it serves this car alone.
     if (stamped)
     {

@@ -74,11 +74,15 @@ public:
     int32_t Load();
     // Reads a sound file into the name tables and this car's parameters: 0 read, 1 not opened.
     int32_t ReadSoundFile(const char* path, VehSoundNames& inside, VehSoundNames& outside);
-    // The same over the text of a file.
-    void ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside);
+    // The same over the text of a file; source names the file in the reports of its faults.
+    void ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside,
+                       const std::string& source = "");
     // What a sound file's text sets, read once and applied to any number of cars: applying it
-    // does what ReadSoundText over the same text does.
-    static std::shared_ptr<const VehSoundScript> ParseSoundText(const char* text, size_t size);
+    // does what ReadSoundText over the same text does. A fault of the file (an entry that
+    // cannot be played, a name outside the sound folders) is said once when it is applied,
+    // naming source and the line, and the value is left out.
+    static std::shared_ptr<const VehSoundScript> ParseSoundText(const char* text, size_t size,
+                                                                const std::string& source = "");
     void ApplySoundScript(const VehSoundScript& script, VehSoundNames& inside, VehSoundNames& outside);
     // A sound file's text, plain or enciphered: true when it opened.
     static bool ReadSoundFileText(const char* path, std::string& text);
@@ -203,7 +207,7 @@ public:
 
 private:
     void ResetDriveAndBrakes();
-    void ApplyRevEntry(const VehSoundEffect& effect);
+    void ApplyRevEntry(const VehSoundEffect& effect, const std::string& source);
     void CreateTypeSounds(const VehSoundNames& inside, const VehSoundNames& outside);
     void UpdateTransmission(const EngineSoundSet& set);
     void PlayRequests(const EngineSoundSet& set, float engineVolume, const Vector3& source);

@@ -8,6 +8,7 @@
 #include "app/slots/Slot.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/AsciiCase.h"
 
@@ -194,11 +195,15 @@ struct VehSoundEffect
     uint32_t blocks = 0;
     float values[3] = {};
     std::string name;
+    // The line of the file (from 1) that set it.
+    int32_t line = 0;
 };
 
 struct VehSoundScript
 {
     std::vector<VehSoundEffect> effects;
+    // The file read, for the reports of its faults; "" when none was named.
+    std::string source;
 };
 
 namespace
@@ -218,6 +223,7 @@ private:
     {
         VehSoundEffect& effect = mScript.effects.emplace_back();
         effect.kind = kind;
+        effect.line = mLineNumber;
         return effect;
     }
     void ReadNameLine(const char* rest, uint8_t view);
@@ -232,6 +238,8 @@ private:
 
     VehSoundScript& mScript;
     FileLine mLine;
+    // The line being read, from 1.
+    int32_t mLineNumber = 0;
     std::vector<char> mKeyText;
     std::vector<const char*> mKeys;
     int32_t mNumKeys = 0;
@@ -264,6 +272,7 @@ void AudReader::Read(const std::vector<std::string>& lines)
     size_t next = 0;
     while (next < lines.size())
     {
+        mLineNumber = static_cast<int32_t>(next) + 1;
         if (!Take(lines[next++]))
             continue;
         const char* text = mLine.mLine;
@@ -428,22 +437,36 @@ void AudReader::ReadGeneralLine()
 
 } // namespace
 
-std::shared_ptr<const VehSoundScript> VehSound::ParseSoundText(const char* text, size_t size)
+std::shared_ptr<const VehSoundScript> VehSound::ParseSoundText(const char* text, size_t size, const std::string& source)
 {
     std::vector<std::string> lines;
     SplitAudLines(text, size, lines);
     auto script = std::make_shared<VehSoundScript>();
+    script->source = source;
     AudReader reader(*script);
     reader.Read(lines);
     return script;
 }
 
-void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside)
+void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside,
+                             const std::string& source)
 {
-    ApplySoundScript(*ParseSoundText(text, size), inside, outside);
+    ApplySoundScript(*ParseSoundText(text, size, source), inside, outside);
 }
 
-void VehSound::ApplyRevEntry(const VehSoundEffect& effect)
+namespace
+{
+
+// A fault of a sound file: said once, naming the file and its line.
+void SaySoundFileFault(const std::string& source, const VehSoundEffect& effect, const std::string& text)
+{
+    const std::string file = source.empty() ? std::string("A sound file") : "\"" + source + "\"";
+    SayDataErrorOnce(file + ", line " + std::to_string(effect.line) + ": " + text);
+}
+
+} // namespace
+
+void VehSound::ApplyRevEntry(const VehSoundEffect& effect, const std::string& source)
 {
     const int32_t index = effect.target;
     EngineSoundSet* sets[2] = {&mEngineSets[kInside], &mEngineSets[kOutside]};
@@ -466,8 +489,9 @@ void VehSound::ApplyRevEntry(const VehSoundEffect& effect)
             }
             if (!(entry.mMaxRPS > entry.mMinRPS) || !std::isfinite(entry.mInvNaturalRPS))
             {
-                DIALOG_ASSERT_TEXT(false, "Engine sound entry " << index
-                                                                << " in *.AUD file needs MaximumRPM above MinimumRPM");
+                SaySoundFileFault(source, effect,
+                                  "Engine sound entry " + std::to_string(index) +
+                                      " in *.AUD file needs MaximumRPM above MinimumRPM; the entry is left out");
                 return;
             }
             view_blocks[b]->mEngineRevSound[index] = entry;
@@ -520,25 +544,29 @@ void VehSound::ApplySoundScript(const VehSoundScript& script, VehSoundNames& ins
             (effect.view == kInside ? inside : outside)[effect.target] = StreamFileEntry(effect.name.c_str());
             break;
         case VehSoundEffect::kBadName:
-            DIALOG_ASSERT_TEXT(false, "Sound name '" << effect.name
-                                                     << "' in *.AUD file must stay below the sound folders");
+            SaySoundFileFault(script.source, effect,
+                              "Sound name '" + effect.name + "' in *.AUD file must stay below the sound folders; it is left out");
             break;
         case VehSoundEffect::kRevEntry:
-            ApplyRevEntry(effect);
+            ApplyRevEntry(effect, script.source);
             break;
         case VehSoundEffect::kTranny:
-            if (effect.target == -1)
-                set.SetCoastBlendRPM(a, b);
-            else if (effect.target == -2)
-                set.SetPowerBlendRPM(a, b);
-            else
-                set.SetTrannyRPMTorque(effect.target, a, b);
+        {
+            const char* fault = effect.target == -1   ? set.SetCoastBlendRPM(a, b)
+                                : effect.target == -2 ? set.SetPowerBlendRPM(a, b)
+                                                      : set.SetTrannyRPMTorque(effect.target, a, b);
+            if (fault != nullptr)
+                SaySoundFileFault(script.source, effect,
+                                  "the transmission's values (" + std::to_string(a) + ", " + std::to_string(b) +
+                                      ") cannot be used; they are left out (\"" + fault + "\")");
             break;
+        }
         case VehSoundEffect::kTrannyRamp:
             mInvTrannyRampSpeed = a;
             break;
         case VehSoundEffect::kLoadBlend:
-            set.SetLoadBlend(a, b);
+            if (const char* fault = set.SetLoadBlend(a, b))
+                SaySoundFileFault(script.source, effect, fault);
             break;
         case VehSoundEffect::kPlain:
             *plain[effect.target] = a;
@@ -548,11 +576,11 @@ void VehSound::ApplySoundScript(const VehSoundScript& script, VehSoundNames& ins
             break;
         case VehSoundEffect::kBrakeBlend:
             if (!ReadBrakePair(a, b, mBrakeBlendLow, mBrakeBlendHigh, mInvBrakeBlend))
-                DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
+                SaySoundFileFault(script.source, effect, "BrakeBlendSpeeds out of order; they are left out");
             break;
         case VehSoundEffect::kBrakeFade:
             if (!ReadBrakePair(a, b, mBrakeFadeLow, mBrakeFadeHigh, mInvBrakeFade))
-                DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
+                SaySoundFileFault(script.source, effect, "BrakeFadeSpeeds out of order; they are left out");
             break;
         case VehSoundEffect::kBrakePressure:
             mInvBrakePressure = a;
@@ -603,7 +631,7 @@ int32_t VehSound::ReadSoundFile(const char* path, VehSoundNames& inside, VehSoun
 {
     std::string text;
     const bool opened = ReadSoundFileText(path, text);
-    ReadSoundText(text.data(), text.size(), inside, outside);
+    ReadSoundText(text.data(), text.size(), inside, outside, path);
     return opened ? 0 : 1;
 }
 

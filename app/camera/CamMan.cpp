@@ -518,6 +518,36 @@ void CamMan::ViewVehicle(int32_t slotID)
     gTvOverlayMan.ShowPage(1, false);
 }
 
+namespace
+{
+
+// A car out on the circuit: in the session, driven or played back, neither in the pit lane nor
+// in its garage.
+bool IsOutOnCircuit(const Slot& slot)
+{
+    const Vehicle& car = slot.mVehicle;
+    return (slot.mSlotFlags & SLOTFLAG_ACTIVE) != 0 && car.GetControl() != CONTROL_NONE && !car.IsInPitLane() &&
+           !car.IsInGarage();
+}
+
+} // namespace
+
+void CamMan::FollowVehicleInMenus(int32_t slotID, bool force)
+{
+    if (gGameState.IsRaceSession() || !gGameState.IsMenuMode() || mMenuFollow == 0)
+        return;
+    if (slotID < 0 || slotID >= kSlotCount)
+        return;
+    const Slot* current = gDynMan.PCurrentOrNull();
+    if (current != nullptr && current->mVehicle.IsInPitLane())
+        ViewVehicle(slotID);
+    if (!IsOutOnCircuit(*gDynMan.PAbsoluteSlot(slotID)))
+        return;
+    current = gDynMan.PCurrentOrNull();
+    if (force || current == nullptr || !IsOutOnCircuit(*current))
+        ViewVehicle(slotID);
+}
+
 void CamMan::ViewPlayerVehicle()
 {
     ViewVehicle(gDynMan.GetPlayerSlotID());

@@ -92,6 +92,13 @@ public:
     void ViewVehicle(int32_t slotID);
     void ViewPlayerVehicle();
     void ViewNextVehicle(bool back);
+    // While the menus show over a session other than a race and a menu page lets the view
+    // follow the cars (SetMenuFollow): the view goes to the car when the viewed car is in the
+    // pit lane, and otherwise only to a car out on the circuit, when forced or when the viewed
+    // car is not out on the circuit itself.
+    void FollowVehicleInMenus(int32_t slotID, bool force);
+    void SetMenuFollow(bool on) { mMenuFollow = on ? 1 : 0; }
+    bool IsMenuFollowOn() const { return mMenuFollow != 0; }
     void UpdateViewedVehicle();
     // The graphics view mode of the viewed car that the active type implies.
     int32_t GetViewedCarViewMode() const;
@@ -179,6 +186,8 @@ private:
     int32_t mAutoSwitchMax = 0;
     float mAutoSwitchRemaining = 0.0f;
     int32_t mViewedSlot = -1;
+    // Set by the menu page that shows the session's view; it allows FollowVehicleInMenus.
+    uint8_t mMenuFollow = 0;
     uint8_t mFreeLookActive = 0;
     float mFreeLookPitchSpeed = 0.0f;
     float mFreeLookPitch = 0.0f;

@@ -15,4 +15,12 @@ void ReportProblemV(const char* subject, const char* format, va_list arguments)
     TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s: %s", subject, text);
 }
 
+void ReportProblem(const char* subject, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ReportProblemV(subject, format, arguments);
+    va_end(arguments);
+}
+
 } // namespace qorv

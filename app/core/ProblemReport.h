@@ -9,5 +9,6 @@ namespace qorv
 {
 
 void ReportProblemV(const char* subject, const char* format, va_list arguments);
+void ReportProblem(const char* subject, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace qorv

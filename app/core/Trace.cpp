@@ -65,19 +65,34 @@ private:
 
 TraceReports sReports;
 
+// True the first time a calling line asks: a caller on a per-frame path says its report once.
+bool FirstTimeAt(const std::string& site)
+{
+    static std::mutex guard;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> lock(guard);
+    return seen.insert(site).second;
+}
+
+// The part of a source path after its last separator.
+const char* SourceName(const char* sourcePath)
+{
+    const char* name = sourcePath != nullptr ? sourcePath : "";
+    for (const char* p = name; *p != '\0'; ++p)
+    {
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    }
+    return name;
+}
+
 // A trace line asked for while a session runs is a fault of the line's caller, shown once for
 // each calling line: a caller on a per-frame path would otherwise report every frame.
 void ReportTraceWhileDriving(const char* name, int32_t line)
 {
-    static std::mutex guard;
-    static std::set<std::string> reported;
     const std::string site = std::string(name) + " line " + std::to_string(line);
-    {
-        std::lock_guard<std::mutex> lock(guard);
-        if (!reported.insert(site).second)
-            return;
-    }
-    ReportFailure("Assert", "gGameState.GetState() != GSTATE_DYN (a trace from " + site + ")");
+    if (FirstTimeAt("check " + site))
+        ReportFailure("Assert", "gGameState.GetState() != GSTATE_DYN (a trace from " + site + ")");
 }
 
 } // namespace
@@ -132,18 +147,34 @@ void Trace::Open()
 
 bool Trace::Check(int32_t level, const char* sourcePath, int32_t line)
 {
-    const char* name = sourcePath != nullptr ? sourcePath : "";
-    for (const char* p = name; *p != '\0'; ++p)
-    {
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
-    }
+    const char* name = SourceName(sourcePath);
     if (gGameState.GetState() == GSTATE_DYN)
         ReportTraceWhileDriving(name, line);
     if (mLevel < level || mFile == nullptr)
         return false;
     Print("\n%-12.12s%5d: ", name, line);
     return true;
+}
+
+void Trace::Report(int32_t level, const char* sourcePath, int32_t line, const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    const char* name = SourceName(sourcePath);
+    if (gGameState.GetState() != GSTATE_DYN)
+    {
+        if (Check(level, sourcePath, line))
+            Print("%s", text);
+        return;
+    }
+    if (!FirstTimeAt("report " + std::string(name) + " line " + std::to_string(line)))
+        return;
+    if (mLevel >= level && mFile != nullptr)
+        Print("\n%-12.12s%5d: %s", name, line, text);
+    std::fprintf(stderr, "%s\n", text);
 }
 
 void Trace::Print(const char* format, ...)

@@ -37,6 +37,12 @@ public:
     // and the line number) is then written already and Print completes the line.
     bool Check(int32_t level, const char* sourcePath, int32_t line);
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A line that a running session may reach and that whoever runs the program should see
+    // (a peer's car that is not installed here): outside a session an ordinary trace line;
+    // while one runs, written to the trace and the error output once for each calling line,
+    // never through the check, which would report the trace itself as a fault.
+    void Report(int32_t level, const char* sourcePath, int32_t line, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
 
     int32_t GetLevel() const { return mLevel; }
 
@@ -56,6 +62,9 @@ extern Trace gLog;
         if (::qorv::gLog.Check((level), __FILE__, __LINE__))                                                 \
             ::qorv::gLog.Print(__VA_ARGS__);                                                                 \
     } while (0)
+
+// A line that a running session may reach and someone should see: TRACE_REPORT(1, "Slot %d ...", slot).
+#define TRACE_REPORT(level, ...) ::qorv::gLog.Report((level), __FILE__, __LINE__, __VA_ARGS__)
 
 // A trace line that a running session may reach (a peer's bad data, a full queue): written only
 // while no session runs, since a trace during a session is a fault.

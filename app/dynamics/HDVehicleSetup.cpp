@@ -11,6 +11,7 @@
 #include "app/slots/Slot.h"
 #include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleLoadData.h"
+#include "framework/DataReport.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/physics/ConstraintGains.h"
 
@@ -97,6 +98,8 @@ void HDVehicle::SetupClock()
 
 int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, const char* logFolder)
 {
+    // What the car's values make fail while the model is built is the car file's fault.
+    const DataFileScope reading(load.definitionFile.c_str());
     // A car the model cannot be built for, or that could never take a step, leaves it empty,
     // never half built.
     if (BindPhysicalModel(load.physicalModelFile.c_str(), logFolder) != 0 ||

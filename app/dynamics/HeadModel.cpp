@@ -6,6 +6,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/PhysicalConstants.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -86,6 +87,7 @@ bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refP
     BlowFishFile file;
     if (fileName == nullptr || fileName[0] == '\0' || !file.ReadOpen(fileName, SFMODE_ASCII))
         return false;
+    mFileName = fileName;
     // The body-frame car points are taken relative to the reference pose.
     const Matrix3d reference = Matrix3d::FromEuler(refOri);
     FileLine line;
@@ -255,7 +257,8 @@ bool HeadModel::FindRestingPosition(const RigidBody* chassis, int32_t rounds)
     }
     if (!settled)
     {
-        DIALOG_ASSERT(!"Failed to determine resting head position");
+        SayDataErrorOnce("\"" + mFileName + "\": the head's springs cannot hold it at rest; it stays at its reference "
+                         "pose (\"Failed to determine resting head position\")");
         // Springs that cannot hold the head would let it fall or fly apart while the car
         // drives: the head stays at its reference pose without them.
         mSprings.clear();

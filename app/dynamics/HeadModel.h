@@ -82,6 +82,8 @@ public:
     std::vector<HeadSpring> mSprings;
     // "" or "<file>: <key>=<value> is outside <low> to <high>" for the first value refused.
     std::string mRefusal;
+    // The head file loaded, for the report of a head its springs cannot hold.
+    std::string mFileName;
 
 private:
     // Keeps the first refusal: the file's name, then the formatted key and value.

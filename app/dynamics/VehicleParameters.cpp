@@ -348,7 +348,9 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     {
         TRACE_LINE(1, "ForwardGears %d outside 1..%d", static_cast<int>(mNumGears),
                    static_cast<int>(kMaxGears));
-        DIALOG_ASSERT((mNumGears >= 1) && (mNumGears <= kMaxGears));
+        SayDataErrorOnce(DefinitionReport(load.definitionFile.c_str(), 0,
+                                          "ForwardGears=" + std::to_string(mNumGears) + " lies outside 1 to " +
+                                              std::to_string(kMaxGears) + "; the nearest end is taken"));
         mNumGears = std::clamp(mNumGears, 1, kMaxGears);
     }
     for (int32_t g = 0; g <= mNumGears; ++g)

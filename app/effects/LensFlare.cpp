@@ -71,7 +71,7 @@ void LensFlare::ReadElement(const FileLine& source)
     if (!line.ReadNamePair("TEXTURE", texture) || texture[0] == '\0')
     {
         TRACE_LINE(TRACE_ERROR, "UError in lensflare in specialfx.tec\"%s\"", source.mLine);
-        DIALOG_ASSERT(!"Error in lensflare in specialfx.tec");
+        source.SayFault("a lens flare element names no texture; it is left out (\"Error in lensflare in specialfx.tec\")");
         return;
     }
     if (mElementCount >= kMaxElements)

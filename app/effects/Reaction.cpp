@@ -100,7 +100,8 @@ bool ReadReactionFileName(FileLine& line, const char* keyword, const char* exten
     {
         TRACE_LINE(TRACE_ERROR, "%s name \"%s\" is too long: at most %d characters with its extension", keyword,
                    name.c_str(), static_cast<int32_t>(fieldSize - 1));
-        ReportFailure("Assert", std::string(keyword) + " name too long for its field: see log file");
+        line.SayFault(std::string(keyword) + " name \"" + name + "\" is too long for its field; it is left out (\"" +
+                      keyword + " name too long for its field\")");
         out.clear();
         return false;
     }
@@ -122,13 +123,13 @@ int32_t ReactionDisplayBits()
 
 } // namespace
 
-int32_t ParseBlendMode(const char* name)
+int32_t ParseBlendMode(const FileLine& line, const char* name)
 {
     for (const auto& entry : kBlendNames)
         if (platform::EqualsNoCase(name, entry.name))
             return entry.value;
     TRACE_LINE(TRACE_ERROR, "Unknown blend mode %s in terrain.ini", name);
-    DIALOG_ASSERT(!"Unknown blend mode");
+    line.SayFault(std::string("unknown blend mode \"") + name + "\"; mode 1 is taken (\"Unknown blend mode\")");
     return 1;
 }
 
@@ -160,17 +161,24 @@ bool Reaction::Parse(FileLine& line)
     {
         // The line is dropped: a reaction without a type has nothing to draw.
         TRACE_LINE(TRACE_ERROR, "Unrecognized reaction \"%s\"", value);
-        DIALOG_ASSERT(!"Unrecognized reaction.  See log file.");
+        line.SayFault(std::string("unrecognized reaction \"") + value +
+                      "\"; the line is left out (\"Unrecognized reaction.  See log file.\")");
         return false;
     }
     mType = type;
 
     float number = 0.0f;
+    // Keys of the second spray only; on another reaction they mean nothing.
+    const auto spray2Only = [&](const char* keyword)
+    {
+        if (mType != RT_SPRAY2)
+            line.SayFault(std::string(keyword) + " belongs to a SPRAY2 reaction only; it is ignored (\"mType == RT_SPRAY2\")");
+    };
     if (line.ReadFloats("AlphaVariability", &number))
-        DIALOG_ASSERT(mType == RT_SPRAY2);
+        spray2Only("AlphaVariability");
     if (line.ReadFloats("DISTBETWEENPARTICLES", &number))
     {
-        DIALOG_ASSERT(mType == RT_SPRAY2);
+        spray2Only("DISTBETWEENPARTICLES");
         if (mType == RT_SPRAY2 && number > 0.0f)
             gDistBetweenParticles = number;
         else if (mType == RT_SPRAY2)
@@ -242,9 +250,9 @@ void Reaction::ReadFlagsAndColours(FileLine& line)
     ReadReactionFlags(line, "PARTICLE", kShapeWords, data.flags);
     char value[FileLine::kLineSize];
     if (line.ReadNamePair("DESTBLEND", value))
-        data.blend = (data.blend & 0xFFFFu) | static_cast<uint32_t>(ParseBlendMode(value)) << 16;
+        data.blend = (data.blend & 0xFFFFu) | static_cast<uint32_t>(ParseBlendMode(line, value)) << 16;
     if (line.ReadNamePair("SRCBLEND", value))
-        data.blend = (data.blend & 0xFFFF0000u) | (static_cast<uint32_t>(ParseBlendMode(value)) & 0xFFFFu);
+        data.blend = (data.blend & 0xFFFF0000u) | (static_cast<uint32_t>(ParseBlendMode(line, value)) & 0xFFFFu);
 }
 
 bool Reaction::IsSame(const Reaction& compare) const
@@ -272,7 +280,6 @@ bool ReactionSet::AddReaction(Reaction* reaction)
     {
         TRACE_LINE(TRACE_ERROR, "A terrain material has more than %d reactions: the reaction of type %d is left out",
                    kMaxReactions, reaction != nullptr ? reaction->mType : -1);
-        DIALOG_ASSERT(mNumReactions < (8));
         return false;
     }
     mReactions[mNumReactions++] = reaction;

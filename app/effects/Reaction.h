@@ -199,7 +199,7 @@ struct ReactionSet
 {
     static constexpr int32_t kMaxReactions = 8;
 
-    // False, leaving the set, when it is full (reported).
+    // False, leaving the set, when it is full (the reader says so, naming the line).
     bool AddReaction(Reaction* reaction);
     bool Has(int32_t type) const;
 
@@ -224,6 +224,6 @@ struct ReactionSet
 
 // The Direct3D blend value of a blend name (any case); an unknown name is reported and gives
 // 1 (ZERO).
-int32_t ParseBlendMode(const char* name);
+int32_t ParseBlendMode(const FileLine& line, const char* name);
 
 } // namespace qorv

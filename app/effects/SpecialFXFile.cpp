@@ -13,6 +13,7 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <cctype>
@@ -127,6 +128,8 @@ bool SpecialFX::LoadFile(const char* path, const char* description)
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return false;
+    // Whatever the file's values make fail is its fault, said as such.
+    const DataFileScope reading(path);
     std::string track = description != nullptr ? description : "";
     for (char& c : track)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -241,7 +244,10 @@ bool SpecialFX::LoadFile(const char* path, const char* description)
                                return;
                            if (IsReactionLine(line))
                                if (Reaction* reaction = ReadReaction(line))
-                                   material->mReactionSet.AddReaction(reaction);
+                                   if (!material->mReactionSet.AddReaction(reaction))
+                                       line.SayFault("a terrain material has more than " +
+                                                     std::to_string(ReactionSet::kMaxReactions) +
+                                                     " reactions; this one is left out (\"mNumReactions < (8)\")");
                            material->ParseLine(line, variables);
                        });
     file.Close();

@@ -62,7 +62,7 @@ constexpr struct
 
 } // namespace
 
-void TerrainMaterial::ReadSound(const char* value)
+void TerrainMaterial::ReadSound(const FileLine& line, const char* value)
 {
     for (const auto& sound : kSounds)
         if (std::strcmp(value, sound.name) == 0)
@@ -72,7 +72,8 @@ void TerrainMaterial::ReadSound(const char* value)
             mImpactSound = sound.impact;
             return;
         }
-    DIALOG_ASSERT(!"Unrecognized terrain feedback sound.");
+    line.SayFault(std::string("unrecognized terrain feedback sound \"") + value +
+                  "\"; the material keeps its sounds (\"Unrecognized terrain feedback sound.\")");
 }
 
 void TerrainMaterial::SetPatterns(const char* text)
@@ -110,7 +111,8 @@ bool TerrainMaterial::ReadValue(FileLine& line, const char* keyword, float& out,
         TRACE_LINE(TRACE_ERROR,
                    "Could not find track variable \"%s\" referenced with keyword \"%s\" in terrain.ini",
                    value, keyword);
-        DIALOG_ASSERT(!"Could not find track variable ... see log file for details");
+        line.SayFault(std::string("could not find track variable \"") + value + "\" referenced with keyword \"" +
+                      keyword + "\"; the value is left as it was (\"Could not find track variable\")");
         return false;
     }
     out = variable->mValue;
@@ -140,7 +142,7 @@ void TerrainMaterial::ParseLine(FileLine& line, const TrackVariables& variables)
     line.ReadBools("WALLSKIDS", &mWallSkids);
     ReadValue(line, "SINK", mSink, variables);
     if (line.ReadNamePair("SOUND", word))
-        ReadSound(word);
+        ReadSound(line, word);
     char patterns[FileLine::kLineSize];
     if (line.ReadString("MATERIALS", patterns))
         SetPatterns(patterns);

@@ -60,7 +60,7 @@ public:
 
 private:
     // The three sounds of a SOUND value; an unknown value leaves them.
-    void ReadSound(const char* value);
+    void ReadSound(const FileLine& line, const char* value);
 };
 
 } // namespace qorv

@@ -77,7 +77,8 @@ void Weather::Init()
 
 void Weather::Restart(int32_t keepForecast)
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered Weather::Restart()");
+    // A lesson of the driving school restarts the weather while its session runs.
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entered Weather::Restart()");
     if (!keepForecast)
         ClearNodes();
     mFlash = 0.0f;

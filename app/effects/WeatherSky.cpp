@@ -229,7 +229,7 @@ void WeatherSky::ApplySkyEvent(const Event& event)
     if (day == nullptr || sunrise == nullptr || sunset == nullptr || !IsSetName(day, "DYTEX") ||
         !IsSetName(sunrise, "SRTEX") || !IsSetName(sunset, "SSTEX"))
     {
-        TRACE_LINE(TRACE_ERROR, "Sky event of %d bytes ignored", event.GetSize());
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Sky event of %d bytes ignored", event.GetSize());
         return;
     }
     if (std::strcmp(day, mDaySet) == 0 && std::strcmp(sunrise, mSunriseSet) == 0 && std::strcmp(sunset, mSunsetSet) == 0)

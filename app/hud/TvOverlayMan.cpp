@@ -279,6 +279,11 @@ void TvOverlayMan::Update()
 
     if (mPitBoardShown && mPitBoard != nullptr)
         mPitBoard->Run(frameTime);
+
+    // The school's prompts run in every frame of the driving view; the page itself keeps to the
+    // school's lessons.
+    if (mSchoolPrompt != nullptr && !mEscapeMenuShown)
+        mSchoolPrompt->Run(frameTime);
 }
 
 } // namespace qorv

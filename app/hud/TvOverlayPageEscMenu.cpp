@@ -6,7 +6,10 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/hud/TvPageText.h"
 #include "app/shell/DrivingSchool.h"
+#include "engine/util/StringUtil.h"
+#include "engine/util/TimeSplit.h"
 
 #include <cstring>
 #include <utility>
@@ -20,6 +23,8 @@ namespace
 constexpr const char* kEscapeMenuFile = "UIData\\EscMenu.mnu";
 constexpr int32_t kEscapeMenuBackground = 11;
 constexpr int32_t kAdvancedLesson = 2;
+// The attempt's time stands this far under its grade, pixels.
+constexpr int32_t kResultTimeLine = 40;
 
 struct EscapeMenuLayout
 {
@@ -84,8 +89,20 @@ void DrawLessonResult()
             continue;
         const int32_t w = gVidMan.GetScreenWidth();
         const int32_t h = gVidMan.GetScreenHeight();
-        gTvOverlayMan.DrawText(gDictionary.Translate(shown.text), static_cast<int32_t>(w * 0.25f) - 8, h / 7 - 110,
-                               shown.colour, 2, 0, 1.8f, 1.8f);
+        const int32_t x = static_cast<int32_t>(w * 0.25f) - 8;
+        const int32_t y = h / 7 - 110;
+        gTvOverlayMan.DrawText(gDictionary.Translate(shown.text), x, y, shown.colour, 2, 0, 1.8f, 1.8f);
+        // A passed attempt's time under its grade.
+        if (shown.result == DrivingSchool::kResultSilver || shown.result == DrivingSchool::kResultGold)
+        {
+            int32_t minutes = 0;
+            float seconds = 0.0f;
+            SplitMinutesSeconds(gDrivingSchool.mAttemptTime, minutes, seconds);
+            char text[64];
+            FormatOut(text, sizeof text, "%s %d:%06.3f", gDictionary.Translate("TIME"), minutes,
+                      static_cast<double>(seconds));
+            gTvOverlayMan.DrawText(text, x, y + kResultTimeLine, kTvWhite, 2, 0, 1.0f, 1.0f);
+        }
     }
 }
 
@@ -125,6 +142,12 @@ TvOverlayPageEscMenu::~TvOverlayPageEscMenu()
 
 int32_t TvOverlayPageEscMenu::Draw()
 {
+    // The school's lessons change their kind within a session (observe, train, attempt): the
+    // menu shows the page of the lesson now under way.
+    const char* page = EscapeMenuPage();
+    const char* shown = mMenu->GetCurrentPageName();
+    if (shown == nullptr || std::strcmp(shown, page) != 0)
+        mMenu->GoToPageByName(page, 0);
     DrawLessonResult();
     mMenu->Update();
     mMenu->SetStartedFlag(1);

@@ -154,7 +154,9 @@ private:
     float mTimeLeft = kTvCaptionSeconds;
 };
 
-// The driving school's instructions over the lesson.
+// The driving school's instructions over a lesson the pupil drives (training and attempt),
+// drawn while the lesson runs and not once it is over. It hands the pupil's camera back when a
+// rolling start gives the pupil the car.
 class TvOverlayPageSchoolPrompt : public TvOverlayPage
 {
 public:

@@ -1,14 +1,10 @@
-// The pit board, shown for 4 s over its background at the right edge, and the driving
-// school's prompt page: the countdown, the suggested gear and speed, the time left.
+// The pit board, shown for 4 s over its background at the right edge.
 #include "app/hud/TvOverlayPages.h"
 #include "app/hud/TvPageText.h"
 
 #include "app/core/Dictionary.h"
 #include "app/hud/TvOverlayMan.h"
-#include "app/player/PlayerFile.h"
-#include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
-#include "app/shell/DrivingSchool.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
 
@@ -41,43 +37,6 @@ int32_t TvOverlayPagePitBoard::Draw()
         CopyOut(label, sizeof label, gDictionary.Translate(labels[line]));
         TvText(label, labelX, lines[line], kTvWhite, 0, 2, 1.0f);
         TvText(values[line], valueX, lines[line], kTvAmber, 1, 2, 1.0f);
-    }
-    return 0;
-}
-
-int32_t TvOverlayPageSchoolPrompt::Draw()
-{
-    const DrivingSchool& school = gDrivingSchool;
-    if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_DRIVINGSCHOOL || school.mIdle || school.mFinished)
-        return 0;
-    const float x = static_cast<float>(gVidMan.GetScreenWidth()) - TvX(232.0f);
-    float y = TvY(151.0f);
-    char text[96];
-    // The standing start's countdown, then the suggestions at the current node and the time
-    // left against the line.
-    if (school.GetCountdown() > 0.0f)
-    {
-        FormatOut(text, sizeof text, "%d", static_cast<int32_t>(school.GetCountdown()) + 1);
-        TvText(text, x + TvX(100.0f), y, kTvAmber, 1, 2, 2.0f);
-        return 0;
-    }
-    if (school.mLesson.mSuggestedStats != 0)
-    {
-        char label[64];
-        CopyOut(label, sizeof label, gDictionary.Translate("SUGGESTED"));
-        TvText(label, x + TvX(5.0f), y, kTvWhite, 0, 2, 1.0f);
-        FormatOut(text, sizeof text, "%d  %d km/h", school.GetSuggestedGear(),
-                  static_cast<int32_t>(school.GetSuggestedSpeed() * 3.6f + 0.5f));
-        TvText(text, x + TvX(200.0f), y, kTvAmber, 1, 2, 1.0f);
-        y += TvY(20.0f);
-    }
-    if (school.mRunning)
-    {
-        char label[64];
-        CopyOut(label, sizeof label, gDictionary.Translate("TIME LEFT"));
-        TvText(label, x + TvX(5.0f), y, kTvWhite, 0, 2, 1.0f);
-        FormatOut(text, sizeof text, "%.2f", static_cast<double>(school.GetTimeMargin()));
-        TvText(text, x + TvX(200.0f), y, kTvAmber, 1, 2, 1.0f);
     }
     return 0;
 }

@@ -85,7 +85,7 @@ int32_t LobbyClient::Pump()
     const uint64_t got = m_socket->read(bytes, sizeof bytes);
     if (got > 0 && !m_blockStream->Receive(bytes, static_cast<uint32_t>(got)))
     {
-        TRACE_LINE(TRACE_ERROR, "Lobby: a damaged block arrived; the connection ends");
+        TRACE_REPORT(TRACE_ERROR, "Lobby: a damaged block arrived; the connection ends");
         m_dropPending = true;
         return 1;
     }
@@ -154,7 +154,7 @@ int32_t LobbyClient::RunLogin(const std::string& userName, bool asServer, const 
     uint16_t port = 0;
     if (!LobbyEndpoint(text, host, port))
     {
-        TRACE_LINE(TRACE_ERROR, "Lobby: no lobby server is set (setting \"LobbyServer\", host:port)");
+        TRACE_REPORT(TRACE_ERROR, "Lobby: no lobby server is set (setting \"LobbyServer\", host:port)");
         return kLobbyLoginNoConnection;
     }
     if (!m_sockets.isValid())
@@ -163,7 +163,7 @@ int32_t LobbyClient::RunLogin(const std::string& userName, bool asServer, const 
     network::Address address;
     if (!m_sockets.isValid() || !m_sockets->resolveAddress(host + ":" + std::to_string(port), address))
     {
-        TRACE_LINE(TRACE_ERROR, "Lobby: the lobby server %s cannot be found", text.c_str());
+        TRACE_REPORT(TRACE_ERROR, "Lobby: the lobby server %s cannot be found", text.c_str());
         return kLobbyLoginNoConnection;
     }
     m_socket = m_sockets->createSocketStream();

@@ -41,7 +41,7 @@ uint32_t LobbyChecked(int32_t value, int32_t low, int32_t high, const char* what
 {
     if (value < low || value > high)
     {
-        TRACE_LINE(TRACE_ERROR, "%s%d", what, value);
+        TRACE_REPORT(TRACE_ERROR, "%s%d", what, value);
         value = std::clamp(value, low, high);
     }
     return static_cast<uint32_t>(value);

@@ -344,6 +344,12 @@ void DedicatedGameWorld::KickNode(NODEID node, int32_t reason)
     gNetComm.KickNode(node, static_cast<uint8_t>(reason));
 }
 
+int64_t DedicatedGameWorld::RefusedConnections()
+{
+    Connection* connection = gNetComm.GetConnection();
+    return connection != nullptr ? connection->GetDropCounters().Get(DropReason::RefusedConnection) : 0;
+}
+
 int64_t DedicatedGameWorld::TransportDrops()
 {
     Connection* connection = gNetComm.GetConnection();

@@ -41,6 +41,7 @@ public:
     void SendChat(const std::string& text, NODEID node) override;
     void KickNode(NODEID node, int32_t reason) override;
     int64_t TransportDrops() override;
+    int64_t RefusedConnections() override;
     int64_t LayerDrops() override;
     int32_t LobbyLogin(const std::string& serverName) override;
     void SetLobbyTrack(const std::string& event) override;

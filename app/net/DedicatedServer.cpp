@@ -101,7 +101,10 @@ void DedicatedServer::TakeForms()
     for (const std::string& line : mControls.TakeSettingLines())
     {
         std::vector<std::string> none;
-        ParseDedicatedSettings(line, mSettings, none);
+        std::vector<std::string> notes;
+        ParseDedicatedSettings(line, mSettings, none, &notes);
+        for (const std::string& note : notes)
+            mConsole.ShowNotice(note);
     }
     std::vector<std::string> events;
     if (!mControls.TakeEvents(events))
@@ -197,9 +200,15 @@ bool DedicatedServer::Step()
             mState = DEDICATED_IDLE;
             break;
         }
+        if (!HasKnownEvent())
+        {
+            Fail("None of the events named in \"" + mSettingsPath +
+                 "\" is a scene the game database allows: the dedicated server stops");
+            break;
+        }
         mState = DEDICATED_LOAD_NEXT_EVENT;
         if (!StartSequence())
-            mState = DEDICATED_STOPPING;
+            Fail("");
         break;
     case DEDICATED_LOAD_NEXT_EVENT:
     case DEDICATED_LOAD_EVENT_AGAIN:
@@ -254,7 +263,10 @@ bool DedicatedServer::StartSequence()
         if (mWorld.StartReporter(ReporterArguments(mSettings, mWorld.SessionName(), mWorld.DictionaryFolder())))
             mReporterStarted = true;
         else
+        {
             mWorld.Trace("The live-updates reporter could not be started");
+            mConsole.ShowNotice(kNoReporterNotice);
+        }
     }
     if (mBroadcasting)
     {
@@ -291,14 +303,54 @@ LobbyAnnouncement DedicatedServer::Announcement(const DedicatedServerSettings& s
     return a;
 }
 
+bool DedicatedServer::HasKnownEvent()
+{
+    return std::any_of(mTrackList.begin(), mTrackList.end(),
+                       [this](const std::string& event) { return mWorld.IsEvent(event); });
+}
+
+void DedicatedServer::Fail(const std::string& line)
+{
+    if (!line.empty())
+    {
+        std::fprintf(stderr, "%s.\n", line.c_str());
+        mWorld.Trace(line);
+    }
+    mFailed = true;
+    mState = DEDICATED_STOPPING;
+}
+
 bool DedicatedServer::LoadEvent(bool advance)
 {
     if (mTrackList.empty())
+    {
+        Fail("");
         return false;
+    }
     if (!advance)
         mTrackCursor = mLastLoaded;
     if (mTrackCursor >= mTrackList.size())
         mTrackCursor = 0;
+    // An event the game does not know is skipped for the next one, said once each; the file
+    // keeps it as it was written.
+    for (size_t tried = 0; !mWorld.IsEvent(mTrackList[mTrackCursor]); mTrackCursor = (mTrackCursor + 1) % mTrackList.size())
+    {
+        const std::string& unknown = mTrackList[mTrackCursor];
+        if (std::find(mSkippedEvents.begin(), mSkippedEvents.end(), unknown) == mSkippedEvents.end())
+        {
+            mSkippedEvents.push_back(unknown);
+            const std::string line = "The event \"" + unknown + "\" named in \"" + mSettingsPath +
+                                     "\" is no scene the game database allows; it is skipped";
+            std::fprintf(stderr, "%s.\n", line.c_str());
+            mWorld.Trace(line);
+        }
+        if (++tried == mTrackList.size())
+        {
+            Fail("None of the events named in \"" + mSettingsPath +
+                 "\" is a scene the game database allows: the dedicated server stops");
+            return false;
+        }
+    }
     const std::string event = mTrackList[mTrackCursor];
     if (mBroadcasting)
         mWorld.SetLobbyTrack(event);
@@ -309,10 +361,8 @@ bool DedicatedServer::LoadEvent(bool advance)
     {
         if (mWorld.TakeInterrupt())
             return false;
-        const std::string line = "The dedicated server could not load the event \"" + event + "\" named in \"" +
-                                 mSettingsPath + "\"";
-        std::fprintf(stderr, "%s\n", line.c_str());
-        mWorld.Trace(line);
+        Fail("The dedicated server could not load the event \"" + event + "\" named in \"" + mSettingsPath +
+             "\": it stops");
         return false;
     }
     mCurrentEvent = event;
@@ -376,18 +426,20 @@ void DedicatedServer::AutoAdvance()
 {
     const int32_t count = mWorld.VehicleCount();
     mWorld.SetPaused(count < 1);
-    if (!IsSessionComplete() && (mPreviousCount < 1 || count != 0))
+    int32_t session = mWorld.SessionType();
+    // A session goes on while cars are present. Only a race ends early, when its last car has
+    // just left: an empty grid cannot race. A practice, qualifying or warm-up whose last car
+    // leaves waits, paused, for the next to join, and ends by its time as any other.
+    const bool emptiedRace = mPreviousCount >= 1 && count == 0 && IsRace(session);
+    if (!IsSessionComplete() && !emptiedRace)
     {
-        // A session goes on while cars are present; it ends early only when the last car
-        // has just left.
         mAutoAdvanceTimer = 0.0f;
         mPreviousCount = count;
         return;
     }
     mAutoAdvanceTimer += mWorld.FrameTime();
-    int32_t session = mWorld.SessionType();
     const float limit = IsRace(session) ? 120.0f : 60.0f;
-    if (count == 0)
+    if (emptiedRace)
         session = mSettings.mSessionSecondRace && session == 6 ? 8 : 6;
     else if (mAutoAdvanceTimer <= limit)
     {
@@ -534,7 +586,8 @@ void DedicatedServer::UpdateStatus()
     mStatus.frameRate = vehicles > 0 ? Format("%d fps", static_cast<int32_t>(mPassCounter / seconds)) : TranslatedCopy("N/A");
     mPassCounter = 0;
     const int32_t players = mWorld.PlayerCount();
-    mStatus.players = Format("%d / %d", players - 1, mSettings.mMaxPlayers - 1);
+    // The server's own record is one of the players, once the transport has told the layer of it.
+    mStatus.players = Format("%d / %d", std::max(players - 1, 0), mSettings.mMaxPlayers - 1);
     ShowTrack(mStatus);
     mStatus.session = SessionText();
     mStatus.difficulty = mWorld.DifficultyName();
@@ -553,6 +606,11 @@ void DedicatedServer::UpdateStatus()
         mStatus.vote = TranslatedCopy("No vote in progress");
     mStatus.drops = Format("drops: transport %lld, layer %lld", static_cast<long long>(mWorld.TransportDrops()),
                            static_cast<long long>(mWorld.LayerDrops()));
+    if (!mRefusalsSaid && mWorld.RefusedConnections() > 0)
+    {
+        mRefusalsSaid = true;
+        mConsole.ShowNotice(kRefusedNotice);
+    }
     mStatus.startClients = mWorld.ReadyPlayerCount() == players && players > 1 &&
                            mWorld.ReadySlotCount() > players - 2;
     mConsole.ShowStatus(mStatus);

@@ -39,6 +39,15 @@ class DedicatedServer : public VoteHost
 public:
     // Seconds per pass.
     static constexpr double kPassTime = 1.0 / 60.0;
+    // Said once when the transport first refuses or closes a stream before its join.
+    static constexpr const char* kRefusedNotice =
+        "Connections refused: too many from one address waited for their join, or a join did not "
+        "finish within a few seconds (the status's transport drops count them).";
+    // Said on the console when "LiveUpdates" asks for the reporter and none could be started:
+    // the game ships none, and serves on without it.
+    static constexpr const char* kNoReporterNotice =
+        "Live updates: no reporter program \"chicane-reporter\" could be started beside the program "
+        "(none comes with the game); the server goes on without it.";
     // Seconds a pass without cars sleeps after its work.
     static constexpr double kEmptySleep = 0.005;
     // Seconds between refreshes of the status and of the buttons.
@@ -109,9 +118,17 @@ public:
     void SetState(int32_t state) { mState = state; }
     const std::string& GetCurrentEvent() const { return mCurrentEvent; }
     bool IsBroadcasting() const { return mBroadcasting; }
+    // The server stopped because it could not start or run any event (the program then ends
+    // with a status that says so).
+    bool HasFailed() const { return mFailed; }
 
 private:
     bool StartSequence();
+    // Whether the track list names an event the game knows.
+    bool HasKnownEvent();
+    // Says line (when not empty) on the error output and in the trace, and stops the server as
+    // failed.
+    void Fail(const std::string& line);
     // The console's set-up forms into the settings and the track list.
     void TakeForms();
     void ShowTrack(DedicatedStatus& status);
@@ -143,7 +160,12 @@ private:
     DedicatedVote mVote;
     bool mBroadcasting = false;
     bool mReporterStarted = false;
+    // The first refused connection is said on the console, once a run.
+    bool mRefusalsSaid = false;
     bool mEmptyListReported = false;
+    bool mFailed = false;
+    // The events of the list the game does not know, each said once.
+    std::vector<std::string> mSkippedEvents;
 };
 
 // The running server, for the chat handling's vote commands; null unless Run is under way.

@@ -3,9 +3,11 @@
 #include "app/core/FailedSave.h"
 #include "engine/util/AtomicFile.h"
 #include "engine/util/FileUtil.h"
+#include "framework/DataReport.h"
 #include "platform/AsciiCase.h"
 #include "platform/File.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdarg>
@@ -30,6 +32,8 @@ enum class SettingKind
 
 using Settings = DedicatedServerSettings;
 
+constexpr int32_t kAnyNumber = std::numeric_limits<int32_t>::max();
+
 struct SettingKey
 {
     const char* key;
@@ -38,15 +42,19 @@ struct SettingKey
     bool Settings::*flag = nullptr;
     float Settings::*real = nullptr;
     std::string Settings::*text = nullptr;
+    // The range a number is kept within (the whole range for a key nothing bounds).
+    int32_t low = -kAnyNumber - 1;
+    int32_t high = kAnyNumber;
 };
 
-constexpr SettingKey Integer(const char* key, int32_t Settings::*member)
+constexpr SettingKey Integer(const char* key, int32_t Settings::*member, int32_t low = -kAnyNumber - 1,
+                             int32_t high = kAnyNumber)
 {
-    return {key, SettingKind::Integer, member};
+    return {key, SettingKind::Integer, member, nullptr, nullptr, nullptr, low, high};
 }
-constexpr SettingKey Minutes(const char* key, int32_t Settings::*member)
+constexpr SettingKey Minutes(const char* key, int32_t Settings::*member, int32_t low, int32_t high)
 {
-    return {key, SettingKind::Minutes, member};
+    return {key, SettingKind::Minutes, member, nullptr, nullptr, nullptr, low, high};
 }
 constexpr SettingKey Flag(const char* key, bool Settings::*member)
 {
@@ -57,18 +65,24 @@ constexpr SettingKey Text(const char* key, std::string Settings::*member)
     return {key, SettingKind::Text, nullptr, nullptr, nullptr, member};
 }
 
+// The longest session, minutes: what a race's length in time holds (the player file's "Race
+// Time"), which also keeps every session's clock far inside the physics tick count's range.
+constexpr int32_t kLongestSession = 32767;
+
 // In file order. The repair and results lengths come last, so that older files, which do not
-// have them, read as before.
+// have them, read as before. A value that becomes a player-file option is kept within that
+// option's range ("Throttle Upstream Override", "Max MP Players", "Flag Rules", "Damage
+// Multiplier", "Race Start Hour", "Difficulty Type"); the kept keys are written back as read.
 constexpr SettingKey kKeys[] = {
     Integer("DSFM", &Settings::mDSFM),
     Text("GameDatabase", &Settings::mGameDatabase),
     Integer("ConnectionType", &Settings::mConnectionType),
-    Integer("UploadSpeed", &Settings::mUploadSpeed),
-    Integer("MaxPlayers", &Settings::mMaxPlayers),
+    Integer("UploadSpeed", &Settings::mUploadSpeed, -kAnyNumber - 1, 100000000),
+    Integer("MaxPlayers", &Settings::mMaxPlayers, 2, 105),
     Integer("MaxAiPlayers", &Settings::mMaxAiPlayers),
     Text("RaceName", &Settings::mRaceName),
     Text("Password", &Settings::mPassword),
-    Integer("FlagRules", &Settings::mFlagRules),
+    Integer("FlagRules", &Settings::mFlagRules, 0, 2),
     Integer("FuelUsage", &Settings::mFuelUsage),
     Integer("TireUsage", &Settings::mTireUsage),
     Integer("MechFailures", &Settings::mMechFailures),
@@ -77,8 +91,8 @@ constexpr SettingKey kKeys[] = {
     Flag("AllowDupVehicles", &Settings::mAllowDupVehicles),
     Flag("ForceCockpit", &Settings::mForceCockpit),
     Flag("AllowAIControl", &Settings::mAllowAIControl),
-    Integer("DamageMultiplier", &Settings::mDamageMultiplier),
-    Integer("StartHour", &Settings::mStartHour),
+    Integer("DamageMultiplier", &Settings::mDamageMultiplier, 0, 200),
+    Integer("StartHour", &Settings::mStartHour, 0, 23),
     Flag("LobbyBroadcast", &Settings::mLobbyBroadcast),
     Flag("LiveReporting", &Settings::mLiveReporting),
     Text("LivePeriod", &Settings::mLivePeriod),
@@ -89,16 +103,16 @@ constexpr SettingKey kKeys[] = {
     Flag("SessionQualify1", &Settings::mSessionQualify1),
     Flag("SessionRace", &Settings::mSessionRace),
     Flag("SessionSecondRace", &Settings::mSessionSecondRace),
-    Minutes("SessionPractice1Mins", &Settings::mSessionPractice1Mins),
-    Minutes("SessionPractice2Mins", &Settings::mSessionPractice2Mins),
-    Minutes("SessionQualify1Mins", &Settings::mSessionQualify1Mins),
-    Minutes("SessionRaceMins", &Settings::mSessionRaceMins),
-    Minutes("SessionRaceLaps", &Settings::mSessionRaceLaps),
-    Minutes("SkipFormation", &Settings::mSkipFormation),
-    Minutes("DifficultyMode", &Settings::mDifficultyMode),
+    Minutes("SessionPractice1Mins", &Settings::mSessionPractice1Mins, 0, kLongestSession),
+    Minutes("SessionPractice2Mins", &Settings::mSessionPractice2Mins, 0, kLongestSession),
+    Minutes("SessionQualify1Mins", &Settings::mSessionQualify1Mins, 0, kLongestSession),
+    Minutes("SessionRaceMins", &Settings::mSessionRaceMins, 0, kLongestSession),
+    Minutes("SessionRaceLaps", &Settings::mSessionRaceLaps, 0, kLongestSession),
+    Minutes("SkipFormation", &Settings::mSkipFormation, -kAnyNumber - 1, kAnyNumber),
+    Minutes("DifficultyMode", &Settings::mDifficultyMode, 0, 2),
     Flag("EnableCollisions", &Settings::mEnableCollisions),
-    Minutes("SessionRepairMins", &Settings::mSessionRepairMins),
-    Minutes("SessionResultsMins", &Settings::mSessionResultsMins),
+    Minutes("SessionRepairMins", &Settings::mSessionRepairMins, 0, kLongestSession),
+    Minutes("SessionResultsMins", &Settings::mSessionResultsMins, 0, kLongestSession),
 };
 
 constexpr size_t kMaxLine = 511;
@@ -180,16 +194,32 @@ std::string ReadText(std::string_view value)
     return std::string(value);
 }
 
-void ReadKey(const SettingKey& key, std::string_view value, Settings& settings)
+// A number of the key kept within its range; the change is noted.
+void KeepInRange(const SettingKey& key, Settings& settings, std::vector<std::string>* notes)
+{
+    int32_t& number = settings.*key.number;
+    const int32_t kept = std::clamp(number, key.low, key.high);
+    if (kept == number)
+        return;
+    if (notes != nullptr)
+        notes->push_back(std::string(key.key) + "=" + std::to_string(number) + " lies outside " +
+                         std::to_string(key.low) + " to " + std::to_string(key.high) + ": " + std::to_string(kept) +
+                         " is used");
+    number = kept;
+}
+
+void ReadKey(const SettingKey& key, std::string_view value, Settings& settings, std::vector<std::string>* notes)
 {
     switch (key.kind)
     {
     case SettingKind::Integer:
-        ScanInteger(CutComment(value), settings.*key.number);
+        if (ScanInteger(CutComment(value), settings.*key.number))
+            KeepInRange(key, settings, notes);
         break;
     case SettingKind::Minutes:
         if (!ScanInteger(CutComment(value), settings.*key.number))
             settings.*key.number = 0;
+        KeepInRange(key, settings, notes);
         break;
     case SettingKind::Flag:
     {
@@ -209,7 +239,7 @@ void ReadKey(const SettingKey& key, std::string_view value, Settings& settings)
 }
 
 // One settings line: the key stands first, directly before its "=".
-void ReadSettingLine(std::string_view line, Settings& settings)
+void ReadSettingLine(std::string_view line, Settings& settings, std::vector<std::string>* notes)
 {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
@@ -221,7 +251,7 @@ void ReadSettingLine(std::string_view line, Settings& settings)
     {
         if (platform::EqualsAsciiNoCase(name, key.key))
         {
-            ReadKey(key, line.substr(equals + 1), settings);
+            ReadKey(key, line.substr(equals + 1), settings, notes);
             return;
         }
     }
@@ -241,7 +271,8 @@ void Append(std::string& out, const char* format, ...)
 
 } // namespace
 
-void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& settings, std::vector<std::string>& tracks)
+void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& settings, std::vector<std::string>& tracks,
+                            std::vector<std::string>* notes)
 {
     bool trackMode = false;
     while (!text.empty())
@@ -265,8 +296,9 @@ void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& sett
                 tracks.emplace_back(line);
             continue;
         }
-        ReadSettingLine(line, settings);
+        ReadSettingLine(line, settings, notes);
     }
+    // Below 1 the upload speed stands for a modem's.
     if (settings.mUploadSpeed < 1)
         settings.mUploadSpeed = DedicatedServerSettings::kDefaultUploadSpeed;
 }
@@ -312,8 +344,11 @@ bool ReadDedicatedSettings(const std::string& path, DedicatedServerSettings& set
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path.c_str(), bytes))
         return false;
+    std::vector<std::string> notes;
     ParseDedicatedSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), settings,
-                           tracks);
+                           tracks, &notes);
+    for (const std::string& note : notes)
+        SayDataErrorOnce("\"" + path + "\": " + note);
     return true;
 }
 

@@ -68,12 +68,15 @@ struct DedicatedServerSettings
 // The file's text: the settings replace only the keys the text holds; the lines after
 // "[TRACKS]" are appended to tracks, each as it stands. Lines are at most 511 characters
 // (the rest of a longer line is dropped); "\r" ends a line as "\n" does; "//" starts a
-// comment, except inside a quoted value.
-void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& settings, std::vector<std::string>& tracks);
+// comment, except inside a quoted value. A number beyond what its key allows is kept at the
+// nearest end, and notes, when given, receive a sentence for each.
+void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& settings, std::vector<std::string>& tracks,
+                            std::vector<std::string>* notes = nullptr);
 // The complete file for settings and tracks.
 std::string FormatDedicatedSettings(const DedicatedServerSettings& settings, const std::vector<std::string>& tracks);
 
-// Reads the file at path; false, changing nothing, when it cannot be read.
+// Reads the file at path; false, changing nothing, when it cannot be read. A number kept within
+// its key's range is said once on the error output, naming the file.
 bool ReadDedicatedSettings(const std::string& path, DedicatedServerSettings& settings, std::vector<std::string>& tracks);
 // Replaces the file at path whole, readable and writable by its owner only; false, with the
 // old file kept and the failure reported, when it cannot be written.

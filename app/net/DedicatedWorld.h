@@ -73,6 +73,9 @@ public:
     virtual void KickNode(NODEID node, int32_t reason) = 0;
     // The transport's and the layer's dropped messages so far.
     virtual int64_t TransportDrops() = 0;
+    // Streams the transport refused or closed before their join (too many waiting from one
+    // address, or a join not finished in time).
+    virtual int64_t RefusedConnections() = 0;
     virtual int64_t LayerDrops() = 0;
     // Logs in to the online lobby as a server of that name: 0 logged in, 1 could not connect,
     // 7 refused.

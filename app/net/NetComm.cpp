@@ -16,6 +16,7 @@
 #include "app/net/NetCommMessages.h"
 #include "app/net/NetCommSearch.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
@@ -154,7 +155,9 @@ void NetComm::Init()
     }
     const bool server = IsServer();
     gGameState.mMode = server ? 3 : 2;
-    if (!KeepsSessionAcrossSessions())
+    // A machine that keeps its record across sessions still publishes one the first time (a
+    // client that joined with "+connect" and "skipoptions").
+    if (!KeepsSessionAcrossSessions() || !impl.mOwnRecordPublished)
     {
         NetPlayer record;
         impl.FillMyPlayerInfo(record);
@@ -242,6 +245,9 @@ void NetComm::Exit()
     // The query objects hold the socket manager: they go before the program's resources do.
     impl.mLanHost.Exit();
     mSearch->mQuery.reset();
+    // "+dedicated" ran the program windowed: Config.ini, saved after this, keeps the player's own choice.
+    if (impl.mCommandLine.mDedicated)
+        gConfig.mWindowedMode = impl.mCommandLine.mSavedWindowedMode;
     const int32_t missed = impl.mResponse.GetMissedLogLines();
     if (missed >= 1)
     {
@@ -302,6 +308,8 @@ void NetComm::Update()
             impl.EnsureSceneAgreement(frameTime);
         impl.mStats.Update(frameTime);
         impl.AdvanceTrackOpening(frameTime);
+        // A network start waits for its players on the grid (at most two minutes).
+        gSteward.mPlayersOnGrid = impl.CountCarsOnGrid();
         if (impl.mReadyPending)
         {
             if (IsServer())
@@ -424,6 +432,7 @@ bool NetComm::SetMyPlayerInfo(const NetPlayer& record)
     if (connection == nullptr ||
         connection->SetMyNodeInfo(record.Bytes(), static_cast<int32_t>(NetPlayer::kSize)) != 0)
         return false;
+    mImpl->mOwnRecordPublished = true;
     gDynMan.UpdateSessionFlag();
     return true;
 }

@@ -87,6 +87,8 @@ public:
     // beyond "Net Join Timeout" (false, on "AutoJoin Failure Page"). The request goes again
     // every 10 s; a refusal without a reason keeps it going past the time-out.
     bool AutoJoin();
+    // Whether "+connect" asked for a join at the menus' start.
+    bool HasAutoJoin() const;
     // What the wait page shows: "Joining Session: " and the seconds left.
     const std::string& GetJoinStatusText() const { return mJoinStatusText; }
     // Where the join's stopwatch reads its ticks (the system's counter when null).
@@ -120,6 +122,8 @@ public:
     void SetLobbyStatusText(const std::string& text);
     // The round trip the list shows for an address (tests hand in their own).
     void SetSearchPinger(ServerPinger pinger);
+    // A found server's round trip in milliseconds, measured in the background; 0 until it is in.
+    uint32_t MeasuredServerPing(const std::string& address);
     // With "+dedicated": runs the dedicated server until it ends; true when it ran. Once per
     // run: asked again while the server runs (or after it ended) it answers false.
     bool IsDedicatedServerRunning();

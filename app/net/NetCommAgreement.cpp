@@ -192,7 +192,7 @@ void NetCommImpl::EnsureSceneAgreement(float frameTime)
     NetSessionInfo session;
     if (mParent == nullptr || !mParent->GetSessionInfo(session))
     {
-        TRACE_LINE(TRACE_ERROR, "EnsureSceneAgreement: Could not get local session description");
+        TRACE_REPORT(TRACE_ERROR, "EnsureSceneAgreement: Could not get local session description");
         return;
     }
     const int32_t difficulty = static_cast<int32_t>(session.Get(NetSessionInfo::kFieldDifficultyType));

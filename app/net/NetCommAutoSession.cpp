@@ -9,6 +9,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
 #include "app/shell/OSMan.h"
+#include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/JoinFailureMessage.h"
@@ -121,7 +122,15 @@ bool NetComm::EnterJoinedSession()
     // menus that ends the program, and the car selection runs in the menus.
     gGameState.mMode = 2;
     ShowJoinCarSelectPage();
+    // Without menus ("skipoptions") nobody chooses: the session starts with the kept car.
+    if (gOptions.SkipsMenus())
+        StartJoinedSessionWithKeptCar();
     return true;
+}
+
+bool NetComm::HasAutoJoin() const
+{
+    return mImpl->mCommandLine.mAutoJoin;
 }
 
 bool NetComm::AutoJoin()

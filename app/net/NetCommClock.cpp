@@ -137,9 +137,11 @@ void NetCommImpl::ApplySyncAnswer(float serverTime, const uint8_t* data, int32_t
     const double local = gVidMan.GetGameTime();
     TRACE_LINE_OUTSIDE_SESSION(1, "Setting local ET to match estimated server time (server=%.3f, local %.3f)",
                                static_cast<double>(serverTime), local);
-    const double d = static_cast<double>(serverTime) - local;
-    if (!std::isfinite(d))
+    // A time no session's clock reaches (not a number, before the start, past what the tick
+    // count holds) moves nothing.
+    if (!(serverTime >= 0.0f && serverTime <= DynMan::kLongestTime))
         return;
+    const double d = static_cast<double>(serverTime) - local;
     const char* synchronizing = gDictionary.Translate("Synchronizing game");
     if (std::fabs(d) > 1.0)
     {
@@ -166,7 +168,7 @@ void NetCommImpl::ApplySyncAnswer(float serverTime, const uint8_t* data, int32_t
 
 void NetCommImpl::FollowServerSession(int32_t session)
 {
-    TRACE_LINE(1, "Changing session to match servers (server=%s, local=%s)", GetSessionName(session, false, true),
+    TRACE_LINE_OUTSIDE_SESSION(1, "Changing session to match servers (server=%s, local=%s)", GetSessionName(session, false, true),
                GetSessionName(gGameState.mSession, false, true));
     RequestResyncFlag();
     // Leaving the drive for the monitor comes with the session flow's network steps.

@@ -6,6 +6,7 @@
 #include "app/net/NetCommDedicated.h"
 
 #include "app/core/Config.h"
+#include "app/shell/Game.h"
 #include "framework/GameGlobal.h"
 
 #include <cstdio>
@@ -29,6 +30,8 @@ void RunServer(DedicatedWorld& world, DedicatedConsole& console)
     gDedicatedServer = &server;
     server.Run();
     gDedicatedServer = nullptr;
+    if (server.HasFailed())
+        gGame.SetExitStatus(1);
 }
 
 } // namespace

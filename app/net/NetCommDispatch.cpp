@@ -11,6 +11,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/slots/SysEventRules.h"
@@ -66,6 +67,32 @@ bool NetCommImpl::IsReadyInSession(int32_t index) const
 {
     const NetPlayer& player = mPlayers[index];
     return player.TestFlags(NetPlayer::kFlagReady) && !player.TestFlags(NetPlayer::kFlagResync);
+}
+
+int32_t NetCommImpl::CountCarsOnGrid() const
+{
+    int32_t onGrid = 0;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* car = gDynMan.PSlot(index);
+        if (car == nullptr)
+            continue;
+        if (car->mVehicle.GetControl() != CONTROL_REMOTE)
+        {
+            ++onGrid;
+            continue;
+        }
+        for (int32_t player = 0; player < mNumPlayers && player < kMaxPlayers; ++player)
+        {
+            if (mPlayers[player].GetPlayerType() == NETCOMM_PLAYER_PARTICIPANT &&
+                mPlayers[player].GetSlot() == car->ID() && IsReadyInSession(player))
+            {
+                ++onGrid;
+                break;
+            }
+        }
+    }
+    return onGrid;
 }
 
 void NetCommImpl::ReceiveMessages()
@@ -367,7 +394,7 @@ void NetCommImpl::SendReadyRetry()
     Event retry;
     SetSysMessage(retry, ETYPE_PLAYER_READY_RETRY, 0, static_cast<float>(gVidMan.GetGameTime()));
     const bool sent = mParent->SendEvent(retry, NET_RELIABILITY_AT_ONCE, NODEID_UNKNOWN, 0xFFFF);
-    TRACE_LINE(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Resending server OK request (ret=%s)", sent ? "OK" : "ERR");
 }
 
 void NetCommImpl::SendQueuedEvents()

@@ -123,7 +123,7 @@ std::string NetCommImpl::GetNameForNode(NODEID node) const
     for (int32_t i = 0; i < mNumPlayers && i < kMaxPlayers; ++i)
         if (mPlayerNodeInfo[i].mNodeID == node)
             return mPlayers[i].GetText(NetPlayer::kName);
-    TRACE_LINE(TRACE_ERROR, "*** Could not find name for nodeid %d", node);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "*** Could not find name for nodeid %d", node);
     return "?";
 }
 

@@ -84,6 +84,9 @@ public:
     // The node's slot on a server from its table, on a client from the published records; 104
     // when it drives none.
     int32_t GetSlotForNode(NODEID node) const;
+    // The session's cars on the grid for the steward's network start: every car this machine
+    // drives or simulates, and each remote car whose player is ready in this session.
+    int32_t CountCarsOnGrid() const;
     bool IsNodeMapped(NODEID node) const;
     // The node's player name, or "?".
     std::string GetNameForNode(NODEID node) const;
@@ -319,6 +322,8 @@ public:
     NODEID mSlotNodes[kMaxRaceVehicles];
     // NODEID (as unsigned) to player-table index.
     std::map<uint32_t, uint8_t> mNodeIDToIndexMap;
+    // This machine has published its own record at least once.
+    bool mOwnRecordPublished = false;
     // Empties the map, keeping its entries for the next rebuild: the table is rebuilt every
     // frame, and a rebuild of the same nodes then allocates nothing.
     void ClearNodeIndex();

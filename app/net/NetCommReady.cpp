@@ -301,7 +301,7 @@ void NetCommImpl::SetNotReady()
         return;
     record.SetFlags(static_cast<uint8_t>(record.GetFlags() | NetPlayer::kFlagResync));
     if (!mParent->SetMyPlayerInfo(record))
-        TRACE_LINE(TRACE_ERROR, "Couldn't set player data");
+        TRACE_REPORT(TRACE_ERROR, "Couldn't set player data");
     const int32_t own = mpConnection != nullptr ? mpConnection->GetMyNodeIndex() : kMaxPlayers;
     if (own < kMaxPlayers)
         mPlayers[own] = record;
@@ -384,11 +384,8 @@ bool NetComm::HostSession(const NetSessionInfo& settings, const char* password, 
     description->SetMaxNodes(static_cast<uint8_t>(std::clamp(limit, 0, 255)));
     description->SetAppData(info.Bytes(), static_cast<int32_t>(NetSessionInfo::kSize));
     SetPassword(password);
-    ApplicationIdentity identity;
-    char text[ApplicationIdentity::kSize] = {};
-    FormatOut(text, sizeof text, "%s %.3f", kProductName, static_cast<double>(kProductVersion));
-    std::copy(std::begin(text), std::end(text), identity.bytes.begin());
-    if (connection->Host(identity, *description, impl.mPassword.c_str(), port) != 0)
+    // The identity a search of this application sends (the transport's own and ours alike).
+    if (connection->Host(DefaultApplicationIdentity(), *description, impl.mPassword.c_str(), port) != 0)
         return false;
     // The port the transport took is the one a found server's answer names for the join.
     info.Set(NetSessionInfo::kFieldPort, port);
@@ -437,7 +434,7 @@ void NetComm::SynchronizeWithServer()
         impl.RefreshPlayers(true);
         if (!server)
         {
-            TRACE_LINE(TRACE_PROGRESS, "Entering \"SynchronizeWithServer()\"");
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Entering \"SynchronizeWithServer()\"");
             impl.RequestResyncFlag();
             Event request;
             SetSysMessage(request, ETYPE_SYNC_REQUEST, 0, static_cast<float>(gVidMan.GetRealTime()));

@@ -6,10 +6,13 @@
 #include "app/core/Dictionary.h"
 #include "app/net/NetComm.h"
 #include "app/net/NetCommImpl.h"
+#include "app/net/ServerPing.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+
+#include <algorithm>
 
 namespace qorv
 {
@@ -30,6 +33,55 @@ std::string ServedTrackName(const std::string& sceneFile)
 }
 
 } // namespace
+
+NetCommSearch::~NetCommSearch()
+{
+    ForgetPings();
+}
+
+uint32_t NetCommSearch::MeasuredPing(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(mPingLock);
+    const auto found = mPings.find(address);
+    if (found != mPings.end())
+        return found->second;
+    mPings[address] = 0;
+    mPingThreads.emplace_back(
+        [this, address]
+        {
+            PingSetup setup;
+            setup.cancel = &mCancelPings;
+            // A reply counts at least 1 ms: a round trip on this machine is quicker than the
+            // counter shows, and 0 stands for no reply.
+            PingResult reply;
+            const uint32_t milliseconds =
+                mPinger ? mPinger(address)
+                        : (Ping(address, reply, kPingTimeoutMs, kPingDataSize, setup) ? std::max(reply.milliseconds, 1u)
+                                                                                         : 0u);
+            if (mCancelPings)
+                return;
+            {
+                std::lock_guard<std::mutex> done(mPingLock);
+                mPings[address] = milliseconds;
+            }
+            mListChanged = true;
+        });
+    return 0;
+}
+
+void NetCommSearch::ForgetPings()
+{
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> lock(mPingLock);
+        running.swap(mPingThreads);
+        mPings.clear();
+    }
+    mCancelPings = true;
+    for (std::thread& thread : running)
+        thread.join();
+    mCancelPings = false;
+}
 
 ServerQuery& NetCommSearch::Query()
 {
@@ -85,7 +137,8 @@ bool NetComm::GetSearchResult(int32_t index, NetSessionInfo& record, char* track
         DIALOG_ASSERT_TEXT(false, "Server search result index out of range");
         return false;
     }
-    return ReadServerResult(query.GetResult(index), record, trackName, trackNameSize, closed, mSearch->mPinger);
+    return ReadServerResult(query.GetResult(index), record, trackName, trackNameSize, closed,
+                            [this](const std::string& address) { return mSearch->MeasuredPing(address); });
 }
 
 void NetComm::SearchAddress(const char* text)
@@ -98,6 +151,7 @@ void NetComm::SearchAddress(const char* text)
     ServerQuery& query = mSearch->Query();
     query.StopSearch();
     query.ClearResults();
+    mSearch->ForgetPings();
     query.StartSearch(host, first, end);
     mSearch->mListChanged = true;
 }
@@ -107,6 +161,7 @@ void NetComm::SearchLocalNetwork()
     ServerQuery& query = mSearch->Query();
     query.StopSearch();
     query.ClearResults();
+    mSearch->ForgetPings();
     query.StartSearch(ServerQuery::kLocalNetworkHost, gPlrFile.MULTI_lan_search_port_start.Get(),
                       gPlrFile.MULTI_lan_search_port_end.Get());
     mSearch->mListChanged = true;
@@ -150,6 +205,11 @@ std::string NetComm::GetLobbyStatusText() const
 void NetComm::SetLobbyStatusText(const std::string& text)
 {
     mSearch->SetStatusText(text);
+}
+
+uint32_t NetComm::MeasuredServerPing(const std::string& address)
+{
+    return mSearch->MeasuredPing(address);
 }
 
 void NetComm::SetSearchPinger(ServerPinger pinger)

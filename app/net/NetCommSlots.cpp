@@ -217,7 +217,7 @@ bool NetCommImpl::CheckParticipant(int32_t index, int32_t slotID, int32_t local)
             // frame tries again. The trace and a server's kick come once.
             if (!car.mNetJoined)
             {
-                TRACE_LINE(TRACE_ERROR, "Slot %d: vehicle \"%.*s\" is not installed", slotID,
+                TRACE_REPORT(TRACE_ERROR, "Slot %d: vehicle \"%.*s\" is not installed", slotID,
                            static_cast<int>(vehicle.size()), vehicle.data());
                 if (server && mPlayerNodeInfo[index].mLocal == 0 &&
                     gPlrFile.MULTI_server_installed_cars_only.Get() != 0)
@@ -484,7 +484,7 @@ void NetCommImpl::UpdateDriverHandover()
                 car.SetCurrentDriver(driver);
                 return;
             }
-        TRACE_LINE(TRACE_ERROR, "Couldn't find my driver info");
+        TRACE_REPORT(TRACE_ERROR, "Couldn't find my driver info");
     }
 }
 

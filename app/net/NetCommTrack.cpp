@@ -110,7 +110,7 @@ void NetCommImpl::SendSyncNotify(NODEID destination)
     Event event;
     MakeSyncNotify(event, notice, NetCommImpl::NetClock());
     if (event.GetSize() == 1)
-        TRACE_LINE(2, "Sending sync notification with 0 qual positions stated");
+        TRACE_LINE_OUTSIDE_SESSION(2, "Sending sync notification with 0 qual positions stated");
     if (mParent != nullptr)
         mParent->SendEvent(event, NET_RELIABILITY_RELAYED, destination, -1);
 }
@@ -168,20 +168,20 @@ void NetCommImpl::ApplyQualificationOrder()
     {
         for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
         {
-            TRACE_LINE(1, "       comparing NODEIDs (nodemap[%d]=%d,pos[%d]=%d)", slot, mSlotNodes[slot], p,
+            TRACE_LINE_OUTSIDE_SESSION(1, "       comparing NODEIDs (nodemap[%d]=%d,pos[%d]=%d)", slot, mSlotNodes[slot], p,
                        mSyncNotice.mOrder[p]);
             if (mSlotNodes[slot] != mSyncNotice.mOrder[p])
                 continue;
             gSlots[slot].PScore()->SetQualifyingPlace(p + 1);
             const bool own = self != NODEID_UNKNOWN && mSyncNotice.mOrder[p] == self;
             found = found || own;
-            TRACE_LINE(1, "--Set slot %d to place %d %s", slot, p + 1, own ? "(local)" : "");
+            TRACE_LINE_OUTSIDE_SESSION(1, "--Set slot %d to place %d %s", slot, p + 1, own ? "(local)" : "");
             break;
         }
     }
     if (found)
         return;
-    TRACE_LINE(1, "Qualification not set by the server in latest SYNC. ");
+    TRACE_LINE_OUTSIDE_SESSION(1, "Qualification not set by the server in latest SYNC. ");
     // No order yet (the notices carry one in the race sessions and the overall result only):
     // the places stay as the session change set them.
     if (count == 0)
@@ -191,7 +191,7 @@ void NetCommImpl::ApplyQualificationOrder()
     Score& score = *gSlots[gDynMan.GetPlayerSlotID()].PScore();
     score.SetPlace(back, true);
     score.StoreStartPlace();
-    TRACE_LINE(1, "!!!!!  Could not find self in server's qualification view, setting at back + slotID (%d)", back);
+    TRACE_LINE_OUTSIDE_SESSION(1, "!!!!!  Could not find self in server's qualification view, setting at back + slotID (%d)", back);
 }
 
 } // namespace qorv

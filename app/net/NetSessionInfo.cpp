@@ -226,7 +226,7 @@ bool NetSessionInfo::FillFromPlayerFile()
     const SceneEntry* entry = gSceneList.GetCurrentEntry();
     if (entry == nullptr)
     {
-        TRACE_LINE(TRACE_ERROR, "No current set in scene file manager");
+        TRACE_REPORT(TRACE_ERROR, "No current set in scene file manager");
         return false;
     }
     std::string scene = entry->mPath;
@@ -236,7 +236,7 @@ bool NetSessionInfo::FillFromPlayerFile()
         scene.resize(dot);
     if (scene.empty())
     {
-        TRACE_LINE(TRACE_ERROR, "Invalid scene selected for multiplayer game create");
+        TRACE_REPORT(TRACE_ERROR, "Invalid scene selected for multiplayer game create");
         return false;
     }
     SetText(kFieldScene, scene.c_str());

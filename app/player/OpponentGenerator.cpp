@@ -125,6 +125,23 @@ void PlaceOnGrid(Slot& slot, int32_t place, float qualifyingTime)
     slot.mScore.SetPlace(place, true);
 }
 
+// The filtered vehicle list made the field's: the filter, the track's own "AI Vehicle Filter"
+// added where it applies and leaves some car. The number of vehicles it holds.
+int32_t SetFieldFilter(const char* filter)
+{
+    const DataNode* entry = gSceneList.GetSeasonRaceEntry(nullptr);
+    const DataNode* trackFilter = entry != nullptr ? entry->FindChild("AI Vehicle Filter") : nullptr;
+    const bool useTrackFilter = trackFilter != nullptr && trackFilter->GetValue()[0] != '\0' &&
+                                gPlrFile.GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP &&
+                                !TrackFilterSuppressed();
+    std::string text = std::string(filter) + " NOT: NotAI";
+    if (useTrackFilter)
+        gFilteredVehList.SetFilter((text + " AND: " + trackFilter->GetValue()).c_str());
+    if (!useTrackFilter || gFilteredVehList.Count() == 0)
+        gFilteredVehList.SetFilter(text.c_str());
+    return gFilteredVehList.Count();
+}
+
 } // namespace
 
 bool HasClassWord(const char* text, const char* word)
@@ -151,16 +168,7 @@ int32_t OpponentGenerator::GenerateOpponents(int32_t count, const char* playerVe
         playerVehicleFile = "";
 
     const DataNode* entry = gSceneList.GetSeasonRaceEntry(nullptr);
-    const DataNode* trackFilter = entry != nullptr ? entry->FindChild("AI Vehicle Filter") : nullptr;
-    const bool useTrackFilter = trackFilter != nullptr && trackFilter->GetValue()[0] != '\0' &&
-                                gPlrFile.GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP &&
-                                !TrackFilterSuppressed();
-    std::string text = std::string(filter) + " NOT: NotAI";
-    if (useTrackFilter)
-        gFilteredVehList.SetFilter((text + " AND: " + trackFilter->GetValue()).c_str());
-    if (!useTrackFilter || gFilteredVehList.Count() == 0)
-        gFilteredVehList.SetFilter(text.c_str());
-    const int32_t available = gFilteredVehList.Count();
+    const int32_t available = SetFieldFilter(filter);
     if (available == 0)
     {
         DIALOG_ASSERT(!"No vehicles exist that satisfy filter passed to GenerateOpponents");
@@ -246,6 +254,22 @@ int32_t OpponentGenerator::GenerateOpponents(int32_t count, const char* playerVe
     }
     MergeSort(mOpponents);
     return count;
+}
+
+int32_t OpponentGenerator::CountOtherVehicles(const char* playerVehicleFile, const char* filter)
+{
+    const int32_t available = SetFieldFilter(filter != nullptr ? filter : "");
+    if (available == 0)
+        return -1;
+    int32_t others = 0;
+    for (int32_t i = 0; i < available; ++i)
+    {
+        const VehData* vehicle = gFilteredVehList.GetVehicle(i);
+        if (vehicle != nullptr &&
+            (playerVehicleFile == nullptr || !platform::EqualsNoCase(vehicle->mFilePath.c_str(), playerVehicleFile)))
+            ++others;
+    }
+    return others;
 }
 
 int32_t OpponentGenerator::GetOpponent(int32_t index) const
@@ -342,7 +366,15 @@ int32_t GenerateSlotData(const char* filter)
     if (generate)
     {
         const int32_t first = ownCar ? 1 : 0;
-        const int32_t count = gNumVehicles - first;
+        int32_t count = gNumVehicles - first;
+        // A field larger than the cars the filter leaves would draw a car, and so its driver,
+        // twice: it is the cars there are, each once, beside the player's own.
+        const int32_t others = OpponentGenerator::CountOtherVehicles(playerFile.c_str(), filter);
+        if (others >= 0 && count > others)
+        {
+            count = others;
+            gDynMan.SetNumVehicles(first + count);
+        }
         OpponentGenerator generator;
         if (generator.GenerateOpponents(count, playerFile.c_str(), filter) != count)
         {

@@ -24,6 +24,9 @@ public:
     // Draws count opponents for the player's vehicle file (may be empty) from the vehicles
     // filter selects; returns count, or 0 when no vehicle satisfies the filter.
     int32_t GenerateOpponents(int32_t count, const char* playerVehicleFile, const char* filter);
+    // The vehicles filter leaves for the field that are not the player's vehicle file (may be
+    // empty or null); -1 when it leaves none at all.
+    static int32_t CountOtherVehicles(const char* playerVehicleFile, const char* filter);
     // The vehicle index of the opponent at index of the sorted field; 0 past the field.
     int32_t GetOpponent(int32_t index) const;
     int32_t Count() const { return static_cast<int32_t>(mOpponents.size()); }

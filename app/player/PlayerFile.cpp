@@ -503,9 +503,11 @@ int32_t PlayerFile::Save()
         return -1;
     SmartFile::CheckWritable(target.c_str());
     // A profile folder that is missing or closed is said plainly, not as a failed open.
+    mUnsavedProfile.clear();
     if (!platform::IsFolderWritable(SafeFolderName()))
     {
         ReportFailedSave(target.c_str());
+        mUnsavedProfile = target;
         return -1;
     }
     if (TraceAllowed())
@@ -534,6 +536,7 @@ int32_t PlayerFile::Save()
         {
             mStored = {};
             ReportFailedSave(target.c_str());
+            mUnsavedProfile = target;
             return -1;
         }
         RememberStored(target, std::move(image));
@@ -603,6 +606,7 @@ int32_t PlayerFile::Create(const char* text)
     if (!MakeDirectoryPath(SafeFolderName().c_str()))
     {
         ReportFailedSave(SafeFileName().c_str());
+        mUnsavedProfile = SafeFileName();
         return -1;
     }
 

@@ -72,6 +72,8 @@ public:
     // Writes the profile, replacing it only when it was written and closed whole, then the
     // career and the results. 0, or -1 (reported) with the old profile left as it was.
     int32_t Save();
+    // The profile the last Save could not write; "" after one that wrote it.
+    const std::string& GetUnsavedProfile() const { return mUnsavedProfile; }
     // Makes the profile's folder and a new profile in it from the current options. 0, or
     // -1 for an absent or unusable name, when the profile's folder exists already (in any
     // letter case; nothing is written over), or when the folder or the file cannot be written.
@@ -111,6 +113,7 @@ public:
 
     // Both set when the placeholder had to be made; the menus clear them.
     bool mAskForProfile = false;
+    std::string mUnsavedProfile;
     bool mPlaceholderProfile = false;
     // 1 when the command line holds "noPlayer".
     int32_t mNoPlayer = 0;

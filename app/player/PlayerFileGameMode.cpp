@@ -41,6 +41,17 @@ bool SeasonPath(const char* name, std::string& path)
     return path.size() <= kPlayerFileGameModeMaxPath;
 }
 
+// A game database the game loads: a file of the game-data folder, or of its custom
+// championships' folder (the name begins with that folder as the configuration gives it); never
+// a path that leaves them.
+bool IsGameDatabaseName(const std::string& name)
+{
+    const std::string custom = gConfig.GetFolder(CONFIG_CHAMPIONSHIPCUSTOMDIR);
+    if (!custom.empty() && name.size() > custom.size() && platform::EqualsNoCase(name.substr(0, custom.size()), custom))
+        return platform::IsBareFileName(name.substr(custom.size()));
+    return platform::IsBareFileName(name);
+}
+
 } // namespace
 
 bool PlayerFile::SelectSettingsMode(int32_t mode)
@@ -170,7 +181,7 @@ bool PlayerFile::SetGDB(const char* name)
         {
             DIALOG_ASSERT_TEXT(false, "!\"Buffer overflow constructing new GDB path and filename.\"");
         }
-        else if (!platform::IsBareFileName(newName) || !gGameDatabase.Load(newPath.c_str(), nullptr))
+        else if (!IsGameDatabaseName(newName) || !gGameDatabase.Load(newPath.c_str(), nullptr))
         {
             // The old database stays loaded and in force, so the game goes on as it was: said in
             // plain words, not in an assertion box.

@@ -10,6 +10,7 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -102,6 +103,7 @@ int32_t VehData::Read()
 
 int32_t VehData::Read(int32_t difficultyType)
 {
+    const DataFileScope readingFile(mFilePath.c_str());
     mRimType[0] = '\0';
     mTyreType[0] = '\0';
     if (difficultyType < 0 || difficultyType > 2)
@@ -240,7 +242,8 @@ void VehData::AddTrackLivery(const char* value)
     {
         TRACE_LINE(TRACE_ERROR, "Format is: TrackLivery=\"<trackname>,<liveryname>\" in file \"%s\"",
                    mFilePath.c_str());
-        DIALOG_ASSERT(!"VEH format problem ... see log file");
+        SayDataErrorOnce("\"" + std::string(mFilePath.c_str()) + "\": TrackLivery=\"" + std::string(value) +
+                         "\" is not \"<trackname>,<liveryname>\"; it is left out (\"VEH format problem\")");
         return;
     }
     std::string track(text.substr(0, comma));

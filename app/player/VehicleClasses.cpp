@@ -5,6 +5,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -120,7 +121,12 @@ bool VehicleClasses::BuildFilterText(char* out, size_t size) const
 
 int32_t VehicleClasses::SelectFirstAllowedClass()
 {
-    DIALOG_ASSERT(gVehPreFilter.NumClasses() == qorv::WC_NumClasses);
+    // The game database's special classes are its data: a count other than the game's, or a
+    // mask that allows none, is said once and the selection goes on as it can.
+    if (gVehPreFilter.NumClasses() != qorv::WC_NumClasses)
+        SayDataErrorOnce("The game database's \"SpecialClasses\" holds " + std::to_string(gVehPreFilter.NumClasses()) +
+                         " classes, not " + std::to_string(qorv::WC_NumClasses) +
+                         " (\"gVehPreFilter.NumClasses() == qorv::WC_NumClasses\")");
     const int32_t count = NumClasses();
     int32_t selectedClass = -1;
     for (int32_t n = 0; n < count && n < 32 && selectedClass == -1; ++n)
@@ -128,9 +134,11 @@ int32_t VehicleClasses::SelectFirstAllowedClass()
         if (IsClassAllowed(n))
             selectedClass = n;
     }
-    DIALOG_ASSERT(selectedClass != -1);
     if (selectedClass == -1)
+    {
+        SayDataErrorOnce("No special vehicle class is allowed: none is selected (\"selectedClass != -1\")");
         return -1;
+    }
     uint32_t mask = ActiveOption().Get();
     for (int32_t n = 0; n < count && n < 32; ++n)
         mask &= ~Bit(n);

@@ -148,14 +148,16 @@ void ReadCrewMove(PitCrew& crew, int32_t current, FileLine& line, const CrewScri
     if (anim.mMotion == nullptr)
     {
         TRACE_LINE(TRACE_ERROR, "pitcrew: Error loading animation file %s", file.c_str());
-        DIALOG_ASSERT(!"Failed to load pitcrew animation.  Check log file.");
+        line.SayFault("the pit crew's animation \"" + file +
+                      "\" cannot be loaded; it is left out (\"Failed to load pitcrew animation.  Check log file.\")");
         return;
     }
     if (anim.mResetPos != 0 && actor.mSkeleton != nullptr)
         actor.mSkeleton->RecentreOnRoot(anim.mMotion);
     anim.mCoord = coordName[0] != '\0' ? CrewCoordFromKeyword(coordName) : CPA_MAXIMUM;
-    if (coordName[0] != '\0')
-        DIALOG_ASSERT((anim.mCoord != CPA_MAXIMUM) && "Unknown coordinated pit animation");
+    if (coordName[0] != '\0' && anim.mCoord == CPA_MAXIMUM)
+        line.SayFault(std::string("unknown coordinated pit animation \"") + coordName +
+                      "\"; the animation is coordinated with none (\"Unknown coordinated pit animation\")");
     actor.AddAnim(anim);
 }
 
@@ -208,16 +210,16 @@ std::string CrewMeshFileName(const char* name, const CrewScriptVehicle& vehicle)
     return file;
 }
 
-void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& vehicle)
+void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& vehicle, const std::string& name)
 {
     // -1: no actor takes the lines (before the first, after a "}" or a dropped actor).
     int32_t current = -1;
     const char* position = text;
     std::string raw;
     FileLine line;
-    while (NextCrewLine(position, raw))
+    for (int32_t number = 1; NextCrewLine(position, raw); ++number)
     {
-        line.SetLine(raw);
+        line.SetLine(raw, name, number);
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_BRACE)
         {
@@ -236,11 +238,12 @@ void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& ve
             while (*nameEnd != '\0' && *nameEnd != ' ')
                 ++nameEnd;
             std::string name = CrewName(std::string(nameStart, nameEnd).c_str());
-            DIALOG_ASSERT(crew.mNumActors < 20);
             if (crew.mNumActors >= PitCrew::kMaxActors)
             {
                 // A 21st actor and its lines are left out.
                 TRACE_LINE(TRACE_ERROR, "pitcrew: actor %s beyond the crew's 20 is ignored", name.c_str());
+                line.SayFault("the actor " + name + " is beyond the crew's 20; it and its lines are left out "
+                              "(\"crew.mNumActors < 20\")");
                 current = -1;
                 continue;
             }
@@ -364,7 +367,7 @@ int32_t ReadCrewList(PitCrew& crew, const char* listFile, const CrewScriptVehicl
         zelkFileBuffer* file = ZelkLoadFile(&crew, script.c_str());
         if (file == nullptr)
             continue;
-        ReadCrewScript(crew, reinterpret_cast<const char*>(file->data), vehicle);
+        ReadCrewScript(crew, reinterpret_cast<const char*>(file->data), vehicle, script);
         ZelkFreeFile(&crew, file);
         first = false;
     }

@@ -40,7 +40,7 @@ std::string CrewMotionFileName(const char* name, const CrewScriptVehicle& vehicl
 std::string CrewMeshFileName(const char* name, const CrewScriptVehicle& vehicle);
 
 // Reads one script (text, zero-terminated) into the crew's actors.
-void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& vehicle);
+void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& vehicle, const std::string& name = "");
 // Reads the list file and its scripts (all, or the first that opens at reduced detail); -1
 // when the list cannot be read.
 int32_t ReadCrewList(PitCrew& crew, const char* listFile, const CrewScriptVehicle& vehicle);

@@ -165,7 +165,7 @@ void PitModel::EnterPitLane()
     if (light == PITENTER_RED)
         PunishRedLight("Entering Pits Under Red");
     else if (light != PITENTER_OFF && light != PITENTER_GREEN)
-        TRACE_LINE(TRACE_ERROR, "Unknown pit-entry light %d", light);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Unknown pit-entry light %d", light);
 }
 
 void PitModel::ExitPitLane()
@@ -183,7 +183,7 @@ void PitModel::ExitPitLane()
         PunishRedLight("Exiting Pits Under Red");
     else if (light != PITEXIT_OFF && light != PITEXIT_GREEN && light != PITEXIT_BLUE &&
              light != PITEXIT_GREEN_AND_BLUE)
-        TRACE_LINE(TRACE_ERROR, "Unknown pit-exit light %d", light);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Unknown pit-exit light %d", light);
     const int32_t flag = gSteward.mRaceFlag;
     if (flag == RF_GREEN || flag == RF_FULL_COURSE_YELLOW || flag == RF_RESTART ||
         score.mFinishStatus != FINISH_RUNNING)

@@ -96,7 +96,7 @@ void Steward::ApplyStationsEvent(const Event& event)
     const int32_t type = event.GetType();
     if (type != ETYPE_NEWSTATIONS && type != ETYPE_UPDATESTATIONS)
     {
-        TRACE_LINE(TRACE_ERROR, "Marshal-post event of type %d ignored", type);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Marshal-post event of type %d ignored", type);
         return;
     }
     if (type == ETYPE_NEWSTATIONS)
@@ -111,7 +111,8 @@ void Steward::ApplyStationsEvent(const Event& event)
         // A peer's bad entry is skipped; the posts it names are left as they are.
         if (station >= NumFlagStations() || flag >= RF_MAXIMUM)
         {
-            TRACE_LINE(TRACE_ERROR, "Marshal-post entry %d (post %d, flag %d) skipped", e, station, flag);
+            TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Marshal-post entry %d (post %d, flag %d) skipped", e,
+                                       station, flag);
             continue;
         }
         mFlagMarshals[static_cast<size_t>(station)]->mFlag = flag;

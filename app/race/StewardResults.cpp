@@ -183,8 +183,8 @@ bool OpenResultsFile(SmartFile& file, const std::string& path, bool append, std:
     }
     if (failedPath != path)
     {
-        TRACE_LINE(TRACE_ERROR, "The results file \"%s\" cannot be opened; nothing is written to it",
-                   path.c_str());
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "The results file \"%s\" cannot be opened; nothing is written to it",
+                                   path.c_str());
         failedPath = path;
     }
     return false;

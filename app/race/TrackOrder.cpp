@@ -245,7 +245,7 @@ bool TrackOrder::UnpackTrackOrder(const Event& event)
     const int32_t listed = TrackOrderPayload::Read(event.mPayload, event.GetSize(), entries);
     if (listed < 0)
     {
-        TRACE_LINE(TRACE_ERROR, "Track order of %d bytes dropped", event.GetSize());
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Track order of %d bytes dropped", event.GetSize());
         return false;
     }
     // A car listed twice keeps its first place.

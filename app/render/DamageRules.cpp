@@ -2,6 +2,7 @@
 
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 namespace qorv
@@ -20,6 +21,7 @@ bool ReadSphereLine(FileLine& line, const char* key, float v[4])
 
 bool ReadDamageRules(const char* path, DamageRules& rules)
 {
+    const DataFileScope reading(path != nullptr ? path : "");
     rules = DamageRules{};
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))

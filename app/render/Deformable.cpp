@@ -441,8 +441,8 @@ bool Deformable::ReachesNoVertex(const Vector3& point, float range) const
 
 void Deformable::ApplyImpact(const DeformAction& action)
 {
+    // A damage record's impact of no size (or not a number) moves nothing.
     const float range = action.magnitude + kImpactReach;
-    DIALOG_ASSERT(range > 0.0F);
     if (!(range > 0.0f))
         return;
     const float rangeSq = range * range;

@@ -14,6 +14,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
@@ -41,6 +42,12 @@ bool VehTokenIs(const std::string& token, const char* name)
 const char* VehSwitch(bool on)
 {
     return on ? "" : "//";
+}
+
+// The file a fault is said of.
+std::string GenFileOf(const VehSceneReports& reports)
+{
+    return reports.fileName.empty() ? std::string("A car's graphics file") : "\"" + reports.fileName + "\"";
 }
 
 void ExpandVehToken(const std::string& token, const VehSceneTokens& t, VehSceneReports& reports, std::string& out)
@@ -88,21 +95,26 @@ void ExpandVehToken(const std::string& token, const VehSceneTokens& t, VehSceneR
             if (value < 0)
             {
                 if (!reports.badDigit)
-                    DIALOG_ASSERT((value >= 0) && "Vehicle gen token unknown");
+                    SayDataErrorOnce(GenFileOf(reports) + ": the token <" + token +
+                                     "> is unknown; it is left out (\"Vehicle gen token unknown\")");
                 reports.badDigit = true;
                 return;
             }
             if (t.genString.empty())
             {
                 if (!reports.emptyGenString)
-                    DIALOG_ASSERT((!t.genString.empty()) && "GenString in *.car file is empty");
+                    SayDataErrorOnce(GenFileOf(reports) +
+                                     ": the car's GenString is empty; the token <" + token +
+                                     "> is left out (\"GenString in *.car file is empty\")");
                 reports.emptyGenString = true;
                 return;
             }
             if (value >= static_cast<long>(t.genString.size()))
             {
                 if (!reports.tooLong)
-                    DIALOG_ASSERT((value < (long)t.genString.size()) && "Vehicle gen token too long or unknown");
+                    SayDataErrorOnce(GenFileOf(reports) + ": the token <" + token +
+                                     "> reaches past the car's GenString; it is left out (\"Vehicle gen token too long "
+                                     "or unknown\")");
                 reports.tooLong = true;
                 return;
             }
@@ -211,7 +223,8 @@ void ExpandVehSceneLine(const char* line, const VehSceneTokens& tokens, VehScene
             if (!reports.unmatched)
             {
                 TRACE_LINE(TRACE_ERROR, "< does not have matching > in %s", reports.fileName.c_str());
-                DIALOG_ASSERT(!"< does not have matching > in gen file");
+                SayDataErrorOnce(GenFileOf(reports) +
+                                 ": a < has no matching > (\"< does not have matching > in gen file\")");
             }
             reports.unmatched = true;
             break;

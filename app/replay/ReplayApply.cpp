@@ -1,5 +1,5 @@
 // A replay file put in place for its playback: its cars into the slots, its scene and its
-// session.
+// session; and whether a file can be played at all.
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
@@ -8,16 +8,43 @@
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 
 namespace qorv
 {
 
+namespace
+{
+
+// A file of no time is a damaged one: it is not played.
+bool HoldsTime(const ReplayFileImpl& f)
+{
+    return f.mETWindowEnd > f.mETWindowStart;
+}
+
+} // namespace
+
+std::string ReplayPlaybackFault(const char* path)
+{
+    SmartFile file;
+    if (path == nullptr || !file.ReadOpen(path, SFMODE_BINARY))
+        return "it cannot be opened";
+    ReplayFileImpl checker;
+    if (!checker.ReadHeader(file))
+        return checker.GetReadFault();
+    if (!HoldsTime(checker))
+        return "it holds no recorded time";
+    for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
+        if (checker.GetParticipantForET(id, checker.mETWindowStart, true) != nullptr)
+            return std::string();
+    return "it holds no car";
+}
+
 bool ReplayFile::SetPlayerfile()
 {
     ReplayFileImpl& f = *mImpl;
-    // A file of no time is a damaged one: it is not played.
-    if (!(f.mETWindowEnd > f.mETWindowStart))
+    if (!HoldsTime(f))
         return false;
     int32_t raceCars = 0;
     for (int32_t id = 0; id < kSlotCount; ++id)

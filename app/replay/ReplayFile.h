@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace qorv
 {
@@ -79,5 +80,10 @@ public:
 private:
     std::unique_ptr<ReplayFileImpl> mImpl;
 };
+
+// Why the replay file at path cannot be played, in words that follow "cannot be played: ";
+// "" when it can: it opens, its header and time chunks read whole, and it holds recorded time
+// and a car at its start.
+std::string ReplayPlaybackFault(const char* path);
 
 } // namespace qorv

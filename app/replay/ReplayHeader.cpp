@@ -13,6 +13,7 @@
 #include "engine/util/LittleEndian.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,7 +280,9 @@ public:
     // A ghost plays only on the track it was recorded on.
     bool OwnTrack(const ReplayFileImpl& f)
     {
-        if (f.mKind != REPLAY_KIND_GHOST || f.mScenefile == PathFileName(gPlrFile.SCENE_file.Get().c_str()))
+        // Scene files are named in any letter case (the scene list and a profile may differ).
+        if (f.mKind != REPLAY_KIND_GHOST ||
+            platform::EqualsNoCase(f.mScenefile, PathFileName(gPlrFile.SCENE_file.Get().c_str())))
             return true;
         mFault = "the ghost was recorded on another track (" + f.mScenefile + ")";
         return false;

@@ -4,6 +4,7 @@
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
+#include "app/core/ProblemReport.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
@@ -47,9 +48,12 @@ constexpr size_t kTrackNameSize = 128;
 // The VCR command of no key: play on.
 constexpr int32_t kPlayCommand = 3;
 
+// A dedicated server records nothing: nobody drives or watches there, and a recording's slice
+// index and temporary file grow with the session, which on a server has no end.
 bool RecordsAnything()
 {
-    return gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0;
+    return !gNetComm.IsDedicated() &&
+           (gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0);
 }
 
 // The frame is recorded: a recording runs, no instant replay plays, and the driving school
@@ -67,18 +71,19 @@ void ReplayMan::ClearMode()
     mMode = 0;
 }
 
-void ReplayMan::Init()
+bool ReplayMan::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
     if (mMode != kReplayPlayback)
     {
         mMode = gAutoLaunchControl.IsLaunchActive() || !RecordsAnything() ? 0 : kReplayRecording;
         mShowOverlay = 1;
-        return;
+        return true;
     }
     TRACE_LINE(TRACE_PROGRESS, "Loading VCR File for playback");
     ReplayFileImpl& impl = mFile.Impl();
     bool playing = false;
+    std::string fault = "it cannot be opened";
     SmartFile played;
     if (played.ReadOpen(impl.mPlaybackFileName.c_str(), SFMODE_BINARY))
     {
@@ -91,20 +96,27 @@ void ReplayMan::Init()
                 impl.mPlaybackState = PLAYBACK_PAUSED;
             else
                 impl.SaveReplay(false, nullptr);
+            fault = "it holds no recorded time or no car";
+        }
+        else
+        {
+            fault = !impl.GetReadFault().empty() ? impl.GetReadFault()
+                                                 : "its copy for the playback could not be made in the replay folder";
         }
         played.Close();
     }
-    if (playing)
-    {
-        gDynMan.SetCurrentSlot(impl.mPlayerSlotID);
-        gDynMan.SetPlayerSlot(impl.mPlayerSlotID);
-        impl.mLastET = impl.mET = impl.mETWindowStart;
-    }
-    else
+    mShowOverlay = 1;
+    if (!playing)
     {
         mMode = 0;
+        ReportProblem("Replays", "the replay \"%s\" cannot be played: %s.", impl.mPlaybackFileName.c_str(),
+                      fault.c_str());
+        return false;
     }
-    mShowOverlay = 1;
+    gDynMan.SetCurrentSlot(impl.mPlayerSlotID);
+    gDynMan.SetPlayerSlot(impl.mPlayerSlotID);
+    impl.mLastET = impl.mET = impl.mETWindowStart;
+    return true;
 }
 
 void ReplayMan::RestartRecording()

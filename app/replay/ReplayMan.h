@@ -34,10 +34,11 @@ public:
     void SetMode(int32_t mode) { mMode = mode; }
     // Back to the menus: no mode.
     void ClearMode();
-    // A session loads: a requested playback loads its file (mode 2, or 0 when it cannot be
-    // played); otherwise mode 1 unless an auto-launch runs or neither replays nor hot laps are
-    // recorded.
-    void Init();
+    // A session loads: a requested playback loads its file (mode 2); otherwise mode 1 unless an
+    // auto-launch runs or neither replays nor hot laps are recorded. False, with mode 0 and the
+    // reason said naming the file, when the requested playback cannot be played: the session is
+    // not to run.
+    bool Init();
     // Each start of the session: a network session decides the mode afresh from the options;
     // in mode 1 a new recording opens under the session's file name.
     void RestartRecording();

@@ -23,7 +23,9 @@
 #include "engine/util/FileSafeName.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 #include "framework/GameGlobal.h"
 
 #include <cstring>
@@ -378,9 +380,13 @@ bool TimeTrial::LoadDriverDuelGhost()
     SmartFile probe;
     const bool found = description[0] != '\0' && probe.ReadOpen(name.c_str(), SFMODE_BINARY);
     probe.Close();
-    DIALOG_ASSERT_TEXT(found, "fp != 0 && \"Driver Duel ghost not found\"");
+    // A track without its challenge is missing data, not a fault of the program: said once, by
+    // the file's name, and the duel runs without a ghost.
     if (!found)
+    {
+        SayDataErrorOnce("Driver duel: the challenge " + name + " does not open; the duel runs without a ghost");
         return false;
+    }
     LoadExistingFile(name.c_str());
     if (const RecordsEntry* record = mRecords.FindOrLoad(description); record != nullptr)
         SetGhostLapTime(record->mTime);
@@ -480,9 +486,9 @@ bool TimeTrial::IsForCurrentScene(const char* file)
     std::vector<char> name(static_cast<size_t>(length));
     if (length > 0 && in.Read(name.data(), length) != length)
         return false;
+    // Scene files are named in any letter case (the scene list and a profile may differ).
     const char* current = PathFileName(gPlrFile.SCENE_file.Get().c_str());
-    return std::strlen(current) == static_cast<size_t>(length) &&
-           std::memcmp(name.data(), current, name.size()) == 0;
+    return platform::EqualsNoCase(std::string(name.begin(), name.end()), current);
 }
 
 } // namespace qorv

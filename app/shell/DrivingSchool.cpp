@@ -165,6 +165,7 @@ bool DrivingSchool::StartLessonFile(const std::string& file, const char* key)
     const size_t dot = lesson.rfind('.');
     if (dot != std::string::npos && lesson.find_first_of("\\/", dot) == std::string::npos)
         lesson.resize(dot);
+    const LoadingInFrame loading;
     LoadLessonSettings(lesson.c_str(), false);
     gOptions.EnterRace();
     RememberCamera();
@@ -323,6 +324,9 @@ void DrivingSchool::StartLesson(const char* lesson)
     }
     const GhostNode& first = mNodes.front();
     pupil->mVehicle.SetPosition(first.mPosition, first.mOrientation);
+    // The car left its garage for the line: on the track, where the pit aid does not take it
+    // down the pit lane.
+    pupil->mVehicle.mPitModel.StartOnTrack();
     mRunning = false;
     mRollingHandOver = false;
     gHDVehicle.SetPitLimiter(false, true);
@@ -373,6 +377,7 @@ int32_t DrivingSchool::Update()
     {
         if (mStandingStart)
             mCountdownStart = now;
+        mLessonStart = now;
         mJustStarted = false;
     }
     else
@@ -481,7 +486,11 @@ int32_t DrivingSchool::Update()
 
     if (mLessonKind == kObserve || pupil == nullptr)
         return DSU_RUNNING;
-    if (!UpdateProgress(&pupil->mVehicle) || mFinished)
+    const bool over = UpdateProgress(&pupil->mVehicle);
+    // Once the time left against the line has run out no finish can pass: the attempt ends
+    // failed there, not only at the goal.
+    const bool outOfTime = mRunning && mTimeMargin <= 0.0f;
+    if ((!over && !outOfTime) || mFinished)
         return DSU_RUNNING;
 
     mAttemptTime = now - mStartTime;

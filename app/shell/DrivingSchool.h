@@ -197,6 +197,8 @@ public:
     float mTimeMargin = 0.0f;
     bool mStandingStart = false;
     float mCountdownStart = 0.0f;
+    // Elapsed session seconds at the lesson's first frame.
+    float mLessonStart = 0.0f;
     bool mRestartRequested = false;
     // The profile's lesson of a session launched without menus has been started.
     bool mSkipLessonStarted = false;
@@ -206,6 +208,8 @@ public:
     float mBestTime = FLT_MAX;
     bool mIdle = true;
     int32_t mOnboardMode = 0;
+    // Set while a rolling start drives the pupil's car onto the line; the HUD clears it when it
+    // hands the pupil's camera back.
     bool mRollingHandOver = false;
     float mResultTime = 0.0f;
     zelkInstance* mGoalPost = nullptr;

@@ -48,9 +48,12 @@
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/DataPath.h"
+#include "platform/FolderClaim.h"
 #include "platform/InterruptSignal.h"
 #include "platform/ProcessPriority.h"
 
+#include <cstdio>
 #include <string>
 
 namespace qorv
@@ -123,6 +126,7 @@ int32_t Game::Enter()
     // The profile has said why there is none to play with.
     if (gPlrFile.Enter() != 0)
     {
+        SayProfileStop();
         mExitStatus = 1;
         return 1;
     }
@@ -143,7 +147,25 @@ int32_t Game::Enter()
     gOnScreen.Enter();
     gNetComm.Enter();
     gSharedMemory.Open();
+    // Two games on one user folder would save over each other's profile, replays and results.
+    const std::string& userFolder = gConfig.GetUserFolder();
+    if (!platform::ClaimFolder(userFolder))
+        std::fprintf(stderr,
+                     "The user folder \"%s\" is in use by another running game: the two may save over each "
+                     "other's profile, replays, setups and results. Run one game on a user folder at a time.\n",
+                     platform::ResolveDataPath(userFolder.empty() ? std::string(".") : userFolder).c_str());
     return 0;
+}
+
+void Game::SayProfileStop()
+{
+    // The save's own line said which file; this one says that the game stops, and why.
+    const std::string& unsaved = gPlrFile.GetUnsavedProfile();
+    if (!unsaved.empty())
+        std::fprintf(stderr,
+                     "The game stops: its profile \"%s\" cannot be saved (the disk may be full, or its folder "
+                     "not writable), and playing on would lose what the profile keeps.\n",
+                     unsaved.c_str());
 }
 
 int32_t Game::LoadStaticData()
@@ -210,6 +232,7 @@ int32_t Game::Setup()
     // The profile has said why it cannot be saved or loaded.
     if (gPlrFile.Setup() != 0)
     {
+        SayProfileStop();
         mExitStatus = 1;
         return 1;
     }
@@ -237,7 +260,7 @@ int32_t Game::Init()
     const GameLoadProgressTrace progressTrace;
     gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(0);
 
-    gReplayMan.Init();
+    const bool playable = gReplayMan.Init();
     gReplayAux.Init();
     gDrivingSchool.Init();
     gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
@@ -252,6 +275,13 @@ int32_t Game::Init()
     // scene ends it, but as no failure: the rest of the load would only hold the close up.
     if (platform::InterruptPending())
         return -1;
+    // A replay asked for that cannot be played has said why: the menus come back, as after a
+    // track scene that cannot be raced on, not an empty replay studio.
+    if (!playable)
+    {
+        LeaveFailedLoad();
+        return -1;
+    }
 
     gSearchGrid.Build();
     gWeather.Init();

@@ -55,6 +55,8 @@ private:
     // A session whose load failed (and said why): a program launched straight into it ends
     // with status 1.
     void LeaveFailedLoad();
+    // Says that the game stops because its profile cannot be saved, when that is why.
+    void SayProfileStop();
 
     int32_t mExitStatus = 0;
 };

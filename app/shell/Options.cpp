@@ -18,6 +18,7 @@
 #include "app/lobby/OnlineLobby.h"
 #include "app/net/DedicatedServer.h"
 #include "app/net/NetComm.h"
+#include "app/player/CareerResults.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
@@ -43,7 +44,10 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
+#include "app/ui/pages/ChampStandings.h"
+#include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/RaceGrids.h"
+#include "app/ui/pages/TimeTrialFiles.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/StringUtil.h"
@@ -165,7 +169,12 @@ int32_t Options::Setup()
         gDynMan.mSlotDataReady = true;
         return 0;
     }
-    if (mSkipOptions != 0)
+    // "+connect" with "skipoptions": the menus run once, for the join alone, which then starts
+    // its session with the profile's car; after it the program ends.
+    const bool joinFirst = mSkipOptions != 0 && mFirstSkipSession && gNetComm.HasAutoJoin();
+    if (joinFirst)
+        mFirstSkipSession = false;
+    if (mSkipOptions != 0 && !joinFirst)
     {
         if (mFirstSkipSession)
         {
@@ -617,19 +626,34 @@ void Options::LeaveRace(bool showResults)
     }
     gAnimMan.Restart();
     if (mode == SETTING_DRIVINGSCHOOL)
-        gSound.StopAll();
-    if (mode == SETTING_DRIVINGSCHOOL)
     {
-        // An attempt's best grade goes into the lesson's career result; a lesson attempted
-        // without a grade counts as attempted.
+        gSound.StopAll();
         if (gDrivingSchool.mLessonKind == DrivingSchool::kAttempt)
-        {
-            const int32_t grade = gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade}
-                                                                 : int32_t{CHALLENGE_ATTEMPTED};
-            gPlrFile.mCareerResults.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
-        }
+            AwardLesson();
         gDrivingSchool.EndAttempt();
     }
+}
+
+void Options::AwardLesson()
+{
+    // An attempt's best grade goes into the lesson's career result; a lesson attempted without
+    // a grade counts as attempted.
+    const int32_t grade =
+        gDrivingSchool.mBestGrade != 0 ? int32_t{gDrivingSchool.mBestGrade} : int32_t{CHALLENGE_ATTEMPTED};
+    CareerResults& results = gPlrFile.mCareerResults;
+    results.FindUnlockedChampionships(grade);
+    results.SetChallengeResult(grade, gDrivingSchool.mBestTime, nullptr);
+    results.Recount();
+    // The medal is kept at once, not only when the profile is next saved.
+    gPlrFile.Save();
+    if (gOptionsObjectPtr != nullptr)
+    {
+        if (auto* theories = Options_SchoolTheoryList::Find(gOptionsObjectPtr))
+            theories->Refill();
+    }
+    char page[kAwardPageSize] = "";
+    results.GetAwardPage(page, sizeof page);
+    GoToPage(page);
 }
 
 void Options::FinishSessionBySimulation(bool redraw)
@@ -672,6 +696,10 @@ void Options::FinishSessionBySimulation(bool redraw)
             break;
         }
     }
+    // A timed session finished by the computer is at its end: the simulator stops within a step
+    // of it, and its page would offer the rest of the session again.
+    if (!gGameState.IsRaceSession() && timeLimit > 0.0f && gSimClock.mTime < static_cast<double>(gSteward.mPhaseEnd))
+        gSimClock.mTime = static_cast<double>(gSteward.mPhaseEnd);
     if (gOptionsObjectPtr != nullptr)
         gOptionsObjectPtr->SetStartedFlag(1);
     if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)
@@ -750,7 +778,12 @@ int32_t Options::ReturnToMenus()
         SaveChampionship();
     if (mode == SETTING_MULTIPLAYER)
         gNetComm.Disconnect();
-    // The time-trial statistics widget empties here once the menus exist.
+    if ((mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL) && gOptionsObjectPtr != nullptr)
+    {
+        if (auto* stats = dynamic_cast<Options_TimeTrialStats*>(
+                gOptionsObjectPtr->GetUniqueGizmo(Options_TimeTrialStats::kUniqueIndex)))
+            stats->Clear();
+    }
     GoToPage(page.c_str());
     mReturnPage.Clear();
     return 0;
@@ -845,8 +878,8 @@ void Options::FinishSeasonEvent()
         if (season->SeasonStatus == Season::kStatusOver)
         {
             FinishSeason(*season->GetPlayerEntry());
-            // The drivers' and constructors' results widgets are refilled here once the
-            // menus exist.
+            RefillStandingsTable(Options_ChampStandingsList::kFinalDrivers, Options_ChampStandingsList::kDrivers);
+            RefillStandingsTable(Options_ChampStandingsList::kFinalTeams, Options_ChampStandingsList::kTeams);
         }
         else
         {
@@ -854,7 +887,8 @@ void Options::FinishSeasonEvent()
             career.PrepareNextEvent();
         }
     }
-    // The pre-race standings widgets are refilled here once the menus exist.
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceDrivers, Options_ChampStandingsList::kDrivers);
+    RefillStandingsTable(Options_ChampStandingsList::kPreraceTeams, Options_ChampStandingsList::kTeams);
     gMenuFlowState = MENU_LEAVE_SESSION;
 }
 

@@ -180,6 +180,12 @@ private:
     // Mode 4 on the way back to the menus: the season's resume flag, the profile and the
     // profile's own car.
     void SaveChampionship();
+    // Mode 9 on the way back from an attempt: the lesson's best grade and time recorded with
+    // the championships they open, the profile saved, the theory's medals counted again and
+    // the award page shown.
+    void AwardLesson();
+    // The longest award page name kept, with its end.
+    static constexpr size_t kAwardPageSize = 64;
     // The movie, the title count and the championship result of a season that is over.
     void FinishSeason(const SeasonDriver& player);
     // Plays a movie of the movie folder: its result, -1 becoming 0.

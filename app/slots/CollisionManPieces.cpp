@@ -51,7 +51,8 @@ int32_t KindOfLocation(const Event& event)
     const int32_t type = event.GetType();
     if (event.GetClass() == ECLASS_LOC && type >= ETYPE_CONELOC && type <= ETYPE_PARTLOC)
         return type - 1;
-    TRACE_LINE(TRACE_ERROR, "Unexpected loose object type from event %d/%d", event.GetClass(), type);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Unexpected loose object type from event %d/%d", event.GetClass(),
+                               type);
     return -1;
 }
 
@@ -242,7 +243,8 @@ bool CollisionMan::DecodeLocation(const Event& event, int32_t& kind, int32_t& in
         return false;
     if (IsFinite(state))
         return true;
-    TRACE_LINE(TRACE_ERROR, "Loose object location %d/%d with a bad state ignored", event.GetType(), index);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Loose object location %d/%d with a bad state ignored",
+                               event.GetType(), index);
     return false;
 }
 
@@ -276,8 +278,8 @@ void CollisionMan::ApplyRemoteLocation(const Event& event)
         return;
     if (!IsFinite(state))
     {
-        TRACE_LINE(TRACE_ERROR, "Loose object location %d/%d with a bad state ignored", event.GetType(),
-                   index);
+        TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Loose object location %d/%d with a bad state ignored",
+                                   event.GetType(), index);
         return;
     }
     // A car's piece takes the body its car would have given it.
@@ -292,8 +294,8 @@ void CollisionMan::ApplyRemoteLocation(const Event& event)
         // Only the machine that simulates a car breaks pieces off it.
         if (car.GetControl() == CONTROL_PLAYER || car.GetControl() == CONTROL_AI)
         {
-            TRACE_LINE(TRACE_ERROR, "Remote report of a piece of slot %d's car, simulated here, ignored",
-                       slotID);
+            TRACE_LINE_OUTSIDE_SESSION(
+                TRACE_ERROR, "Remote report of a piece of slot %d's car, simulated here, ignored", slotID);
             return;
         }
         if (object->mActiveIndex < 0)

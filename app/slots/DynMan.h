@@ -34,6 +34,8 @@ public:
     static constexpr int32_t k40HzDivisor = 10;
     static constexpr int32_t k8HzDivisor = 50;
     static constexpr int32_t k1HzDivisor = 400;
+    // The latest simulation time the tick count holds, s: no session's clock reaches beyond it.
+    static constexpr double kLongestTime = 2147483647.0 / kTicksPerSecond;
     // The wake of a car: rows along its path (its own place at row 25.0025, ahead below),
     // columns across from the centre line outwards.
     static constexpr int32_t kWakeRows = 137;
@@ -50,7 +52,7 @@ public:
     // The per-frame physics update.
     void Update();
     // mTickCount := floor(seconds x 400), returned: after the clock jumps, the next update
-    // does not catch up over the jump.
+    // does not catch up over the jump. seconds lies within 0..kLongestTime.
     int32_t SetTickFromTime(double seconds);
     // Every car's collisions, then every car's surface effects, the auxiliary car first in
     // each pass: the surface effects see every car where all the collisions left it.

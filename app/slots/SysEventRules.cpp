@@ -99,8 +99,8 @@ bool IsSysEventSound(const Event& event)
         fault = "payload";
     if (fault == nullptr)
         return true;
-    TRACE_LINE(TRACE_ERROR, "Event %d/%d of %d bytes, owner %d, dropped: bad %s", event.GetClass(),
-               event.GetType(), size, event.GetOwner(), fault);
+    TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event %d/%d of %d bytes, owner %d, dropped: bad %s",
+                               event.GetClass(), event.GetType(), size, event.GetOwner(), fault);
     return false;
 }
 

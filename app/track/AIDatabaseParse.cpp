@@ -3,6 +3,7 @@
 #include "app/track/AIDatabase.h"
 
 #include "app/core/Trace.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
@@ -353,7 +354,9 @@ void AIWReader::ReadSpotLine(FileLine& line, std::vector<TrackSpot>& table)
     if (!pos && !Has(KEY_ORI))
         return;
     const int32_t gridIndex = mIndex;
-    DIALOG_ASSERT((gridIndex >= 0) && (gridIndex < (104)));
+    if (gridIndex < 0 || gridIndex >= kMaxRaceVehicles)
+        line.SayFault("the grid place " + std::to_string(gridIndex) +
+                      " lies outside 0 to 103; its line is left out (\"(gridIndex >= 0) && (gridIndex < (104))\")");
     Vector3 value;
     const AIWKey key = pos ? KEY_POS : KEY_ORI;
     if (!Take(line, key) || !line.ScanFloats(KeyName(key), &value.x, &value.y, &value.z))
@@ -397,14 +400,18 @@ void AIWReader::ReadPitsLine(FileLine& line)
                                        : line.ScanFloats(name, &value.x, &value.y, &value.z);
     if (!scanned)
         return;
-    DIALOG_ASSERT((teamIndex >= 0) && (teamIndex < (52)));
+    if (teamIndex < 0 || teamIndex >= AIDatabase::kFileTeams)
+        line.SayFault("the team place " + std::to_string(teamIndex) +
+                      " lies outside 0 to 51; its line is left out (\"(teamIndex >= 0) && (teamIndex < (52))\")");
     bool valid = teamIndex >= 0 && teamIndex < AIDatabase::kFileTeams;
     size_t slot = static_cast<size_t>(teamIndex);
     std::vector<TrackSpot>* table = &mDb.mPitSpots;
     if (found->garage)
     {
         const int32_t garIndex = ToInt(garage);
-        DIALOG_ASSERT((garIndex >= 0) && (garIndex < (3)));
+        if (garIndex < 0 || garIndex >= AIDatabase::kFileGarages)
+            line.SayFault("the garage " + std::to_string(garIndex) +
+                          " lies outside 0 to 2; its line is left out (\"(garIndex >= 0) && (garIndex < (3))\")");
         valid = valid && garIndex >= 0 && garIndex < AIDatabase::kFileGarages;
         slot = static_cast<size_t>(garIndex) * static_cast<size_t>(mDb.mNumPitSpots) + slot;
         table = &mDb.mGarageSpots;

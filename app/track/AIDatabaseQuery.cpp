@@ -3,6 +3,7 @@
 // equal distances the first candidate of the search stays.
 #include "app/track/AIDatabase.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <cfloat>
@@ -159,7 +160,13 @@ Waypoint* AIDatabase::FindNearestWaypoint(const Vector3& pos, Waypoint* hint) co
             best = at;
             bestDist = DistanceSquaredXZ(pos, at->mPos);
         }
-        DIALOG_ASSERT((best->mBranchID == BID_MAIN) || (best->mBranchID == BID_PIT));
+        // A hint on another branch is the file's fault (its links lead off the main line and
+        // the pit lane): said once, and the search goes on from it.
+        if (best->mBranchID != BID_MAIN && best->mBranchID != BID_PIT)
+            SayDataErrorOnce("The AI file \"" + std::string(mFileName) + "\" links a waypoint of branch " +
+                             std::to_string(best->mBranchID) +
+                             " to the main line or the pit lane (\"(best->mBranchID == BID_MAIN) || (best->mBranchID == "
+                             "BID_PIT)\")");
         const float excess = best->CorridorExcess(pos);
         if (excess < 0.0f)
             return best;

@@ -3,6 +3,7 @@
 #include "app/track/AIDatabase.h"
 
 #include "app/core/Trace.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>
@@ -121,7 +122,10 @@ void AIDatabase::BindBranches()
             Waypoint* m = FindNearestWaypointInList(w.mPos, BID_MAIN);
             if (m == nullptr)
             {
-                DIALOG_ASSERT(!"can't bind pit lane to main track");
+                // An AI file whose pit lane has no main line to join is the file's fault.
+                SayDataErrorOnce("The AI file \"" + std::string(mFileName) +
+                                 "\" has a pit lane but no main line to bind it to (\"can't bind pit lane to main "
+                                 "track\")");
                 continue;
             }
             const float j = (w.mPos.x - m->mPos.x) * m->mPerp.x + (w.mPos.z - m->mPos.z) * m->mPerp.z;

@@ -12,6 +12,7 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SmartFile;
@@ -275,6 +276,9 @@ public:
     int32_t mFocusCountdown = 0;
     // The place of the gizmo's class name in the application factory's table; 0 otherwise.
     int32_t mTypeIndex = 0;
+    // Where a menu file defines the gizmo ("file", line N), for the reports of what the file
+    // got wrong; "" for one made in code.
+    std::string mDefinedAt;
 
 private:
     struct Point

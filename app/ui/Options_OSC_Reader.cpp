@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -45,17 +46,6 @@ struct Numbers
     float c = 0.0f;
     float d = 0.0f;
 };
-
-int32_t Truncated(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= 2147483520.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // The folder part of a file name, up to and including its last separator; "" without one.
 std::string FolderOf(const std::string& name)
@@ -244,6 +234,19 @@ bool Options_OSC_Reader::EndsBlock() const
     return std::strchr(mLine.mLine, '}') != nullptr;
 }
 
+int32_t Options_OSC_Reader::Coordinate(double value)
+{
+    const double limit = kLargestCoordinate;
+    const double kept = std::isfinite(value) ? std::clamp(std::trunc(value), -limit, limit) : 0.0;
+    if (kept != std::trunc(value) && mRangeReportedAt != mLineCount)
+    {
+        mRangeReportedAt = mLineCount;
+        Report(OSC_WARNING, ("number out of range in " + mRawLine + ": taken as " +
+                             std::to_string(static_cast<int32_t>(kept))).c_str());
+    }
+    return static_cast<int32_t>(kept);
+}
+
 void Options_OSC_Reader::Report(int32_t level, const char* text)
 {
     const char* levelName = kLevelNames[level >= 0 && level <= OSC_CRITICAL_ERROR ? level : 0];
@@ -389,13 +392,13 @@ void Options_OSC_Reader::ReadPageObject()
                 mObjectPtr->AddGizmoToPage(gizmo, mCurrentLayer, page);
         }
         else if (mLine.ReadFloats("LOCATION", &n.a, &n.b, &n.c, &n.d))
-            page->SetRect(Truncated(n.a), Truncated(n.b), Truncated(n.c), Truncated(n.d));
+            page->SetRect(Coordinate(n.a), Coordinate(n.b), Coordinate(n.c), Coordinate(n.d));
         else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
-            page->SetRect(Truncated(n.b), Truncated(n.b) + Truncated(n.d), Truncated(n.a),
-                          Truncated(n.a) + Truncated(n.c));
+            page->SetRect(Coordinate(n.b), Coordinate(n.b) + Coordinate(n.d), Coordinate(n.a),
+                          Coordinate(n.a) + Coordinate(n.c));
         else if (mLine.ReadFloats("LOCATION2", &n.a, &n.b, &n.c, &n.d))
-            page->SetClientRect(page->mLeft + Truncated(n.a), page->mTop + Truncated(n.b),
-                                page->mLeft + Truncated(n.c), page->mTop + Truncated(n.d));
+            page->SetClientRect(page->mLeft + Coordinate(n.a), page->mTop + Coordinate(n.b),
+                                page->mLeft + Coordinate(n.c), page->mTop + Coordinate(n.d));
         if (last)
             break;
     }
@@ -430,6 +433,9 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     gizmo->mParentOptionsScreens = mObjectPtr;
     gizmo->mLayer = mCurrentLayer;
     gizmo->mPage = mCurrentPage;
+    if (!mMenuFiles.empty())
+        gizmo->mDefinedAt = "\"" + mMenuFiles.back().name + "\", line " +
+                            std::to_string(mMenuFiles.back().line);
     ++mCurrentTreeDepth;
     bool positionGiven = false;
     char value[kNameSize];
@@ -487,25 +493,25 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
             gizmo->AddFriendName(value);
         else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
         {
-            gizmo->SetRect(Truncated(n.b), Truncated(n.b) + Truncated(n.d), Truncated(n.a),
-                           Truncated(n.a) + Truncated(n.c));
+            gizmo->SetRect(Coordinate(n.b), Coordinate(n.b) + Coordinate(n.d), Coordinate(n.a),
+                           Coordinate(n.a) + Coordinate(n.c));
             positionGiven = true;
         }
         else if (mLine.ReadFloats("POSITION", &n.a, &n.b))
-            gizmo->MoveTo(Truncated(n.a), Truncated(n.b));
+            gizmo->MoveTo(Coordinate(n.a), Coordinate(n.b));
         else if (mLine.ReadFloats("WIDTH_HEIGHT", &n.a, &n.b))
         {
-            gizmo->mRight = gizmo->mLeft + Truncated(n.a);
-            gizmo->mBottom = gizmo->mTop + Truncated(n.b);
+            gizmo->mRight = gizmo->mLeft + Coordinate(n.a);
+            gizmo->mBottom = gizmo->mTop + Coordinate(n.b);
             positionGiven = true;
         }
         else if (mLine.ReadFloats("POS2-OFFSET", &n.a, &n.b, &n.c, &n.d))
         {
-            gizmo->AddPoint(Truncated(n.a), Truncated(n.b));
-            gizmo->AddPoint(Truncated(n.c), Truncated(n.d));
+            gizmo->AddPoint(Coordinate(n.a), Coordinate(n.b));
+            gizmo->AddPoint(Coordinate(n.c), Coordinate(n.d));
         }
         else if (mLine.ReadFloats("OFFSET", &n.a, &n.b))
-            gizmo->AddPoint(Truncated(n.a), Truncated(n.b));
+            gizmo->AddPoint(Coordinate(n.a), Coordinate(n.b));
         else if (mLine.ReadLongs("TOOLTIPBGCOLORARGB", &l1, &l2, &l3, &l4))
             gizmo->mToolTipBackColour = ArgbOf(l1, l2, l3, l4);
         else if (mLine.ReadLongs("TOOLTIPTEXTJUSTIFICATION", &l1))
@@ -616,14 +622,14 @@ void Options_OSC_Reader::ReadAttributeSet(const char* name)
         else if (ReadText("FRAME", value, sizeof value))
             ReadFrameObject(set, nullptr, nullptr, value);
         else if (mLine.ReadFloats("SIZE", &n.a, &n.b))
-            set->SetSize(Truncated(n.a), Truncated(n.b));
+            set->SetSize(Coordinate(n.a), Coordinate(n.b));
         else if (mLine.ReadFloats("SECONDARYOFFSET", &n.a, &n.b, &n.c, &n.d))
         {
-            set->SetPoint(0, Truncated(n.a), Truncated(n.b));
-            set->SetPoint(1, Truncated(n.c), Truncated(n.d));
+            set->SetPoint(0, Coordinate(n.a), Coordinate(n.b));
+            set->SetPoint(1, Coordinate(n.c), Coordinate(n.d));
         }
         else if (mLine.ReadLongs("OFFSET_PAIR", &x, &y))
-            set->AppendPoint(x, y);
+            set->AppendPoint(Coordinate(x), Coordinate(y));
         if (last)
             break;
     }
@@ -727,18 +733,18 @@ void Options_OSC_Reader::ReadFrameObject(Options_Frame* set, Options_PictureFram
         }
         else if (mLine.ReadFloats("LOCATION", &n.a, &n.b, &n.c, &n.d))
         {
-            top = Truncated(n.a);
-            bottom = Truncated(n.b);
-            left = Truncated(n.c);
-            right = Truncated(n.d);
+            top = Coordinate(n.a);
+            bottom = Coordinate(n.b);
+            left = Coordinate(n.c);
+            right = Coordinate(n.d);
             haveRect = true;
         }
         else if (mLine.ReadFloats("POS-W-H", &n.a, &n.b, &n.c, &n.d))
         {
-            top = Truncated(n.b);
-            bottom = Truncated(n.b) + Truncated(n.d);
-            left = Truncated(n.a);
-            right = Truncated(n.a) + Truncated(n.c);
+            top = Coordinate(n.b);
+            bottom = Coordinate(n.b) + Coordinate(n.d);
+            left = Coordinate(n.a);
+            right = Coordinate(n.a) + Coordinate(n.c);
             haveRect = true;
         }
         else if (mLine.ReadFloats("ANIMDELTA", &n.a))

@@ -51,6 +51,10 @@ public:
     static constexpr int32_t kMaxTreeDepth = 64;
     // A gizmo given no size by its block or its attribute set.
     static constexpr int32_t kDefaultGizmoSize = 100;
+    // A position or size of a menu file lies within this many units either side of the menu
+    // area's corner (1024 x 768): a value beyond is taken as this limit and reported, so that no
+    // sum of two of them overflows.
+    static constexpr int32_t kLargestCoordinate = 32767;
 
     Options_OSC_Reader() = default;
     ~Options_OSC_Reader();
@@ -119,6 +123,10 @@ private:
     bool ReadText(const char* keyword, std::string& out);
     // Whether the line is the block's last.
     bool EndsBlock() const;
+    // A number of the current line as a position or size: truncated toward zero, within
+    // kLargestCoordinate either way (0 for one that is not a number), reported once a line when
+    // it had to be changed.
+    int32_t Coordinate(double value);
 
     FileLine mLine;
     // The current line as the file holds it, for reports that quote a value as written.
@@ -128,6 +136,8 @@ private:
     std::string mFileName;
     int32_t mLineCount = 0;
     int32_t mSkippedLines = 0;
+    // The line count at the last number out of range reported.
+    int32_t mRangeReportedAt = -1;
     int32_t mCurrentTreeDepth = 0;
     OptionsScreens* mObjectPtr = nullptr;
     Options_Layer* mCurrentLayer = nullptr;

@@ -8,13 +8,18 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/pages/AppOptionsScreens.h"
 #include "app/ui/pages/SessionChecks.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "framework/DataReport.h"
 #include "framework/GameGlobal.h"
+#include "platform/DataPath.h"
+
+#include <string>
 
 namespace qorv
 {
@@ -79,6 +84,8 @@ constexpr const char* kLoadingMenuFile = "UIData\\PreMenu.mnu";
 constexpr const char* kIntroMovies[] = {"UIData\\Movies\\Intro1.bik", "UIData\\Movies\\Intro2.bik"};
 constexpr const char* kLoadingPage = "LOAD MENU";
 constexpr const char* kMainMenuFiles[] = {"UIData\\MainMenus.mnu", "UIData\\TimeAttack.mnu"};
+// The page the main menu file shows at its end.
+constexpr const char* kMainMenuPage = "MAIN MENU";
 constexpr const char* kForcedProfileGizmo = "ADD PROFILE FORCED";
 // The replay manager's mode while it plays a replay back.
 constexpr int32_t kReplayPlayingBack = 2;
@@ -95,13 +102,44 @@ void DeleteMenuManager()
     gOptionsObjectPtr = nullptr;
 }
 
-void ReadMenuFile(OptionsScreens& menus, const char* name)
+// False when the file did not open.
+bool ReadMenuFile(OptionsScreens& menus, const char* name)
 {
     menus.SetMenuFile(name);
     // The reader says what is wrong inside a file; a file that does not open is said here, and
     // the menus go on with what was read.
-    if (!gBuildSteps->ReadMenuFile(menus))
-        OPTIONS_REPORT("The menu file %s was not read", name);
+    if (gBuildSteps->ReadMenuFile(menus))
+        return true;
+    OPTIONS_REPORT("The menu file %s was not read", name);
+    return false;
+}
+
+// The main menu file ends by showing its first page: one empty, cut short or damaged shows none,
+// and the screen would stay blank. Its main page is shown where the file still has it;
+// without it no page can show, and the game stops with status 1. Both are said, naming the file.
+// Without the file at all the menus are only what the game adds to them (said once).
+bool ShowsAPage(OptionsScreens& menus, bool opened)
+{
+    const std::string file = platform::ResolveDataPath(kMainMenuFiles[0]);
+    if (!opened)
+    {
+        SayDataErrorOnce("The menu file \"" + file + "\" cannot be opened: the menus have none of its pages");
+        return true;
+    }
+    if (menus.GetCurrentPageName() != nullptr)
+        return true;
+    if (menus.FindPage(kMainMenuPage) != nullptr)
+    {
+        SayDataError("The menu file \"" + file + "\" does not show its first page (it may be cut short): the page \"" +
+                     kMainMenuPage + "\" is shown");
+        menus.GoToPageByName(kMainMenuPage, 0);
+        return true;
+    }
+    SayDataError("The menu file \"" + file + "\" shows no page (it is missing, empty, cut short or damaged): the "
+                 "game cannot show its menus and stops");
+    gGame.SetExitStatus(1);
+    gMenuFlowState = MENU_QUIT;
+    return false;
 }
 
 // The menus' first build: the loading page shown over the intro movies' end, then the main
@@ -119,8 +157,11 @@ void BuildMenus()
 
     DeleteMenuManager();
     gOptionsObjectPtr = gBuildSteps->NewManager();
-    for (const char* file : kMainMenuFiles)
-        ReadMenuFile(*gOptionsObjectPtr, file);
+    const bool mainOpened = ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[0]);
+    for (size_t i = 1; i < std::size(kMainMenuFiles); ++i)
+        ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
+    if (!ShowsAPage(*gOptionsObjectPtr, mainOpened))
+        return;
 
     // The player's profile was loaded by the game's start (PlayerFile::Enter), before the menus.
     gOptionsObjectPtr->MarkLoaded();

@@ -2,6 +2,7 @@
 
 #include "app/vehicle/DefinitionLimits.h"
 #include "engine/util/BlowFishFile.h"
+#include "framework/DataReport.h"
 #include "engine/util/FileLine.h"
 
 #include <cstring>
@@ -135,6 +136,7 @@ std::string DamageFileName(const std::string& entry, bool low)
 
 int32_t ReadDamageFile(const char* path, VehicleDamage& damage, std::string* fault)
 {
+    const DataFileScope reading(path != nullptr ? path : "");
     std::string firstFault;
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))

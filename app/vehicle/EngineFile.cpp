@@ -5,6 +5,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/PhysicalConstants.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return;
+    const DataFileScope reading(path);
     EngineReader reader(load, setup, lines);
     FileLine line;
     while (line.ReadFrom(file))

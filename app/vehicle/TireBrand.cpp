@@ -6,6 +6,7 @@
 #include "engine/util/FileChecksum.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -60,9 +61,15 @@ void TireBrand::Load(const char* path)
 {
     Clear();
     mPath.Assign(path);
+    const DataFileScope reading(path != nullptr ? path : "");
     int32_t checksum = 0;
     const bool ret = path != nullptr && FileChecksum(path, kChecksumFirst, kChecksumSecond, checksum);
-    DIALOG_ASSERT(ret != 0);
+    // The brand file's faults are the content's, said once each naming it; the brand keeps
+    // what could be read.
+    const std::string name = path != nullptr ? path : "";
+    const auto fault = [&name](const std::string& text) { SayDataErrorOnce("\"" + name + "\": " + text); };
+    if (!ret)
+        fault("the tyre brand file cannot be read; the brand has no compounds (\"ret != 0\")");
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return;
@@ -84,7 +91,7 @@ void TireBrand::Load(const char* path)
     if (compounds == 0)
     {
         TRACE_LINE(TRACE_ERROR, "No compounds found in %s", path);
-        DIALOG_ASSERT(!"Failed to find any tire compounds in brand file");
+        fault("no tyre compound is found in the brand file (\"Failed to find any tire compounds in brand file\")");
     }
 
     file.Rewind();
@@ -97,7 +104,7 @@ void TireBrand::Load(const char* path)
             if (curvesRead >= curves)
             {
                 TRACE_LINE(TRACE_ERROR, "Bad syntax in file %s caused miscount of tire slip curves", path);
-                DIALOG_ASSERT(!"Miscount of tire slip curves");
+                fault("bad syntax miscounts its slip curves (\"Miscount of tire slip curves\")");
                 break;
             }
             mCurve[curvesRead++].Read(file, line);
@@ -107,7 +114,7 @@ void TireBrand::Load(const char* path)
             if (compoundsRead >= compounds)
             {
                 TRACE_LINE(TRACE_ERROR, "Bad syntax in file %s caused miscount of tire compounds", path);
-                DIALOG_ASSERT(!"Miscount of tire compounds");
+                fault("bad syntax miscounts its compounds (\"Miscount of tire compounds\")");
                 break;
             }
             mCompound[compoundsRead++].Read(file, line, mFault);
@@ -116,7 +123,7 @@ void TireBrand::Load(const char* path)
     if (curvesRead < curves || compoundsRead < compounds)
     {
         TRACE_LINE(TRACE_ERROR, "Bad syntax in file %s caused miscount", path);
-        DIALOG_ASSERT(!"Miscount of tire compounds");
+        fault("bad syntax miscounts its compounds (\"Miscount of tire compounds\")");
     }
     file.Close();
 }

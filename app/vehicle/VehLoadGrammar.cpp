@@ -4,6 +4,7 @@
 
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -71,12 +72,12 @@ private:
     std::function<void(const double*)> mAction;
 };
 
-// A force along the motion is reported with a trace line and the assertion box; the values
-// are stored either way.
-void ReportAeroDirection(const char* text)
+// A force along the motion is the car file's fault: a trace line and a data error, once,
+// naming the file; the values are stored either way.
+void ReportAeroDirection(const std::string& file, const char* text)
 {
     TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "%s", text);
-    DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
+    SayDataErrorOnce("\"" + file + "\": " + text + "; the values are kept");
 }
 
 struct AeroDirection
@@ -218,10 +219,10 @@ void VehLoadParser::BindAero()
             parser.addDoubleCallback(
                 Key(prefix, direction.suffix).c_str(),
                 std::make_unique<DoubleAction>(3,
-                                               [target, direction](const double* v)
+                                               [this, target, direction](const double* v)
                                                {
                                                    if (v[direction.axis] * direction.sign > 0.0)
-                                                       ReportAeroDirection(direction.report);
+                                                       ReportAeroDirection(fileName.c_str(), direction.report);
                                                    for (int32_t i = 0; i < 3; ++i)
                                                        target[i] = v[i];
                                                }));

@@ -58,6 +58,9 @@ int32_t LoadVehicleFile(VehicleLoadData& load, const char* file, VehicleSetup& s
 int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetup& setup, int32_t newMode)
 {
     fileName.Assign(file != nullptr ? file : "");
+    // Whatever this file's values make fail is its fault (the files it names have scopes of
+    // their own).
+    const DataFileScope reading(fileName.c_str());
     fileBuffer.clear();
     fileSize = 0;
     BlowFishFile reader;

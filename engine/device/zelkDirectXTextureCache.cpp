@@ -5,6 +5,7 @@
 #include "engine/device/zelkDirectX.h"
 
 #include "engine/device/zelkDrawAccess.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -116,7 +117,10 @@ int32_t zelkDirectX::UpdateTexture(zelkTexture* texture)
         {
             if (RefreshTexture(surface, ZELK_SURFACE_SYSTEM_TEXTURE, ZELK_SURFACE_VIDEO_TEXTURE) != 0)
             {
-                qorv::ReportFailure("Assert", "!\"UpdateTexture failed.\"");
+                // The picture's surface (from its file) cannot be put on the device: said once,
+                // and the texture is not drawn; this is no fault of the program's.
+                qorv::SayDataErrorOnce("A texture's picture could not be put on the graphics device; it is not drawn "
+                                       "(\"UpdateTexture failed.\")");
                 return 0;
             }
         }

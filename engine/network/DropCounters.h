@@ -18,6 +18,9 @@ enum class DropReason : int32_t
     WrongRoleOrChannel,
     // More of a kind than a peer may send in its time.
     RateLimited,
+    // Streams a host refused or closed before their join: more waiting from one address than
+    // it takes, or a join not finished in time.
+    RefusedConnection,
     Count,
 };
 

@@ -61,10 +61,10 @@ void WorkerPasses::RunPass()
     char line[256];
     std::snprintf(line, sizeof line,
                   "<<<<<<<<<<<| Completed MainThread() Pass %u (%d s / %d r) dropped: %u malformed, %u oversized, "
-                  "%u unknown sender, %u wrong role or channel, %u rate-limited",
+                  "%u unknown sender, %u wrong role or channel, %u rate-limited, %u connections refused",
                   mPasses, sent, received, drops.Get(DropReason::Malformed), drops.Get(DropReason::Oversized),
                   drops.Get(DropReason::UnknownSender), drops.Get(DropReason::WrongRoleOrChannel),
-                  drops.Get(DropReason::RateLimited));
+                  drops.Get(DropReason::RateLimited), drops.Get(DropReason::RefusedConnection));
     mImpl.Log(line, 2);
 }
 

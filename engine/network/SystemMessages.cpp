@@ -351,8 +351,16 @@ void ConnectionImpl::AnswerPing(const Message& message)
 void ConnectionImpl::TakePingAck(const Message& message)
 {
     const float sent = GetFloat(message.GetBodyData(), 0);
+    // The body is this node's own clock as the peer echoes it: a time the clock has not shown,
+    // or a round trip past the drop time-out, is no reading.
+    const double elapsed = static_cast<double>(GetTime()) - static_cast<double>(sent);
+    if (!(elapsed >= 0.0 && elapsed <= mDropTimeout))
+    {
+        CountDrop(DropReason::Malformed);
+        return;
+    }
     // Half the round trip, whole milliseconds toward zero.
-    const auto roundTrip = static_cast<int32_t>((GetTime() - sent) * 1000.0);
+    const auto roundTrip = static_cast<int32_t>(elapsed * 1000.0);
     const int32_t reading = roundTrip / 2;
     AddLatencyReading(reading);
     char text[kAddressTextSize];

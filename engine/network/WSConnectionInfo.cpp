@@ -8,6 +8,8 @@ void WSConnectionInfo::Reset()
     node = nullptr;
     drop = false;
     server = false;
+    incoming = false;
+    accepted = 0.0f;
     lastActivity = 0.0f;
     lastPing = 0.0f;
     in.Reset();

@@ -33,6 +33,10 @@ struct WSConnectionInfo
     // The stream this node opened to the server it joined: only what comes on it speaks for
     // the server.
     bool server = false;
+    // A stream a peer opened to this host: until its join gives it a node it holds a place that
+    // real joins need, so it has a few seconds for the join (from `accepted`, connection clock).
+    bool incoming = false;
+    float accepted = 0.0f;
     // Seconds of the connection clock: the last packet received, the last ping queued.
     float lastActivity = 0.0f;
     float lastPing = 0.0f;

@@ -39,6 +39,10 @@ public:
     // Silence, as a share of the drop time-out, after which a peer is pinged, and the least time
     // between two pings, the same way.
     static constexpr float kPingSilence = 0.5f;
+    // Streams from one address that may wait for their join at once, and the seconds a stream
+    // has to finish its join: streams that never join cannot hold the host's places.
+    static constexpr int32_t kMostWaitingPerAddress = 8;
+    static constexpr float kJoinFinishSeconds = 5.0f;
     static constexpr float kPingInterval = 0.2f;
     // A joiner's ports: its datagram socket takes the first free one from here, and each try of
     // its stream the first free one from the try's own port.
@@ -241,6 +245,8 @@ private:
     // The receive path: accepting a waiting stream, reading the datagram socket and one stream
     // (readable: the poll found something), and one packet handed in.
     bool AcceptConnection();
+    // Streams from peer's IPv4 address (any port) that wait for their join.
+    int32_t CountWaitingFrom(const WSAddress& peer);
     bool ReadDatagrams(bool readable);
     bool ReadStream(SocketHandle socket, bool readable);
     // True when the packet was taken (whether or not it reached the received list).

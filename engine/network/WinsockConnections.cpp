@@ -5,6 +5,7 @@
 #include "framework/DialogAssert.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool WinsockConnection::AddConnection(WSConnectionInfo* record)
 {
@@ -43,6 +44,7 @@ bool WinsockConnection::AddConnection(WSConnectionInfo* record)
         char dotted[WSAddress::kDottedSize];
         tcp.Dotted(dotted);
         LogLine(2, "Refused the connection of %s:%d: %d connections already", dotted, tcp.port, kMostConnections);
+        CountDrop(DropReason::RefusedConnection);
         CloseSocket(record->tcpSocket, false);
         ReleaseConnectionInfo(record);
     }
@@ -182,13 +184,20 @@ void WinsockConnection::MaintainConnections(float elapsed)
                 record.lastPing = now;
             }
         });
+    const auto joinLate = [now](const WSConnectionInfo& entry)
+    { return entry.incoming && entry.node == nullptr && now - entry.accepted > kJoinFinishSeconds; };
     // Each drop changes the list: the next one is looked for from the head again.
     while (WSConnectionInfo* record = connections->Find(
-               [now, timeout](const WSConnectionInfo& entry)
-               { return now - entry.lastActivity > timeout || entry.drop; }))
+               [now, timeout, &joinLate](const WSConnectionInfo& entry)
+               { return now - entry.lastActivity > timeout || entry.drop || joinLate(entry); }))
     {
         const float silence = now - record->lastActivity;
-        if (silence > timeout)
+        if (joinLate(*record) && !record->drop)
+        {
+            CountDrop(DropReason::RefusedConnection);
+            DropConnection(record, "Join not finished in time");
+        }
+        else if (silence > timeout)
         {
             char reason[128];
             std::snprintf(reason, sizeof reason, "Maint Drop - conET=(%8.4f) lastActivity=(%8.4f) dt=(%8.4f)", now,
@@ -218,6 +227,23 @@ void WinsockConnection::QueuePing(const WSAddress& address)
         CheckInMessage(message);
     LogLine(0, "Queued ping to %d.%d.%d.%d:%d", address.address[0], address.address[1], address.address[2],
             address.address[3], address.port);
+}
+
+int32_t WinsockConnection::CountWaitingFrom(const WSAddress& peer)
+{
+    int32_t waiting = 0;
+    if (PtrList<WSConnectionInfo>* connections = mConnections.CheckOut())
+    {
+        connections->ForEach(
+            [&](const WSConnectionInfo& record)
+            {
+                if (record.incoming && record.node == nullptr &&
+                    std::memcmp(record.tcpAddress.address, peer.address, sizeof peer.address) == 0)
+                    ++waiting;
+            });
+        mConnections.CheckIn();
+    }
+    return waiting;
 }
 
 int32_t WinsockConnection::GetConnectionCount()

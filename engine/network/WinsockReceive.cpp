@@ -65,6 +65,17 @@ bool WinsockConnection::AcceptConnection()
             LogLine(2, "accept() resulted in an invalid socket: %s", WinsockErrorText(code));
         return false;
     }
+    if (CountWaitingFrom(peer) >= kMostWaitingPerAddress)
+    {
+        char dotted[WSAddress::kDottedSize];
+        peer.Dotted(dotted);
+        LogLine(2, "Refused a connection of %s: %d of its connections wait for their join already", dotted,
+                kMostWaitingPerAddress);
+        CountDrop(DropReason::RefusedConnection);
+        SocketHandle closing = accepted;
+        CloseSocket(closing, false);
+        return false;
+    }
     WSAddress local;
     mSockets.LocalAddress(accepted, local);
     LogLine(0, "Created new TCP Socket @ port %d", local.port);
@@ -78,6 +89,8 @@ bool WinsockConnection::AcceptConnection()
     record->tcpSocket = accepted;
     // Its datagram address stays all zero until the peer says which it is.
     record->tcpAddress = peer;
+    record->incoming = true;
+    record->accepted = GetTime();
     if (!AddConnection(record))
         return false;
     char dotted[WSAddress::kDottedSize];

@@ -14,6 +14,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -285,7 +286,9 @@ int32_t ModelReader::ReadConstraint(Section section)
     }
     if (section == SECTION_HINGE || section == SECTION_JOINT_AND_HINGE)
     {
-        if (values.axis.IsZero())
+        // An axis too short to scale to unit length (or not made of numbers) has no direction.
+        const double length2 = values.axis.LengthSquared();
+        if (!(length2 > 0.0) || !std::isfinite(length2))
             return Error("Hinge %d needs an axis that is not zero\n", mRead.hinges);
         Hinge& hinge = mSystem.mHinge[mRead.hinges];
         fill(hinge);

@@ -2,6 +2,7 @@
 
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/DataLineReader.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -155,8 +156,9 @@ inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_vi
 
 void DataTree::ReportDeepBlocks(const char* fileName)
 {
-    DIALOG_ASSERT_TEXT(false, "DataTree::Load(): blocks in \"" << fileName << "\" nest deeper than "
-                                                                << kMaxBlockDepth << " levels; their lines are skipped");
+    // A fault of the file: said once, never a box.
+    qorv::SayDataErrorOnce(std::string("DataTree::Load(): blocks in \"") + fileName + "\" nest deeper than " +
+                           std::to_string(kMaxBlockDepth) + " levels; their lines are skipped");
 }
 
 // Inline into each of the two builds below.
@@ -278,6 +280,7 @@ bool DataTree::Load(const char* fileName, DataNode* parent)
     BlowFishFile file;
     if (!file.ReadOpen(fileName, SFMODE_BINARY) || !file.IsOpen())
         return false;
+    const qorv::DataFileScope reading(fileName);
     const int32_t fileId = GetFileId(fileName);
     const bool anyLine = ParseFile(file, fileName, fileId, parent);
     file.Close();

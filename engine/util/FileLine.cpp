@@ -261,23 +261,13 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     return converted;
 }
 
-// A value of a data file that cannot be read is a fault of the file, not of the program: it
-// is said once, with the file and line where the line came from one, on the error output and
-// to the log sinks, never in a box.
+// A value of a data file that cannot be read is a fault of the file, not of the program.
 void ReportValue(const FileLine& line, const char* name, const char* what)
 {
     if (!line.mStrict)
         return;
-    const std::string where = line.GetSource().empty()
-                                  ? std::string("A data line")
-                                  : "\"" + line.GetSource() + "\", line " + std::to_string(line.GetLineNumber());
-    const std::string text = where + ": the value of " + name + " (\"" + (line.mValue != nullptr ? line.mValue : "") +
-                             "\") " + what;
-    // A file's line is said once however often it is read again (a file per session).
-    if (line.GetSource().empty())
-        qorv::SayDataError(text);
-    else
-        qorv::SayDataErrorOnce(text);
+    line.SayFault(std::string("the value of ") + name + " (\"" + (line.mValue != nullptr ? line.mValue : "") + "\") " +
+                  what);
 }
 
 void ReportScanFailure(const FileLine& line, const char* name)
@@ -346,12 +336,12 @@ FileLine& FileLine::operator=(const FileLine& other)
     return *this;
 }
 
-void FileLine::SetLine(std::string_view text)
+void FileLine::SetLine(std::string_view text, std::string_view source, int32_t lineNumber)
 {
-    // A line the loader gives comes from no file this line knows.
-    mSource.clear();
+    // A line the loader gives comes from no file this line reads.
+    mSource = source;
     mSourceFile = nullptr;
-    mLineNumber = 0;
+    mLineNumber = source.empty() ? 0 : lineNumber;
     if (text.size() >= mLineRoom.size())
     {
         mLineRoom.resize(text.size() + 1);
@@ -671,4 +661,15 @@ bool FileLine::ScanFloats(const char* name, float* f1, float* f2, float* f3, flo
 {
     float* const outputs[] = {f1, f2, f3, f4};
     return ScanFound<float>(*this, name, outputs);
+}
+
+void FileLine::SayFault(const std::string& text) const
+{
+    if (mSource.empty())
+    {
+        qorv::SayDataError("A data line: " + text);
+        return;
+    }
+    // A file's line is said once however often it is read again (a file per session).
+    qorv::SayDataErrorOnce("\"" + mSource + "\", line " + std::to_string(mLineNumber) + ": " + text);
 }

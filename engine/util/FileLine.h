@@ -34,8 +34,9 @@ public:
 
     // Bytes mLine holds, its terminator included: kLineSize until SetLine or ReadFrom grows it.
     size_t Capacity() const { return mLineRoom.size(); }
-    // Makes text the line, growing the line's room as it needs.
-    void SetLine(std::string_view text);
+    // Makes text the line, growing the line's room as it needs; source and lineNumber, when
+    // given, name where the loader took it from for the reports.
+    void SetLine(std::string_view text, std::string_view source = {}, int32_t lineNumber = 0);
     // Reads the file's next line whole into mLine, its line feed kept, growing the room as it
     // needs: a line cut at the room's end would have its rest read as a line of its own. Text
     // past a zero byte or past kMaxLine characters is dropped, up to the line's feed. False at
@@ -46,6 +47,10 @@ public:
     // for a line set by SetLine. Reports name them.
     const std::string& GetSource() const { return mSource; }
     int32_t GetLineNumber() const { return mLineNumber; }
+    // Says a fault of this line's file, text a sentence without its full stop: on the error
+    // output and to the log sinks, once however often the file is read, naming the file and
+    // the line ("A data line" for one set by SetLine), never in a box.
+    void SayFault(const std::string& text) const;
 
     // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"
     // comment is cut off, blanks inside parentheses go, and everything outside double

@@ -5,6 +5,7 @@
 #include "engine/util/GzipOpen.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileHandle.h"
 #include "platform/DataPath.h"
@@ -617,10 +618,12 @@ bool SmartFile::Rewind()
     {
         return false;
     }
-    // clang-format off
-    if (!mScratch)
-        DIALOG_ASSERT(( newOffset == mHeader.mHeaderSize ) && "Could not seek SmartFile to beginning of file");
-    // clang-format on
+    // A file whose data cannot be read from its start again (a damaged compressed stream) is a
+    // fault of the file: said once, and the rewind fails.
+    if (!mScratch && newOffset != mHeader.mHeaderSize)
+        qorv::SayDataErrorOnce("\"" + std::string(GetName()) +
+                               "\" cannot be read again from its beginning (\"Could not seek SmartFile to beginning of "
+                               "file\")");
     return newOffset == mHeader.mHeaderSize;
 }
 

@@ -195,8 +195,8 @@ TEST_F(FileResourceStorageTest, AResourceFileCannotTakeOverTheBootStorage)
     storage->closeSerializer(in);
     EXPECT_EQ(nullptr, object);
     EXPECT_EQ(3, after);
-    EXPECT_EQ(test::AssertBoxText("Resource '/boot_storage' is a 'InFileStorage', not a 'PcOutFileStorage'"),
-              probe.LastText());
+    // The file's fault: said (once a run), never a box.
+    EXPECT_EQ(0u, probe.Count());
     // Still the storage of the current folder.
     EXPECT_TRUE(qorv::ResourceManager::getInstance()
                     .getResource<qorv::InFileStorage>(ResourceId("/main_storage"))

@@ -307,7 +307,7 @@ const std::vector<ParseCase> kCases = {
      [](const Car& c) { EXPECT_STREQ("unset", c.name); }},
     {"string given two values uses the first",
      "[GENERAL]\nClass=(ab,cd)\n",
-     {"Only one string argument supported, found 2 arguments"},
+     {"Only one string argument supported, found 2 arguments at line 2 in test.txt"},
      [](const Car& c) { EXPECT_STREQ("AB", c.carClass); }},
     {"bad bool leaves the output",
      "[GENERAL]\nABS=(1,yes)\n",
@@ -377,30 +377,32 @@ const std::vector<ParseCase> kCases = {
 
 } // namespace
 
+// The file's faults are data errors: said on the error output, once however often the file is
+// read, never in a box. Each case reads a file of its own name.
 TEST(KeywordParser, LineCases)
 {
+    int32_t number = 0;
     for (const ParseCase& parseCase : kCases)
     {
         SCOPED_TRACE(parseCase.title);
+        const std::string fileName = "line-case-" + std::to_string(++number) + ".txt";
         BoxProbe probe(platform::BOX_RESULT_YES);
-        KeywordParser parser;
-        Car car;
-        car.Register(parser);
-        parser.addFilter("*Setting");
-        parser.setFilterEnabled(parseCase.filter);
-        Parse(parser, parseCase.text);
-
-        std::vector<std::string> shown;
-        for (const test::ShownBox& box : probe.Boxes())
+        std::string expected;
+        for (std::string message : parseCase.messages)
+            expected += message.replace(message.find("test.txt"), 8, fileName) + ".\n";
+        for (int read = 0; read < 2; ++read)
         {
-            EXPECT_EQ("Assert", box.caption);
-            shown.push_back(box.text);
+            KeywordParser parser;
+            Car car;
+            car.Register(parser);
+            parser.addFilter("*Setting");
+            parser.setFilterEnabled(parseCase.filter);
+            testing::internal::CaptureStderr();
+            Parse(parser, parseCase.text, fileName);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), read == 0 ? expected : "") << "read " << read;
+            parseCase.check(car);
         }
-        std::vector<std::string> expected;
-        for (const std::string& message : parseCase.messages)
-            expected.push_back(AssertBoxText(message));
-        EXPECT_EQ(expected, shown);
-        parseCase.check(car);
+        EXPECT_EQ(probe.Count(), 0u);
     }
 }
 
@@ -457,19 +459,22 @@ TEST(KeywordParser, EveryLineEndIsReadAndCounted)
         {"two LF make an empty line", "[GENERAL]\nMass=1\n\nGears=(2,2)", 4},
         {"rejected lines count", "[GENERAL]\nMass=1\n bad\n\nGears=(2,2)", 5},
     };
+    int32_t number = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.title);
+        const std::string fileName = "line-end-" + std::to_string(++number) + ".txt";
         BoxProbe probe;
         KeywordParser parser;
         Car car;
         car.Register(parser);
-        Parse(parser, c.text, "car.txt");
+        testing::internal::CaptureStderr();
+        Parse(parser, c.text, fileName);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  kHaveToSetContext + std::to_string(c.reportedLine) + " in " + fileName + ".\n");
         EXPECT_EQ(1.0, car.mass);
         EXPECT_EQ(-1, car.gears[0]);
-        ASSERT_EQ(1u, probe.Count());
-        EXPECT_EQ(AssertBoxText(kHaveToSetContext + std::to_string(c.reportedLine) + " in car.txt"),
-                  probe.LastText());
+        EXPECT_EQ(0u, probe.Count());
     }
 
     BoxProbe probe;

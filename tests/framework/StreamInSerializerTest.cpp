@@ -245,10 +245,14 @@ TEST(StreamInSerializer, ObjectPointersNameOnlyAllowedClassesAndTheirOwnResource
         Reader r(Bytes().str(c.className).str(c.id).str("").u32(77).get(), UINT64_MAX, &manager);
         r.in.allowObjectClass("OtherResource");
         ResourceObject* object = registered.get();
+        testing::internal::CaptureStderr();
         r.in.readObjectPointer(object);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, object) << c.className;
         EXPECT_TRUE(r.in.hasError()) << c.className;
-        EXPECT_EQ(test::AssertBoxText(c.report), probe.LastText());
+        // The data's fault: said once a run, never a box.
+        EXPECT_EQ(0u, probe.Count());
+        EXPECT_TRUE(said.empty() || said == std::string(c.report) + ".\n") << said;
         EXPECT_FALSE(manager.hasResource(qorv::ResourceId("/new")));
         EXPECT_EQ(0, registered->m_reads);
     }
@@ -300,8 +304,12 @@ TEST(StreamInSerializer, MemoryBufferAssertions)
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     Reader r(Bytes().u64(0x100000003ull).raw("abc").u64(0).get());
     const SafePointer<MemoryBuffer> buffer(new MemoryBuffer);
+    testing::internal::CaptureStderr();
     r.in.readMemoryBuffer(buffer);
-    EXPECT_EQ(test::AssertBoxText("size <= std::numeric_limits<uint>::max()"), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_TRUE(said.empty() || said.find("(\"size <= std::numeric_limits<uint>::max()\")") != std::string::npos)
+        << said;
     ASSERT_EQ(3u, buffer->getSize());
     EXPECT_EQ('c', buffer->getData()[2]);
 

@@ -68,18 +68,20 @@ public:
     float Real() { return static_cast<float>(Below(4000001) - 2000000) / 4.0f; }
 
     // A text of a length around the ones that matter: short, about 255 and 512 with its key,
-    // up to beyond what a line holds. quoted texts keep their case and may hold blanks.
+    // up to beyond what a line holds. quoted texts keep their case and may hold blanks. At most
+    // two texts of a record set are long ones: each long text costs a read and a write of
+    // a line of its length, and every field taking them made an input slow.
     std::string Text(bool quoted)
     {
         static const size_t kLengths[] = {0,   1,   12,  240, 244, 245, 246, 250, 300, 448, 500, 511,
                                           512, 600, 5000, qorv::kMaxCareerText, qorv::kMaxCareerText + 40};
-        const size_t length = kLengths[static_cast<size_t>(Below(static_cast<int32_t>(std::size(kLengths))))];
-        static const std::string kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.\\-";
-        static const std::string kQuoted = kPlain + "abcdefghijklmnopqrstuvwxyz ";
-        const std::string& alphabet = quoted ? kQuoted : kPlain;
-        std::string text;
-        for (size_t i = 0; i < length; ++i)
-            text += alphabet[static_cast<size_t>(Below(static_cast<int32_t>(alphabet.size())))];
+        constexpr size_t kLong = 5000;
+        size_t length = kLengths[static_cast<size_t>(Below(static_cast<int32_t>(std::size(kLengths))))];
+        if (length >= kLong && mLongTexts++ >= 2)
+            length = kLengths[static_cast<size_t>(Below(14))];
+        // A random run of a block made once: drawing each character cost most of an input's time.
+        const std::string& block = Block(quoted);
+        std::string text = block.substr(static_cast<size_t>(Below(static_cast<int32_t>(block.size() - length))), length);
         // Blanks at either end are not part of a line's value.
         while (!text.empty() && text.back() == ' ')
             text.back() = 'x';
@@ -131,7 +133,26 @@ public:
     }
 
 private:
+    // Random characters of the alphabet, twice as many as the longest text.
+    static const std::string& Block(bool quoted)
+    {
+        static const std::string kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.\\-";
+        static const std::string kQuoted = kPlain + "abcdefghijklmnopqrstuvwxyz ";
+        const auto make = [](const std::string& alphabet)
+        {
+            std::mt19937 random(20261225);
+            std::string block(2 * (qorv::kMaxCareerText + 40), ' ');
+            for (char& c : block)
+                c = alphabet[random() % alphabet.size()];
+            return block;
+        };
+        static const std::string sPlain = make(kPlain);
+        static const std::string sQuoted = make(kQuoted);
+        return quoted ? sQuoted : sPlain;
+    }
+
     std::mt19937 mRandom;
+    int32_t mLongTexts = 0;
 };
 
 // What a text comes back as: cut to what a line holds, upper-cased unless it was quoted.

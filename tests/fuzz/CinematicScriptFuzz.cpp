@@ -7,6 +7,8 @@
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "app/camera/CinematicManager.h"
 #include "app/core/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "fuzz/FuzzCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The program's start makes the data files' cipher; so does each input here.
+    const test::FuzzCipher cipher;
+    // A script plays in a session, whose cars are mapped to their slots.
+    static const bool sMapped = (qorv::gDynMan.MapSlots(), true);
+    (void)sMapped;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
                                          ("chicane-cinematic-fuzz-" + std::to_string(std::random_device()()));

@@ -7,6 +7,7 @@
 #include "app/dynamics/HeadModel.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/RigidBody.h"
+#include "fuzz/FuzzCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The program's start makes the data files' cipher; so does each input here.
+    const test::FuzzCipher cipher;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
                                          ("chicane-head-fuzz-" + std::to_string(std::random_device()()));

@@ -20,6 +20,7 @@
 #include "engine/graphics/zelkTexture.h"
 #include "fuzz/MenuFuzzInput.h"
 #include "support/FuzzFolder.h"
+#include "fuzz/FuzzCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,8 @@ void MenuResourceFuzzCheckTexture(const qorv::Options_SourceSurface& surface)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The program's start makes the data files' cipher; so does each input here.
+    const test::FuzzCipher cipher;
     if (size > (1u << 20) || MenuResourceFuzzFolder().empty())
         return 0;
     MenuResourceFuzzWrite("Alone.tga", data, size);

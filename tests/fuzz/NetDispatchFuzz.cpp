@@ -4,7 +4,8 @@
 // and size, its length free to disagree with its size. Every layer handler is reached, chat
 // and the agreement messages included. What ends in the incoming queue must be what the
 // sender's role may send: on a server stamped with the sender's slot, a car's event only from
-// a node that drives a car; on a client never a client's message.
+// a node that drives a car; on a client never a client's message. It all runs as during a
+// session, the game's dispatcher applying what was taken, and shows no box.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/netdispatch and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
@@ -36,13 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     impl.ResetPlayers();
     impl.ClearSlotsUsed();
     impl.mNumPlayers = 3;
-    const uint8_t flags[] = {qorv::NetPlayer::kFlagServer | qorv::NetPlayer::kFlagReady, qorv::NetPlayer::kFlagReady,
-                             qorv::NetPlayer::kFlagReady};
+    const uint8_t flags[] = {qorv::NetPlayer::kFlagServer | qorv::NetPlayer::kFlagReady,
+                             qorv::NetPlayer::kFlagReady, qorv::NetPlayer::kFlagReady};
     for (int32_t i = 0; i < 3; ++i)
     {
         impl.mPlayerNodeInfo[i].mNodeID = nodes[i];
         impl.mNodeIDToIndexMap[static_cast<uint32_t>(nodes[i])] = static_cast<uint8_t>(i);
-        impl.mPlayers[i].SetPlayerType(i == 2 ? qorv::NETCOMM_PLAYER_PASSENGER : qorv::NETCOMM_PLAYER_PARTICIPANT);
+        impl.mPlayers[i].SetPlayerType(i == 2 ? qorv::NETCOMM_PLAYER_PASSENGER
+                                              : qorv::NETCOMM_PLAYER_PARTICIPANT);
         impl.mPlayers[i].SetSlot(i == 0 ? 0 : 5);
         impl.mPlayers[i].SetFlags(flags[i]);
     }
@@ -53,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A driver change hands the slot on: the stamp is the slot before.
     const int32_t slot = impl.GetSlotForNode(sender);
+    // Received while the session runs, as a peer's messages are: no handler may trace then.
+    const int32_t state = qorv::gGameState.GetState();
+    qorv::gGameState.SetState(qorv::GSTATE_DYN);
     impl.ReceiveBody(data + 1, static_cast<int32_t>(size - 1), sender);
 
     qorv::Event queued;
@@ -73,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    // What was taken is applied by the game's dispatcher, as the frame does.
+    qorv::gIncomingQueue.Process();
+    qorv::gGameState.SetState(state);
     qorv::gIncomingQueue.Clear();
     for (int32_t slot = 0; slot < qorv::kMaxRaceVehicles; ++slot)
         qorv::gSlots[slot].RVehicle().SetWeightPenalty(0.0f);

@@ -6,6 +6,7 @@
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "app/player/PlayerOptionTable.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/FuzzFolder.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,11 +15,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
+
+// The table's fields in registration order, in one walk of its list (a look-up by index walks
+// the list from its head each time).
+std::vector<qorv::PFData*> FieldsOf(const qorv::PlayerOptionTable& table)
+{
+    std::vector<qorv::PFData*> fields;
+    table.mMasterList.ForEach([&fields](qorv::PFData& field) { fields.push_back(&field); });
+    return fields;
+}
 
 bool ReadInto(qorv::PlayerOptionTable& table, const std::string& path)
 {
@@ -78,10 +88,9 @@ bool SameValue(qorv::PFData* a, qorv::PFData* b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-profile-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder, error))
+    // One folder for the process: one made and removed for each input cost much of its time.
+    static const std::filesystem::path folder = test::MakeFuzzFolder("chicane-profile-fuzz", {});
+    if (folder.empty())
         return 0;
     const std::string input = (folder / "input.plr").string();
     const std::string output = (folder / "output.plr").string();
@@ -96,9 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadInto(*table, input))
     {
         qorv::PFDataMasterList& list = table->mMasterList;
-        for (int32_t i = 0; i < list.Count(); ++i)
+        const std::vector<qorv::PFData*> fields = FieldsOf(*table);
+        for (qorv::PFData* field : fields)
         {
-            if (!CheckLimits(list.GetField(i)))
+            if (!CheckLimits(field))
                 std::abort();
         }
         SmartFile file;
@@ -108,13 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto again = std::make_unique<qorv::PlayerOptionTable>();
         if (!ReadInto(*again, output))
             std::abort();
-        for (int32_t i = 0; i < list.Count(); ++i)
+        const std::vector<qorv::PFData*> read = FieldsOf(*again);
+        if (read.size() != fields.size())
+            std::abort();
+        for (size_t i = 0; i < fields.size(); ++i)
         {
-            if (!SameValue(list.GetField(i), again->mMasterList.GetField(i)))
+            if (!SameValue(fields[i], read[i]))
                 std::abort();
         }
     }
     BlowFishFile::DestroyCipher();
-    std::filesystem::remove_all(folder, error);
     return 0;
 }

@@ -2,10 +2,11 @@
 // (base time, event count, events) through a memory file, once decoding each event and once
 // stepping over it. A decoded event never holds more than its record; where the reader and the
 // skipper both take an event they end at the same place; and a decoded event written again
-// at its slice's base time gives back the bytes it was read from.
+// at its slice's base time gives back the bytes it was read from (its tick byte may be another
+// that reads as the same time) and reads back as the same event.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/replayslices (the slice
-// writer's own output) and fixed mutations of those seeds; a libFuzzer build links it alone
+// writer's own output and inputs longer runs found) and fixed mutations of those seeds; a libFuzzer build links it alone
 // with -fsanitize=fuzzer.
 #include "app/replay/EventSerializer.h"
 #include "app/slots/Event.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ namespace
 
 constexpr const char* kInputName = "?|fuzz-slices.tmp";
 constexpr const char* kCopyName = "?|fuzz-slices-again.tmp";
+
+// Equal times, a time that is not a number equal to another such.
+bool SameTime(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 // The end position of each event taken: decoded (decode set) or stepped over.
 std::vector<int32_t> Walk(SmartFile& file, bool decode, std::vector<qorv::Event>* events,
@@ -103,16 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         copy.Rewind();
         if (copy.Tell() != 0 || copy.Read(again.data(), length) != length)
             std::abort();
-        // The tick byte may come back one off where the float sum rounded.
+        // Far from zero a float's step spans several ticks: the tick byte may come back as
+        // another of the ticks that read as the same time.
         const size_t tickAt = 8;
         if (qorv::EventSerializer::HasTick(event.mHeader))
-        {
-            const int diff = static_cast<uint8_t>(again[tickAt]) - static_cast<uint8_t>(original[tickAt]);
-            if (diff < -1 || diff > 1)
-                std::abort();
             again[tickAt] = original[tickAt];
-        }
         if (again != original)
+            std::abort();
+        // Read back, it is the event it was written from.
+        qorv::Event reread;
+        copy.Rewind();
+        if (!qorv::EventSerializer::ReadEvent(copy, bases[i], reread) || reread.mHeader != event.mHeader ||
+            reread.mSession != event.mSession || !SameTime(reread.mTime, event.mTime) ||
+            std::memcmp(reread.mPayload, event.mPayload, static_cast<size_t>(event.GetSize())) != 0)
             std::abort();
         copy.Close();
     }

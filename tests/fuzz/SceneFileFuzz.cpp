@@ -11,6 +11,7 @@
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkScene.h"
+#include "fuzz/FuzzCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,8 @@ void CheckSceneFuzzInstance(const zelkInstance& instance, const zelkScene& scene
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The program's start makes the data files' cipher; so does each input here.
+    const test::FuzzCipher cipher;
     if (size > (1u << 20) || SceneFuzzFolder().empty())
         return 0;
     static zelkEngine* sOwnEngine = nullptr;

@@ -10,6 +10,7 @@
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace
@@ -25,7 +25,6 @@ namespace
 
 void WriteAll(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::filesystem::create_directories(path.parent_path());
     if (std::FILE* file = std::fopen(path.c_str(), "wb"))
     {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -33,11 +32,27 @@ void WriteAll(const std::filesystem::path& path, const std::string& bytes)
     }
 }
 
+// The season folder of the process, made once with the files every input shares: a folder
+// made and removed for each input cost most of an input's time.
+const std::filesystem::path& SeasonFolder()
+{
+    static const std::filesystem::path sSeason = []
+    {
+        const std::filesystem::path season =
+            std::filesystem::path(test::MakeFuzzFolder("chicane-vehicle-fuzz", {"GameData/Teams/Maker/Team",
+                                                                               "GameData/Locations/A"})) /
+            "GameData";
+        for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS", "Car.AUD"})
+            WriteAll(season / "Teams/Maker/Team" / data, "// data\n");
+        WriteAll(season / "Locations/A/A.trk", "// scene\n");
+        return season;
+    }();
+    return sSeason;
+}
+
 void CheckVehicle(const std::string& text, const std::filesystem::path& season)
 {
     const std::filesystem::path team = season / "Teams/Maker/Team";
-    for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS", "Car.AUD"})
-        WriteAll(team / data, "// data\n");
     WriteAll(team / "Car.veh",
              "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n" +
                  text);
@@ -65,7 +80,6 @@ template <class Query> void Answer(Query query)
 void CheckScene(const std::string& text, const std::filesystem::path& season)
 {
     WriteAll(season / "Locations/A/A.gdb", text);
-    WriteAll(season / "Locations/A/A.trk", "// scene\n");
     std::string path = std::string(qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR)) + "Locations\\A\\A.trk";
     qorv::SceneList list;
     list.AddScene(path.data());
@@ -95,30 +109,27 @@ void CheckScene(const std::string& text, const std::filesystem::path& season)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-vehicle-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder / "GameData", error))
+    const std::filesystem::path& season = SeasonFolder();
+    if (season == "GameData")
         return 0;
     const qorv::ConfigFolder folders[3] = {qorv::CONFIG_SEASONDIR, qorv::CONFIG_TRACKSDIR,
                                            qorv::CONFIG_VEHICLESDIR};
     std::string saved[3];
     for (int32_t f = 0; f < 3; ++f)
         saved[f] = qorv::gConfig.GetFolder(folders[f]);
-    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, ((folder / "GameData").string() + "\\").c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (season.string() + "\\").c_str());
     qorv::gConfig.SetFolder(qorv::CONFIG_TRACKSDIR, "Locations\\");
     qorv::gConfig.SetFolder(qorv::CONFIG_VEHICLESDIR, "Teams\\");
     qorv::gGameDatabase.Clear();
     BlowFishFile::CreateCipher();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    CheckVehicle(text, folder / "GameData");
-    CheckScene(text, folder / "GameData");
+    CheckVehicle(text, season);
+    CheckScene(text, season);
 
     BlowFishFile::DestroyCipher();
     qorv::gGameDatabase.Clear();
     for (int32_t f = 0; f < 3; ++f)
         qorv::gConfig.SetFolder(folders[f], saved[f].c_str());
-    std::filesystem::remove_all(folder, error);
     return 0;
 }

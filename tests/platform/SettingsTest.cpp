@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -36,6 +38,16 @@ TEST(Settings, ReadsTrimmedValuesByExactKey)
     EXPECT_EQ("", platform::ReadSetting("NoEquals"));
     EXPECT_EQ("", platform::ReadSetting("Missing"));
     EXPECT_EQ("", platform::ReadSetting(""));
+}
+
+// A line that starts with a zero byte is read past, not read before its start.
+TEST(Settings, AZeroByteAtALinesStartIsReadPast)
+{
+    test::TempDir config;
+    test::ScopedEnv x("XDG_CONFIG_HOME", config.Path().c_str());
+    config.Write("chicane/settings", std::string("I.0.0\x01\n\0InstallDir=/hidden\nUnlockCode=WXYZ\n", 42));
+    EXPECT_EQ("WXYZ", platform::ReadSetting("UnlockCode"));
+    EXPECT_EQ("", platform::ReadSetting("InstallDir"));
 }
 
 TEST(Settings, NothingWithoutAHome)

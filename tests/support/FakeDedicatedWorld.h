@@ -75,7 +75,8 @@ public:
     bool IsAcceptingJoins() override { return acceptingJoins; }
     std::string SessionName() override { return "My Server"; }
     int32_t NodeCount() override { return 1 + static_cast<int32_t>(drivers.size()); }
-    int32_t PlayerCount() override { return NodeCount(); }
+    // The layer's table holds the server's own record only once the transport has told it.
+    int32_t PlayerCount() override { return NodeCount() - (ownRecordTold ? 0 : 1); }
     int32_t ReadyPlayerCount() override { return NodeCount(); }
     int32_t ReadySlotCount() override { return static_cast<int32_t>(drivers.size()); }
     bool PlayerForNode(NODEID, NetPlayer&) override { return false; }
@@ -91,6 +92,7 @@ public:
     void SendChat(const std::string& text, NODEID node) override { chat.emplace_back(node, text); }
     void KickNode(NODEID node, int32_t reason) override { kicks.emplace_back(node, reason); }
     int64_t TransportDrops() override { return 7; }
+    int64_t RefusedConnections() override { return refused; }
     int64_t LayerDrops() override { return 3; }
     int32_t LobbyLogin(const std::string& serverName) override
     {
@@ -116,7 +118,7 @@ public:
     bool StartReporter(const std::vector<std::string>& arguments) override
     {
         reporter.push_back(arguments);
-        return true;
+        return reporterStarts;
     }
     std::string DictionaryFolder() override { return "/games/chicane dir"; }
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
@@ -131,6 +133,9 @@ public:
     bool allFinished = false;
     bool timeOver = false;
     bool acceptingJoins = true;
+    bool ownRecordTold = true;
+    bool reporterStarts = true;
+    int64_t refused = 0;
     bool paused = false;
     bool loaded = false;
     bool hostWorks = true;

@@ -77,6 +77,18 @@ int RunFuzzInput(const FuzzRun& run, const std::string& input)
     return run.entry(reinterpret_cast<const uint8_t*>(input.data()), input.size());
 }
 
+// The first assertion report among the boxes, "" when none: broken input is a data error,
+// never an assertion.
+std::string FirstAssertion(const std::optional<BoxProbe>& boxes)
+{
+    if (!boxes)
+        return std::string();
+    for (const ShownBox& box : boxes->Boxes())
+        if (box.caption == "Assert" || box.caption == "Break")
+            return box.text;
+    return std::string();
+}
+
 } // namespace
 
 void RunFuzzEntry(const FuzzRun& run)
@@ -87,18 +99,29 @@ void RunFuzzEntry(const FuzzRun& run)
     const std::vector<std::string> seeds = LoadFuzzSeeds(run.seeds);
     ASSERT_GE(seeds.size(), run.minimumSeeds) << run.seeds;
     for (size_t i = 0; i < seeds.size(); ++i)
+    {
         EXPECT_EQ(0, RunFuzzInput(run, seeds[i])) << run.seeds << " seed " << i;
+        const std::string assertion = FirstAssertion(boxes);
+        ASSERT_EQ(assertion, "") << run.seeds << " seed " << i << " raised an assertion";
+    }
     const std::vector<std::string> inputs =
         MutateSeeds(seeds, run.randomSeed, run.mutations, run.syntax, run.generations);
     if (run.reports)
         testing::internal::CaptureStderr();
     size_t failed = inputs.size();
+    std::string assertion;
     for (size_t i = 0; i < inputs.size() && failed == inputs.size(); ++i)
+    {
         if (RunFuzzInput(run, inputs[i]) != 0)
             failed = i;
+        assertion = FirstAssertion(boxes);
+        if (!assertion.empty())
+            failed = i;
+    }
     if (run.reports)
         testing::internal::GetCapturedStderr();
-    EXPECT_EQ(inputs.size(), failed) << run.seeds << ": mutation " << failed << " was not answered 0";
+    EXPECT_EQ(inputs.size(), failed) << run.seeds << ": mutation " << failed << " was not answered 0"
+                                     << (assertion.empty() ? "" : " without an assertion: ") << assertion;
 }
 
 } // namespace test

@@ -25,7 +25,8 @@ std::vector<std::string> MutateSeeds(const std::vector<std::string>& seeds, uint
 // One fuzz entry's run over its seed files (tests/fuzz/seeds/<seeds>, at least minimumSeeds of
 // them) and `mutations` fixed edits of them (MutateSeeds with randomSeed, syntax and generations).
 // Every input must be answered 0. Without reports, a message box fails the test; with them, the
-// boxes of broken inputs are answered "continue" and what the readers print is kept off the log.
+// boxes of broken inputs are answered "continue" and what the readers print is kept off the log,
+// but an assertion report (a box captioned "Assert" or "Break") still fails it.
 struct FuzzRun
 {
     int (*entry)(const uint8_t* data, size_t size) = nullptr;

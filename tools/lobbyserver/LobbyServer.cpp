@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace lobbyserver
 {
@@ -58,6 +59,11 @@ struct LobbyServer::Connection : LobbyBlockHandler
     std::string name;
     uint32_t channel = 0;
     bool closed = false;
+    // The peer's IPv4 address and when it connected.
+    uint32_t address = 0;
+    std::chrono::steady_clock::time_point accepted;
+
+    bool LoggedIn() const { return stage == Stage::User || stage == Stage::Server; }
 };
 
 LobbyServer::LobbyServer(ServerOptions options) : m_options(std::move(options))
@@ -126,10 +132,20 @@ void LobbyServer::Accept()
         SafePointer<network::SocketStream> stream = m_listener->accept();
         if (!stream.isValid())
             return;
-        if (m_connections.size() >= kMaxConnections)
-            continue; // released at once: the peer sees the connection close
+        const uint32_t address = stream->getRemoteAddressValue();
+        const size_t waiting = static_cast<size_t>(
+            std::count_if(m_connections.begin(), m_connections.end(),
+                          [address](const auto& c) { return !c->LoggedIn() && c->address == address; }));
+        if (m_connections.size() >= kMaxConnections || waiting >= kMaxWaitingPerAddress)
+        {
+            // Released at once: the peer sees the connection close.
+            Refuse();
+            continue;
+        }
         auto connection = std::make_unique<Connection>(m_nextConnection++);
         connection->socket = stream;
+        connection->address = address;
+        connection->accepted = std::chrono::steady_clock::now();
         if (m_options.offerKey)
         {
             Send(*connection, Event(LOBBYEVT_KEY_OFFER));
@@ -193,8 +209,15 @@ void LobbyServer::Poll()
                 Send(*connection, Event(LOBBYEVT_STATUS_POLL));
         }
     }
+    const auto now = std::chrono::steady_clock::now();
     for (auto& connection : m_connections)
     {
+        if (!connection->closed && !connection->LoggedIn() &&
+            std::chrono::duration<double>(now - connection->accepted).count() > kLoginSeconds)
+        {
+            connection->closed = true;
+            Refuse();
+        }
         if (connection->closed)
             Close(*connection);
     }
@@ -208,6 +231,18 @@ void LobbyServer::Poll()
     m_loggedInCopy = static_cast<size_t>(std::count_if(m_connections.begin(), m_connections.end(), [](const auto& c) {
         return c->stage == Connection::Stage::User || c->stage == Connection::Stage::Server;
     }));
+}
+
+void LobbyServer::Refuse()
+{
+    ++m_refused;
+    if (m_refusalSaid)
+        return;
+    m_refusalSaid = true;
+    std::fprintf(stderr,
+                 "chicane_lobbyserver: connections refused: too many from one address waited for their login, or "
+                 "one did not log in within %.0f s\n",
+                 kLoginSeconds);
 }
 
 void LobbyServer::Send(Connection& to, const LobbyEvent& event)

@@ -62,6 +62,10 @@ class LobbyServer
 {
 public:
     static constexpr size_t kMaxConnections = 64;
+    // Connections from one address that may wait for their login at once, and the seconds a
+    // connection has to log in: connections that never log in cannot hold the places.
+    static constexpr size_t kMaxWaitingPerAddress = 8;
+    static constexpr double kLoginSeconds = 5.0;
     static constexpr size_t kMaxServers = 256;
 
     explicit LobbyServer(ServerOptions options);
@@ -88,6 +92,8 @@ public:
     size_t LoggedIn() const;
     // Malformed requests and damaged blocks seen.
     uint32_t Dropped() const { return m_dropped.load(); }
+    // Connections refused, or closed before their login was done in time.
+    uint32_t Refused() const { return m_refused.load(); }
 
     // Handles a request as if from one connection without a socket, logged in as a user;
     // its answers go nowhere. The fuzz entry drives the request decoder through it.
@@ -100,6 +106,8 @@ private:
     void Run();
     void Poll();
     void Accept();
+    // Counts a connection refused or closed before its login; the first is said on the error output.
+    void Refuse();
     void Send(Connection& to, const qorv::LobbyEvent& event);
     void Close(Connection& connection);
     void LeaveChannel(Connection& connection);
@@ -143,6 +151,8 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<uint32_t> m_dropped{0};
+    std::atomic<uint32_t> m_refused{0};
+    bool m_refusalSaid = false;
     std::thread m_thread;
 };
 

@@ -5,9 +5,12 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/replay/HotLapRecord.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/replay/ReplaySlotTable.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
+#include "app/slots/Slot.h"
 #include "app/slots/SlotLimits.h"
 #include "app/slots/ZipLoc.h"
 #include "app/vehicle/Vehicle.h"
@@ -42,6 +45,11 @@ constexpr float kTimeOfDay = 43200.0f;
 // The sample cars' body origin stands this high over the ground, m: the line and the replay hold
 // the car's place as a lesson recorded from a car holds it.
 constexpr float kBodyHeight = 0.41f;
+// The instructor's car on the line: the gear the line suggests, its throttle, and the engine's
+// speed in that gear at the line's speed (rad/s, about 5,500 rpm), as its gauges show them.
+constexpr int32_t kLessonGear = 3;
+constexpr float kLessonThrottle = 0.6f;
+constexpr float kLessonEngineSpeed = 575.0f;
 
 struct LinePoint
 {
@@ -60,26 +68,38 @@ struct SampleLessonPlan
     const char* description;
 };
 
+// The first three characters of a lesson's name set its place in the lesson list, which shows
+// the rest; the sample theory's "Filter" ("0") takes both.
 constexpr SampleLessonPlan kSampleLessons[] = {
-    {"Default", 0, "the start and finish straight into the first corner"},
-    {"01_FirstCorner", 40, "the run down to the first corner and through it"},
+    {"01_StartStraight", 0, "the start and finish straight"},
+    {"02_FirstCorner", 40, "the run down to the first corner and through it"},
 };
 
-std::vector<LinePoint> LessonLine(const SampleCircuit& circuit, size_t firstPoint)
+// The circuit's centre line from firstPoint on, points of it (0: the whole lap, closed on its
+// first point).
+std::vector<LinePoint> LessonLine(const SampleCircuit& circuit, size_t firstPoint, size_t points)
 {
     std::vector<LinePoint> line;
-    const std::vector<CentrePoint>& centre = circuit.CentreLine();
-    size_t skipped = 0;
-    for (size_t i = 0; i < centre.size() && line.size() < static_cast<size_t>(kSampleLessonPoints) + 1; ++i)
+    std::vector<CentrePoint> lap;
+    for (const CentrePoint& point : circuit.CentreLine())
     {
-        if (centre[i].branch != 0 || skipped++ < firstPoint)
-            continue;
+        if (point.branch == 0)
+            lap.push_back(point);
+    }
+    if (points == 0)
+        lap.push_back(lap.front());
+    const size_t wanted = points == 0 ? lap.size() : points;
+    for (size_t i = firstPoint; i < lap.size() && line.size() < wanted + 1; ++i)
+    {
         LinePoint point;
-        point.position = {centre[i].x, centre[i].y + kBodyHeight, centre[i].z};
+        point.position = {lap[i].x, lap[i].y + kBodyHeight, lap[i].z};
         if (!line.empty())
             point.distance = line.back().distance + (point.position - line.back().position).Length();
         line.push_back(point);
     }
+    // A whole lap keeps its closing point: its heading is the first's.
+    if (points == 0)
+        line.push_back(line[1]);
     for (size_t i = 0; i + 1 < line.size(); ++i)
     {
         const Vector3 along = line[i + 1].position - line[i].position;
@@ -91,10 +111,10 @@ std::vector<LinePoint> LessonLine(const SampleCircuit& circuit, size_t firstPoin
     return line;
 }
 
-// Where the car is after seconds on the line, and its heading.
-LinePoint PointAt(const std::vector<LinePoint>& line, float seconds)
+// Where the car driving at speed is after seconds on the line, and its heading.
+LinePoint PointAt(const std::vector<LinePoint>& line, float seconds, float speed)
 {
-    const float distance = seconds * kSampleLessonSpeed;
+    const float distance = seconds * speed;
     size_t i = 0;
     while (i + 1 < line.size() && line[i + 1].distance <= distance)
         ++i;
@@ -119,7 +139,7 @@ std::string LessonText(const std::vector<LinePoint>& line, const char* descripti
            "StartSpeed=25 LineTimeTolerance=3 GhostRelativeTime=0\n"
            "TrackName=\"Eastmoor Park\" VehicleName=\"Aurel\" TeamName=\"Aurel Works\"\n"
            "TiresSurfaceTemp=70 Ghostline=1 SuggestedStats=1\n"
-           "MaxGhostImpulse=0 MaxTrackImpulse=0\n"
+           "MaxGhostCollisionImpulse=0 MaxTrackCollisionImpulse=0\n"
            "// the line\n";
     char text[256];
     for (const LinePoint& point : line)
@@ -129,9 +149,10 @@ std::string LessonText(const std::vector<LinePoint>& line, const char* descripti
         across = across * (1.0f / across.Length());
         std::snprintf(text, sizeof text,
                       "Pos=(%.3f,%.3f,%.3f) Perp=(%.4f,0,%.4f) Ori=(0,%.4f,0)\n"
-                      "Time=%.3f Speed=%.1f Gear=3\nPedals=(0.6,0)\n",
+                      "Time=%.3f Speed=%.1f Gear=%d\nPedals=(%.1f,0)\n",
                       point.position.x, point.position.y, point.position.z, across.x, across.z,
-                      Yaw(point.heading), point.distance / kSampleLessonSpeed, kSampleLessonSpeed);
+                      Yaw(point.heading), point.distance / kSampleLessonSpeed, kSampleLessonSpeed, kLessonGear,
+                      kLessonThrottle);
         out << text;
     }
     return out.str();
@@ -153,9 +174,9 @@ private:
 class InstructorSlots : public qorv::ReplaySlotTable
 {
 public:
-    explicit InstructorSlots(const std::vector<LinePoint>& line) : mLine(line) {}
+    InstructorSlots(const std::vector<LinePoint>& line, float speed) : mLine(line), mSpeed(speed) {}
 
-    void MoveTo(float seconds) { mPoint = PointAt(mLine, seconds); }
+    void MoveTo(float seconds) { mPoint = PointAt(mLine, seconds, mSpeed); }
 
     int32_t FirstSlotID() override
     {
@@ -179,7 +200,10 @@ public:
                 qorv::ESEND_NORMAL);
         qorv::ZipLoc loc(out);
         loc.SetExpandedPose(mPoint.position, {0.0f, Yaw(mPoint.heading), 0.0f});
-        loc.SetVelocityAndRotation(mPoint.heading * kSampleLessonSpeed, {});
+        loc.SetVelocityAndRotation(mPoint.heading * mSpeed, {});
+        loc.SetGear(kLessonGear);
+        loc.SetThrottle(kLessonThrottle);
+        loc.SetEngineSpeed(kLessonEngineSpeed);
         loc.SetPartFlags(0);
     }
     qorv::SlotIdentity GetIdentity(int32_t slotID) const override
@@ -200,39 +224,50 @@ public:
         if (slotID != kInstructorSlot)
             return motion;
         motion.mPosition = mPoint.position;
-        motion.mVelocity = mPoint.heading * kSampleLessonSpeed;
-        motion.mSpeed = kSampleLessonSpeed;
+        motion.mVelocity = mPoint.heading * mSpeed;
+        motion.mSpeed = mSpeed;
         motion.mYaw = Yaw(mPoint.heading);
-        motion.mThrottle = 0.6f;
+        motion.mThrottle = kLessonThrottle;
         return motion;
     }
 
 private:
     const std::vector<LinePoint>& mLine;
+    const float mSpeed;
     LinePoint mPoint;
     int32_t mIterator = 0;
 };
 
-// The instructor's replay, recorded with the sample session's header fields and read back.
-std::string InstructorReplay(const std::vector<LinePoint>& line, const std::string& workFolder, const char* name)
+// A recorded drive: the line, the speed it is driven at, the recording's kind and its length.
+struct RecordedDrive
+{
+    const std::vector<LinePoint>& line;
+    float speed;
+    int32_t kind;
+    float seconds;
+    // Written into a ghost's header: the lap's driver, car and sector values.
+    const qorv::HotLapRecord* hotLap;
+};
+
+// The drive recorded with the sample session's header fields into target, and read back.
+std::string RecordDrive(const RecordedDrive& drive, const std::string& workFolder, const std::string& target)
 {
     using namespace qorv;
     const std::string oldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
     gConfig.SetFolder(CONFIG_REPLAYDIR, (workFolder + "/").c_str());
     gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
     gPlrFile.SCENE_ai_database_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.AIW");
-    gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
+    gPlrFile.GAMEOPT_settings_type.Set(drive.kind == REPLAY_KIND_INSTRUCTOR ? SETTING_DRIVINGSCHOOL : SETTING_DRIVERDUEL);
     gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(1);
     const int32_t oldSession = gGameState.mSession;
     gGameState.mSession = GSESS_RACE1;
     const float oldTimeOfDay = gSteward.mStartTimeOfDay;
     gSteward.mStartTimeOfDay = kTimeOfDay;
 
-    const std::string target = workFolder + "/" + name + ".DSI";
     FrameCounter counter;
-    InstructorSlots slots(line);
+    InstructorSlots slots(drive.line, drive.speed);
     auto recorder = std::make_unique<ReplayFileImpl>();
-    recorder->mKind = REPLAY_KIND_INSTRUCTOR;
+    recorder->mKind = drive.kind;
     recorder->SetFrameCounter(counter);
     recorder->SetSlotTable(slots);
     bool saved = false;
@@ -240,14 +275,25 @@ std::string InstructorReplay(const std::vector<LinePoint>& line, const std::stri
     {
         recorder->Reset();
         recorder->SetFidelity(2);
-        const float seconds = line.back().distance / kSampleLessonSpeed + kRunOn;
-        for (float t = 0.0f; t < seconds; t += kFrame)
+        // The last frame at the drive's end: a ghost's window is its lap.
+        const int32_t frames = static_cast<int32_t>(std::ceil(drive.seconds / kFrame));
+        for (int32_t frame = 0; frame <= frames; ++frame)
         {
+            const float t = std::min(static_cast<float>(frame) * kFrame, drive.seconds);
             counter.Advance(kFrame);
             slots.MoveTo(t);
-            recorder->RecordFrame(nullptr, &slots, kRecordingStart + t, false);
+            recorder->RecordFrame(nullptr, &slots, kRecordingStart + t, frame == frames);
+        }
+        // A ghost's save takes the lap's sector values from its car's score.
+        Score& score = gDynMan.PAbsoluteSlot(kInstructorSlot)->mScore;
+        if (drive.hotLap != nullptr)
+        {
+            recorder->mHotLap = *drive.hotLap;
+            for (int32_t sector = 0; sector < NUM_SECTORS; ++sector)
+                score.SetSectorValue(sector, drive.hotLap->mSectorTimes[sector]);
         }
         saved = recorder->SaveReplay(true, nullptr);
+        score.ResetSectorTimes();
     }
     recorder->DeleteTempFile();
     recorder.reset();
@@ -263,6 +309,14 @@ std::string InstructorReplay(const std::vector<LinePoint>& line, const std::stri
     if (!saved || !ReadWholeFile(target.c_str(), bytes))
         return "";
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The instructor's replay of a lesson's line, running on past its end.
+std::string InstructorReplay(const std::vector<LinePoint>& line, const std::string& workFolder, const char* name)
+{
+    const RecordedDrive drive{line, kSampleLessonSpeed, qorv::REPLAY_KIND_INSTRUCTOR,
+                              line.back().distance / kSampleLessonSpeed + kRunOn, nullptr};
+    return RecordDrive(drive, workFolder, workFolder + "/" + name + ".DSI");
 }
 
 // A picture of the school's archive: a disc of colour on a clear ground.
@@ -309,6 +363,46 @@ std::string GoalPostArchive()
 
 } // namespace
 
+std::vector<SampleFile> MakeSampleDuelFiles(const SampleCircuit& circuit, const std::string& workFolder)
+{
+    circuit.BuildTree();
+    const std::vector<LinePoint> lap = LessonLine(circuit, 0, 0);
+    const float length = lap.back().distance;
+    const float seconds = length / kSampleDuelSpeed;
+    // The lap's driver and car, and its sector values: the sector lines stand a third and two
+    // thirds of the way round, which a car at one speed passes a third and two thirds of the lap
+    // into it.
+    qorv::HotLapRecord hotLap;
+    std::snprintf(hotLap.mVehicleName, sizeof hotLap.mVehicleName, "Aurel");
+    std::snprintf(hotLap.mNumberText, sizeof hotLap.mNumberText, "12");
+    std::snprintf(hotLap.mTeamName, sizeof hotLap.mTeamName, "Aurel Works");
+    std::snprintf(hotLap.mDriverName, sizeof hotLap.mDriverName, "%s", kSampleDuelHolder);
+    hotLap.mWeather = 1;
+    hotLap.mTimeOfDay = kTimeOfDay;
+    hotLap.mSectorTimes[0] = seconds;
+    hotLap.mSectorTimes[1] = seconds / 3.0f;
+    hotLap.mSectorTimes[2] = seconds * 2.0f / 3.0f;
+    const RecordedDrive drive{lap, kSampleDuelSpeed, qorv::REPLAY_KIND_GHOST, seconds, &hotLap};
+    std::vector<SampleFile> files;
+    files.push_back({std::string(kSampleDuelFolder) + "2006_Eastmoor.ddg",
+                     RecordDrive(drive, workFolder, workFolder + "/2006_Eastmoor.ddg")});
+    char record[512];
+    std::snprintf(record, sizeof record,
+                  "// The sample circuit's driver-duel challenge: written by chicane_trackgen, do not edit.\n"
+                  "2006_Eastmoor\n"
+                  "{\n"
+                  "  TRACK=\"Eastmoor Park\"\n"
+                  "  TRACKLENGTH=%.1f\n"
+                  "  DRIVER=\"%s\"\n"
+                  "  TIME=%.3f\n"
+                  "  CAR=\"Aurel\"\n"
+                  "  OCCATION=\"The circuit's opening test day\"\n"
+                  "}\n",
+                  length, kSampleDuelHolder, kSampleDuelRecord);
+    files.push_back({std::string(kSampleDuelFolder) + "Records.gdb", record});
+    return files;
+}
+
 std::vector<SampleFile> MakeSampleLessonFiles(const SampleCircuit& circuit, const std::string& workFolder)
 {
     // The recorder thins the samples against the pose that playback lifts onto the ground.
@@ -316,7 +410,7 @@ std::vector<SampleFile> MakeSampleLessonFiles(const SampleCircuit& circuit, cons
     std::vector<SampleFile> files;
     for (const SampleLessonPlan& lesson : kSampleLessons)
     {
-        const std::vector<LinePoint> line = LessonLine(circuit, lesson.firstPoint);
+        const std::vector<LinePoint> line = LessonLine(circuit, lesson.firstPoint, kSampleLessonPoints);
         const std::string path = std::string(kSampleLessonFolder) + lesson.name;
         files.push_back({path + ".ds", LessonText(line, lesson.description)});
         files.push_back({path + ".DSI", InstructorReplay(line, workFolder, lesson.name)});

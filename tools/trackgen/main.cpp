@@ -2,7 +2,7 @@
 // of Eastmoor Park from its surface meshes and writes the cache file where the game reads it,
 // the circuit's centre line beside this program's source, its track scene with the archive of
 // its meshes, textures and centre line, its trackside camera file, and the sample car's scene
-// with its box mesh, and the driving school's first lesson on the circuit.
+// with its box mesh, the driving school's lessons on the circuit and its driver-duel challenge.
 //     chicane_trackgen <source folder>
 #include "tools/trackgen/SampleCameras.h"
 #include "tools/trackgen/SampleCircuit.h"
@@ -53,10 +53,12 @@ int main(int argc, char** argv)
         files.push_back(std::move(file));
     for (tools::SampleFile& file : tools::MakeSampleAnimationFiles(circuit))
         files.push_back(std::move(file));
-    // The lesson's replay is recorded through a folder of its own.
+    // The lessons' and the duel's recordings are made through a folder of their own.
     const std::filesystem::path work = std::filesystem::temp_directory_path() / "chicane_trackgen_lesson";
     std::filesystem::create_directories(work);
     for (tools::SampleFile& file : tools::MakeSampleLessonFiles(circuit, work.string()))
+        files.push_back(std::move(file));
+    for (tools::SampleFile& file : tools::MakeSampleDuelFiles(circuit, work.string()))
         files.push_back(std::move(file));
     std::filesystem::remove_all(work);
     for (const tools::SampleFile& file : files)

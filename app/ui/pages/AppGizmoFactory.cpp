@@ -30,6 +30,7 @@
 #include "app/ui/pages/DifficultyWidgets.h"
 #include "app/ui/pages/DriverDuelPages.h"
 #include "app/ui/pages/DrivingAidWidgets.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/EnduranceEvents.h"
 #include "app/ui/pages/EscapeMenu.h"

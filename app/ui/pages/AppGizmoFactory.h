@@ -31,10 +31,10 @@ struct AppGizmoType
     Options_Gizmo* (*make)(int32_t typeIndex);
 };
 
-// The game's own kinds, then ours: the championship's start of the season's next event and its
-// way on from a race's results.
+// The game's own kinds, then ours: the championship's start of the season's next event, its
+// way on from a race's results, and the session page's note on what makes a race's grid.
 inline constexpr int32_t kAppGizmoGameTypeCount = 1021;
-inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 2;
+inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 3;
 // The rows by type index.
 extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
 

@@ -4,6 +4,8 @@
 #include "app/ui/Options_Button.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/CareerStatsDisplay.h"
+#include "app/ui/pages/ChampionshipPages.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/ControlConfigList.h"
 #include "app/ui/pages/DrivingSchoolPages.h"
 #include "app/ui/pages/GameBrowser.h"
@@ -113,8 +115,11 @@ Options_Gizmo* MakeUniqueAppGizmo(int32_t index)
         return new (std::nothrow) Options_ChatOutputBox();
     case Options_KickPlayerButton::kTypeIndex:
         return new (std::nothrow) Options_KickPlayerButton();
+    case Options_ChampionshipList::kOfficialKind:
+    case Options_ChampionshipList::kCustomKind:
+        return Options_ChampionshipList::CreateUnique(index);
     default:
-        return nullptr;
+        return Options_ChampStandingsList::CreateUnique(index);
     }
 }
 

@@ -15,8 +15,11 @@
 #include "app/player/SeasonDriver.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
+#include "app/ui/Options_SelectBoxItem.h"
 #include "engine/util/DataTree.h"
+#include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
+#include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -367,11 +370,15 @@ void Options_PlayerSeasonSummaryList::Update()
     player->GetTeamName(team, sizeof team);
     const char* second = GetFrame() != nullptr ? GetFrame()->GetFont(1) : nullptr;
 
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
-                  player->PointsPosition + 1, static_cast<int32_t>(player->SeasonPoints), points.c_str());
+    // Before the season's first race is scored no one holds a place: "-", not a first place.
+    const bool ranked = season->CurrentRace > 0;
+    auto place = [ranked](int32_t position) { return ranked ? std::to_string(position) : std::string("-"); };
+    std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[1]).c_str(),
+                  place(player->PointsPosition + 1).c_str(), static_cast<int32_t>(player->SeasonPoints),
+                  points.c_str());
     add(row, nullptr);
-    std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
-                  season->GetMakePosition(make), season->GetMakePoints(make), points.c_str());
+    std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[2]).c_str(),
+                  place(season->GetMakePosition(make)).c_str(), season->GetMakePoints(make), points.c_str());
     add(row, nullptr);
     if (!ShowsPlayerCategory(*player))
     {
@@ -382,12 +389,12 @@ void Options_PlayerSeasonSummaryList::Update()
     {
         std::snprintf(row, sizeof row, "%s\t%s", translated(kSummaryTexts[5]).c_str(), player->mCategoryString);
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[1]).c_str(),
-                      player->CategoryPointsPosition + 1, static_cast<int32_t>(player->CategorySeasonPoints),
-                      points.c_str());
+        std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[1]).c_str(),
+                      place(player->CategoryPointsPosition + 1).c_str(),
+                      static_cast<int32_t>(player->CategorySeasonPoints), points.c_str());
         add(row, second);
-        std::snprintf(row, sizeof row, "%s\t%d / %d %s", translated(kSummaryTexts[2]).c_str(),
-                      season->GetTeamCategoryPosition(team, player->CategoryIndex),
+        std::snprintf(row, sizeof row, "%s\t%s / %d %s", translated(kSummaryTexts[2]).c_str(),
+                      place(season->GetTeamCategoryPosition(team, player->CategoryIndex)).c_str(),
                       season->GetCategoryPoints(team, player->CategoryIndex), points.c_str());
         add(row, second);
     }
@@ -397,6 +404,57 @@ void Options_PlayerSeasonSummaryList::Update()
     const std::string label = translated(kSummaryTexts[3]);
     std::snprintf(row, sizeof row, "%s\t%s", label.c_str(), gDictionary.Translate(track));
     add(row, nullptr);
+}
+
+Options_Gizmo* Options_ChampionshipList::CreateUnique(int32_t typeIndex)
+{
+    if (typeIndex != kOfficialKind && typeIndex != kCustomKind)
+        return nullptr;
+    return new (std::nothrow) Options_ChampionshipList(typeIndex == kCustomKind);
+}
+
+void Options_ChampionshipList::OnPageEnter()
+{
+    Options_SelectBox::OnPageEnter();
+    RemoveAllItems();
+    const std::string folder = mCustom ? gConfig.GetFolder(CONFIG_CHAMPIONSHIPCUSTOMDIR) : "";
+    FileFinder finder;
+    finder.Scan(mCustom ? "*.GDB" : "SIM*.GDB", false, std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + folder);
+    finder.Sort(FILEFINDER_SORT_NAME);
+    int32_t current = -1;
+    for (bool more = finder.First(); more; more = finder.Next())
+    {
+        const std::string key = folder + finder.GetFileNamePart();
+        DataTree database;
+        const char* name = database.Load(finder.GetPath(), nullptr) ? database.GetValue("Game Name") : nullptr;
+        const std::string shown = name != nullptr && name[0] != '\0' ? gDictionary.Translate(name) : key;
+        AddRow(shown.c_str(), nullptr, nullptr, key.c_str(), false, nullptr, -1, -1, -1, -1, nullptr);
+        if (platform::EqualsNoCase(key.c_str(), gPlrFile.GAMEOPT_gdb.Get().c_str()))
+            current = GetCount() - 1;
+    }
+    Options_SelectBox::UpdateLayout();
+    if (current >= 0)
+        SelectItem(current + 1, true);
+}
+
+void Options_ChampionshipList::Update()
+{
+    Options_SelectBox::Update();
+    int32_t current = -1;
+    for (int32_t row = 0; row < GetCount() && current < 0; ++row)
+        if (platform::EqualsNoCase(GetItem(row)->GetKey(), gPlrFile.GAMEOPT_gdb.Get().c_str()))
+            current = row;
+    if (current != GetSelectedIndex())
+        SetSelectedIndex(current);
+}
+
+void Options_ChampionshipList::OnSelectionChanged(const char*, const char*, const char*, const char* key)
+{
+    if (key == nullptr || key[0] == '\0' || platform::EqualsNoCase(key, gPlrFile.GAMEOPT_gdb.Get().c_str()))
+        return;
+    // The name may outlive the row: the database's load can refill the pages.
+    const std::string chosen = key;
+    gPlrFile.SetGDB(chosen.c_str());
 }
 
 } // namespace qorv

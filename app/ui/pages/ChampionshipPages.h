@@ -174,4 +174,29 @@ public:
     const char* mValueTexts[7] = {};
 };
 
+// "APP_Unique_Selbox_ChampionshipOfficial" and "APP_Unique_Selbox_ChampionshipCustom": the
+// championships a player chooses from, by their "Game Name": the official ones, the "SIM*.GDB" of
+// the game-data folder, and the custom ones, the "*.GDB" of its custom championships' folder
+// (named by that folder, as the unlock table names them). The row of the game database in force
+// is selected; choosing another makes it the championship's (`PlayerFile::SetGDB`), whose
+// season page the championship's continue button then opens. A locked one is chosen as any
+// other: the championship page's locked button then leads to the driving school.
+class Options_ChampionshipList : public Options_SelectBox
+{
+public:
+    static constexpr int32_t kOfficialKind = 70;
+    static constexpr int32_t kCustomKind = 71;
+
+    explicit Options_ChampionshipList(bool custom) : mCustom(custom) {}
+    // The list of the unique kind; null for another index.
+    static Options_Gizmo* CreateUnique(int32_t typeIndex);
+    void OnPageEnter() override;
+    // The lit row follows the game database in force: none while the other list's is.
+    void Update() override;
+    void OnSelectionChanged(const char* text, const char* text2, const char* font1, const char* key) override;
+
+private:
+    bool mCustom;
+};
+
 } // namespace qorv

@@ -7,6 +7,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/pages/ChampStandings.h"
 #include "app/ui/pages/RaceGrids.h"
 #include "engine/util/DataTree.h"
 
@@ -28,6 +29,13 @@ bool RaceGridExists(OptionsScreens* menus)
 {
     OptionsScreens* owner = menus != nullptr ? menus : gOptionsObjectPtr;
     return owner != nullptr && owner->GetUniqueGizmo(UNIQUE_RACE_GRID) != nullptr;
+}
+
+bool StandingsTableExists(OptionsScreens* menus)
+{
+    OptionsScreens* owner = menus != nullptr ? menus : gOptionsObjectPtr;
+    return owner != nullptr && (owner->GetUniqueGizmo(Options_ChampStandingsList::kPreraceDrivers) != nullptr ||
+                                owner->GetUniqueGizmo(Options_ChampStandingsList::kFinalDrivers) != nullptr);
 }
 
 } // namespace
@@ -174,7 +182,10 @@ Options_Gizmo* Options_TeamCarCheckBox::Create(int32_t kind)
 
 int32_t* Options_TeamCarCheckBox::Target() const
 {
-    return mKind == kGridKind && RaceGridExists(mParentOptionsScreens) ? &gGridShowVehicleNames : nullptr;
+    if (mKind == kGridKind)
+        return RaceGridExists(mParentOptionsScreens) ? &gGridShowVehicleNames : nullptr;
+    // The standings tables name the drivers' teams or cars by the grids' switch.
+    return StandingsTableExists(mParentOptionsScreens) ? &gGridShowVehicleNames : nullptr;
 }
 
 void Options_TeamCarCheckBox::OnPageEnter()

@@ -75,7 +75,7 @@ public:
 };
 
 // "App_Checkbox_TeamCar_Grid" (750) switches the grids between team and car names while the race
-// grid exists; "App_Checkbox_TeamCar" (751) has no list to switch.
+// grid exists; "App_Checkbox_TeamCar" (751) the championship's standings tables while they exist.
 class Options_TeamCarCheckBox : public Options_CheckBox
 {
 public:

@@ -15,6 +15,7 @@
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -114,6 +115,7 @@ void Options_MPGameListBox::Refill()
     const std::string selected = GetSelectedKey() != nullptr ? GetSelectedKey() : "";
     RemoveAllItems();
     const int32_t count = static_cast<int32_t>(CountFoundServers());
+    const std::string layout = ColumnLayout();
     std::set<std::string> listed;
     for (int32_t index = 0; index < count; ++index)
     {
@@ -123,24 +125,42 @@ void Options_MPGameListBox::Refill()
         bool closed = false;
         if (!GetFoundServerAnswer(index, answer) ||
             !ReadServerResult(answer, session, track, sizeof track, closed,
-                              [](const std::string&) { return 0u; }))
+                              [](const std::string& host) { return gNetComm.MeasuredServerPing(host); }))
             continue;
         std::string address;
         if (FoundServerJoinAddress(index, address, closed) && !listed.insert(address).second)
             continue;
+        // One column under each header; the ping is blank until it is measured.
+        const int64_t ping = session.Get(NetSessionInfo::kFieldPing);
+        const std::string pingText = ping > 0 ? std::to_string(ping) : "";
         char row[160];
-        FormatOut(row, sizeof row, "%s   %s   %lld/%lld",
+        FormatOut(row, sizeof row, "%s\t%s\t%lld/%lld\t%s",
                   session.GetText(NetSessionInfo::kFieldGameName).c_str(), track,
                   static_cast<long long>(session.Get(NetSessionInfo::kFieldClientNodes)),
-                  static_cast<long long>(session.Get(NetSessionInfo::kFieldMaxPlayers)));
+                  static_cast<long long>(session.Get(NetSessionInfo::kFieldMaxPlayers)), pingText.c_str());
         const std::string key = std::to_string(index);
-        AddItem(row, "", key.c_str(), nullptr, 0, nullptr, 0, nullptr, false);
+        AddItem(row, layout.c_str(), key.c_str(), nullptr, 0, nullptr, 0, nullptr, false);
     }
     for (int32_t row = 0; row < GetCount(); ++row)
     {
         if (selected == GetItem(row)->GetKey())
             SetSelectedIndex(row);
     }
+}
+
+std::string Options_MPGameListBox::ColumnLayout() const
+{
+    std::string layout;
+    if (mParentOptionsScreens == nullptr)
+        return layout;
+    const int32_t rowLeft = mLeft + mTextMargin;
+    for (const char* name : kColumnHeaders)
+    {
+        const Options_Gizmo* header = mParentOptionsScreens->FindGizmo(name);
+        const int32_t offset = header != nullptr ? std::max(0, header->mLeft - rowLeft) : 0;
+        layout += (layout.empty() ? "" : " ") + std::to_string(offset);
+    }
+    return layout;
 }
 
 int32_t SortColumnOfCaption(const char* caption)

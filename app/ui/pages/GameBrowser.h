@@ -40,14 +40,19 @@ public:
     // The join password typed on an earlier visit is wiped.
     void OnPageEnter() override;
     // Whenever the multiplayer layer marks its server list changed: one row per found game of
-    // this program that is not staging ("name  track  players/max"), keyed by its result index;
-    // a game that answered twice (a broadcast heard on two ways) is listed once, and the
-    // selected server stays selected.
+    // this program that is not staging (name, track, players/max and ping in columns), keyed by its result
+    // index; a game that answered twice (a broadcast heard on two ways) is listed once, and the selected
+    // server stays selected.
     void Update() override;
     void Refill();
     // The search result index of the selected row; -1 without a selected row whose key is a
     // decimal number.
     int32_t GetSelectedServer() const;
+    // The page's column headers, in the rows' column order (game, track, players, ping).
+    static constexpr const char* kColumnHeaders[] = {"SORT NAME", "SORT TRACK", "SORT PLAYERS", "SORT PING"};
+    // The rows' column layout: each header's left edge from the rows' left, so that every
+    // column stands under its header.
+    std::string ColumnLayout() const;
 };
 
 // The sort column of a header caption ("GAME NAME" 0, "PING" 1, "TRACK" 2, "PLAYERS" 3, in any

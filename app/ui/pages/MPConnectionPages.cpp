@@ -5,8 +5,10 @@
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehicleClasses.h"
+#include "app/ui/APP_Button_AdvanceToRealTime.h"
 #include "app/ui/JoinFailureMessage.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "app/ui/pages/VehicleClassChoice.h"
 
 #include <iterator>
@@ -72,6 +74,13 @@ int32_t ShowJoinCarSelectPage()
             menus->GoToPageByName(kJoinCarPages[index], 0);
     }
     return count;
+}
+
+void StartJoinedSessionWithKeptCar()
+{
+    gMenuFlowState = MENU_START_SESSION;
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->GoToPageByName(APP_Button_AdvanceToRealTime::kLoadingPage, 0);
 }
 
 void LeaveJoinedSession()

@@ -33,6 +33,9 @@ LobbyService* GetConnectionPagesLobby();
 // car is of another class), then each special class the session allows (0, 1, 2) opens its car
 // page in turn, so the highest of them decides. Returns the special-class count.
 int32_t ShowJoinCarSelectPage();
+// A joined game's session started at once with the car ShowJoinCarSelectPage kept, as its page's
+// "JOIN RACE" starts it: for a client without menus ("+connect" with "skipoptions").
+void StartJoinedSessionWithKeptCar();
 // Leaves the joined game and goes back to the remembered page.
 void LeaveJoinedSession();
 

@@ -416,7 +416,7 @@ void Options_InfoTextList::LoadLines()
         const size_t end = line.find_first_of("\r\n");
         if (end != std::string::npos)
             line.resize(end);
-        mLines.push_back(line.empty() ? "!" : line);
+        mLines.push_back(line.empty() ? kEmptyLine : line);
     }
     file.Close();
 }
@@ -434,6 +434,13 @@ void Options_InfoTextList::Render()
     for (size_t i = 0; i < mLines.size(); ++i)
     {
         const InfoTag* tag = InfoFindTag(mLines[i]);
+        // An empty line is a row of its own, shown empty: it keeps the room a picture above it
+        // takes, since a picture row uses up no row of the box.
+        if (mLines[i] == kEmptyLine)
+        {
+            AddRow(" ", nullptr, mCurrentFont.c_str(), nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
+            continue;
+        }
         if (tag == nullptr)
         {
             AddWrappedText(mLines[i].c_str(), mCurrentFont.empty() ? nullptr : mCurrentFont.c_str());

@@ -31,6 +31,8 @@ public:
     static constexpr size_t kLineLength = 2047;
     static constexpr size_t kFontNameLength = 31;
     static constexpr const char* kSchoolArchive = "DrivingSchool.QVF";
+    // How an empty line of the file is kept.
+    static constexpr const char* kEmptyLine = "!";
 
     explicit Options_InfoTextList(int32_t typeIndex) : mKind(typeIndex) {}
     static Options_Gizmo* Create(int32_t typeIndex);
@@ -40,9 +42,9 @@ public:
     // championship kinds and without a selection.
     virtual std::string GetTextFileName() const;
     // Replaces the lines by the file's: at most kLineLength characters each, ended by a line
-    // feed or a carriage return; an empty line is stored as "!".
+    // feed or a carriage return; an empty line is stored as kEmptyLine.
     void LoadLines();
-    // The lines as rows, from the box's first font on.
+    // The lines as rows, from the box's first font on; an empty line gives an empty row.
     void Render();
 
     void UpdateLayout() override;

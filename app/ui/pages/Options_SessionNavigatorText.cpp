@@ -14,6 +14,9 @@ namespace qorv
 
 std::string Options_SessionNavigatorText::BuildCaption(int32_t current)
 {
+    // The second qualifying is part of the first: the page marks the qualifying meanwhile.
+    if (current == GSESS_QUALIFY2)
+        current = GSESS_QUALIFY;
     std::string caption;
     bool previousCurrent = false;
     bool any = false;

@@ -494,14 +494,28 @@ bool Options_ReplayDisplayPicture::CanShowView()
            gGameState.GetState() == GSTATE_DYN && FindMainView() != nullptr;
 }
 
+void Options_ReplayDisplayPicture::FollowCars()
+{
+    // The player's car first; without it out on the circuit the first car that is.
+    gCamMan.FollowVehicleInMenus(gDynMan.GetPlayerSlotID(), false);
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gCamMan.FollowVehicleInMenus(gDynMan.PSlot(index)->ID(), false);
+}
+
 int32_t Options_ReplayDisplayPicture::Draw()
 {
     if (IsLayoutDirty())
         UpdateLayout();
     if (!IsVisible() || !CanShowView())
         return 0;
+    const bool studio = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_REPLAY_PLAYBACK;
+    if (!studio)
+        FollowCars();
     zelkView* view = FindMainView();
-    gOnScreen.Update();
+    // The replay's HUD over the studio's view; a session's monitor shows the bare view, its
+    // pages standing where the HUD's boxes would.
+    if (studio)
+        gOnScreen.Update();
     view->SetViewport(static_cast<float>(mLeft) / 1024.0f, static_cast<float>(mTop) / 768.0f,
                       static_cast<float>(mRight - mLeft) / 1024.0f, static_cast<float>(mBottom - mTop) / 768.0f,
                       ZELK_VIEW_FRACTIONS);
@@ -523,12 +537,16 @@ void Options_ReplayDisplayPicture::OnPageEnter()
     if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_REPLAY_PLAYBACK && mCaption2.c_str()[0] != '\0')
         gCamMan.SelectCameraByName(mCaption2.c_str(), true);
     if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_REPLAY_PLAYBACK)
+    {
         gCamMan.ResetActiveCamera();
+        gCamMan.SetMenuFollow(true);
+    }
 }
 
 void Options_ReplayDisplayPicture::OnPageLeave()
 {
     Options_StaticPicture::OnPageLeave();
+    gCamMan.SetMenuFollow(false);
     if (mParentOptionsScreens != nullptr)
         mParentOptionsScreens->OnEnterMenus();
 }

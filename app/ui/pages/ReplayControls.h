@@ -138,7 +138,7 @@ public:
 // "APP_Picture_ReplayDisplay": the running session's view drawn inside the picture's rectangle
 // (in place of its own image), while a session runs with a car in view and the track scene has
 // its main view. On its page the driving controls work; outside the replay studio the page's
-// camera (caption 2) is chosen.
+// camera (caption 2) is chosen and the view follows the cars out on the circuit.
 class Options_ReplayDisplayPicture : public Options_StaticPicture
 {
 public:
@@ -148,6 +148,9 @@ public:
     void OnPageLeave() override;
     // Whether the view is drawn this frame.
     static bool CanShowView();
+    // The view moves to the player's car, else the first car in the session's order, once it
+    // is out on the circuit and the car in view is not.
+    static void FollowCars();
 };
 
 } // namespace qorv

@@ -148,9 +148,10 @@ int32_t Options_ReplayFileButton::OnUpdate()
     return 0;
 }
 
-bool PlayReplayFile(const char* path)
+bool PlayReplayFile(const char* path, std::string& fault)
 {
-    if (path == nullptr || !ReplayFileOpens(path))
+    fault = ReplayPlaybackFault(path);
+    if (!fault.empty())
         return false;
     gReplayMan.SetPlaybackFile(path);
     gReplayMan.SetMode(kReplayPlayback);
@@ -171,9 +172,10 @@ int32_t Options_ReplayFileButton::PreRelease()
     const std::string path = selected;
     if (mKind == kPlayIndex)
     {
-        if (!PlayReplayFile(path.c_str()))
+        std::string fault;
+        if (!PlayReplayFile(path.c_str(), fault))
         {
-            ReportReplayProblem("the replay \"%s\" cannot be opened; it is not played.", path.c_str());
+            ReportReplayProblem("the replay \"%s\" cannot be played: %s.", path.c_str(), fault.c_str());
             list->Refill();
         }
         return 0;

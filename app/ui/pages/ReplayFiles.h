@@ -65,8 +65,8 @@ public:
 
 // Starts the playback of the replay file: the replay manager plays it in the next session,
 // whose cars come from the replay, in the replay studio; the menus leave for it. False, with
-// nothing changed, when the file does not open.
-bool PlayReplayFile(const char* path);
+// nothing changed and the reason in fault (ReplayPlaybackFault), when the file cannot be played.
+bool PlayReplayFile(const char* path, std::string& fault);
 
 // The one rename that asked to overwrite an existing replay and waits for its confirmation.
 struct PendingReplayOverwrite

@@ -184,6 +184,9 @@ void Options_ResultsList::Refill(bool force)
         if (added != nullptr)
             LoadPictures(*added, *gDynMan.PAbsoluteSlot(mWantedSlot[wanted]), row == shown);
     }
+    // The grid's own layout is the select box's, as for the grid: without it the box keeps no
+    // room for a row and draws none.
+    Options_SelectBox::UpdateLayout();
 }
 
 Options_ResultsRow* Options_ResultsList::AddResultRow(const char* text, const char* font, const char* key)

@@ -182,8 +182,11 @@ int32_t Options_NextSessionButton::OnUpdate()
     const int32_t mode = NavMode();
     const int32_t now = gGameState.mSession;
     const bool weekendMode = mode == SETTING_QUICKRACE || mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP;
+    // The second qualifying too: a championship whose database skips it not runs it, and its
+    // page had no way on.
     const bool listed = now == GSESS_PRACTICE1 || now == GSESS_PRACTICE2 || now == GSESS_QUALIFY ||
-                        now == GSESS_WARMUP || now == GSESS_REPAIR || now == GSESS_OVERALLRESULT;
+                        now == GSESS_QUALIFY2 || now == GSESS_WARMUP || now == GSESS_REPAIR ||
+                        now == GSESS_OVERALLRESULT;
     const bool shown = (weekendMode && listed) || server;
     SetDisabled(!shown);
     SetVisible(shown);
@@ -319,7 +322,8 @@ int32_t Options_FinishSessionButton::OnUpdate()
     bool enabled = false;
     if (mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP)
         enabled = !gGameState.IsRaceSession();
-    if (gSimClock.mTime > static_cast<double>(gSteward.mPhaseEnd))
+    // A session at its end, as one the computer finished, has nothing left to finish.
+    if (gSimClock.mTime >= static_cast<double>(gSteward.mPhaseEnd))
         enabled = false;
     SetDisabled(!enabled);
     return 0;
@@ -393,8 +397,15 @@ int32_t Options_ToRealtimeButton::OnUpdate()
     }
     else if (mode == SETTING_TIMETRIAL)
     {
-        SetCaption1("RACE");
-        SetCaption2("START THE TIME ATTACK RACE");
+        // No race runs in a time trial: the player drives laps against the clock.
+        SetCaption1("DRIVE");
+        SetCaption2("DRIVE TIMED LAPS AGAINST THE CLOCK");
+    }
+    else if (session == GSESS_QUALIFY || session == GSESS_QUALIFY2)
+    {
+        // A qualifying run sets the grid, not a practice time.
+        SetCaption1("QUALIFY");
+        SetCaption2("SET A QUALIFYING TIME ON THE TRACK");
     }
     else
     {
@@ -418,6 +429,10 @@ int32_t Options_PostRaceNavigationButton::OnUpdate()
     // start it running and never race, has none to wait for (its results pages led nowhere).
     const bool waiting = gGameState.mSession != GSESS_OVERALLRESULT && !gSteward.AllVehiclesFinished();
     SetDisabled(NavMode() != SETTING_MULTIPLAYER && waiting);
+    // In a championship the season's own button leads on; this one would do nothing there.
+    const bool shown = NavMode() != SETTING_CHAMPIONSHIP;
+    if (shown != IsVisible())
+        SetVisible(shown);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/pages/SessionTexts.h"
 
+#include "app/core/DataNumber.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
@@ -10,8 +11,10 @@
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
 #include "app/ui/OptionsScreens.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -140,11 +143,13 @@ std::string Options_SessionTimeText::Text(double now, bool& warning)
         snprintf(text, sizeof(text), "%d %s", laps, Translated(laps < 2 ? "lap" : "laps").c_str());
         return text;
     }
-    if (gGameState.mPaused != 0)
-        return Translated("Paused");
+    // A session whose time is up is over, also while the view is paused (as after it was
+    // finished by the computer).
     const double remaining = static_cast<double>(gSteward.mPhaseEnd) - now;
     if (!(remaining > 0.0))
         return "00:00";
+    if (gGameState.mPaused != 0)
+        return Translated("Paused");
     const int64_t whole = static_cast<int64_t>(remaining);
     snprintf(text, sizeof(text), "%.2d:%.2d", static_cast<int32_t>(std::min<int64_t>(whole / 60, INT_MAX)),
              static_cast<int32_t>(whole % 60));
@@ -275,6 +280,63 @@ void Options_TrackLapsText::Update()
     const DataNode* entry = gSceneList.GetSeasonRaceEntry(nullptr);
     if (const DataNode* laps = entry != nullptr ? entry->FindChild("RaceLaps") : nullptr)
         SetCaptionIfChanged(laps->GetValue());
+}
+
+std::string Options_RaceFormatText::LapsSource()
+{
+    const PlayerFile& file = gPlrFile;
+    const int32_t mode = TextMode();
+    if (file.GAMEOPT_endurance_event.Get() != 0)
+        return "";
+    // A quick race of a difficulty preset takes that preset's laps (Novice 3, Pro 10).
+    const int32_t difficulty = file.GAMEOPT_difficulty.Get();
+    if (mode == SETTING_QUICKRACE && difficulty >= 1 && difficulty <= 4)
+        return Translated("THE LAPS ARE THE QUICK RACE DIFFICULTY'S");
+    if (mode == SETTING_CHAMPIONSHIP)
+        return Translated("THE LAPS ARE THE CHAMPIONSHIP'S RACE LENGTH");
+    if (file.GAMEOPT_race_distance_in_laps.Get() != 0)
+        return Translated("THE LAPS ARE THE RACE LAPS OF THE RACE OPTIONS");
+    return Translated("THE LAPS ARE THE RACE LENGTH OF THE TRACK'S FULL RACE");
+}
+
+std::string Options_RaceFormatText::Text()
+{
+    if (gNetComm.IsActive() || !gGameState.IsRaceSession())
+        return "";
+    const std::string laps = LapsSource();
+    const std::string grid = GridText();
+    if (laps.empty() || grid.empty())
+        return laps + grid;
+    return laps + "|" + grid;
+}
+
+std::string Options_RaceFormatText::GridText()
+{
+    const bool twoRaces = gPlrFile.RACECOND_races_in_event.Get() == 2;
+    switch (gGameState.mSession)
+    {
+    case GSESS_RACE1:
+        return twoRaces ? Translated("RACE 1 OF 2: ITS RESULT SETS THE GRID OF RACE 2") : "";
+    case GSESS_RACE2:
+    {
+        const char* value = gGameDatabase.GetValue("SecondRaceReverseStartOrderCount");
+        // As the grid is made: the first X of race 1, no more than the cars there are.
+        const int32_t count =
+            value != nullptr ? std::min(ReadDataInteger("SecondRaceReverseStartOrderCount", value).value, gNumVehicles)
+                             : 0;
+        if (count < 2)
+            return Translated("RACE 2: THE GRID IS THE RESULT OF RACE 1");
+        return Translated("RACE 2: THE FIRST") + " " + std::to_string(count) + " " +
+               Translated("OF RACE 1 START IN REVERSE ORDER");
+    }
+    default:
+        return "";
+    }
+}
+
+void Options_RaceFormatText::Update()
+{
+    SetCaptionIfChanged(Text().c_str());
 }
 
 } // namespace qorv

@@ -70,4 +70,21 @@ public:
     void Update() override;
 };
 
+// "APP_TextValue_RaceFormat": where a race's laps come from and what makes its grid, said on
+// the session page in two lines: the quick race's difficulty, the championship's length, the
+// race options' laps or the track's full race scaled; the first of two races sets the second's
+// grid, and the second starts its first finishers in reverse order as far as the game database's
+// "SecondRaceReverseStartOrderCount" says. Empty outside the races and in a network session (its
+// host sets the weekend).
+class Options_RaceFormatText : public Options_Text
+{
+public:
+    Options_RaceFormatText() : Options_Text(1, -1) {}
+    static Options_Gizmo* Create(int32_t) { return new Options_RaceFormatText(); }
+    void Update() override;
+    static std::string Text();
+    static std::string LapsSource();
+    static std::string GridText();
+};
+
 } // namespace qorv

@@ -30,7 +30,7 @@ namespace
 
 constexpr size_t kRemoteNameLength = 255;
 
-LobbyExchangeService& Exchange()
+LobbyExchangeService& LapExchange()
 {
     return gNetComm.TimeTrialExchange();
 }
@@ -70,7 +70,7 @@ void GoTo(OptionsScreens* menus, const char* page)
         menus->GoToPageByName(page, 0);
 }
 
-void DropPopups(OptionsScreens* menus)
+void DropLapPopups(OptionsScreens* menus)
 {
     if (menus != nullptr)
         menus->DropPopups();
@@ -124,12 +124,12 @@ const char* UploadFailureText(int32_t code, bool checking)
 int32_t SendLap(OptionsScreens* menus, const std::string& path)
 {
     const std::string user = UserName();
-    const int32_t code = Exchange().Upload(user, gSetupDescription, path);
+    const int32_t code = LapExchange().Upload(user, gSetupDescription, path);
     if (code != EXCHANGE_ACCEPTED)
         return Fail(menus, UploadFailureText(code, false));
     HotLapRecord record;
     if (TimeTrial::ReadFileInfo(path.c_str(), record))
-        Exchange().RegisterUpload(user, TrackFileName(), path, record);
+        LapExchange().RegisterUpload(user, TrackFileName(), path, record);
     RequestRemoteFolder();
     return -1;
 }
@@ -138,13 +138,13 @@ int32_t SendLap(OptionsScreens* menus, const std::string& path)
 int32_t UploadAsking(OptionsScreens* menus)
 {
     const std::string path = SelectedLocalLap();
-    DropPopups(menus);
-    if (path.empty() || !Exchange().IsReady())
+    DropLapPopups(menus);
+    if (path.empty() || !LapExchange().IsReady())
         return 0;
-    if (Exchange().IsOnServer(path))
+    if (LapExchange().IsOnServer(path))
     {
         // Only a hint that spares a refused request: the server decides who may replace a lap.
-        const int32_t code = Exchange().CheckOverwrite(UserName(), path);
+        const int32_t code = LapExchange().CheckOverwrite(UserName(), path);
         if (code == EXCHANGE_ACCEPTED)
         {
             GoTo(menus, kTimeTrialUploadOverwritePage);
@@ -163,12 +163,12 @@ int32_t Download(OptionsScreens* menus, bool overwrite)
 {
     std::string path;
     const bool named = SelectedRemotePath(path);
-    DropPopups(menus);
+    DropLapPopups(menus);
     if (!named)
         return overwrite ? -1 : 0;
     if (!overwrite)
     {
-        if (!Exchange().IsReady() || !Exchange().IsOnServer(path))
+        if (!LapExchange().IsReady() || !LapExchange().IsOnServer(path))
             return 0;
         if (IsExistingFile(path))
         {
@@ -177,7 +177,7 @@ int32_t Download(OptionsScreens* menus, bool overwrite)
         }
     }
     ShowStatus("Downloading TimeTrial...");
-    Exchange().Download(path);
+    LapExchange().Download(path);
     if (overwrite)
         RequestRemoteFolder();
     return -1;
@@ -187,7 +187,7 @@ int32_t SendRating()
 {
     std::string path;
     if (SelectedRemotePath(path))
-        Exchange().Rate(UserName(), path, static_cast<float>(gSetupRating), gRatingComment);
+        LapExchange().Rate(UserName(), path, static_cast<float>(gSetupRating), gRatingComment);
     RequestRemoteFolder();
     return 0;
 }
@@ -198,10 +198,10 @@ int32_t CheckDelete(OptionsScreens* menus, const std::string& name)
     std::string path;
     if (name.empty() || !MakeTimeTrialExchangePath(name, path))
         return 0;
-    if (!Exchange().IsReady() || !Exchange().IsOnServer(path))
+    if (!LapExchange().IsReady() || !LapExchange().IsOnServer(path))
         return 0;
     // Only a hint: the server must refuse a delete by anyone but the lap's owner.
-    const int32_t code = Exchange().CheckDelete(UserName(), path);
+    const int32_t code = LapExchange().CheckDelete(UserName(), path);
     if (code == EXCHANGE_ACCEPTED)
     {
         GoTo(menus, kTimeTrialDeletePage);
@@ -218,9 +218,9 @@ int32_t Delete(OptionsScreens* menus)
 {
     std::string path;
     const bool named = SelectedRemotePath(path);
-    DropPopups(menus);
+    DropLapPopups(menus);
     if (named)
-        Exchange().Delete(path);
+        LapExchange().Delete(path);
     RequestRemoteFolder();
     return -1;
 }
@@ -257,15 +257,15 @@ Options_TimeTrialRemoteList* Options_TimeTrialRemoteList::Find()
 
 void Options_TimeTrialRemoteList::Update()
 {
-    const int32_t count = Exchange().GetRemoteCount();
+    const int32_t count = LapExchange().GetRemoteCount();
     if (count == mShownCount)
         return;
     mShownCount = count;
     RemoveAllItems();
     for (int32_t i = 1; i <= count; ++i)
     {
-        const std::string row = WithoutExtension(Exchange().GetRemoteName(i).c_str()) + "\t" +
-                                std::to_string(Exchange().GetRemoteValue(i));
+        const std::string row = WithoutExtension(LapExchange().GetRemoteName(i).c_str()) + "\t" +
+                                std::to_string(LapExchange().GetRemoteValue(i));
         AddRow(row.c_str(), nullptr, GetFontName(), nullptr, false, nullptr, -1, -1, -1, -1, nullptr);
     }
 }
@@ -278,7 +278,7 @@ void Options_TimeTrialRemoteList::OnPageEnter()
     while (!root.empty() && (root.back() == '\\' || root.back() == '/'))
         root.pop_back();
     const size_t cut = root.find_last_of("\\/");
-    Exchange().SetRootFolder(cut == std::string::npos ? root : root.substr(cut + 1));
+    LapExchange().SetRootFolder(cut == std::string::npos ? root : root.substr(cut + 1));
     RequestFolder();
 }
 
@@ -286,9 +286,9 @@ void Options_TimeTrialRemoteList::RequestFolder()
 {
     RemoveAllItems();
     // An exchange that is not ready answers nothing: the list stays empty.
-    if (!Exchange().IsReady())
+    if (!LapExchange().IsReady())
         return;
-    Exchange().SelectFolder(TrackFileName(), false);
+    LapExchange().SelectFolder(TrackFileName(), false);
     AddRow(gDictionary.Translate("Reading Folder..."), nullptr, GetFontName(), nullptr, false, nullptr, -1, -1, -1,
            -1, nullptr);
 }
@@ -346,7 +346,7 @@ int32_t RunTimeTrialExchangeButton(int32_t kind, OptionsScreens* menus)
     case TTX_UPLOAD_OVERWRITE:
     {
         const std::string path = SelectedLocalLap();
-        DropPopups(menus);
+        DropLapPopups(menus);
         if (!path.empty())
             SendLap(menus, path);
         return 0;

@@ -248,6 +248,12 @@ void Options_TimeTrialStats::Update()
     Rebuild(key);
 }
 
+void Options_TimeTrialStats::Clear()
+{
+    RemoveAllItems();
+    mFileName.clear();
+}
+
 void Options_TimeTrialStats::Rebuild(const char* path)
 {
     RemoveAllItems();

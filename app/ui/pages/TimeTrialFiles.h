@@ -102,6 +102,8 @@ public:
     void Update() override;
     // The rows of the file: nothing when its record cannot be read.
     void Rebuild(const char* path);
+    // No rows, and no file shown: the next Update fills the box from list 58's selection again.
+    void Clear();
     const std::string& GetFileName() const { return mFileName; }
 
 private:

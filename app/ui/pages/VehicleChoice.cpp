@@ -6,7 +6,7 @@
 #include "app/player/VehMan.h"
 #include "app/ui/pages/APP_Button_Select_Car.h"
 #include "framework/DialogAssert.h"
-#include "framework/RepeatedFailure.h"
+#include "framework/DataReport.h"
 #include "platform/DataPath.h"
 
 #include <new>
@@ -41,11 +41,12 @@ template <class Match> const VehData* FirstFilteredChoice(Match match)
     return nullptr;
 }
 
-// The vehicle list's current vehicle; its absence is reported.
+// The vehicle list's current vehicle; without one (no car installed) that is said once.
 const VehData* CurrentVehicleOrReport()
 {
     const VehData* vd = gVehMan.GetCurrentVehicle();
-    DIALOG_ASSERT(vd);
+    if (vd == nullptr)
+        SayDataErrorOnce("No car is installed to choose (\"vd\")");
     return vd;
 }
 
@@ -54,11 +55,25 @@ bool HasChoiceCaption(const Options_Gizmo& button)
     return button.GetCaption(3).c_str()[0] != '\0';
 }
 
-// At page entry: a button without the caption that names its choice is the menu file's fault.
+// At page entry: a button without the caption that names its choice is the menu file's fault,
+// said once naming where the file defines it; the button then chooses nothing.
 void ReportMissingChoiceCaption(const Options_Gizmo& button)
 {
-    if (!HasChoiceCaption(button))
-        ReportFailure("Assert", "strlen(mCaption3.GetString()) != 0");
+    if (HasChoiceCaption(button))
+        return;
+    const std::string where = button.mDefinedAt.empty() ? std::string() : " (menu file " + button.mDefinedAt + ")";
+    SayDataErrorOnce("The car choice button \"" + std::string(button.GetName()) + "\"" + where +
+                     " has no caption 3 to name its choice (\"strlen(mCaption3.GetString()) != 0\")");
+}
+
+// A choice button's state: the player's car and the button's caption; without either the
+// button shows no choice. A car the profile names that is not installed is said once.
+bool FoundChoice(const Options_Gizmo& button, const VehData* vd)
+{
+    if (vd == nullptr)
+        SayDataErrorOnce("The profile's car \"" + std::string(gPlrFile.DRIVER_vehicle_file.Get().c_str()) +
+                         "\" is not installed: no car choice shows it (\"vd && strlen(mCaption3.GetString()) != 0\")");
+    return vd != nullptr && HasChoiceCaption(button);
 }
 
 } // namespace
@@ -127,8 +142,7 @@ void Options_SelectMakeButton::OnPageEnter()
 int32_t Options_SelectMakeButton::OnUpdate()
 {
     const VehData* vd = ChosenVehicleOfPlayer();
-    const bool found = vd != nullptr && HasChoiceCaption(*this);
-    DIALOG_ASSERT_EACH_STEP(found);
+    const bool found = FoundChoice(*this, vd);
     ApplySelection(found && vd->mPlayerSelectable && platform::EqualsNoCase(vd->mMake, mCaption3.c_str()));
     return 0;
 }
@@ -166,8 +180,7 @@ void Options_SelectTeamButton::OnPageEnter()
 int32_t Options_SelectTeamButton::OnUpdate()
 {
     const VehData* vd = ChosenVehicleOfPlayer();
-    const bool found = vd != nullptr && HasChoiceCaption(*this);
-    DIALOG_ASSERT_EACH_STEP(found);
+    const bool found = FoundChoice(*this, vd);
     ApplySelection(found && MatchesDriverOrTeam(*vd, mCaption3.c_str()));
     return 0;
 }
@@ -191,8 +204,7 @@ void APP_Button_Select_Car::OnPageEnter()
 int32_t APP_Button_Select_Car::OnUpdate()
 {
     const VehData* vd = ChosenVehicleOfPlayer();
-    const bool found = vd != nullptr && HasChoiceCaption(*this);
-    DIALOG_ASSERT_EACH_STEP(found);
+    const bool found = FoundChoice(*this, vd);
     ApplySelection(found && platform::EqualsNoCase(vd->mModel, mCaption3.c_str()));
     return 0;
 }

@@ -64,6 +64,36 @@ TEST(AnimationLoaderTest, TheLoaderReadsFilesOnlyAndPassesOverFoldersOfTheName)
     gAnimMan.UnloadActor(actor);
 }
 
+// A damaged actor or motion file is said on the error output, once and naming it, with the
+// reader's reason, whatever the trace's level; what it animates is left out.
+TEST(AnimationLoaderTest, ADamagedAnimationFileIsSaidOnceNamingIt)
+{
+    test::TempDir dir;
+    test::CurrentFolder current{dir.Path()};
+    ActorData rig;
+    rig.AddNode(kRootNodeName, "", {0.0f, 1.0f, 0.0f});
+    SkeletonFileWriter writer(true);
+    writer.WriteActor(rig);
+    const std::string bytes(writer.Bytes().begin(), writer.Bytes().end());
+    dir.Write("GameData/Animations/Pit/BROKEN.FXA", "XXXX" + bytes.substr(4));
+    dir.Write("GameData/Animations/Pit/NOISE.FXM", std::string(64, '\x5A'));
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(nullptr, gAnimMan.LoadActor("BROKEN.FXA", false));
+        EXPECT_EQ(nullptr, gAnimMan.LoadMotion("NOISE.FXM"));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* name : {"GameData/Animations/Pit/BROKEN.FXA", "GameData/Animations/Pit/NOISE.FXM"})
+    {
+        const std::string line = std::string("The animation file \"") + name + "\" cannot be read";
+        const size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once: " << said;
+    }
+    EXPECT_NE(said.find("Animation file \"BROKEN.FXA\": "), std::string::npos) << said;
+}
+
 TEST(AnimationLoaderTest, TheObjectsFileSplitsItsMotionSetsAndSkipsWhatItCannotBuild)
 {
     EXPECT_EQ((std::vector<std::string>{"A.FXM", "B.FXM"}), AnimationFileReader::SplitFiles("A.FXM||B.FXM|"));

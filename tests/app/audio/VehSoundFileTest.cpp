@@ -9,12 +9,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace
 {
+
+// The lines the sound files' faults said on the error output, counted as they come: a fault
+// of a file is a data error, never a box.
+class SaidLines
+{
+public:
+    SaidLines() { testing::internal::CaptureStderr(); }
+    ~SaidLines() { testing::internal::GetCapturedStderr(); }
+    SaidLines(const SaidLines&) = delete;
+    SaidLines& operator=(const SaidLines&) = delete;
+    size_t Count()
+    {
+        mText += testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return static_cast<size_t>(std::count(mText.begin(), mText.end(), '\n'));
+    }
+
+private:
+    std::string mText;
+};
+
 
 using qorv::EngineRevBlock;
 using qorv::EngineSoundSet;
@@ -58,13 +81,15 @@ TEST_F(VehSoundFileTest, NamesGoToTheirViewAndType)
 TEST_F(VehSoundFileTest, NamesThatLeaveTheSoundFoldersAreRefused)
 {
     test::BoxProbe boxes;
+    SaidLines said;
     for (const char* line : {"VS_INSIDE_HORN=..\\..\\secret.wav", "VS_INSIDE_HORN=\\etc\\horn.wav",
                              "VS_INSIDE_HORN=C:HORN.WAV"})
     {
         Read(line);
         EXPECT_STREQ(mInside[qorv::VS_HORN].mName.c_str(), "") << line;
     }
-    EXPECT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(said.Count(), 3u);
+    EXPECT_EQ(boxes.Count(), 0u);
     Read("VS_INSIDE_HORN=CARS\\HORN.WAV");
     EXPECT_STREQ(mInside[qorv::VS_HORN].mName.c_str(), "CARS\\HORN.WAV");
 }
@@ -142,10 +167,12 @@ TEST_F(VehSoundFileTest, ValuesTheSoundsCannotUseAreRefusedWithOneReport)
     for (const Case& c : cases)
     {
         test::BoxProbe boxes;
+        SaidLines said;
         Sound() = VehSound{};
         Sound().SetOwner(&Car());
         Read(c.line);
-        EXPECT_EQ(boxes.Count(), c.reports) << c.line;
+        EXPECT_EQ(said.Count(), c.reports) << c.line;
+        EXPECT_EQ(boxes.Count(), 0u) << c.line;
         for (int32_t view : {VehSound::kInside, VehSound::kOutside})
         {
             const EngineSoundSet& set = Sound().GetEngineSet(view);
@@ -173,17 +200,21 @@ TEST_F(VehSoundFileTest, EntriesThatDoNotClimbEndTheBlockAtLoad)
                   "EngineRPMCoastOutside=1\n{\nMinimumRPM=2000\nMaximumRPM=5000\n}\n"
                   "EngineRPMCoastOutside=2\n{\nMinimumRPM=5500\nMaximumRPM=9000\n}\n");
     test::BoxProbe boxes;
+    SaidLines said;
     Sound().Init();
-    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(said.Count(), 1u);
+    EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).mCoast.mCount, 1);
 }
 
 TEST_F(VehSoundFileTest, LoadBlendRampAndGeneralKeys)
 {
     test::BoxProbe boxes;
+    SaidLines said;
     Read("EngineLoadBlendInside=(0.5,0.5)\nTrannyInitialRampRPM=0.25\n"
          "BrakeRampSpeed=6 BrakePressure=0.5 ShiftRange=40\nBrakeBlendSpeeds=(30,33)\n");
-    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(said.Count(), 1u);
+    EXPECT_EQ(boxes.Count(), 0u);
     const EngineSoundSet& inside = Sound().GetEngineSet(VehSound::kInside);
     EXPECT_FLOAT_EQ(inside.mLoadLow, 0.5f);
     EXPECT_FLOAT_EQ(inside.mLoadHigh, 0.501f);
@@ -298,12 +329,14 @@ TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceWhileUnchangedAndAgainAfterAFailu
 {
     {
         test::BoxProbe boxes;
+        SaidLines said;
         Sound().Init();
-        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(said.Count(), 1u);
         Sound().Unload();
         Sound().Init();
         // A missing default file is reported once a run.
-        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(said.Count(), 1u);
+        EXPECT_EQ(boxes.Count(), 0u);
         Sound().Unload();
     }
     for (const char* name : {"horn", "wind"})

@@ -1,4 +1,6 @@
+#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
+#include "app/race/Steward.h"
 #include "app/support/CameraFixture.h"
 #include "support/BoxProbe.h"
 
@@ -233,6 +235,85 @@ TEST_F(CamManSelectionTest, ForcedAndSpecialCamerasComeBack)
     gCamMan.RestoreNormalCamera();
     EXPECT_EQ(VCAM_SWINGMAN, gCamMan.GetActiveType());
     EXPECT_FALSE(gCamMan.IsLocked());
+}
+
+} // namespace
+} // namespace qorv
+
+namespace qorv
+{
+namespace
+{
+
+class CamManFollowTest : public test::CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        mMenuMode = gGameState.mMenuMode;
+        mSession = gGameState.mSession;
+        // Out on the circuit, far from any garage.
+        for (int32_t id = 0; id < 3; ++id)
+            gSlots[id].mVehicle.mPosition = {500.0f + 10.0f * static_cast<float>(id), 0.0f, 300.0f};
+    }
+    void TearDown() override
+    {
+        gGameState.mMenuMode = mMenuMode;
+        gGameState.mSession = mSession;
+        gCamMan.SetMenuFollow(false);
+        CameraFixture::TearDown();
+    }
+    bool mMenuMode = false;
+    int32_t mSession = 0;
+};
+
+// The menus' view goes to a car out on the circuit only over a session that is no race, when
+// the page allows it, and then only when forced or when the car in view is not out there.
+TEST_F(CamManFollowTest, TheMenusViewFollowsACarOutOnTheCircuit)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t session;
+        bool menus;
+        bool follow;
+        bool force;
+        bool viewedInPits;
+        bool viewedInGarage;
+        bool followedActive;
+        int32_t viewed;
+    };
+    const Case cases[] = {
+        {"both out: the view stays", GSESS_PRACTICE1, true, true, false, false, false, true, 0},
+        {"both out, forced", GSESS_PRACTICE1, true, true, true, false, false, true, 1},
+        {"the viewed car in its garage", GSESS_PRACTICE1, true, true, false, false, true, true, 1},
+        {"the viewed car in the pit lane", GSESS_PRACTICE1, true, true, false, true, false, true, 1},
+        {"the followed car not in the session", GSESS_PRACTICE1, true, true, true, false, true, false, 0},
+        {"a race", GSESS_RACE1, true, true, true, false, true, true, 0},
+        {"no menus", GSESS_PRACTICE1, false, true, true, false, true, true, 0},
+        {"no page asks for it", GSESS_PRACTICE1, true, false, true, false, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        gCamMan.ViewVehicle(0);
+        gGameState.mSession = c.session;
+        gGameState.mMenuMode = c.menus;
+        gCamMan.SetMenuFollow(c.follow);
+        SetInPitLane(0, c.viewedInPits);
+        Vector3 garage;
+        Vector3 angles;
+        gSteward.GetGaragePosition(gSlots[0], garage, angles);
+        gSlots[0].mVehicle.mPosition = c.viewedInGarage ? garage : Vector3{500.0f, 0.0f, 300.0f};
+        if (c.followedActive)
+            gSlots[1].mSlotFlags |= SLOTFLAG_ACTIVE;
+        else
+            gSlots[1].mSlotFlags &= ~static_cast<uint32_t>(SLOTFLAG_ACTIVE);
+        gCamMan.FollowVehicleInMenus(1, c.force);
+        EXPECT_EQ(gDynMan.GetCurrentSlotID(), c.viewed) << c.what;
+        gSlots[1].mSlotFlags |= SLOTFLAG_ACTIVE;
+        SetInPitLane(0, false);
+    }
 }
 
 } // namespace

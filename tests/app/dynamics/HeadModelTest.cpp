@@ -331,9 +331,11 @@ TEST_F(HeadModelTest, SpringsThatCannotHoldTheHeadNeverSettle)
     // A spring across the car alone: nothing holds the head up.
     ASSERT_TRUE(Load("Spring=SLIDING\nSpringDir=(1.0,0.0,0.0)\nSpringParams=(1000.0,50.0)\n"));
     test::BoxProbe probe;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(mModel.FindRestingPosition(&mChassis));
-    ASSERT_EQ(1u, probe.Count());
-    EXPECT_NE(std::string::npos, probe.LastText().find("Failed to determine resting head position"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find(".HED\": the head's springs cannot hold it at rest"), std::string::npos) << said;
     // The head is put back at the eyepoint and the springs are let go.
     EXPECT_TRUE(mModel.mSprings.empty());
     Vector3d expected;

@@ -248,9 +248,14 @@ TEST_F(SetupModel, AGearCountOutsideItsRangeIsHeldToItAndReported)
     {
         mBoxes.Clear();
         mLoad->forwardGears = c.gears;
+        testing::internal::CaptureStderr();
         ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.kept, gHDVehicle.mNumGears);
-        EXPECT_EQ(c.boxes, mBoxes.Count());
+        EXPECT_EQ(0u, mBoxes.Count());
+        EXPECT_EQ(c.boxes, said.find("ForwardGears=" + std::to_string(c.gears) + " lies outside 1 to 7") !=
+                               std::string::npos ? 1u : 0u)
+            << said;
     }
 }
 

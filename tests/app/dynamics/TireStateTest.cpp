@@ -242,9 +242,13 @@ TEST_F(TireState, ACompoundThatCannotCarryTheCarRefusesIt)
         mDir.Write("Season/Teams/Kestrel.tyr", broken);
         test::LoadTireBrands(mDir.Path() + "/Season/");
         mBoxes.Clear();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(gHDVehicle.IsSetUp());
-        EXPECT_EQ(1u, mBoxes.Count());
+        // Said as the car file's fault (once a run), never a box.
+        EXPECT_EQ(0u, mBoxes.Count());
+        EXPECT_TRUE(said.empty() || said.find(" cannot be read as it is: ") != std::string::npos) << said;
     }
 }
 

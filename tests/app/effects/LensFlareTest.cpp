@@ -56,8 +56,11 @@ TEST(LensFlareTest, ElementsComeFromTheirLinesUpToSixteen)
 
     // A line without its texture is reported and adds nothing; a 17th element is ignored.
     test::BoxProbe boxes;
+    testing::internal::CaptureStderr();
     flare.ReadElement(Line("SCALE=3"));
-    EXPECT_EQ(boxes.Count(), 1u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a lens flare element names no texture; it is left out"), std::string::npos) << said;
+    EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(flare.GetElementCount(), 3);
     for (int32_t i = 3; i < 17; ++i)
     {
@@ -67,7 +70,7 @@ TEST(LensFlareTest, ElementsComeFromTheirLinesUpToSixteen)
     }
     EXPECT_EQ(flare.GetElementCount(), LensFlare::kMaxElements);
     EXPECT_STREQ(flare.GetTextureName(flare.GetElement(15).texture), "T15");
-    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Count(), 0u);
 
     // Without elements the flare never starts.
     LensFlare none;

@@ -128,36 +128,47 @@ TEST(Reaction, SprayEnvelopesShortenOnAShallowDisplay)
     EXPECT_FLOAT_EQ(6.0f, spray.mDuration);
 }
 
+// A faulty line is a data error, said with its reason (the line's file and number where it
+// came from one), never a box.
 TEST(Reaction, FaultyLinesAreReported)
 {
     test::BoxProbe probe;
     Reaction reaction;
     // An unknown type drops the line: nothing is left to update with type -1.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ParseLine(reaction, "REACTION=FOG MAX=10"));
     EXPECT_EQ(-1, reaction.mType);
-    EXPECT_EQ(test::AssertBoxText("!\"Unrecognized reaction.  See log file.\""), probe.LastText());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("A data line: unrecognized reaction \"FOG\"; the line is left out"), std::string::npos) << said;
 
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(ParseLine(reaction, "REACTION=DUST DESTBLEND=HALF"));
     EXPECT_EQ(0x10002u, reaction.mParticleData->blend);
-    EXPECT_EQ(test::AssertBoxText("!\"Unknown blend mode\""), probe.LastText());
-    EXPECT_EQ(1, ParseBlendMode("nothing"));
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unknown blend mode \"HALF\"; mode 1 is taken"), std::string::npos) << said;
+    FileLine none;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, ParseBlendMode(none, "nothing"));
+    testing::internal::GetCapturedStderr();
 
     // Names that leave no room for their extension are refused; the reaction goes on.
-    probe.Clear();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(ParseLine(reaction, "REACTION=DUST TEX=ABCDEFGHIJKLMNOPQRSTUVWXYZ1 MAX=4"));
     EXPECT_STREQ("ABCDEFGHIJKLMNOPQRSTUVWXYZ1.BMP", reaction.mParticleData->texName);
-    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (const char* line : {"REACTION=DUST TEX=ABCDEFGHIJKLMNOPQRSTUVWXYZ12 MAX=4",
                              "REACTION=DUST EMAP=ABCDEFGHIJKLMNOPQRSTUVWXYZ12345 MAX=4",
                              "REACTION=DUST TEX=ABCDEFGHIJKLMNOPQRSTUVWXYZ123456.BMP MAX=4"})
     {
-        probe.Clear();
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(ParseLine(reaction, line)) << line;
         EXPECT_STREQ("", reaction.mParticleData->texName) << line;
         EXPECT_STREQ("", reaction.mParticleData->emapName) << line;
         EXPECT_EQ(4, reaction.mNumEffects) << line;
-        EXPECT_EQ(1u, probe.Count()) << line;
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("is too long for its field; it is left out"), std::string::npos) << line << ": " << said;
     }
+    EXPECT_EQ(0u, probe.Count());
 }
 
 TEST(Reaction, TrailKeywordsBelongToSpray2)
@@ -175,11 +186,13 @@ TEST(Reaction, TrailKeywordsBelongToSpray2)
     }
     for (const char* line : {"REACTION=SPRAY DISTBETWEENPARTICLES=2", "REACTION=DUST AlphaVariability=0.2"})
     {
-        probe.Clear();
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(ParseLine(reaction, line));
-        EXPECT_EQ(test::AssertBoxText("mType == RT_SPRAY2"), probe.LastText()) << line;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("belongs to a SPRAY2 reaction only; it is ignored"), std::string::npos) << line << ": " << said;
         EXPECT_FLOAT_EQ(0.5f, gDistBetweenParticles) << line;
     }
+    EXPECT_EQ(0u, probe.Count());
 }
 
 TEST(Reaction, WhichLinesAreTheSame)

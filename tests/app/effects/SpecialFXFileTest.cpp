@@ -69,9 +69,15 @@ TEST_F(SpecialFXFileTest, AnUnknownTrackVariableIsReportedAndLeavesTheValue)
 {
     ASSERT_TRUE(test::TraceCapture::Start());
     test::BoxProbe boxes;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(Load("[TRACKVARS]\nGRIP=0.5\n\n[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=0.9 WET=SLIPPERY\n"));
+    const std::string said = testing::internal::GetCapturedStderr();
     const std::string trace = test::TraceCapture::Take();
-    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ(0u, boxes.Count());
+    EXPECT_NE(said.find("specialfx.tec\", line 6: could not find track variable \"SLIPPERY\" referenced with keyword "
+                        "\"WET\"; the value is left as it was"),
+              std::string::npos)
+        << said;
     EXPECT_NE(trace.find("Could not find track variable \"SLIPPERY\" referenced with keyword \"WET\""),
               std::string::npos)
         << trace;
@@ -190,10 +196,15 @@ TEST_F(SpecialFXFileTest, FaultyReactionLinesAreLeftOut)
     for (int i = 1; i <= 9; ++i)
         block += "REACTION=SKID MAX=4 DURATION=" + std::to_string(i) + "\n";
     // An excluded block's reactions are neither counted nor read.
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(block + "\n[FEEDBACK]\nEXCLUDETRACKS=EASTMOOR\nREACTION=DUST MAX=5\n"));
-    // The unknown type and the ninth reaction of the material: each reported once.
-    EXPECT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("mNumReactions < (8)"), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The unknown type and the ninth reaction of the material: each said once with its line.
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find("\", line 3: unrecognized reaction \"FOG\"; the line is left out"), std::string::npos) << said;
+    EXPECT_NE(said.find("\", line 12: a terrain material has more than 8 reactions; this one is left out"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(8, Terrain(0).mReactionSet.mNumReactions);
     EXPECT_EQ(9, mEffects.GetNumReactions());
     for (int32_t i = 0; i < mEffects.GetNumReactions(); ++i)

@@ -8,6 +8,7 @@
 #include "app/race/Steward.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/RandomTable.h"
+#include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,18 @@ TEST_F(WeatherFileTest, MissingFileFallsBackToTheFineForecast)
     EXPECT_FALSE(test::TempDir::Read(mFolder / "weather.txt").empty());
     mWeather.Restart(0);
     EXPECT_GT(mWeather.mNodes.size(), 1u);
+}
+
+// A lesson of the driving school restarts the weather while its session runs: no assertion box.
+TEST_F(WeatherFileTest, ARestartWhileTheSessionRunsShowsNoBox)
+{
+    gConfig.SetFolder(CONFIG_LOGDIR, (mFolder.Path() + "/").c_str());
+    test::BoxProbe probe;
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    mWeather.Restart(1);
+    gGameState.SetState(state);
+    EXPECT_EQ(0u, probe.Count()) << probe.LastText();
 }
 
 TEST(WeatherForecastGenerateTest, SessionStartsAndSpan)

@@ -255,6 +255,14 @@ TEST_F(TvOverlayCaptionTest, TheInRaceMenusReadTheirMenuFilesAndEnterTheirPages)
         EXPECT_STREQ(menu.GetMenu().GetCurrentPageName(), c.page);
         EXPECT_EQ(menu.GetMenu().GetLayerCount(), 1);
     }
+    // A lesson's kind changes within its session: the menu made over an attempt shows the
+    // observer's page once a lesson is observed.
+    gDrivingSchool.mLessonKind = 2;
+    TvOverlayPageEscMenu lesson(std::make_unique<OptionsScreens>());
+    ASSERT_STREQ(lesson.GetMenu().GetCurrentPageName(), "DSA MENU");
+    gDrivingSchool.mLessonKind = 0;
+    lesson.Draw();
+    EXPECT_STREQ(lesson.GetMenu().GetCurrentPageName(), "DSO MENU");
 }
 
 // An advanced lesson's result is drawn above the escape menu; the menu runs a frame each time.
@@ -269,15 +277,23 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
           std::tuple{0, "", 0u}})
     {
         gDrivingSchool.mLessonResult = static_cast<uint8_t>(result);
+        gDrivingSchool.mAttemptTime = 72.5f;
         gHudDrawList.mItems.clear();
         EXPECT_EQ(menu.Draw(), 0);
-        ASSERT_EQ(gHudDrawList.mItems.size(), result == 0 ? 0u : 1u) << result;
+        // A passed attempt's time stands under its grade.
+        const size_t drawn = result == 0 ? 0u : result == 2 ? 1u : 2u;
+        ASSERT_EQ(gHudDrawList.mItems.size(), drawn) << result;
         if (result != 0)
         {
             EXPECT_EQ(gHudDrawList.mItems[0].mText, text);
             EXPECT_EQ(gHudDrawList.mItems[0].mColour, colour);
             EXPECT_EQ(gHudDrawList.mItems[0].mAlignment, 2);
             EXPECT_EQ(gHudDrawList.mItems[0].mY, 768 / 7 - 110);
+        }
+        if (drawn == 2)
+        {
+            EXPECT_EQ(gHudDrawList.mItems[1].mText, "TIME 1:12.500");
+            EXPECT_EQ(gHudDrawList.mItems[1].mY, 768 / 7 - 110 + 40);
         }
     }
     EXPECT_EQ(probe->Count("DrawContents"), 4);

@@ -5,6 +5,9 @@
 #define LLVMFuzzerTestOneInput DedicatedChatFuzzTestOneInput
 #include "fuzz/DedicatedChatFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput DedicatedConsoleFuzzTestOneInput
+#include "fuzz/DedicatedConsoleFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 
 #include "support/FuzzSeeds.h"
 
@@ -33,4 +36,17 @@ TEST(DedicatedChatFuzz, SeedsAndFixedMutationsRunCleanly)
                         .randomSeed = 20261219,
                         .mutations = 600,
                         .syntax = syntax});
+}
+
+TEST(DedicatedConsoleFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Line ends, the words' letters and blanks, the equals sign, quotes, digits and signs.
+    const std::string syntax("\n \"=/0123456789-+startopevnchbelxiqu");
+    test::RunFuzzEntry({.entry = DedicatedConsoleFuzzTestOneInput,
+                        .seeds = "dedicatedconsole",
+                        .minimumSeeds = 3,
+                        .randomSeed = 20261225,
+                        .mutations = 200,
+                        .syntax = syntax,
+                        .reports = true});
 }

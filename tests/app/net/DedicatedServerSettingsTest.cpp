@@ -76,7 +76,7 @@ TEST(DedicatedServerSettings, NumbersFlagsAndMinuteKeys)
                                 "SessionRace=7\n"            // any non-zero flag is on
                                 "SessionSecondRace=0\n"
                                 "RainAmount=0.25\n"
-                                "StartHour=99999999999999\n" // saturates
+                                "StartHour=99999999999999\n" // saturates, then kept to 0..23
                                 "SessionRepairMins=5\n"
                                 "SessionResultsMins=3\n");
     EXPECT_EQ(parsed.settings.mSessionRaceMins, 0);
@@ -85,9 +85,63 @@ TEST(DedicatedServerSettings, NumbersFlagsAndMinuteKeys)
     EXPECT_TRUE(parsed.settings.mSessionRace);
     EXPECT_FALSE(parsed.settings.mSessionSecondRace);
     EXPECT_FLOAT_EQ(parsed.settings.mRainAmount, 0.25f);
-    EXPECT_EQ(parsed.settings.mStartHour, INT32_MAX);
+    EXPECT_EQ(parsed.settings.mStartHour, 23);
     EXPECT_EQ(parsed.settings.mSessionRepairMins, 5);
     EXPECT_EQ(parsed.settings.mSessionResultsMins, 3);
+}
+
+// A value that becomes an option is kept within that option's range, a session length within
+// the longest race; each change is said once, naming the file, and written back as kept. The
+// kept keys stay as they were written.
+TEST(DedicatedServerSettings, AbsurdValuesAreKeptInRangeSaidOnceAndWrittenBackAsKept)
+{
+    const struct
+    {
+        const char* line;
+        int32_t DedicatedServerSettings::*member;
+        int32_t kept;
+    } cases[] = {
+        {"MaxPlayers=99999", &DedicatedServerSettings::mMaxPlayers, 105},
+        {"MaxPlayers=-4", &DedicatedServerSettings::mMaxPlayers, 2},
+        {"UploadSpeed=2147483647", &DedicatedServerSettings::mUploadSpeed, 100000000},
+        {"UploadSpeed=-5", &DedicatedServerSettings::mUploadSpeed, 22},
+        {"FlagRules=9", &DedicatedServerSettings::mFlagRules, 2},
+        {"DamageMultiplier=5000", &DedicatedServerSettings::mDamageMultiplier, 200},
+        {"StartHour=-1", &DedicatedServerSettings::mStartHour, 0},
+        {"SessionRaceMins=-30", &DedicatedServerSettings::mSessionRaceMins, 0},
+        {"SessionPractice1Mins=99999999", &DedicatedServerSettings::mSessionPractice1Mins, 32767},
+        {"SessionRaceLaps=1000000", &DedicatedServerSettings::mSessionRaceLaps, 32767},
+        {"DifficultyMode=7", &DedicatedServerSettings::mDifficultyMode, 2},
+        {"SessionResultsMins=-2", &DedicatedServerSettings::mSessionResultsMins, 0},
+        {"Weather=99999", &DedicatedServerSettings::mWeather, 99999},
+        {"FuelUsage=-7", &DedicatedServerSettings::mFuelUsage, -7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Parsed parsed;
+        std::vector<std::string> notes;
+        ParseDedicatedSettings(std::string(c.line) + "\n", parsed.settings, parsed.tracks, &notes);
+        EXPECT_EQ(parsed.settings.*c.member, c.kept);
+        const std::string written = FormatDedicatedSettings(parsed.settings, parsed.tracks);
+        const std::string key = std::string(c.line).substr(0, std::string(c.line).find('=') + 1);
+        EXPECT_NE(written.find("\n" + key + std::to_string(c.kept) + "\n"), std::string::npos) << written;
+        const bool noted = std::string(c.line) != "UploadSpeed=-5" && c.kept != 99999 && c.kept != -7;
+        ASSERT_EQ(notes.size(), noted ? 1u : 0u);
+        if (noted)
+            EXPECT_EQ(notes[0].find(c.line), 0u) << notes[0];
+    }
+
+    test::TempDir folder;
+    const std::string path = folder.Write(DedicatedServerSettings::kFileName, "MaxPlayers=300\nStartHour=40\n");
+    DedicatedServerSettings settings;
+    std::vector<std::string> tracks;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ReadDedicatedSettings(path, settings, tracks));
+    ASSERT_TRUE(ReadDedicatedSettings(path, settings, tracks));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "\"" + path + "\": MaxPlayers=300 lies outside 2 to 105: 105 is used.\n\"" + path +
+                        "\": StartHour=40 lies outside 0 to 23: 23 is used.\n");
 }
 
 TEST(DedicatedServerSettings, ReadThenWriteKeepsEveryValue)

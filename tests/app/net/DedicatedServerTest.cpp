@@ -105,8 +105,14 @@ TEST(DedicatedServer, SessionFlowOnAFakeClock)
         int32_t state;       // the state the server moved to, or 5 while it stays
     };
     const Case cases[] = {
-        {"the last car leaves, second race on: next session", true, 1, 2, 0, false, false, 0.1, DEDICATED_RUNNING},
-        {"the last car leaves, no second race: the event again", false, 1, 2, 0, false, false, 0.1,
+        {"the last car leaves the race, second race on: next session", true, 6, 2, 0, false, false, 0.1,
+         DEDICATED_RUNNING},
+        {"the last car leaves the race, no second race: the event again", false, 6, 2, 0, false, false, 0.1,
+         DEDICATED_RUNNING},
+        // Not cut short to the repair session: it waits for the next driver.
+        {"the last car leaves practice, second race on: it goes on", true, 1, 1, 0, false, false, 30.0,
+         DEDICATED_RUNNING},
+        {"the last car leaves practice, no second race: it goes on", false, 1, 1, 0, false, false, 30.0,
          DEDICATED_RUNNING},
         {"practice over with cars: 59 s go on", false, 1, 2, 2, true, false, 59.0, DEDICATED_RUNNING},
         {"practice over with cars: 61 s advance", false, 1, 2, 2, true, false, 61.0, DEDICATED_RUNNING},
@@ -131,8 +137,8 @@ TEST(DedicatedServer, SessionFlowOnAFakeClock)
         const size_t sessions = f.world.sessions.size();
         f.Passes(static_cast<int>(c.secondsAfter * 60.0) + 1);
         EXPECT_EQ(f.server->GetState(), c.state);
-        const bool advanced =
-            c.carsAfter == 0 || ((c.timeOver || c.allFinished) && c.secondsAfter > (c.session == 6 ? 120.0 : 60.0));
+        const bool advanced = (c.carsAfter == 0 && c.session == 6) ||
+                              ((c.timeOver || c.allFinished) && c.secondsAfter > (c.session == 6 ? 120.0 : 60.0));
         const bool again = advanced && !c.secondRace && (c.carsAfter == 0 || c.session == 6);
         EXPECT_EQ(f.world.loads.size(), loads + (again ? 1 : 0));
         EXPECT_EQ(f.world.sessions.size(), sessions + (advanced && !again ? 1 : 0));
@@ -218,6 +224,16 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         EXPECT_EQ(f.world.lobbyLogins, std::vector<std::string>{"Unnamed server"});
         ASSERT_EQ(f.world.reporter.size(), 1u);
         EXPECT_EQ(f.world.reporter[0], (std::vector<std::string>{"30", "My Server", "/games/chicane dir"}));
+        EXPECT_TRUE(f.console.notices.empty());
+    }
+    {
+        // None ships with the game: the operator is told, once, and the server serves on.
+        ServerFixture f("LiveUpdates=1\nLiveUpdatePeriod=\"30\"\nLobbyBroadcast=0\n");
+        f.world.reporterStarts = false;
+        f.Start();
+        f.Passes(10);
+        EXPECT_EQ(f.console.notices, std::vector<std::string>{DedicatedServer::kNoReporterNotice});
+        EXPECT_EQ(f.server->GetState(), DEDICATED_RUNNING);
     }
     for (const int32_t login : {0, 7})
     {
@@ -245,6 +261,7 @@ TEST(DedicatedServer, StartingWithoutALobbyHostingFailureAndTheReporter)
         f.server->Controls().AddCommand(DEDICATED_START);
         f.Passes(1);
         EXPECT_EQ(f.server->GetState(), DEDICATED_STOPPING);
+        EXPECT_TRUE(f.server->HasFailed());
         EXPECT_TRUE(f.world.notices.empty());
         EXPECT_TRUE(f.world.lobbyLogins.empty());
         EXPECT_TRUE(f.world.loads.empty());
@@ -271,6 +288,7 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     broken.Passes(2);
     EXPECT_EQ(broken.server->GetState(), DEDICATED_STOPPING);
     EXPECT_NE(broken.world.traces.back().find("could not load the event \"Broken\""), std::string::npos);
+    EXPECT_TRUE(broken.server->HasFailed());
 
     // A Ctrl+C that ended the load stops the server without blaming the event.
     ServerFixture stopped;
@@ -280,6 +298,36 @@ TEST(DedicatedServer, AnEmptyTrackListIsReportedAndIdlesAndAnEventThatCannotLoad
     EXPECT_EQ(stopped.server->GetState(), DEDICATED_STOPPING);
     EXPECT_TRUE(stopped.world.traces.empty());
     EXPECT_FALSE(stopped.world.interrupted) << "the request was taken";
+    EXPECT_FALSE(stopped.server->HasFailed());
+}
+
+// An event the game does not know is skipped, said once, for the next one, and kept in the
+// list as written; a list of such events alone stops the server as failed before it hosts.
+TEST(DedicatedServer, AnUnknownEventIsSkippedForTheNextAndAListOfThemAloneFails)
+{
+    ServerFixture f("[TRACKS]\nUnknown\n2006_Eastmoor\n");
+    f.Start();
+    EXPECT_EQ(f.world.loads, std::vector<std::string>{"2006_Eastmoor"});
+    ASSERT_EQ(f.world.traces.size(), 1u);
+    EXPECT_NE(f.world.traces[0].find("The event \"Unknown\" named in"), std::string::npos) << f.world.traces[0];
+    EXPECT_NE(f.world.traces[0].find("it is skipped"), std::string::npos);
+    f.server->SetState(DEDICATED_LOAD_NEXT_EVENT);
+    f.Passes(1);
+    EXPECT_EQ(f.server->GetState(), DEDICATED_RUNNING);
+    EXPECT_EQ(f.world.loads, (std::vector<std::string>{"2006_Eastmoor", "2006_Eastmoor"}));
+    EXPECT_EQ(f.world.traces.size(), 1u) << "said once";
+    EXPECT_EQ(f.server->Tracks(), (std::vector<std::string>{"Unknown", "2006_Eastmoor"}));
+    EXPECT_FALSE(f.server->HasFailed());
+
+    ServerFixture none("[TRACKS]\nUnknown\n");
+    none.server->Controls().AddCommand(DEDICATED_START);
+    none.Passes(2);
+    EXPECT_EQ(none.server->GetState(), DEDICATED_STOPPING);
+    EXPECT_TRUE(none.server->HasFailed());
+    EXPECT_EQ(none.world.hosted, 0);
+    EXPECT_TRUE(none.world.loads.empty());
+    ASSERT_FALSE(none.world.traces.empty());
+    EXPECT_NE(none.world.traces.back().find("None of the events named in"), std::string::npos);
 }
 
 TEST(DedicatedServer, CommandsChatAndBoots)
@@ -322,7 +370,12 @@ TEST(DedicatedServer, ChatVotesReachTheVoteAndEveryLineTheConsole)
 TEST(DedicatedServer, StatusTextsAndButtons)
 {
     ServerFixture f("UploadSpeed=0\nMaxPlayers=8\n");
+    // Right after the start the layer's table is still empty.
+    f.world.ownRecordTold = false;
     f.Start();
+    f.Passes(60);
+    EXPECT_EQ(f.console.status.players, "0 / 7");
+    f.world.ownRecordTold = true;
     f.Passes(60);
     EXPECT_EQ(f.console.status.frameRate, "N/A");
     EXPECT_EQ(f.console.status.connection, "Modem (22 kbps)");
@@ -364,6 +417,19 @@ TEST(DedicatedServer, ConnectionNames)
                                                      {76, "Broadband"}, {9999, "Broadband"}, {10000, "LAN"}};
     for (const auto& [kbps, name] : cases)
         EXPECT_EQ(DedicatedServer::ConnectionName(kbps), name) << kbps;
+}
+
+TEST(DedicatedServer, RefusedConnectionsAreSaidOnceOnTheConsole)
+{
+    ServerFixture f;
+    f.Start();
+    f.Passes(120);
+    EXPECT_TRUE(f.console.notices.empty());
+    f.world.refused = 3;
+    f.Passes(120);
+    f.world.refused = 40;
+    f.Passes(120);
+    EXPECT_EQ(f.console.notices, std::vector<std::string>{DedicatedServer::kRefusedNotice});
 }
 
 TEST(DedicatedServer, TheReporterGetsItsWordsApart)

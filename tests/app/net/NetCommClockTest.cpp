@@ -9,6 +9,7 @@
 #include "app/net/NetCommImpl.h"
 #include "app/net/NetCommMessages.h"
 #include "app/render/VidMan.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,40 @@ TEST_F(NetCommClockTest, ASyncAnswerJumpsOrLeavesAResidual)
             EXPECT_FALSE(Shows("Synchronizing"));
         EXPECT_FALSE(Impl().mResyncRequested);
     }
+}
+
+TEST_F(NetCommClockTest, AServerTimeNoSessionReachesMovesNothing)
+{
+    const uint8_t same[2] = {static_cast<uint8_t>(gGameState.mSession), 0};
+    // Beyond the tick count's range, the answer's "no application time", before the start and
+    // not numbers; the largest time the tick count holds still moves the clock.
+    const struct
+    {
+        float serverTime;
+        bool moves;
+    } cases[] = {
+        {1.0e30f, false}, {3.0e38f, false}, {-1.0e38f, false}, {-5.0f, false}, {INFINITY, false},
+        {-INFINITY, false}, {NAN, false}, {5368000.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.serverTime);
+        gMessageCenter.Clear();
+        gVidMan.SetGameTime(100.0f);
+        gDynMan.SetTickFromTime(100.0);
+        Impl().mPendingClockCorrection = 0.125;
+        Impl().ApplySyncAnswer(c.serverTime, same, 2);
+        if (c.moves)
+        {
+            EXPECT_NEAR(c.serverTime, gVidMan.GetGameTime(), 1.0);
+            continue;
+        }
+        EXPECT_NEAR(100.0, gVidMan.GetGameTime(), 0.01);
+        EXPECT_EQ(0.125, Impl().mPendingClockCorrection);
+        EXPECT_FALSE(Shows("Synchronizing"));
+    }
+    gVidMan.SetGameTime(0.0f);
+    gDynMan.SetTickFromTime(0.0);
 }
 
 TEST_F(NetCommClockTest, TheSessionChangeFlagMovesTheClientEvenToTheSameSession)

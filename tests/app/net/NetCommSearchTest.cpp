@@ -153,8 +153,12 @@ TEST_F(NetCommSearchByAddressTest, AnAddressWithAPortFindsThatServer)
     EXPECT_FALSE(closed);
     EXPECT_EQ(found.GetText(NetSessionInfo::kFieldGameName), "Sunday league");
     EXPECT_EQ(found.Get(NetSessionInfo::kFieldPort), 48942);
-    EXPECT_EQ(found.Get(NetSessionInfo::kFieldPing), 7);
     EXPECT_STREQ(track, "Eastmoor");
+    // The round trip is measured apart from the menus; its answer marks the list changed.
+    bool measured = false;
+    ASSERT_TRUE(test::WaitFor([&] { return measured = measured || mNet.TakeServerListChanged(); }));
+    ASSERT_TRUE(mNet.GetSearchResult(0, found, track, sizeof track, closed));
+    EXPECT_EQ(found.Get(NetSessionInfo::kFieldPing), 7);
     {
         test::BoxProbe probe;
         EXPECT_FALSE(mNet.GetSearchResult(1, found, track, sizeof track, closed));

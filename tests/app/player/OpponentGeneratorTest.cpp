@@ -222,6 +222,37 @@ TEST_F(OpponentGeneratorTest, NoCarRunsTwice)
     }
 }
 
+// A field larger than the cars the filter leaves drew a car, and so its driver, a second time
+// (the sample weekend listed "Tomas Ferreira" sixth and seventh): the field is the cars there
+// are, each once, beside the player's own; with his car the only one, he races alone.
+TEST_F(OpponentGeneratorTest, AFieldLargerThanTheCarsRunsEachCarOnce)
+{
+    UseCars(kFourCars);
+    Mode(SETTING_RACE);
+    for (const bool local : {true, false})
+    {
+        SCOPED_TRACE(local ? "local player" : "no local player");
+        gDynMan.mLocalPlayer = local;
+        for (const uint32_t seed : {1u, 2u, 3u})
+        {
+            GameSrand(seed);
+            gDynMan.SetNumVehicles(8);
+            GenerateSlotData("TOURING");
+            ASSERT_EQ(4, gNumVehicles) << seed;
+            std::vector<std::string> files = FieldFiles();
+            EXPECT_EQ("Own.car", files[0]) << seed;
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
+        }
+    }
+    gDynMan.mLocalPlayer = true;
+    UseCars({{"Own.car", "1", "TOURING", "Own Driver", 90}, {"Other.car", "2", "RALLY", "Other Driver", 80}});
+    gDynMan.SetNumVehicles(4);
+    GenerateSlotData("TOURING");
+    EXPECT_EQ(1, gNumVehicles);
+    EXPECT_STREQ("Own.car", gSlots[0].GetUnpathedVehicleFile());
+}
+
 TEST_F(OpponentGeneratorTest, TheStartingPositionOptionPlacesThePlayer)
 {
     UseCars(kFourCars);

@@ -193,6 +193,31 @@ TEST_F(GameModeTest, NewDatabaseReplacesTheOldOneAndSwitchesCareers)
               std::string::npos);
 }
 
+// A custom championship lives in the custom championships' folder of the game data, and is
+// loaded by its name there (a database was only ever a bare file name, so none could be chosen);
+// the folder's name does not open a way out of it.
+TEST_F(GameModeTest, ACustomChampionshipLoadsFromItsFolder)
+{
+    mDir.Write("season/SIM_OFFICIAL.gdb", "Old = 1\n");
+    mDir.Write("season/Championships/Custom/Club.gdb", "Club = 1\n");
+    mDir.Write("season/Championships/elsewhere.gdb", "Evil = 1\n");
+    ASSERT_TRUE(qorv::gGameDatabase.Load((mDir / "season/SIM_OFFICIAL.gdb").c_str(), nullptr));
+    mPlayer->GAMEOPT_settings_type.Set(qorv::SETTING_CHAMPIONSHIP);
+    for (const char* name : {"Championships\\Custom\\..\\elsewhere.gdb", "Championships\\Custom\\",
+                             "Championships\\elsewhere.gdb"})
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mPlayer->SetGDB(name)) << name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(qorv::gGameDatabase.Find("Evil"), nullptr) << name;
+    }
+    EXPECT_TRUE(mPlayer->SetGDB("CHAMPIONSHIPS\\CUSTOM\\Club.gdb"));
+    EXPECT_NE(qorv::gGameDatabase.Find("Club"), nullptr);
+    EXPECT_EQ(qorv::gGameDatabase.Find("Old"), nullptr);
+    EXPECT_STREQ(mPlayer->GAMEOPT_champgdb.Get().c_str(), "CHAMPIONSHIPS\\CUSTOM\\Club.gdb");
+    mPlayer->GAMEOPT_settings_type.Reset();
+}
+
 TEST_F(GameModeTest, DatabaseThatFailsToLoadLeavesTheOldOneInForce)
 {
     mDir.Write("season/SIM_OFFICIAL.gdb", "Old = 1\n");

@@ -181,8 +181,13 @@ TEST_F(VehDataTest, TrackLiveriesNewestFirst)
 TEST_F(VehDataTest, TrackLiveryWithoutCommaIsReported)
 {
     test::BoxProbe probe(platform::BOX_RESULT_YES);
+    testing::internal::CaptureStderr();
     const VehData record = ReadCar("TrackLivery=\"Eastmoor\"\n");
-    EXPECT_EQ(test::AssertBoxText("!\"VEH format problem ... see log file\""), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find("Test.car\": TrackLivery=\"Eastmoor\" is not \"<trackname>,<liveryname>\"; it is left out"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(nullptr, record.mTrackLiveries.First());
 }
 

@@ -139,19 +139,24 @@ TEST_F(VehicleClassesTest, SelectFirstAllowedClassKeepsOnlyItAmongTheSpecialClas
     EXPECT_EQ(1, gVehPreFilter.SelectFirstAllowedClass());
     EXPECT_EQ(0x1Au, gPlrFile.GAMEOPT_class_filter_index.Get());
 
+    // The data's faults are said (once a run), never boxes.
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     gPlrFile.GAMEOPT_class_filter_index.Set(0x18u);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(-1, gVehPreFilter.SelectFirstAllowedClass());
-    EXPECT_EQ(test::AssertBoxText("selectedClass != -1"), probe.LastText());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.empty() || said.find("(\"selectedClass != -1\")") != std::string::npos) << said;
     EXPECT_EQ(0x18u, gPlrFile.GAMEOPT_class_filter_index.Get());
 
     gGameDatabase.Clear();
     LoadClasses("SpecialClasses\n{\nA = a\nB = b\n}\n");
-    probe.Clear();
     gPlrFile.GAMEOPT_class_filter_index.Set(3);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(0, gVehPreFilter.SelectFirstAllowedClass());
-    EXPECT_EQ(test::AssertBoxText("gVehPreFilter.NumClasses() == qorv::WC_NumClasses"), probe.LastText());
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.empty() || said.find("holds 2 classes, not 3") != std::string::npos) << said;
     EXPECT_EQ(1u, gPlrFile.GAMEOPT_class_filter_index.Get());
+    EXPECT_EQ(0u, probe.Count());
 }
 
 } // namespace

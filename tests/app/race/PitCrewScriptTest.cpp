@@ -201,9 +201,14 @@ TEST_F(PitCrewScriptTest, FailuresDropTheActorOrTheLineAndTheReadGoesOn)
     for (int i = 0; i < 20; ++i)
         script += "ACTOR P" + std::to_string(i) + "\nMESH=PROP.HVX\n";
     test::BoxProbe boxes;
+    testing::internal::CaptureStderr();
     Read(script);
-    // The missing motion and the two actors past the twentieth are reported.
-    EXPECT_EQ(boxes.Count(), 3u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The missing motion and the two actors past the twentieth are said, never in a box.
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_NE(said.find("the pit crew's animation \"NOPE.FXM\" cannot be loaded"), std::string::npos) << said;
+    for (const char* actor : {"the actor P18 is beyond the crew's 20", "the actor P19 is beyond the crew's 20"})
+        EXPECT_NE(said.find(actor), std::string::npos) << actor << ": " << said;
     // Two kept, eighteen of the twenty more fill the crew; the rest are left out whole.
     ASSERT_EQ(mCrew.mNumActors, 20);
     EXPECT_STREQ(mCrew.mActor[0].mName, "WTR");

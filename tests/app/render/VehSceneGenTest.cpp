@@ -82,23 +82,29 @@ TEST(VehSceneGenTest, BadTokensWriteNothingAndAreReportedOnce)
         const char* report;
     };
     const Case cases[] = {
-        {"A<4>B<4>C", "AB3", "ABC", "(value < (long)t.genString.size()) && \"Vehicle gen token too long or unknown\""},
-        {"A<0>B<0>", "AB3", "AB", "(value >= 0) && \"Vehicle gen token unknown\""},
-        {"A<1>B<1>", "", "AB", "(!t.genString.empty()) && \"GenString in *.car file is empty\""},
-        {"A<TEAMDIR B <ID", "AB3", "A<TEAMDIR B <ID", "!\"< does not have matching > in gen file\""},
+        {"A<4>B<4>C", "AB3", "ABC", "the token <4> reaches past the car's GenString; it is left out"},
+        {"A<0>B<0>", "AB3", "AB", "the token <0> is unknown; it is left out"},
+        {"A<1>B<1>", "", "AB", "the car's GenString is empty; the token <1> is left out"},
+        {"A<TEAMDIR B <ID", "AB3", "A<TEAMDIR B <ID", "a < has no matching >"},
     };
+    int32_t number = 0;
     for (const Case& c : cases)
     {
         test::BoxProbe boxes;
         VehSceneTokens tokens = SampleTokens(VSV_LOW);
         tokens.genString = c.genString;
         VehSceneReports reports;
+        reports.fileName = "gen-case-" + std::to_string(++number) + ".cas";
         std::string out;
+        testing::internal::CaptureStderr();
         ExpandVehSceneLine(c.line, tokens, reports, out);
         ExpandVehSceneLine(c.line, tokens, reports, out);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out, std::string(c.expected) + c.expected) << c.line;
-        EXPECT_EQ(boxes.Count(), 1u) << c.line;
-        EXPECT_EQ(boxes.LastText(), test::AssertBoxText(c.report)) << c.line;
+        EXPECT_EQ(boxes.Count(), 0u) << c.line;
+        const std::string line = "\"" + reports.fileName + "\": " + c.report;
+        EXPECT_NE(said.find(line), std::string::npos) << c.line << ": " << said;
+        EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "once: " << said;
     }
 }
 

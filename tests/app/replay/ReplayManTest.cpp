@@ -92,6 +92,22 @@ protected:
     const int32_t playbackState = gReplayMan.mFile.GetPlaybackState();
 };
 
+// A dedicated server's sessions have no end and nobody watches them: it records no replay,
+// whatever its profile says, so its memory and disk hold flat.
+TEST_F(ReplayManTest, ADedicatedServerRecordsNoReplay)
+{
+    gPlrFile.GAMEOPT_record_replays.Set(1);
+    gPlrFile.GAMEOPT_record_hotlaps.Set(1);
+    gNetComm.SetMode(NETCOMM_MODE_DEDICATED);
+    gReplayMan.ClearMode();
+    gReplayMan.Init();
+    gReplayMan.RestartRecording();
+    EXPECT_EQ(gReplayMan.GetMode(), 0);
+    EXPECT_EQ(gReplayMan.mFile.Impl().mRecordingState, RECSTATE_IDLE);
+    gReplayMan.Post();
+    gNetComm.SetMode(NETCOMM_MODE_NONE);
+}
+
 TEST_F(ReplayManTest, TheOptionsTheNetworkAndAnAutoLaunchGiveEachSessionsMode)
 {
     struct Row

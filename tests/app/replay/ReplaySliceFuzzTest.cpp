@@ -1,6 +1,6 @@
 // Runs the replay slices' fuzz entry over its seed files and fixed mutations of them, so every
-// test run under the sanitizers covers it. The seeds are the slice writer's own output: a test
-// holds them to what the writer writes today.
+// test run under the sanitizers covers it. The first seeds are the slice writer's own output: a
+// test holds them to what the writer writes today.
 // Other fuzz entries share this test program, so this one is renamed here.
 #define LLVMFuzzerTestOneInput ReplaySliceFuzzTestOneInput
 #include "fuzz/ReplaySliceFuzz.cpp"
@@ -66,9 +66,15 @@ std::vector<std::string> WriterSeeds()
 
 } // namespace
 
+// The seeds after the writer's are inputs a longer fuzzing run found (4: a slice of 1.9e36 s,
+// whose tick byte stands for the same time as many others).
 TEST(ReplaySliceFuzz, TheSeedsAreWhatTheSliceWriterWrites)
 {
-    EXPECT_EQ(test::LoadFuzzSeeds("replayslices"), WriterSeeds());
+    std::vector<std::string> seeds = test::LoadFuzzSeeds("replayslices");
+    const std::vector<std::string> written = WriterSeeds();
+    ASSERT_GE(seeds.size(), written.size());
+    seeds.resize(written.size());
+    EXPECT_EQ(seeds, written);
 }
 
 TEST(ReplaySliceFuzz, SeedsAndFixedMutationsRunCleanly)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -158,11 +160,13 @@ TEST_F(TimeTrialGhostTest, NoRecordTimeKeepsTheChallengeAsRecorded)
 TEST_F(TimeTrialGhostTest, ADuelWithoutItsChallengeIsToldAndRunsWithoutAGhost)
 {
     std::filesystem::remove(mGhostName);
+    // Missing data: said by the file's name, no box.
     test::BoxProbe boxes;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(gReplayAux.LoadDriverDuelGhost());
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_NE(boxes.LastText().find("fp != 0 && \"Driver Duel ghost not found\""), std::string::npos)
-        << boxes.LastText();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_NE(said.find(gReplayAux.DriverDuelGhostName()), std::string::npos) << said;
     EXPECT_EQ(gReplayAux.mMode, 0);
 }
 
@@ -243,6 +247,16 @@ TEST_F(TimeTrialGhostTest, AGhostIsForTheSceneItsHeaderNames)
         gPlrFile.SCENE_file.Set(saved.c_str());
     }
     EXPECT_FALSE(TimeTrial::IsForCurrentScene((mDir / "missing.ddg").c_str()));
+    // The scene list names the track in its own letter case ("2006_Eastmoor.TRK"): the ghost is
+    // still the track's, listed and loaded.
+    std::string upper = saved;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    gPlrFile.SCENE_file.Set(upper.c_str());
+    EXPECT_TRUE(TimeTrial::IsForCurrentScene(mGhostName.c_str()));
+    EXPECT_TRUE(gReplayAux.LoadDriverDuelGhost());
+    EXPECT_EQ(gReplayAux.mMode, 2);
+    gPlrFile.SCENE_file.Set(saved.c_str());
 
     HotLapRecord record;
     record.mWeather = 7;

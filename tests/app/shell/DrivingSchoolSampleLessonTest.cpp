@@ -11,6 +11,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/shell/DrivingSchool.h"
+#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -32,6 +33,9 @@ namespace
 {
 
 constexpr double kFrame = 1.0 / 40.0;
+// The sample lesson on the start and finish straight.
+constexpr const char* kLesson = "01_StartStraight.ds";
+constexpr const char* kLessonName = "01_StartStraight";
 
 // The track scene's goal posts.
 int32_t GoalPosts()
@@ -53,10 +57,13 @@ protected:
         // As a new process has it: the profile's lesson not started yet.
         gDrivingSchool.mSkipLessonStarted = false;
         gDrivingSchool.mLessonKind = mode;
+        race.mProfileOptions = [] { gPlrFile.GAMEOPT_drivingschool_lesson.Set(kLesson); };
         if (!race.Start(dir / "race", 2, SETTING_DRIVINGSCHOOL))
             return false;
-        // The loaded session runs, as the game's frames run it.
+        // The loaded session runs, as the game's frames run it, green as a practice runs: the
+        // pupil's computer driver drives only then.
         gGameState.SetState(GSTATE_DYN);
+        gGame.SetPhase(GPHASE_GREEN);
         if (view >= 0)
             gCamMan.SelectCamera(view, 0);
         Frame();
@@ -78,7 +85,7 @@ protected:
 TEST_F(SampleLessonTest, ObservingEndsWithTheInstructorsRecording)
 {
     ASSERT_TRUE(StartLesson(DrivingSchool::kObserve)) << race.Error();
-    ASSERT_EQ(gDrivingSchool.mCurrentLesson, "Default");
+    ASSERT_EQ(gDrivingSchool.mCurrentLesson, kLessonName);
     ASSERT_FALSE(gDrivingSchool.mNodes.empty());
     const Vector3 first = gDrivingSchool.mNodes.front().mPosition;
     const Vector3 last = gDrivingSchool.mNodes.back().mPosition;
@@ -118,7 +125,6 @@ TEST_F(SampleLessonTest, AnAttemptOnTheLineIsGradedAndRecordedInTheCareer)
     for (int32_t frame = 0; frame < 40 * 60 && code == DSU_RUNNING; ++frame)
     {
         code = Frame();
-        Slot& p = *gDynMan.PPlayerOrNull();
     }
     EXPECT_TRUE(code == DSU_GOLD || code == DSU_SILVER || code == DSU_FAILED) << code;
     const uint8_t result = gDrivingSchool.mLessonResult;
@@ -127,11 +133,11 @@ TEST_F(SampleLessonTest, AnAttemptOnTheLineIsGradedAndRecordedInTheCareer)
     EXPECT_GT(gDrivingSchool.mAttemptTime, 0.0f);
     // Leaving the lesson records its grade under the profile's lesson.
     gOptions.LeaveRace(false);
-    const int32_t recorded = gPlrFile.mCareerResults.GetChallengeResult("Default.ds");
+    const int32_t recorded = gPlrFile.mCareerResults.GetChallengeResult(kLesson);
     EXPECT_EQ(recorded, result == 2 ? CHALLENGE_ATTEMPTED : result == 3 ? CHALLENGE_PASS : CHALLENGE_GOLD);
     if (result != 2)
     {
-        EXPECT_FLOAT_EQ(gPlrFile.mCareerResults.GetChallengeBestTime("Default.ds"), gDrivingSchool.mAttemptTime);
+        EXPECT_FLOAT_EQ(gPlrFile.mCareerResults.GetChallengeBestTime(kLesson), gDrivingSchool.mAttemptTime);
     }
 }
 
@@ -161,11 +167,11 @@ TEST_F(SampleLessonTest, ALessonStartedAgainKeepsOneGoalPostAtItsLinesEnd)
     // The escape menu's retry, and the lesson page's start of the same lesson.
     ASSERT_TRUE(gDrivingSchool.RequestRestart());
     Frame();
-    EXPECT_EQ(gDrivingSchool.mCurrentLesson, "Default");
+    EXPECT_EQ(gDrivingSchool.mCurrentLesson, kLessonName);
     EXPECT_FALSE(gDrivingSchool.mIdle);
     EXPECT_EQ(GoalPosts(), 1);
     EXPECT_EQ(gDrivingSchool.mGoalPost, post);
-    gDrivingSchool.StartLesson("Default");
+    gDrivingSchool.StartLesson(kLessonName);
     EXPECT_EQ(GoalPosts(), 1);
     EXPECT_EQ(gDrivingSchool.mGoalPost, post);
     const Vector3 last = gDrivingSchool.mNodes.back().mPosition;

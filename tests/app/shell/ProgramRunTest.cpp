@@ -373,7 +373,8 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
 }
 
 // A profile that cannot be written at start-up (a plain file stands where the new profile's
-// folder goes): the program names the file it could not save and ends with a failure.
+// folder goes, as a full disk would refuse it): the program names the file it could not save,
+// says that the game stops and why, and ends with a failure.
 TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
 {
     const std::string program = test::GameProgramPath();
@@ -388,6 +389,8 @@ TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
     const std::string printed = test::TempDir::Read(options.errorFile);
     EXPECT_NE(printed.find("Could not save \""), std::string::npos) << printed;
     EXPECT_NE(printed.find("PlayerNameNeverUsed.PLR\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The game stops: its profile \""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("cannot be saved (the disk may be full"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
 }
 
@@ -510,3 +513,54 @@ TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
 }
 
 } // namespace
+
+// An empty main menu file: the program says so naming the file and ends with status 1, where
+// it used to wait on a blank screen.
+TEST(ProgramRun, AMainMenuFileThatShowsNoPageEndsTheProgramWithStatusOne)
+{
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir);
+    dir.Write("UIData/MainMenus.mnu", "");
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy", "CHICANE_AUTOLAUNCH=0"};
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {OwnTelemetryWord(dir)}, install, options));
+    // A program that waits on its blank menus is ended after the time limit.
+    const bool said = WaitForText(options.errorFile, "the game cannot show its menus and stops");
+    if (!said)
+        child.Terminate();
+    EXPECT_EQ(child.Wait(), 1);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_TRUE(said) << printed;
+    EXPECT_NE(printed.find("MainMenus.mnu\" shows no page"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
+
+// A second game on a user folder in use is told so (the two would save over each other's
+// files); the first one is not disturbed and both end as usual.
+TEST(ProgramRun, ASecondGameOnAUserFolderInUseIsToldSo)
+{
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir);
+    platform::ChildOptions first;
+    first.errorFile = dir / "first.txt";
+    platform::ChildProcess running;
+    ASSERT_TRUE(running.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, first));
+    ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered Game::Init()"));
+    platform::ChildOptions second;
+    second.errorFile = dir / "second.txt";
+    platform::ChildProcess another;
+    ASSERT_TRUE(another.Start(program, {"skipoptions", "telemetry=/qvf2-second-" +
+                                                           std::filesystem::path(dir.Path()).filename().string()},
+                              install, second));
+    EXPECT_TRUE(WaitForText(second.errorFile, "is in use by another running game"))
+        << test::TempDir::Read(second.errorFile);
+    another.Interrupt();
+    another.Wait();
+    running.Interrupt();
+    EXPECT_EQ(running.Wait(), 0);
+    EXPECT_EQ(test::TempDir::Read(first.errorFile).find("in use by another running game"), std::string::npos);
+}

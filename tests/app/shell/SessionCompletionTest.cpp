@@ -13,6 +13,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/pages/SessionNavigation.h"
 #include "support/MenuResources.h"
 #include "support/ProbeGizmo.h"
 
@@ -97,6 +98,36 @@ TEST_F(SessionCompletionTest, TheRedrawnMenusArePresentedAtMostTwentyTimesASecon
     EXPECT_LE(draws, 1 + elapsed / 50) << elapsed << " ms";
     EXPECT_EQ(presents() - presentsBefore, draws);
     gPlrFile.GAMEOPT_inactive_sleep_time.Reset();
+}
+
+// A practice the computer finished is at its end: the simulator stopped a step short of it and
+// the page offered the rest of the session again (its finish button came back).
+TEST_F(SessionCompletionTest, AFinishedPracticeIsAtItsEnd)
+{
+    test::RaceField field(kCompletionCars);
+    gGameState.mSession = GSESS_PRACTICE2;
+    gGameState.mPhase = GPHASE_GREEN;
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gSteward.mMaxLaps = INT_MAX;
+    gSteward.mPhaseStart = 30.0f;
+    gSteward.mPhaseEnd = 3630.0f;
+    gSteward.mTimeScale = 1.0f;
+    gAIDatabase.mLapLength = 3000.0f;
+    gSimClock.mTime = 30.0;
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(0);
+    for (int32_t id = 1; id < kCompletionCars; ++id)
+    {
+        Slot& slot = gSlots[id];
+        slot.mVehicle.SetControl(CONTROL_AI, false);
+        slot.mDriver.mRaceAbility = 0.95f;
+        slot.mDriver.mCrash = 0.0f;
+    }
+    gOptions.FinishSessionBySimulation(false);
+    EXPECT_GE(gSimClock.mTime, static_cast<double>(gSteward.mPhaseEnd));
+    Options_FinishSessionButton button;
+    button.OnUpdate();
+    EXPECT_TRUE(button.IsDisabled());
+    gPlrFile.GAMEOPT_settings_type.Reset();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +66,11 @@ inline ServerSoakResult RunServerSoak(const ServerSoakSetup& setup)
     ServerSoakResult result;
     ServedDedicatedServer server;
     server.raceName = "Chicane soak";
+    // Under AddressSanitizer the freed blocks wait in a quarantine of up to 256 MB that fills
+    // through the run: without it the resident memory shows what the server itself keeps.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    server.environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                                 ":quarantine_size_mb=0");
     if (!server.Start() || !server.Printed("| Practice 1 |", 90.0))
     {
         result.failure = "the server did not start: " + server.Output() + server.Errors();

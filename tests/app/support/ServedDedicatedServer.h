@@ -51,6 +51,14 @@ public:
             return false;
         std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", mDir.Path(),
                               std::filesystem::copy_options::recursive);
+        // The player's own settings as a player keeps them, full screen: a server run leaves
+        // them as it found them.
+        std::string config = TempDir::Read(mDir / "Config.ini");
+        const size_t windowed = config.find("WINDOWEDMODE=1");
+        if (windowed != std::string::npos)
+            config.replace(windowed, 14, "WINDOWEDMODE=0");
+        mDir.Write("Config.ini", config);
+        configBefore = config;
         port = FreeLoopbackPort(false);
         search = FreeLoopbackPort(false);
         std::filesystem::create_directories(mDir / "UserData/Server");
@@ -68,6 +76,7 @@ public:
         mDir.Write("config/chicane/settings", bindAddress.empty() ? "" : "BindAddress=" + bindAddress + "\n");
         platform::ChildOptions options;
         options.environment = {"SDL_VIDEODRIVER=dummy", "XDG_CONFIG_HOME=" + mDir.Path() + "/config"};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         options.errorFile = mDir / "stderr.txt";
         options.outputFile = mDir / "stdout.txt";
         const std::string telemetry = "telemetry=/chicane-served-" + std::to_string(port);
@@ -80,6 +89,7 @@ public:
         return WaitUntil([&] { return Output().find(text) != std::string::npos; }, seconds);
     }
     std::string Output() const { return TempDir::Read(mDir / "stdout.txt"); }
+    std::string Config() const { return TempDir::Read(mDir / "Config.ini"); }
     std::string Errors() const { return TempDir::Read(mDir / "stderr.txt"); }
     const TempDir& Folder() const { return mDir; }
 
@@ -117,6 +127,10 @@ public:
     }
 
     std::string raceName = "Chicane end to end";
+    // More of the program's environment ("NAME=value").
+    std::vector<std::string> environment;
+    // Config.ini as the server was started on it.
+    std::string configBefore;
     // Lines of the server's profile beyond the circuit and the ports (its "Car Filter Index").
     std::string profile;
     // The address its sockets bind to; empty: every address of the machine, so that a search
@@ -349,6 +363,13 @@ public:
     // The transport and its sockets gone, without a word to the server.
     void Close() { ::Connection::Destroy(mConnection); }
 
+    // How often a chat line arrived.
+    int32_t Chats(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mCountLock);
+        const auto found = chats.find(text);
+        return found != chats.end() ? found->second : 0;
+    }
     int32_t Verifies()
     {
         std::lock_guard<std::mutex> lock(mCountLock);

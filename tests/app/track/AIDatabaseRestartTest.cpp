@@ -167,8 +167,17 @@ TEST_F(AIDatabaseRestartTest, ATrackWithoutPitLaneIsReportedAndGoesOn)
         SCOPED_TRACE(c.name);
         test::LoadAIW(test::WaypointBlocks(c.waypoints));
         test::BoxProbe probe;
+        testing::internal::CaptureStderr();
         gAIDatabase.Restart();
-        EXPECT_EQ(probe.LastText(), test::AssertBoxText(c.report));
+        const std::string said = testing::internal::GetCapturedStderr();
+        // A pit lane with no main line is the file's fault, said once a run, never a box.
+        if (std::string(c.report).find("can't bind pit lane to main track") != std::string::npos)
+        {
+            EXPECT_EQ(probe.Count(), 0u);
+            EXPECT_TRUE(said.empty() || said.find("has a pit lane but no main line") != std::string::npos) << said;
+        }
+        else
+            EXPECT_EQ(probe.LastText(), test::AssertBoxText(c.report));
         EXPECT_EQ(gAIDatabase.mWeatherCursor, -1);
     }
 }

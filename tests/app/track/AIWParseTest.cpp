@@ -209,19 +209,13 @@ TEST_F(AIWParseTest, SectionsEndAtAnEmptyLineAndAHeaderInsideOneIsLost)
     const std::string printed = ::testing::internal::GetCapturedStderr();
     const AIDatabase& db = gAIDatabase;
 
-    // A value that does not scan is said plainly with its line; the indexes still assert.
+    // A value that does not scan is said plainly with its line, and so are the places beyond
+    // their tables; nothing is a box.
     EXPECT_NE(printed.find("the value of Pos (\"(3,X,3)\") could not be read; it is ignored.\n"), std::string::npos)
         << printed;
-    const std::vector<std::string> expected = {
-        test::AssertBoxText("(gridIndex >= 0) && (gridIndex < (104))"),
-        test::AssertBoxText("(gridIndex >= 0) && (gridIndex < (104))"),
-        test::AssertBoxText("(teamIndex >= 0) && (teamIndex < (52))"),
-        test::AssertBoxText("(garIndex >= 0) && (garIndex < (3))"),
-    };
-    std::vector<std::string> shown;
-    for (const test::ShownBox& box : probe.Boxes())
-        shown.push_back(box.text);
-    EXPECT_EQ(shown, expected);
+    for (const char* place : {"the grid place ", "the team place ", "the garage "})
+        EXPECT_NE(printed.find(place), std::string::npos) << place << printed;
+    EXPECT_EQ(probe.Count(), 0u);
 
     // Nothing dropped reached a table; a value that does not scan keeps the old one.
     for (const TrackSpot& spot : db.mGridSpots)

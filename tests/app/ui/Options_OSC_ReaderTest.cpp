@@ -216,6 +216,10 @@ TEST_F(OptionsOSCReaderTest, LinesAreReadAsTheFormatSays)
         {"decimal positions are truncated toward zero",
          "GIZMO=Generic_Text_Align_Left\n{\nPOS-W-H=(1.9,-2.7,30.5,40.99)\n}\n",
          "  gizmo  text-left (-2,38,1,31) '' ''\n"},
+        {"a position or size beyond the menu's range is taken as its limit",
+         "GIZMO=Generic_Text_Align_Left\n{\nPOS-W-H=(0,3333333333,0,2)\n}\n"
+         "GIZMO=Generic_Text_Align_Left\n{\nPOSITION=(-99999999999,5)\n}\n",
+         "  gizmo  text-left (32767,32867,0,100) '' ''\n  gizmo  text-left (5,105,-32767,-32667) '' ''\n"},
         {"blank, comment and brace lines are skipped",
          "\n   \n// GIZMO=Generic_Text_Align_Left\nGIZMO=Generic_Text_Align_Left // a text\n{\n\n  NAME = X\n"
          "NAME=Y//cut\n}\n",
@@ -239,6 +243,17 @@ TEST_F(OptionsOSCReaderTest, LinesAreReadAsTheFormatSays)
         const size_t end = dump.find("page -", floating);
         EXPECT_EQ(dump.substr(floating + 9, end - floating - 9), c.expected) << c.what;
     }
+}
+
+// A gizmo knows where its file defines it, for the reports of what the file got wrong.
+TEST_F(OptionsOSCReaderTest, AGizmoKnowsTheFileAndLineThatDefineIt)
+{
+    mFolder.Write("UIData/Child.mnu", "\nGIZMO=Generic_Text_Align_Left\n{\nNAME=INNER\n}\n");
+    ASSERT_EQ(ReadText("// first\nGIZMO=Generic_Text_Align_Left\n{\nNAME=OUTER\n}\ninclude=Child.mnu\n"), 0);
+    ASSERT_NE(mMenus->FindGizmo("OUTER"), nullptr);
+    EXPECT_EQ(mMenus->FindGizmo("OUTER")->mDefinedAt, "\"UIData/Test.mnu\", line 2");
+    ASSERT_NE(mMenus->FindGizmo("INNER"), nullptr);
+    EXPECT_EQ(mMenus->FindGizmo("INNER")->mDefinedAt, "\"UIData/CHILD.MNU\", line 2");
 }
 
 TEST_F(OptionsOSCReaderTest, ActionsAndAttributeSetsFollowTheirKeywords)

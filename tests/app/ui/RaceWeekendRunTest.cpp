@@ -5,6 +5,8 @@
 // of the weekend, and back to the main menu, whose exit ends the run.
 #include "app/support/ScriptedGameRun.h"
 
+#include "app/support/ListRows.h"
+
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/dynamics/HDVehicle.h"
@@ -54,20 +56,6 @@ bool KeepResults(Results& results, int32_t session)
 
 // The throttle held this many frames after the green flag (two seconds at sixty frames a second).
 constexpr int32_t kThrottleFrames = 120;
-
-// A row's tab-separated columns.
-std::vector<std::string> Columns(const std::string& row)
-{
-    std::vector<std::string> columns;
-    size_t begin = 0;
-    for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', begin))
-    {
-        columns.push_back(row.substr(begin, tab - begin));
-        begin = tab + 1;
-    }
-    columns.push_back(row.substr(begin));
-    return columns;
-}
 
 class RaceWeekendRunTest : public test::ScriptedGameRun
 {
@@ -191,7 +179,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         int32_t playerRows = 0;
         for (size_t row = 0; row < results->rows.size(); ++row)
         {
-            const std::vector<std::string> columns = Columns(results->rows[row]);
+            const std::vector<std::string> columns = test::RowColumns(results->rows[row]);
             ASSERT_GE(columns.size(), 5u) << results->rows[row];
             EXPECT_EQ(columns[0], std::to_string(row + 1)) << results->rows[row];
             EXPECT_FALSE(columns[1].empty()) << results->rows[row];

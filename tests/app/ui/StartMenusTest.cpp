@@ -27,6 +27,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/pages/AppOptionsScreens.h"
+#include "app/shell/Game.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 #include "app/ui/pages/Options_PlayerList.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -149,6 +150,64 @@ TEST_F(StartMenusContentTest, TheFirstStepBuildsTheMainMenusInAFreshManager)
 // Every attribute set of the shipped menu files is defined once, before a gizmo names it: a set
 // named twice is refused with all its keywords, and a gizmo naming a set not yet defined is left
 // without it. (This folder holds no menu pictures, so their absence is reported and not counted.)
+// A main menu file that shows no page (empty, cut before its pages) says so naming it, and the
+// menus end with the program's status 1; one that lost only its last line, which shows the
+// first page, says so and shows the main menu; a missing one is said and the menus go on with
+// what the game adds to them. No box either way.
+TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusWithStatusOne)
+{
+    const std::string whole = test::TempDir::Read(mDir / "UIData/MainMenus.mnu");
+    const size_t lastLine = whole.rfind("DOPAGE");
+    ASSERT_NE(lastLine, std::string::npos);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool shows;
+    } cases[] = {
+        {"missing", "", true},
+        {"empty", "", false},
+        {"cut before its pages", whole.substr(0, whole.find("PAGE=")), false},
+        {"without its last line", whole.substr(0, lastLine), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "missing")
+            std::filesystem::remove(mDir / "UIData/MainMenus.mnu");
+        else
+            mDir.Write("UIData/MainMenus.mnu", c.bytes);
+        gGame.SetExitStatus(0);
+        gMenuFlowState = MENU_STAY;
+        testing::internal::CaptureStderr();
+        const int32_t result = StartMenus(0, false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
+        // A missing file is said once a run, which an earlier test may have used.
+        const bool missing = std::string(c.what) == "missing";
+        EXPECT_TRUE(missing || said.find("The menu file \"") != std::string::npos) << said;
+        EXPECT_TRUE(missing || said.find("MainMenus.mnu\"") != std::string::npos) << said;
+        if (c.shows)
+        {
+            EXPECT_EQ(result, MENU_STAY);
+            ASSERT_NE(gOptionsObjectPtr, nullptr);
+            if (!missing)
+                EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
+            EXPECT_EQ(gGame.GetExitStatus(), 0);
+            EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
+        }
+        else
+        {
+            EXPECT_EQ(result, MENU_QUIT);
+            EXPECT_EQ(gOptionsObjectPtr, nullptr);
+            EXPECT_EQ(gGame.GetExitStatus(), 1);
+            EXPECT_NE(said.find("the game cannot show its menus and stops"), std::string::npos) << said;
+        }
+    }
+    gGame.SetExitStatus(0);
+    gMenuFlowState = MENU_STAY;
+}
+
 TEST_F(StartMenusContentTest, TheShippedMenuFilesDefineEachAttributeSetOnceBeforeItsUse)
 {
     ASSERT_TRUE(test::TraceCapture::Start());

@@ -2,11 +2,12 @@
 // sample content, played by a script through the input layer: TIME ATTACK chosen from the main
 // menu, a car and the sample circuit clicked, one lap of the circuit driven by the player's car
 // (its computer driver's decisions handed to the controls, the simulation's time raised so a
-// frame moves it about 1/40 s), the lap saved on the saved-laps page and listed there, the event
-// left (its confirmation) to the main menu, and the session's replay, which the leave saved, played from the replay
-// browser in the replay studio and left back to the main menu, whose exit ends the run. It
-// costs some 100 s of simulated driving (the way out of the pits and one lap), the least that
-// records a lap.
+// frame moves it about 1/40 s), the next lap begun with the first one's ghost driving beside
+// it, the lap saved on the saved-laps page, listed there and read back from its file, the
+// event left (its confirmation) to the main menu, and the session's replay, which the leave
+// saved, played from the replay browser in the replay studio and left back to the main menu,
+// whose exit ends the run. It costs some 130 s of simulated driving (the way out of the pits,
+// one lap and the start of the next).
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
 
@@ -17,7 +18,11 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/ReplayFiles.h"
@@ -26,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +78,11 @@ std::vector<std::string> LapRows()
 TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysFromTheBrowser)
 {
     std::vector<std::string> laps;
+    Vector3 ghostFrom;
+    float ghostDriven = 0.0f;
+    int32_t ghostControl = -1;
+    int32_t statsBottom = 0;
+    int32_t saveTop = 0;
     std::string replayRow;
     double replayedFrom = -1.0;
     using test::MenuScript;
@@ -102,6 +113,20 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
                   gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
                   return gReplayAux.HasAttemptFile() && gReplayAux.mMode == 2;
               })
+        // The next lap, with the first one's ghost: a car of its own that starts with the lap
+        // and drives the recorded line.
+        .Step("the ghost's lap", 2400,
+              [&ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
+                  test::PilotPlayerCar();
+                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
+                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
+                  if (frame == 0)
+                      ghostFrom = ghost.mVehicle.mPosition;
+                  ghostControl = ghost.mVehicle.GetControl();
+                  ghostDriven = (ghost.mVehicle.mPosition - ghostFrom).Length();
+                  return (ghost.mSlotFlags & SLOTFLAG_ACTIVE) != 0 && ghostDriven > 300.0f;
+              })
         .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
         .Tap(MenuScript::kEscape)
         .WaitForPage("ESC MENU", 60)
@@ -109,6 +134,19 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .WaitForPage("MONITOR_TIMETRIAL", 600)
         .Click("MONITOR_TIMETRIAL LAPS")
         .WaitForPage("TIMETRIAL FILES", 60)
+        .Step("the page's layout", 2,
+              [&statsBottom, &saveTop](int32_t) {
+                  const auto* stats =
+                      dynamic_cast<const Options_SelectBox*>(gOptionsObjectPtr->FindGizmo("TIMETRIAL STATS"));
+                  const Options_Gizmo* save = gOptionsObjectPtr->FindGizmo("SAVE LAP");
+                  if (stats == nullptr || save == nullptr)
+                      return false;
+                  // The lowest row the statistics can take.
+                  const int32_t y2 = stats->GetPointY(2);
+                  statsBottom = (y2 > 0 ? y2 : stats->mTop) + stats->mRowsTop + stats->mVisibleRows * stats->GetPitch();
+                  saveTop = save->mTop;
+                  return true;
+              })
         .Click("SAVE LAP")
         .WaitFor("the lap listed", 600, [&laps] { return !(laps = LapRows()).empty(); })
         .Click("BACK")
@@ -149,10 +187,25 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("EXIT");
 
     std::string lapFolder;
-    ASSERT_TRUE(RunGame([&] { lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR); })) << "Config.ini";
+    float savedLap = 0.0f;
+    ASSERT_TRUE(RunGame([&] {
+        lapFolder = gConfig.GetFolder(CONFIG_TIMEATTACKDIR);
+        // The saved lap read back from its file as the lists read it.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+        {
+            HotLapRecord record;
+            if (entry.path().extension() == ".ta" && TimeTrial::ReadFileInfo(entry.path().string().c_str(), record))
+                savedLap = record.GetSectorTime(0);
+        }
+    })) << "Config.ini";
 
     EXPECT_EQ(mScript.Failure(), "");
     ASSERT_TRUE(mScript.Finished());
+    // The first lap's ghost drove the second, placed from its recording.
+    EXPECT_EQ(ghostControl, CONTROL_TIMETRIAL);
+    EXPECT_GT(ghostDriven, 300.0f);
+    // SAVE LAP stands clear of the statistics' rows.
+    EXPECT_LE(statsBottom, saveTop);
     // The lap under the profile's name, its file named after the profile and the lap's time.
     ASSERT_EQ(laps.size(), 1u);
     EXPECT_EQ(laps[0].rfind("Mia\t", 0), 0u) << laps[0];
@@ -164,6 +217,13 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
     }
     ASSERT_EQ(files.size(), 1u) << lapFolder;
     EXPECT_EQ(files[0].rfind("Mia - ", 0), 0u) << files[0];
+    // The file holds the lap its name gives.
+    int32_t minutes = 0;
+    int32_t seconds = 0;
+    int32_t thousandths = 0;
+    ASSERT_EQ(std::sscanf(files[0].c_str(), "Mia - %d_%d_%d", &minutes, &seconds, &thousandths), 3) << files[0];
+    EXPECT_NEAR(savedLap, minutes * 60.0f + seconds + thousandths / 1000.0f, 0.0015f);
+    EXPECT_GT(savedLap, 30.0f);
     // The session's replay, named after the circuit and the time it was recorded.
     EXPECT_EQ(replayRow.rfind("Eastmoor Park_", 0), 0u) << replayRow;
     // The studio was left for the browser, then the main menu.

@@ -159,17 +159,21 @@ TEST(TireBrand, MiscountsAndMissingParts)
     };
     const Case cases[] = {
         {"a curve section running into a compound", "[SLIPCURVE]\nData:\n0 1 0.5\n[COMPOUND]\nName=\"A\"\n",
-         "!\"Miscount of tire compounds\"", 1, 1},
+         "bad syntax miscounts its compounds (\"Miscount of tire compounds\")", 1, 1},
         {"no compound", "[SLIPCURVE]\nData:\n0 1 0.5\n",
-         "!\"Failed to find any tire compounds in brand file\"", 1, 0},
+         "no tyre compound is found in the brand file (\"Failed to find any tire compounds in brand file\")", 1, 0},
     };
     for (const Case& c : cases)
     {
         test::TempDir dir;
         test::BoxProbe probe;
         TireBrand brand;
-        brand.Load(dir.Write("Odd.tyr", c.text).c_str());
-        EXPECT_EQ(test::AssertBoxText(c.report), probe.LastText()) << c.what;
+        const std::string path = dir.Write("Odd.tyr", c.text);
+        testing::internal::CaptureStderr();
+        brand.Load(path.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, probe.Count()) << c.what;
+        EXPECT_NE(said.find("\"" + path + "\": " + c.report), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(c.curves, brand.NumCurves()) << c.what;
         EXPECT_EQ(c.compounds, brand.NumCompounds()) << c.what;
     }
@@ -180,8 +184,11 @@ TEST(TireBrand, AFileThatCannotBeReadLeavesTheBrandEmpty)
     test::TempDir dir;
     test::BoxProbe probe;
     TireBrand brand;
+    testing::internal::CaptureStderr();
     brand.Load((dir / "None.tyr").c_str());
-    EXPECT_EQ(test::AssertBoxText("ret != 0"), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find("None.tyr\": the tyre brand file cannot be read"), std::string::npos) << said;
     EXPECT_STREQ("", brand.GetName());
     EXPECT_EQ(-1, brand.GetChecksum());
     EXPECT_EQ(0, brand.NumCompounds());

@@ -25,6 +25,16 @@ namespace qorv
 namespace
 {
 
+// The times part stands in what the error output received; a car file's faults are said there,
+// never in a box.
+size_t SaidCount(const std::string& said, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = said.find(part); at != std::string::npos; at = said.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 constexpr double kRPM = 2.0 * std::numbers::pi / 60.0;
 
 // The definition every test car starts from; its files lie beside it.
@@ -641,9 +651,11 @@ TEST_F(VehLoadParserTest, ForwardGearsStayWithinTheGearModifications)
     test::BoxProbe probe;
     VehicleLoadData load;
     VehicleSetup setup;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load, Definition("[DRIVELINE]\nForwardGears=9\n").c_str(), setup,
                                  VEHFILE_VEHICLE));
-    EXPECT_EQ(1u, probe.Count());
+    EXPECT_EQ(1u, SaidCount(testing::internal::GetCapturedStderr(), "\" cannot be read as it is: "));
+    EXPECT_EQ(0u, probe.Count());
     EXPECT_EQ(7, load.forwardGears);
     EXPECT_EQ(7, setup.NumForwardGears());
     EXPECT_FALSE(setup.mVehicleMod[VM_NUM_PITSTOPS].avail);
@@ -704,12 +716,13 @@ TEST_F(VehLoadParserTest, EngineFileDetails)
     test::BoxProbe probe;
     VehicleLoadData load;
     VehicleSetup setup;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load, Definition().c_str(), setup, VEHFILE_VEHICLE));
+    const std::string said = testing::internal::GetCapturedStderr();
     // A curve out of order refuses the car (AQuantityTheModelsDivideByNotAboveZeroRefusesTheCar).
-    const std::vector<test::ShownBox> boxes = probe.Boxes();
-    ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ(test::AssertBoxText("!\"RPM-torque brake > throttle\""), boxes[0].text);
-    EXPECT_EQ(test::AssertBoxText("Bad engine idle range"), boxes[1].text);
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1u, SaidCount(said, "cannot be read as it is: \"!\"RPM-torque brake > throttle\"\"")) << said;
+    EXPECT_EQ(1u, SaidCount(said, "cannot be read as it is: \"Bad engine idle range\"")) << said;
     EXPECT_EQ(2, load.numEnginePoints);
     EXPECT_DOUBLE_EQ(3000.0 * kRPM, load.engine[1].rps);
     EXPECT_DOUBLE_EQ(3000.0 * kRPM, load.launchRPMLogic[0]);
@@ -734,9 +747,11 @@ TEST_F(VehLoadParserTest, TheTorqueTableKeepsItsSize)
     test::BoxProbe probe;
     VehicleLoadData load;
     VehicleSetup setup;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load, Definition().c_str(), setup, VEHFILE_VEHICLE));
-    EXPECT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Too many RPM-torque points\""), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1u, SaidCount(said, "cannot be read as it is: \"!\"Too many RPM-torque points\"\"")) << said;
     EXPECT_EQ(VehicleLoadData::kMaxEnginePoints, load.numEnginePoints);
     EXPECT_DOUBLE_EQ((1000 + 10 * 127) * kRPM, load.engine[127].rps);
     EXPECT_EQ(1.0, load.engineSound[1]); // the sound point came first
@@ -796,15 +811,19 @@ TEST_F(VehLoadParserTest, TyreBrands)
     gSceneList.Clear();
 
     test::BoxProbe probe;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load, Definition("[GENERAL]\nTireBrand=\"Slick\"\n").c_str(), setup,
                                  VEHFILE_VEHICLE));
-    EXPECT_EQ(test::AssertBoxText("!\"Unknown tire compound in *.hdc file\""), probe.LastText());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, SaidCount(said, "cannot be read as it is: \"!\"Unknown tire compound in *.hdc file\"\"")) << said;
     const std::string tooLong(64, 'T');
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load, Definition("[GENERAL]\nTireBrand=\"" + tooLong + "\"\n").c_str(),
                                  setup, VEHFILE_VEHICLE));
-    EXPECT_EQ(test::AssertBoxText("Tirebrand name can be maximum 63 characters, this string is to long: " +
-                                  tooLong),
-              probe.LastText());
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, SaidCount(said, "Tirebrand name can be maximum 63 characters, this string is to long: " + tooLong))
+        << said;
+    EXPECT_EQ(0u, probe.Count());
     EXPECT_STREQ("Slick", load.tireBrand);
 }
 
@@ -813,13 +832,17 @@ TEST_F(VehLoadParserTest, AeroDirectionsAgainstTheMotionAreReportedAndKept)
     test::BoxProbe probe;
     VehicleLoadData load;
     VehicleSetup setup;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(0, LoadVehicleFile(load,
                                  Definition("[BODYAERO]\nBodyLeft=(-0.5,0,0)\nBodyRight=(-0.5,0,0)\n"
                                             "BodyFore=(0,0.1,0.2)\n")
                                      .c_str(),
                                  setup, VEHFILE_VEHICLE));
-    ASSERT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"-x force applied when moving in -x direction\""), probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find("Car.HDC\": -x force applied when moving in -x direction; the values are kept"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(-0.5, load.bodyAero.right[0]);
     EXPECT_EQ(0.2, load.bodyAero.fore[2]);
 }

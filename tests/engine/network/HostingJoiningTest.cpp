@@ -8,6 +8,8 @@
 #include "engine/network/TCPInfoDatagram.h"
 #include "engine/network/WinsockConnection.h"
 #include "platform/NetworkError.h"
+#include "platform/Socket.h"
+#include "platform/SocketAddress.h"
 #include "support/FaultySockets.h"
 #include "support/SocketSession.h"
 
@@ -381,4 +383,51 @@ TEST(HostingJoining, AJoinToAMalformedAddressSendsNothing)
     EXPECT_EQ(sockets.CountCalls(test::SocketCall::SendTo), 0);
     EXPECT_EQ(joiner->GetConnectionStatus(), CON_STATUS_NONE);
     Connection::Destroy(joiner);
+}
+
+// Streams that never join cannot shut joins out: a host takes at most a few waiting streams
+// from one address, each for a few seconds, and a real join goes through meanwhile.
+TEST(HostingJoining, StreamsThatNeverJoinCannotShutJoinsOut)
+{
+    HostAndJoiner pair;
+    ASSERT_NE(pair.host, nullptr);
+    const int32_t port = test::HostOnLoopback(*pair.host, nullptr);
+    ASSERT_GT(port, 0);
+    auto& host = static_cast<WinsockConnection&>(*pair.host->GetImpl());
+    platform::Ipv4SocketAddress listen{};
+    ASSERT_TRUE(platform::GetSocketLocalAddress(host.GetListenSocket(), listen));
+    platform::Ipv4Endpoint endpoint;
+    ASSERT_TRUE(platform::DecodeIpv4SocketAddress(listen.data(), platform::kIpv4SocketAddressLength, endpoint));
+    endpoint.address = {127, 0, 0, 1};
+    const platform::Ipv4SocketAddress target = platform::EncodeIpv4SocketAddress(endpoint);
+
+    // More idle streams than the host has places, one byte each, from another address than the
+    // joiner's (the loopback device answers every 127.x.y.z).
+    platform::Ipv4Endpoint other;
+    other.address = {127, 0, 0, 2};
+    const platform::Ipv4SocketAddress from = platform::EncodeIpv4SocketAddress(other);
+    std::vector<platform::SocketHandle> idle;
+    for (int i = 0; i < WinsockConnection::kMostConnections + 44; ++i)
+    {
+        const platform::SocketHandle socket = platform::OpenSocket(true);
+        ASSERT_NE(socket, platform::kInvalidSocket);
+        ASSERT_TRUE(platform::BindSocket(socket, from.data(), platform::kIpv4SocketAddressLength));
+        platform::SetSocketNonBlocking(socket, true);
+        platform::ConnectSocket(socket, target.data(), platform::kIpv4SocketAddressLength);
+        idle.push_back(socket);
+    }
+    for (const platform::SocketHandle socket : idle)
+    {
+        if (platform::WaitForSocket(socket, platform::SocketWait::Writable, 100) == 1)
+            platform::SendSocket(socket, "x", 1);
+    }
+
+    EXPECT_TRUE(test::JoinOnLoopback(*pair.joiner, port, nullptr, 10.0));
+    EXPECT_GT(pair.host->GetDropCounters().Get(DropReason::RefusedConnection), 0u);
+    // The waiting streams go after a few seconds; the joined one stays.
+    EXPECT_TRUE(test::WaitUntil([&host] { return host.GetConnectionCount() == 1; }, 15.0))
+        << host.GetConnectionCount() << " connections";
+    EXPECT_EQ(pair.host->CountNodes(NODE_KIND_CLIENT), 1);
+    for (const platform::SocketHandle socket : idle)
+        platform::CloseSocket(socket);
 }

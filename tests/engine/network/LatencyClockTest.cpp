@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,6 +88,38 @@ TEST_F(LatencyClock, APingAckIsHalfTheRoundTripInWholeMilliseconds)
     ASSERT_TRUE(Client().GetLatencyInfo({127, 0, 0, 1}, info));
     EXPECT_EQ(info.last, 49);
     EXPECT_EQ(session.ClientResponse(0).LinesStartingWith("Ping Ack from 127.0.0.1 - (49 milliseconds)").size(), 1u);
+}
+
+TEST_F(LatencyClock, APingAckWithATimeTheClockHasNotShownIsNoReading)
+{
+    counter.AdvanceSeconds(100.0);
+    const float now = Client().GetTime();
+    // Later than now, before the drop time-out, huge, not numbers; the last one is 90 s ago,
+    // the longest a peer stays silent, and still a reading.
+    const struct
+    {
+        float sent;
+        bool reading;
+    } cases[] = {
+        {now + 1.0f, false}, {now - 90.5f, false}, {3.0e38f, false}, {-3.0e38f, false},
+        {INFINITY, false},   {-INFINITY, false},   {NAN, false},     {now - 89.0f, true},
+    };
+    uint32_t dropped = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sent);
+        Client().ClearLatency();
+        std::vector<uint8_t> body(4);
+        PutFloat(body.data(), 0, c.sent);
+        Client().Arrives(SYSMSG_PING_ACK, body, Host().UdpAddress(), false);
+        LatencyInfo info;
+        EXPECT_EQ(c.reading, Client().GetLatencyInfo({127, 0, 0, 1}, info));
+        dropped += c.reading ? 0 : 1;
+        EXPECT_EQ(dropped, Client().GetDropCounters().Get(DropReason::Malformed));
+    }
+    LatencyInfo info;
+    ASSERT_TRUE(Client().GetLatencyInfo({127, 0, 0, 1}, info));
+    EXPECT_EQ(info.last, 44500);
 }
 
 TEST_F(LatencyClock, OnlyTheLatestRequestsAnswerWithinTwoSecondsCountsAndIsReadOnce)

@@ -137,7 +137,8 @@ TEST_F(WorkerPassesTest, EveryTwoThousandFiveHundredthPassReportsItsOwnCounts)
         mResponse.LinesStartingWith("<<<<<<<<<<<| Completed MainThread() Pass ");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "<<<<<<<<<<<| Completed MainThread() Pass 2500 (3 s / 2 r) dropped: 0 malformed, 0 "
-                             "oversized, 0 unknown sender, 0 wrong role or channel, 0 rate-limited");
+                             "oversized, 0 unknown sender, 0 wrong role or channel, 0 rate-limited, 0 "
+                             "connections refused");
     EXPECT_EQ(lines[1].text.rfind("<<<<<<<<<<<| Completed MainThread() Pass 5000 (1 s / 0 r) dropped: ", 0), 0u)
         << lines[1].text;
     EXPECT_EQ(lines[1].level, 2);

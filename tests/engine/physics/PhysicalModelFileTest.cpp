@@ -150,6 +150,8 @@ TEST(PhysicalModelFile, ModelErrorsLeaveTheirOneLine)
          "Bar 0 has both end points at the same place\n"},
         {"hinge without an axis", kTwoBodies + "[HINGE]\nposbody=arm negbody=chassis\n",
          "Hinge 0 needs an axis that is not zero\n"},
+        {"hinge with an axis too short to have a direction",
+         kTwoBodies + "[HINGE]\nposbody=arm negbody=chassis axis=(1e-200,0,0)\n", "Hinge 0 needs an axis that is not zero\n"},
         {"zero mass", "[BODY]\nname=a mass=0\n", "Body \"A\" needs a positive mass\n"},
         {"negative moment", "[BODY]\nname=a inertia=(1,-1,1)\n",
          "Body \"A\" needs three positive moments of inertia\n"},

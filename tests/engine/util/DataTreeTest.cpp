@@ -595,11 +595,11 @@ TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
 
     BoxProbe probe;
     DataTree tree;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(tree.Load(path.c_str(), nullptr));
-    ASSERT_EQ(1U, probe.Count());
-    EXPECT_EQ(AssertBoxText("DataTree::Load(): blocks in \"" + path +
-                            "\" nest deeper than 64 levels; their lines are skipped"),
-              probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0U, probe.Count());
+    EXPECT_EQ(said, "DataTree::Load(): blocks in \"" + path + "\" nest deeper than 64 levels; their lines are skipped.\n");
 
     const DataNode* node = tree.Find("N0");
     for (int i = 1; i <= 63; ++i)

@@ -465,12 +465,13 @@ TEST(SmartFile, ADamagedGzipStreamEndsTheData)
     const std::string path = dir.Write("damaged.gz", damaged);
     test::BoxProbe probe;
     SmartFile file;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_BINARY));
-    // Looking for the header found the damage; going back to the start is refused.
-    EXPECT_EQ(
-        test::AssertBoxText(
-            "( newOffset == mHeader.mHeaderSize ) && \"Could not seek SmartFile to beginning of file\""),
-        probe.LastText());
+    const std::string said = testing::internal::GetCapturedStderr();
+    // Looking for the header found the damage; going back to the start is refused, and said as
+    // the file's fault, never a box.
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(said.find("damaged.gz\" cannot be read again from its beginning"), std::string::npos) << said;
     char piece[16];
     EXPECT_EQ(0, file.Read(piece, sizeof(piece)));
     EXPECT_EQ(0, file.Read(piece, sizeof(piece)));

@@ -273,13 +273,15 @@ TEST(XmlInSerializer, ObjectPointerOfAClassNotAllowedHereIsSkipped)
     reader.in.allowObjectClass("Texture");
     ResourceObject* object = reinterpret_cast<ResourceObject*>(&reader);
     int32_t number = 0;
+    testing::internal::CaptureStderr();
     reader.in.readObjectPointer(object).readInt32(number);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nullptr, object);
     EXPECT_EQ(8, number);
     EXPECT_FALSE(reader.manager.hasResource(qorv::ResourceId("/net")));
-    EXPECT_EQ((std::vector<std::string>{
-                  test::AssertBoxText("Class 'network::Win32SocketManager' may not be read here (line 1)")}),
-              boxTexts(probe));
+    // The data's fault: said (once a run), never a box.
+    EXPECT_TRUE(boxTexts(probe).empty());
+    EXPECT_TRUE(said.empty() || said == "Class 'network::Win32SocketManager' may not be read here (line 1).\n") << said;
 }
 
 TEST(XmlInSerializer, AnObjectPointerThatReadsNoObjectIsSkippedWhole)
@@ -310,11 +312,22 @@ TEST(XmlInSerializer, AnObjectPointerThatReadsNoObjectIsSkippedWhole)
         reader.in.allowObjectClass("Texture");
         ResourceObject* object = reinterpret_cast<ResourceObject*>(&reader);
         int32_t number = 0;
+        testing::internal::CaptureStderr();
         reader.in.readObjectPointer(object).readInt32(number);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, object) << c.element;
         EXPECT_EQ(8, number) << c.element;
         EXPECT_EQ(0, storage->m_size) << c.element;
-        EXPECT_EQ((std::vector<std::string>{test::AssertBoxText(c.report)}), boxTexts(probe)) << c.element;
+        // A registered id of another class is the data's fault: said (once a run), never a box.
+        if (std::string(c.report).find("' is a '") != std::string::npos)
+        {
+            EXPECT_TRUE(boxTexts(probe).empty()) << c.element;
+            EXPECT_TRUE(said.empty() || said == std::string(c.report) + ".\n") << said;
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{test::AssertBoxText(c.report)}), boxTexts(probe)) << c.element;
+        }
     }
 }
 

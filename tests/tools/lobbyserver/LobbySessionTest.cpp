@@ -1,6 +1,8 @@
 #include "LobbyTestSupport.h"
 
 #include "app/lobby/OnlineLobby.h"
+#include "platform/Socket.h"
+#include "platform/SocketAddress.h"
 
 #include <algorithm>
 
@@ -171,4 +173,45 @@ TEST_F(LobbyServerTest, ADamagedBlockEndsTheConnection)
     EXPECT_FALSE(client->HasSocket());
     // The next login starts over.
     EXPECT_EQ(0, client->Login("driver", false));
+}
+
+// Connections that never log in cannot shut logins out: the lobby takes a few waiting ones from
+// one address, each for a few seconds, and says so once; a real login goes through meanwhile.
+TEST_F(LobbyServerTest, ConnectionsThatNeverLogInCannotShutLoginsOut)
+{
+    lobbyserver::LobbyServer& server = StartServer();
+    platform::Ipv4Endpoint target;
+    target.address = {127, 0, 0, 1};
+    target.port = server.Port();
+    const platform::Ipv4SocketAddress to = platform::EncodeIpv4SocketAddress(target);
+    platform::Ipv4Endpoint other;
+    other.address = {127, 0, 0, 2};
+    const platform::Ipv4SocketAddress from = platform::EncodeIpv4SocketAddress(other);
+    std::vector<platform::SocketHandle> idle;
+    ::testing::internal::CaptureStderr();
+    for (size_t i = 0; i < lobbyserver::LobbyServer::kMaxConnections + 32; ++i)
+    {
+        const platform::SocketHandle socket = platform::OpenSocket(true);
+        ASSERT_NE(socket, platform::kInvalidSocket);
+        ASSERT_TRUE(platform::BindSocket(socket, from.data(), platform::kIpv4SocketAddressLength));
+        platform::SetSocketNonBlocking(socket, true);
+        platform::ConnectSocket(socket, to.data(), platform::kIpv4SocketAddressLength);
+        idle.push_back(socket);
+    }
+    for (const platform::SocketHandle socket : idle)
+    {
+        if (platform::WaitForSocket(socket, platform::SocketWait::Writable, 100) == 1)
+            platform::SendSocket(socket, "x", 1);
+    }
+    // All but the few it lets wait are turned away at once: more than its places.
+    EXPECT_TRUE(lobbytest::WaitFor([&] { return server.Refused() >= lobbyserver::LobbyServer::kMaxConnections; }))
+        << server.Refused() << " refused of " << idle.size();
+    auto client = MakeClient(server);
+    EXPECT_EQ(0, client->Login("driver", false));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const size_t first = said.find("connections refused");
+    EXPECT_NE(std::string::npos, first) << said;
+    EXPECT_EQ(std::string::npos, said.find("connections refused", first + 1)) << said;
+    for (const platform::SocketHandle socket : idle)
+        platform::CloseSocket(socket);
 }

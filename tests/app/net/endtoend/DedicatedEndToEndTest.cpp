@@ -4,11 +4,14 @@
 // record with a sample car, asks to be ready, takes the verify with its slot and drives from
 // just past the line over it and one lap on a compressed clock; the live results list both
 // with their lap times; one leaves the session, the other closes its sockets; the status
-// drops both, the server serves on and Ctrl+C ends it with 0.
+// drops both, the server serves on and Ctrl+C ends it with 0, leaving Config.ini as it was.
 #include "app/net/ServerQuery.h"
 #include "app/net/ServerQueryFields.h"
 #include "app/shell/ResourceFactories.h"
 #include "app/support/ServedDedicatedServer.h"
+#include "engine/network/ApplicationIdentity.h"
+#include "engine/network/ConnectionImpl.h"
+#include "engine/network/SessionDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,23 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
     };
     EXPECT_TRUE(found());
 
+    // The transport's own session search, with this application's identity, finds it as well.
+    {
+        test::RecordingResponse response;
+        ConnectionDescription searching = test::SocketDescription(response);
+        searching.mFirstPort = static_cast<uint16_t>(server.port);
+        ::Connection* searcher = nullptr;
+        ASSERT_TRUE(::Connection::Create(searching, searcher));
+        ASSERT_EQ(searcher->GetImpl()->QuerySessions(DefaultApplicationIdentity(), "127.0.0.1", 0), 0);
+        const bool answered =
+            test::WaitUntil([&] { return searcher->GetImpl()->GetFoundSessionCount() == 1; }, 10.0);
+        EXPECT_TRUE(answered) << "the transport's search had no answer";
+        WSSessionDescription session;
+        if (answered && searcher->GetImpl()->GetFoundSession(0, session))
+            EXPECT_EQ(std::string(session.GetSessionName()), server.raceName);
+        ::Connection::Destroy(searcher);
+    }
+
     // Two clients join and take their slots.
     test::DedicatedClient ann("Ann", "DM_9.car");
     test::DedicatedClient bo("Bo", "DM_19.car");
@@ -73,6 +93,16 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
     const std::string boLine = "Bo (id: " + std::to_string(boSlot) + ")";
     EXPECT_TRUE(server.Printed("Player: " + annLine, 10.0));
     EXPECT_TRUE(server.Printed("Player: " + boLine, 10.0));
+
+    // A plain line of one ready driver reaches the other, once, and the server's console.
+    ASSERT_TRUE(ann.Chat("Hello Bo", annSlot));
+    const auto heard = [&bo]
+    {
+        bo.Pump();
+        return bo.Chats("Hello Bo") > 0;
+    };
+    EXPECT_TRUE(test::WaitUntil(heard, 10.0));
+    EXPECT_TRUE(server.Printed("Ann: Hello Bo", 10.0));
 
     // Both drive over the line and one lap; the live results list both with their times.
     const std::vector<Vector3> line = test::SampleAiLine(server.Folder().Path());
@@ -105,4 +135,6 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
     server.child.Interrupt();
     EXPECT_EQ(server.child.Wait(), 0);
     EXPECT_EQ(server.Errors().find("Assert"), std::string::npos) << server.Errors();
+    // The player's settings as the server found them (full screen stays full screen).
+    EXPECT_EQ(server.Config(), server.configBefore);
 }

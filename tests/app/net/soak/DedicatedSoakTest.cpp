@@ -1,7 +1,7 @@
 // The server's soak in brief: 4 clients for 30 s over their fault layers (5 % of datagrams lost
 // each way, 5 % reordered), chatting every 3 s, one leaving and rejoining every 6 s. Nothing
-// guaranteed is lost or comes twice. BM_ServerSoak runs it with 20 clients for 10 minutes and
-// holds the server's memory to its first sample.
+// guaranteed is lost or comes twice, and the server's memory stays within 2 % of its first sample.
+// BM_ServerSoak runs it with 20 clients for 10 minutes and holds the memory to the same bound.
 #include "app/support/DedicatedSoak.h"
 
 #include <gtest/gtest.h>
@@ -29,4 +29,6 @@ TEST(DedicatedSoak, FourClientsOverLossAndReorderingLoseNothingGuaranteed)
     EXPECT_EQ(result.lapsMissing, 0);
     EXPECT_GE(result.rejoins, 1);
     EXPECT_FALSE(result.residentKb.empty());
+    // The server's memory holds flat (the benchmark's long run holds it to the same bound).
+    EXPECT_LT(result.ResidentGrowthPercent(), 2.0) << result.residentKb.front() << " kB first";
 }

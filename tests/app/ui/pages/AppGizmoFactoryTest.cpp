@@ -81,14 +81,14 @@ TEST(AppGizmoFactoryTest, TheTableHoldsItsKindsAtTheirIndexes)
             EXPECT_EQ(type.make, nullptr) << type.name;
         }
     }
-    EXPECT_EQ(unique, 54);
+    EXPECT_EQ(unique, 62);
     // The online registration form's three inputs are made, and the multiplayer host, join,
     // search, search stop and joined-session start buttons.
-    EXPECT_EQ(nothing, 65);
+    EXPECT_EQ(nothing, 57);
     EXPECT_EQ(reserved, 2);
-    for (int32_t index : {2, 5, 7, 15, 16, 17, 19, 23, 41, 57, 67, 126, 491, 760, 849, 934})
+    for (int32_t index : {2, 5, 7, 15, 16, 17, 19, 23, 41, 43, 46, 48, 57, 67, 70, 71, 126, 491, 760, 849, 934})
         EXPECT_EQ(kAppGizmoTypes[index].kind, APP_GIZMO_UNIQUE) << index;
-    for (int32_t index : {6, 18, 35, 48, 68, 74, 93, 125, 274, 278, 293, 425, 498, 510, 516, 737, 1015, 1020})
+    for (int32_t index : {6, 18, 35, 68, 74, 93, 125, 274, 278, 293, 425, 498, 510, 516, 737, 1015, 1020})
         EXPECT_EQ(kAppGizmoTypes[index].kind, APP_GIZMO_NOTHING) << index;
     EXPECT_EQ(kAppGizmoTypes[842].kind, APP_GIZMO_NEW);
     EXPECT_EQ(kAppGizmoTypes[0].kind, APP_GIZMO_NEW);

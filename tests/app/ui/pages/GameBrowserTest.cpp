@@ -24,9 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qorv
@@ -81,6 +84,8 @@ protected:
             Build({{{1, "Other"}, {2, "SomeOtherGame"}}, {{33, 30}}}),
         };
         SetFoundServerAnswers(&mAnswers);
+        // No ping leaves the machine: the found servers' round trips are the test's.
+        gNetComm.SetSearchPinger([](const std::string&) { return 0u; });
         for (int32_t i = 0; i < 6; ++i)
         {
             const std::string key = std::to_string(i);
@@ -95,6 +100,7 @@ protected:
     void TearDown() override
     {
         SetFoundServerAnswers(nullptr);
+        gNetComm.SetSearchPinger(nullptr);
         gPlrFile.MULTI_game_list_sort_method.Set(mSortMethod);
         gServerFilter.Clear();
         gLobbyQuery.Reset();
@@ -226,6 +232,58 @@ TEST_F(GameBrowserTest, AGameThatAnsweredTwiceIsListedOnce)
     EXPECT_FALSE(closed);
     // The earlier answers name no address: each is listed as it stands.
     EXPECT_FALSE(FoundServerJoinAddress(3, address, closed));
+}
+
+TEST_F(GameBrowserTest, EachColumnStandsUnderItsHeaderAndThePingFillsInOnceMeasured)
+{
+    const int32_t lefts[] = {108, 420, 640, 800};
+    for (size_t i = 0; i < std::size(lefts); ++i)
+    {
+        auto* header = new Options_MPSortButton();
+        header->SetName(Options_MPGameListBox::kColumnHeaders[i]);
+        header->SetRect(96, 112, lefts[i], lefts[i] + 120);
+        mList->AddGizmo(header);
+    }
+    mMenus.games.SetRect(120, 320, 96, 928);
+    mAnswers = {
+        Build({{{1, "Sunday league"}, {5, "Eastmoor"}, {11, "openplaying"}, {kServerAddressKey, "10.0.0.7"}},
+               {{4, 46000}, {8, 3}, {10, 12}}})};
+    gNetComm.SetSearchPinger([](const std::string& host) { return host == "10.0.0.7" ? 37u : 0u; });
+    gNetComm.TakeServerListChanged();
+    mMenus.games.Refill();
+    ASSERT_EQ(mMenus.games.GetCount(), 1);
+    const Options_SelectBoxItem& row = *mMenus.games.GetItem(0);
+    char column[64];
+    const char* const texts[] = {"Sunday league", "Eastmoor", "3/12"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(SelectBoxColumn(row.GetCaptionText(), i, column, sizeof column)) << i;
+        EXPECT_STREQ(column, texts[i]);
+    }
+    // Each column starts where its header does.
+    int32_t first = 0;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t alignment = 0;
+        SelectBoxColumnSpan(row.GetCaption(2).GetText(), i, 0, 832, left, right, alignment);
+        if (i == 0)
+            first = left;
+        EXPECT_EQ(left - first, lefts[i] - lefts[0]) << i;
+    }
+    // The round trip is measured apart from the menus; its answer refills the rows.
+    bool measured = false;
+    for (int32_t wait = 0; wait < 5000 && !measured; ++wait)
+    {
+        measured = gNetComm.TakeServerListChanged();
+        if (!measured)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(measured);
+    mMenus.games.Refill();
+    ASSERT_TRUE(SelectBoxColumn(mMenus.games.GetItem(0)->GetCaptionText(), 3, column, sizeof column));
+    EXPECT_STREQ(column, "37");
 }
 
 TEST_F(GameBrowserTest, TheGameListWipesTheJoinPasswordOnEntry)

@@ -5,6 +5,7 @@
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
 #include "app/input/HWInput.h"
 #include "app/net/ServerQueryFields.h"
@@ -17,6 +18,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/race/Steward.h"
 #include "app/player/VehicleClasses.h"
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
@@ -416,6 +418,121 @@ TEST(MainMenusOnGl, ThePostRaceMonitorMatchesItsGoldenImage)
         gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
 }
 
+// The weekend's results of four cars by their two races' points, the player third: the list
+// kept its rows but laid none out, so the page showed an empty panel (the picture holds them).
+TEST(MainMenusOnGl, TheWeekendResultsPageShowsTheWeekendsPoints)
+{
+    test::RaceField field(4);
+    gGameState.mSession = GSESS_OVERALLRESULT;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    struct Result
+    {
+        const char* name;
+        int32_t place;
+        float race1;
+        float race2;
+    };
+    const Result results[] = {
+        {"Player One", 3, 12.0f, 15.0f},
+        {"Ada Brenner", 1, 20.0f, 20.0f},
+        {"Carl Dunmore", 2, 15.0f, 12.0f},
+        {"Eva Corvin", 4, 10.0f, 10.0f},
+    };
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        std::snprintf(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "%s", results[index].name);
+        slot.mScore.mPlace = results[index].place;
+        slot.mScore.mRacePoints[0] = results[index].race1;
+        slot.mScore.mRacePoints[1] = results[index].race2;
+        slot.mScore.mFinishStatus = FINISH_FINISHED;
+    }
+    PageSetting setting;
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* list = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("RACE_WEEKEND_RESULTS_SINGLE RESULTS"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 4);
+        EXPECT_STREQ(list->GetItemText(0), "1\tAda Brenner\t40 pts");
+        EXPECT_STREQ(list->GetItemText(2), "3\tPlayer One\t27 pts");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "RACE_WEEKEND_RESULTS_SINGLE", "app/ui/pages/WeekendResults.png",
+                    "WeekendResults-drawn.png", setting);
+    for (int32_t index = 0; index < 4; ++index)
+        gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+}
+
+// The session page in a weekend's qualifying: the row of sessions with the qualifying in the
+// current session's ink, the way back to the car asking for a qualifying run, and the timing
+// list of four cars beside the buttons, one without a time yet.
+TEST(MainMenusOnGl, TheQualifyingSessionPageShowsTheSessionAndItsTimes)
+{
+    test::RaceField field(4);
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gGameState.mSession = GSESS_QUALIFY;
+    gGameState.mPhase = GPHASE_GREEN;
+    // Twenty minutes of an hour's session run.
+    const float phaseStart = gSteward.mPhaseStart;
+    const float phaseEnd = gSteward.mPhaseEnd;
+    const double now = gSimClock.mTime;
+    gSteward.mPhaseStart = 0.0f;
+    gSteward.mPhaseEnd = 3600.0f;
+    gSimClock.mTime = 1200.0;
+    struct Time
+    {
+        const char* name;
+        int32_t place;
+        int32_t laps;
+        float best;
+    };
+    const Time times[] = {
+        {"Player One", 4, 0, -1.0f},
+        {"Ada Brenner", 1, 6, 84.812f},
+        {"Carl Dunmore", 2, 5, 85.104f},
+        {"Eva Corvin", 3, 7, 86.215f},
+    };
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        std::snprintf(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "%s", times[index].name);
+        slot.mScore.mPlace = times[index].place;
+        slot.mScore.mLaps = times[index].laps;
+        slot.mScore.SetSectorValue(0, times[index].best);
+    }
+    PageSetting setting;
+    setting.frames = 1;
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        auto* grid = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("MONITOR_SINGLE GRID"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetCount(), 4);
+        EXPECT_NE(std::string(grid->GetItemText(0)).find("Ada Brenner"), std::string::npos) << grid->GetItemText(0);
+        EXPECT_NE(std::string(grid->GetItemText(3)).find("Player One"), std::string::npos) << grid->GetItemText(3);
+        const Options_Gizmo* navigator = menus.FindGizmo("MONITOR_SINGLE NAVIGATOR");
+        ASSERT_NE(navigator, nullptr);
+        ASSERT_NE(navigator->GetFrame(), nullptr);
+        EXPECT_TRUE(menus.HasFont(navigator->GetFrame()->GetFont(0)));
+        EXPECT_TRUE(menus.HasFont(navigator->GetFrame()->GetFont(1)));
+        EXPECT_STRNE(navigator->GetFrame()->GetFont(0), navigator->GetFrame()->GetFont(1));
+        const Options_Gizmo* drive = menus.FindGizmo("MONITOR_SINGLE DRIVE");
+        ASSERT_NE(drive, nullptr);
+        EXPECT_STREQ(drive->GetCaptionText(), "QUALIFY");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "MONITOR_SINGLE", "app/ui/pages/QualifyingSession.png",
+                    "QualifyingSession-drawn.png", setting);
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        gDynMan.PSlot(index)->mDriverInfo[0].mName[0] = '\0';
+        gDynMan.PSlot(index)->mScore.SetSectorValue(0, -1.0f);
+    }
+    gSteward.mPhaseStart = phaseStart;
+    gSteward.mPhaseEnd = phaseEnd;
+    gSimClock.mTime = now;
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
 // The replay browser over a replay folder of the test's own with two replays (one name holding
 // an escape, shown decoded), the recording options at their defaults.
 TEST(MainMenusOnGl, TheReplayBrowserMatchesItsGoldenImage)
@@ -475,9 +592,9 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
                     circuit.mSetting);
 }
 
-// The championship's standings in the first event of a season of the sample database: the
-// player third with 42 points in a Dunmore (second in his category), his make first among the
-// makes, the next race the sample circuit; the category filter on all, the names of teams.
+// The championship's standings after the first race of a season of the sample database: the
+// player third with 42 points in a Dunmore behind an Aurel and a Brenna driver, the drivers'
+// table and the teams' beside it, with the names of teams.
 TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
 {
     const ConfigFolder folders[] = {CONFIG_SEASONDIR, CONFIG_TRACKSDIR};
@@ -506,7 +623,23 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
         ASSERT_NE(car, nullptr);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         auto* season = new Season();
-        season->CurrentRace = 0;
+        season->CurrentRace = 1;
+        const struct
+        {
+            const char* name;
+            const char* car;
+            float points;
+        } opponents[] = {{"Marta Kovac", "AW_7.car", 50.0f}, {"Jonas Weller", "BR_3.car", 60.0f}};
+        for (size_t k = 0; k < std::size(opponents); ++k)
+        {
+            SeasonDriver* driver = season->GetEntry(static_cast<int32_t>(k));
+            driver->Name = opponents[k].name;
+            for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+                if (std::string(gVehMan.GetVehicle(i)->mFilePath.c_str()).find(opponents[k].car) != std::string::npos)
+                    driver->VehFile = gVehMan.GetVehicle(i)->mFilePath.c_str();
+            driver->SeasonPoints = opponents[k].points;
+            driver->Active = true;
+        }
         SeasonDriver* player = season->GetPlayerEntry();
         player->Name = "Player One";
         player->VehFile = car->mFilePath.c_str();
@@ -519,15 +652,18 @@ TEST(MainMenusOnGl, TheChampionshipStandingsPageMatchesItsGoldenImage)
     };
     setting.check = [](AppOptionsScreens& menus)
     {
-        const auto* summary = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP SUMMARY"));
-        ASSERT_NE(summary, nullptr);
-        ASSERT_EQ(summary->GetCount(), 7);
-        EXPECT_STREQ(summary->GetItemText(0), "Driver Position:\t3 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(1), "Team Position:\t1 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(3), "Driver Position:\t2 / 42 points");
-        EXPECT_STREQ(summary->GetItemText(6), "Next Race:\tEastmoor Park");
+        const auto* drivers = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP DRIVERS"));
+        ASSERT_NE(drivers, nullptr);
+        ASSERT_EQ(drivers->GetCount(), 3);
+        EXPECT_STREQ(drivers->GetItemText(0), "1\tJonas Weller\tBrenna Racing\t60");
+        EXPECT_STREQ(drivers->GetItemText(1), "2\tMarta Kovac\tAurel Works\t50");
+        EXPECT_STREQ(drivers->GetItemText(2), "3\tPlayer One\tDunmore Privateers\t42");
+        const auto* teams = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("DRIVERSTANDING_CHAMP TEAMS"));
+        ASSERT_NE(teams, nullptr);
+        ASSERT_EQ(teams->GetCount(), 3);
+        EXPECT_STREQ(teams->GetItemText(0), "1\tBrenna Racing\t60");
     };
-    // The summary fills its rows on its first frame.
+    // The tables fill their rows as the page opens.
     setting.frames = 1;
     DrawShippedPage("UIData\\MainMenus.mnu", "DRIVERSTANDING_CHAMP", "app/ui/pages/ChampionshipStandings.png",
                     "ChampionshipStandings-drawn.png", setting);

@@ -114,10 +114,10 @@ TEST_F(InfoTextListTest, PlainLinesWrapAndLayoutTagsGivePicturesHeadersAndFonts)
                    "<NOT_A_TAG>\n"
                    "<LOGO>\n"),
               (std::vector<std::string>{"The quick brown fox jumps/FTSAMPLE", "over the lazy dog/FTSAMPLE",
-                                        "!/FTSAMPLE", "Braking/HEADFONT", "First steps/HEAD2FONT", "[left.tga@0]",
+                                        " /FTSAMPLE", "Braking/HEADFONT", "First steps/HEAD2FONT", "[left.tga@0]",
                                         "[right.tga@1]", "[centre.tga@2]", "after/SMALLFONT",
                                         "<NOT_A_TAG>/SMALLFONT"}))
-        << "an empty line is \"!\"; <TOUNLOCK> and a <LOGO> without its line add nothing";
+        << "an empty line is an empty row; <TOUNLOCK> and a <LOGO> without its line add nothing";
 
     // A picture outside the archive adds nothing; a long font name is cut to 31 characters.
     EXPECT_EQ(Show("<LOGO>\n..\\secret.tga\n<SET_FONT>\nABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\nx\n"),

@@ -387,11 +387,11 @@ TEST_F(QuickRaceChoiceRunTest, TheDrivingSchoolsTheoryChoosesTheTrackAndCarAndIt
     EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
     EXPECT_NE(std::string(gPlrFile.DRIVER_vehicle_file.Get().c_str()).find("AW_12.car"), std::string::npos);
     EXPECT_STREQ(gFilteredVehList.GetFilterText(), "AND: SIM_FULL");
-    EXPECT_EQ(theories->mLessonCount, 1);
+    EXPECT_EQ(theories->mLessonCount, 2);
     ClickGizmo("DRIVINGSCHOOL START");
     ASSERT_EQ(gMenuFlowState, MENU_START_SESSION);
 
-    // The loaded track's monitor, its LESSONS: the theory's lesson, attempted.
+    // The loaded track's monitor, its LESSONS: the theory's first lesson, attempted.
     gMenuFlowState = MENU_STAY;
     gOptionsObjectPtr->GoToPageByName("MONITOR_SCHOOL", 0);
     ASSERT_EQ(PageName(), "MONITOR_SCHOOL");
@@ -400,10 +400,10 @@ TEST_F(QuickRaceChoiceRunTest, TheDrivingSchoolsTheoryChoosesTheTrackAndCarAndIt
     ASSERT_EQ(PageName(), "DRIVINGSCHOOL LESSONS");
     const auto* lessons = dynamic_cast<const Options_SchoolLessonList*>(PageGizmo("DRIVINGSCHOOL LESSON LIST"));
     ASSERT_NE(lessons, nullptr);
-    EXPECT_STREQ(lessons->GetSelectedText(), "FirstCorner");
+    EXPECT_STREQ(lessons->GetSelectedText(), "StartStraight");
     ClickGizmo("DRIVINGSCHOOL ATTEMPT");
     EXPECT_EQ(gDrivingSchool.mLessonKind, DrivingSchool::kAttempt);
-    EXPECT_EQ(gDrivingSchool.mCurrentLesson, "01_FirstCorner");
+    EXPECT_EQ(gDrivingSchool.mCurrentLesson, "01_StartStraight");
     EXPECT_FALSE(gDrivingSchool.mNodes.empty());
 
     // The attempt graded gold, as the school grades the line's last node, is recorded as the

@@ -115,6 +115,13 @@ protected:
         return button.PreRelease();
     }
     std::string Page() const { return mMenus.GetCurrentPageName(); }
+    // What was said on the error output since the last call (the fixture keeps it off the log).
+    static std::string Said()
+    {
+        std::string said = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return said;
+    }
 
     test::TempDir mDir;
     test::CurrentFolder mCurrent{mDir.Path()};
@@ -172,12 +179,30 @@ TEST_F(ReplayFilesTest, PlayHandsTheRowsFileToTheReplayManagerAndLeavesTheMenus)
         EXPECT_EQ(SETTING_REPLAY_PLAYBACK, gPlrFile.GAMEOPT_settings_type.Get());
         EXPECT_EQ(1, gMenuFlowState);
     }
-    // A broken header is the replay manager's to refuse when the session loads.
+    // A broken header is refused at the press, saying why and naming the file: the menus stay.
+    gReplayMan.SetMode(0);
+    gMenuFlowState = 0;
     Select("Broken");
+    Said();
     EXPECT_EQ(0, Press(Options_ReplayFileButton::kPlayIndex));
-    gReplayMan.SetWait([](uint32_t) {});
-    gReplayMan.Init();
+    std::string said = Said();
     EXPECT_EQ(0, gReplayMan.GetMode());
+    EXPECT_EQ(0, gMenuFlowState);
+    EXPECT_NE(said.find("Replays: the replay \"ReplayData\\Broken.Vcr\" cannot be played: it is not a replay of "
+                        "this kind or version."),
+              std::string::npos)
+        << said;
+    // Should one reach a session's load all the same, the replay manager refuses it there, says
+    // why and fails the load.
+    gReplayMan.SetPlaybackFile("ReplayData\\Broken.Vcr");
+    gReplayMan.SetMode(kReplayPlayback);
+    gReplayMan.SetWait([](uint32_t) {});
+    EXPECT_FALSE(gReplayMan.Init());
+    said = Said();
+    EXPECT_EQ(0, gReplayMan.GetMode());
+    EXPECT_NE(said.find("the replay \"ReplayData\\Broken.Vcr\" cannot be played: it is not a replay"),
+              std::string::npos)
+        << said;
 
     // A file gone since the list was filled changes nothing and leaves the list.
     gReplayMan.SetMode(0);
@@ -194,6 +219,54 @@ TEST_F(ReplayFilesTest, PlayHandsTheRowsFileToTheReplayManagerAndLeavesTheMenus)
     EXPECT_TRUE(play.IsDisabled());
     EXPECT_EQ(0, Press(Options_ReplayFileButton::kPlayIndex));
     EXPECT_EQ(-1, Press(Options_ReplayFileButton::kDeleteIndex));
+}
+
+// Every kind of damage is listed and, when played, said with its reason and the file's name;
+// the menus stay where they are.
+TEST_F(ReplayFilesTest, ADamagedReplayIsNotPlayedAndSaysWhy)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "it is not a replay of this kind or version"},
+        {"its magic alone", kRecorded.substr(0, 4), "it is not a replay of this kind or version"},
+        {"another version", kRecorded.substr(0, 4) + std::string("\x00\x00\x80\x3F", 4) + kRecorded.substr(8),
+         "it is not a replay of this kind or version"},
+        {"cut in its header", kRecorded.substr(0, 40), ""},
+        {"cut in half", kRecorded.substr(0, kRecorded.size() / 2), ""},
+        {"one byte short", kRecorded.substr(0, kRecorded.size() - 1), ""},
+        {"noise", std::string(300, '\x6B'), "it is not a replay of this kind or version"},
+        {"a folder of its name", "", "it cannot be opened"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("Damaged ") + c.what;
+        if (std::string(c.what) == "a folder of its name")
+            fs::create_directories(mDir / ("ReplayData/" + name + ".Vcr"));
+        else
+            Write(name + ".Vcr", c.bytes);
+        mList->Refill();
+        gReplayMan.SetMode(0);
+        gMenuFlowState = 0;
+        if (mList->SelectItemByText(name.c_str(), false) != 0)
+        {
+            // A folder is no replay to list.
+            EXPECT_EQ(std::string(c.what), "a folder of its name");
+            continue;
+        }
+        Said();
+        EXPECT_EQ(0, Press(Options_ReplayFileButton::kPlayIndex));
+        const std::string said = Said();
+        EXPECT_EQ(0, gReplayMan.GetMode());
+        EXPECT_EQ(0, gMenuFlowState);
+        EXPECT_NE(said.find("Replays: the replay \"ReplayData\\" + name + ".Vcr\" cannot be played: " + c.reason),
+                  std::string::npos)
+            << said;
+    }
 }
 
 TEST_F(ReplayFilesTest, DeleteRemovesTheRowsOwnFile)

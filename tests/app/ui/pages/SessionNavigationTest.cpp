@@ -97,6 +97,10 @@ TEST_F(SessionNavigationTest, NavigatorListsTheWeekendsSessionsWithTheCurrentOne
         // A championship goes by the database's keys, not the switches.
         {SETTING_CHAMPIONSHIP, false, false, false, false, "SkipPractice2", GSESS_PRACTICE1,
          "Practice 1|1| > Qualify > Warmup > Race 1 > Repair > Race 2 > Event Results|2"},
+        // The second qualifying, run as part of the first, marks the qualifying (it marked
+        // nothing: a championship's second qualifying showed no current session).
+        {SETTING_CHAMPIONSHIP, false, false, false, false, nullptr, GSESS_QUALIFY2,
+         "Practice 1 > Practice 2 > |2|Qualify|1| > Warmup > Race 1 > Repair > Race 2 > Event Results|2"},
     };
     Options_SessionNavigatorText navigator;
     for (const Case& c : cases)
@@ -158,6 +162,37 @@ TEST_F(SessionNavigationTest, NextSessionSkipsWhatTheWeekendDoesNotRunAndNamesIt
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gGameState.mSession = c.session;
         EXPECT_STREQ(Options_NextSessionButton::CaptionKey(), c.caption) << c.mode << " " << c.session;
+    }
+}
+
+// A championship whose database skips no session runs its second qualifying: the page showed
+// no way on from it (only leaving the championship was left).
+TEST_F(SessionNavigationTest, TheNextSessionButtonShowsInEverySessionThatIsNotARace)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        bool shown;
+    };
+    const Case cases[] = {
+        {SETTING_CHAMPIONSHIP, GSESS_QUALIFY, true}, {SETTING_CHAMPIONSHIP, GSESS_QUALIFY2, true},
+        {SETTING_CHAMPIONSHIP, GSESS_WARMUP, true},  {SETTING_CHAMPIONSHIP, GSESS_RACE1, false},
+        {SETTING_RACE, GSESS_PRACTICE2, true},       {SETTING_RACE, GSESS_RACE2, false},
+        {SETTING_TESTDAY, GSESS_TESTDAY, false},
+    };
+    gGameDatabase.Clear();
+    RunSwitches(true, true, true, true);
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        Options_NextSessionButton button;
+        Place(button, 10, 10, 200, 40);
+        button.OnUpdate();
+        EXPECT_EQ(button.IsVisible(), c.shown) << c.mode << " " << c.session;
+        EXPECT_EQ(button.IsDisabled(), !c.shown) << c.mode << " " << c.session;
+        EXPECT_EQ(gGameState.mSession, c.session) << "nothing skipped";
     }
 }
 
@@ -260,7 +295,14 @@ TEST_F(SessionNavigationTest, PostRaceNavigationWaitsForTheRacesLastCar)
             test::RaceField::At(i).mFinishStatus = c.allFinished ? FINISH_FINISHED : FINISH_RUNNING;
         button.OnUpdate();
         EXPECT_EQ(button.IsDisabled(), c.disabled) << c.mode << " " << c.session << " " << c.allFinished;
+        EXPECT_TRUE(button.IsVisible());
     }
+    // A championship's results go on by the season's own button: this one, which does nothing
+    // there, is not shown beside it.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    gGameState.mSession = GSESS_RACE1;
+    button.OnUpdate();
+    EXPECT_FALSE(button.IsVisible());
 }
 
 TEST_F(SessionNavigationTest, LeaveTrackNamesTheEventAndTheReturnPage)
@@ -325,6 +367,39 @@ TEST_F(SessionNavigationTest, BackToTheCarIsBarredWhereThePlayerCannotDrive)
     }
     for (int32_t i = 0; i < 3; ++i)
         test::RaceField::At(i).mFinishStatus = FINISH_RUNNING;
+}
+
+// The drive button says what the player goes out to do: a qualifying run is no practice run
+// (the qualifying page asked for one), and a time trial runs no race.
+TEST_F(SessionNavigationTest, TheDriveButtonSaysWhatTheSessionIsFor)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        const char* caption;
+        const char* description;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_PRACTICE1, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
+        {SETTING_RACE, GSESS_QUALIFY, "QUALIFY", "SET A QUALIFYING TIME ON THE TRACK"},
+        {SETTING_CHAMPIONSHIP, GSESS_QUALIFY2, "QUALIFY", "SET A QUALIFYING TIME ON THE TRACK"},
+        {SETTING_RACE, GSESS_WARMUP, "DRIVE", "DO A PRACTICE RUN ON THE TRACK"},
+        {SETTING_RACE, GSESS_RACE1, "RACE", "START THE RACE"},
+        {SETTING_DRIVERDUEL, GSESS_PRACTICE1, "START DUEL", "HIT THE TRACK AND START THE DUEL"},
+        {SETTING_TIMETRIAL, GSESS_PRACTICE1, "DRIVE", "DRIVE TIMED LAPS AGAINST THE CLOCK"},
+    };
+    Options_ToRealtimeButton button;
+    Place(button, 10, 10, 200, 40);
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mSession = c.session;
+        button.OnUpdate();
+        EXPECT_EQ(std::string(button.mCaption1.GetText()), c.caption) << c.mode << " " << c.session;
+        EXPECT_EQ(std::string(button.mCaption2.GetText()), c.description) << c.mode << " " << c.session;
+    }
+    gGameState.mSession = GSESS_PRACTICE1;
 }
 
 TEST_F(SessionNavigationTest, JustRaceSetsAShortWeekendAgainstADrawnField)

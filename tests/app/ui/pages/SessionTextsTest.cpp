@@ -102,6 +102,8 @@ TEST_F(SessionTextsTest, TimeTextBySessionClockAndNetwork)
         {NETCOMM_MODE_NONE, GSESS_PRACTICE1, GPHASE_GREEN, 0, 0.0f, 225.9f, 5, 100.0, "02:05", false},
         {NETCOMM_MODE_NONE, GSESS_QUALIFY, GPHASE_GREEN, 0, 0.0f, 100.0f, 5, 100.0, "00:00", false},
         {NETCOMM_MODE_NONE, GSESS_QUALIFY, GPHASE_GREEN, 1, 0.0f, 900.0f, 5, 100.0, "Paused", false},
+        // A session finished by the computer is over, not paused, though the view is.
+        {NETCOMM_MODE_NONE, GSESS_PRACTICE2, GPHASE_CHECKERED, 1, 0.0f, 100.0f, 5, 100.0, "00:00", false},
         {NETCOMM_MODE_NONE, GSESS_TESTDAY, GPHASE_GREEN, 0, 0.0f, 900.0f, 5, 100.0, "--:--", false},
     };
     for (const Case& c : cases)
@@ -190,6 +192,50 @@ TEST_F(SessionTextsTest, PitTextsSayWhatTheCrewDoes)
     timer.Update();
     EXPECT_STREQ(timer.GetCaptionText(), "7.3");
     pit = PitModel();
+}
+
+// Each race says where its laps come from and what makes its grid (the quick race ran 3 laps
+// and the weekend 5, and the quick race a second race on a reversed grid, with nothing saying
+// why); nothing outside the races.
+TEST_F(SessionTextsTest, ARaceSaysWhereItsLapsComeFromAndWhatMakesItsGrid)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t difficulty;
+        int32_t session;
+        const char* reverse; // the database's count, or none
+        const char* text;
+    };
+    const Case cases[] = {
+        {SETTING_QUICKRACE, 1, GSESS_RACE1, "8",
+         "THE LAPS ARE THE QUICK RACE DIFFICULTY'S|RACE 1 OF 2: ITS RESULT SETS THE GRID OF RACE 2"},
+        {SETTING_RACE, 1, GSESS_RACE2, "8",
+         "THE LAPS ARE THE RACE LAPS OF THE RACE OPTIONS|RACE 2: THE FIRST 3 OF RACE 1 START IN REVERSE ORDER"},
+        {SETTING_RACE, 1, GSESS_RACE2, "2",
+         "THE LAPS ARE THE RACE LAPS OF THE RACE OPTIONS|RACE 2: THE FIRST 2 OF RACE 1 START IN REVERSE ORDER"},
+        {SETTING_CHAMPIONSHIP, 1, GSESS_RACE2, nullptr,
+         "THE LAPS ARE THE CHAMPIONSHIP'S RACE LENGTH|RACE 2: THE GRID IS THE RESULT OF RACE 1"},
+        {SETTING_RACE, 1, GSESS_QUALIFY, "8", ""},
+    };
+    const int32_t cars = gNumVehicles;
+    gDynMan.SetNumVehicles(3);
+    gPlrFile.GAMEOPT_race_distance_in_laps.Set(1);
+    gPlrFile.RACECOND_races_in_event.Set(2);
+    for (const Case& c : cases)
+    {
+        gGameDatabase.Clear();
+        if (c.reverse != nullptr)
+            gGameDatabase.AddNode("SecondRaceReverseStartOrderCount", c.reverse, "", nullptr);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_difficulty.Set(c.difficulty);
+        gGameState.mSession = c.session;
+        EXPECT_EQ(Options_RaceFormatText::Text(), c.text) << c.mode << " " << c.session;
+    }
+    gGameDatabase.Clear();
+    gDynMan.SetNumVehicles(cars);
+    gPlrFile.GAMEOPT_settings_type.Reset();
+    gPlrFile.GAMEOPT_difficulty.Reset();
 }
 
 } // namespace

@@ -25,6 +25,12 @@
 #include "support/MenuResources.h"
 #include "support/TempDir.h"
 
+#include "app/shell/Options.h"
+
+#include "app/ui/StartMenus.h"
+
+#include "app/player/SettingsMode.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -274,6 +280,28 @@ TEST_F(TimeTrialFilesTest, TheStatisticsShowTheSelectedLapWithItsAidsInTheirFont
     // A file whose record cannot be read leaves the box empty.
     stats.Rebuild((mDir / "TimeAttack/missing.ta").c_str());
     EXPECT_EQ(stats.GetCount(), 0);
+}
+
+// Back in the menus after a time trial the statistics are emptied and fill again from the lap
+// still selected.
+TEST_F(TimeTrialFilesTest, TheStatisticsFillAgainAfterTheSession)
+{
+    WriteLap("Mia.ta", Lap{"Mia", "Falcon GT", 83.4567f, 2});
+    mMenus.list.Refill();
+    mMenus.list.SelectItem(1, false);
+    mMenus.stats.Update();
+    ASSERT_GT(mMenus.stats.GetCount(), 0);
+    OptionsScreens* const previous = gOptionsObjectPtr;
+    gOptionsObjectPtr = &mMenus;
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TIMETRIAL);
+    gOptions.ReturnToMenus();
+    EXPECT_EQ(mMenus.stats.GetCount(), 0);
+    mMenus.stats.Update();
+    EXPECT_EQ(Rows(mMenus.stats).front(), "Player:\t Mia");
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gOptionsObjectPtr = previous;
+    gMenuFlowState = MENU_STAY;
 }
 
 TEST_F(TimeTrialFilesTest, ALapSavesUnderTheProfileAndItsTimeAndReplacesAFileOnlyWhenConfirmed)

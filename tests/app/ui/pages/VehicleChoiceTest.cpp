@@ -214,6 +214,41 @@ TEST_F(VehicleChoiceTest, TheCarButtonWalksTheWholeListAndTheTeamButtonMatchesDr
     }
 }
 
+// A choice button without its caption (a damaged menu file) and a profile's car that is not
+// installed are said once each, naming the button and where its file defines it, never in a
+// box; the buttons show no choice and the player file stays as it was.
+TEST_F(VehicleChoiceTest, AButtonWithoutItsCaptionAndACarNotInstalledAreSaidOnce)
+{
+    Options_SelectMakeButton make;
+    make.SetName("MAKE BUTTON");
+    make.mDefinedAt = "\"UIData\\Broken.mnu\", line 12";
+    Options_SelectTeamButton team;
+    APP_Button_Select_Car car;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        make.OnPageEnter();
+        team.OnPageEnter();
+        car.OnPageEnter();
+        EXPECT_EQ(make.OnUpdate(), 0);
+        EXPECT_EQ(team.OnUpdate(), 0);
+        EXPECT_EQ(car.OnUpdate(), 0);
+    }
+    gPlrFile.DRIVER_vehicle_file.Set("GameData\\Teams\\Gone\\gone.car");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(car.OnUpdate(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string caption = "The car choice button \"MAKE BUTTON\" (menu file \"UIData\\Broken.mnu\", line 12) has no "
+                                "caption 3 to name its choice (\"strlen(mCaption3.GetString()) != 0\").\n";
+    EXPECT_NE(said.find(caption), std::string::npos) << said;
+    EXPECT_EQ(said.find(caption, said.find(caption) + 1), std::string::npos) << said;
+    const std::string gone = "The profile's car \"GameData\\Teams\\Gone\\gone.car\" is not installed";
+    EXPECT_NE(said.find(gone), std::string::npos) << said;
+    EXPECT_EQ(said.find(gone, said.find(gone) + 1), std::string::npos) << said;
+    EXPECT_EQ(make.mState & GIZMO_DOWN, 0);
+    EXPECT_EQ(VehicleFile(), "GameData\\Teams\\Gone\\gone.car");
+}
+
 // The localisation's own button is there only for the players of that localisation: in any
 // other it can be neither seen nor pressed.
 TEST_F(VehicleChoiceTest, TheLocalisationsButtonShowsOnlyInItsLocalisation)

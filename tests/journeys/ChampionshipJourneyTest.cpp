@@ -5,6 +5,8 @@
 // weekend ends on the season's standings with the season moved on.
 #include "app/support/ScriptedGameRun.h"
 
+#include "app/support/ListRows.h"
+
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/player/PlayerFile.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,8 +94,9 @@ protected:
             .Click("RACE")
             .WaitForPage("GAME MODE", 60)
             .Click("CHAMPIONSHIP")
-            .WaitForPage("CHAMPIONSHIP MAIN", 60)
-            .ContinueTo(seasonPage, 600);
+            .WaitForPage("CHAMPIONSHIP MAIN", 60);
+        if (seasonPage != nullptr)
+            mScript.ContinueTo(seasonPage, 600);
     }
 
     // The script's last step leaves the program as a close of its window does; the run, and
@@ -147,7 +151,8 @@ TEST_F(ChampionshipSeasonRunTest, ANewSeasonStartsAtItsFirstEventIsSavedAtOnceAn
     // Every other car of the sample's touring classes has its driver in the season.
     EXPECT_GT(started.opponents, 5);
     EXPECT_EQ(started.aborted, 0);
-    EXPECT_NE(summary.find("1 / 0"), std::string::npos) << summary;
+    // No race run: no place yet (it read "1 / 0 points", first before any race).
+    EXPECT_NE(summary.find("- / 0 points"), std::string::npos) << summary;
     EXPECT_EQ(saved.race, 0);
     EXPECT_EQ(saved.opponents, started.opponents);
     const std::string career = test::TempDir::Read(mDir / kCareerFile);
@@ -374,17 +379,161 @@ TEST_F(ChampionshipSeasonRunTest, TheSummaryStartsTheNextEventWhoseRacesMoveTheS
     EXPECT_EQ(saved.race, 2);
 }
 
+// The session's page shown and its session the one awaited.
+test::MenuScript& OnToSession(test::MenuScript& script, int32_t session, const char* what)
+{
+    return script.Click("MONITOR_SINGLE NEXT SESSION", 600)
+        .WaitFor(what, 3000, [session] { return gGameState.mSession == session; })
+        .WaitForPage("MONITOR_SINGLE", 600);
+}
+
+std::vector<std::string> TableRows(const char* gizmo)
+{
+    std::vector<std::string> rows;
+    const auto* list =
+        gOptionsObjectPtr != nullptr ? dynamic_cast<const Options_SelectBox*>(gOptionsObjectPtr->FindGizmo(gizmo)) : nullptr;
+    if (list != nullptr)
+        for (int32_t row = 0; row < list->GetCount(); ++row)
+            rows.push_back(list->GetItemText(row));
+    return rows;
+}
+
+// A season of two events whose database skips no session: the first event runs its practices,
+// both qualifyings (the second had no way on) and its warm-up, each finished by the computer,
+// and both races; the season's points move on after each race, the standings page shows the
+// drivers' and teams' tables by the season's points, and the season's summary starts the next
+// event at its first practice.
+TEST_F(ChampionshipSeasonRunTest, AnEventRunsEverySessionToItsStandingsAndTheNextEvent)
+{
+    std::string database = test::TempDir::Read(mDir / kDatabaseFile);
+    const std::string order = "SceneOrder\n{\n";
+    const size_t at = database.find(order);
+    ASSERT_NE(at, std::string::npos);
+    database.insert(at + order.size(), "  2006_Eastmoor\n  {\n  }\n");
+    mDir.Write(kDatabaseFile, database);
+
+    std::vector<int32_t> sessions;
+    float pointsAfterRace1 = -1.0f;
+    float pointsAfterRace2 = -1.0f;
+    std::vector<std::string> drivers;
+    std::vector<std::string> teams;
+    std::vector<float> seasonPoints;
+    int32_t participants = 0;
+    int32_t nextEventSession = -1;
+    int32_t nextEventRace = -1;
+    auto note = [&sessions] {
+        if (sessions.empty() || sessions.back() != gGameState.mSession)
+            sessions.push_back(gGameState.mSession);
+        return true;
+    };
+    mScript.Click("RESUMEORNEW_CHAMP NEW SEASON")
+        .WaitForPage("SUMMARY_CHAMP", 60)
+        .Click("SUMMARY_CHAMP START EVENT")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .WaitFor("practice 1", 60, [&] { return gGameState.mSession == GSESS_PRACTICE1 && note(); });
+    OnToSession(mScript, GSESS_PRACTICE2, "practice 2").WaitFor("noted", 2, note);
+    OnToSession(mScript, GSESS_QUALIFY, "qualifying").WaitFor("noted", 2, note);
+    OnToSession(mScript, GSESS_QUALIFY2, "the second qualifying")
+        .WaitFor("noted", 2, note)
+        .Click("MONITOR_SINGLE FINISH SESSION")
+        .WaitFor("the second qualifying finished", 600, [] {
+            const Options_Gizmo* finish = gOptionsObjectPtr->FindGizmo("MONITOR_SINGLE FINISH SESSION");
+            return finish != nullptr && finish->IsDisabled();
+        });
+    OnToSession(mScript, GSESS_WARMUP, "warm-up").WaitFor("noted", 2, note);
+    OnToSession(mScript, GSESS_RACE1, "race 1").WaitFor("noted", 2, note);
+    LeaveTheRaceAndGoOn(mScript, "REPAIRPAGE")
+        .Step("the points after race 1", 2,
+              [&](int32_t) {
+                  pointsAfterRace1 = LeadersPoints();
+                  return true;
+              })
+        .ContinueTo("MONITOR_SINGLE", 600)
+        .WaitFor("race 2", 3000, [&] { return gGameState.mSession == GSESS_RACE2 && note(); });
+    LeaveTheRaceAndGoOn(mScript, "DRIVERSTANDING_CHAMP")
+        .WaitFor("the standings' tables", 60,
+                 [&] {
+                     drivers = TableRows("DRIVERSTANDING_CHAMP DRIVERS");
+                     teams = TableRows("DRIVERSTANDING_CHAMP TEAMS");
+                     return !drivers.empty() && !teams.empty();
+                 })
+        .Step("the season's points", 2,
+              [&](int32_t) {
+                  pointsAfterRace2 = LeadersPoints();
+                  if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+                  {
+                      participants = static_cast<int32_t>(season->Participants().size());
+                      for (const SeasonDriver* driver : season->Participants())
+                          seasonPoints.push_back(driver->SeasonPoints);
+                  }
+                  return true;
+              })
+        // Escape goes on from the standings as their continue button does.
+        .Tap(test::MenuScript::kEscape)
+        .WaitForPage("RESUMEORNEW_CHAMP", 600)
+        .Click("RESUMEORNEW_CHAMP RESUME SEASON")
+        .WaitForPage("SUMMARY_CHAMP", 60)
+        .Click("SUMMARY_CHAMP START EVENT")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .WaitFor("the next event", 60, [&] {
+            nextEventSession = gGameState.mSession;
+            if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+                nextEventRace = season->CurrentRace;
+            return nextEventSession == GSESS_PRACTICE1;
+        });
+    const SeasonSeen saved = Run();
+
+    EXPECT_EQ(sessions, (std::vector<int32_t>{GSESS_PRACTICE1, GSESS_PRACTICE2, GSESS_QUALIFY, GSESS_QUALIFY2,
+                                              GSESS_WARMUP, GSESS_RACE1, GSESS_RACE2}));
+    // The season's points move on after each race.
+    EXPECT_GT(pointsAfterRace1, 0.0f);
+    EXPECT_GT(pointsAfterRace2, pointsAfterRace1);
+    // One row a driver of the season, by his points; the teams' table sums them.
+    ASSERT_EQ(static_cast<int32_t>(drivers.size()), participants);
+    std::sort(seasonPoints.begin(), seasonPoints.end(), std::greater<float>());
+    for (size_t row = 0; row < drivers.size(); ++row)
+    {
+        const std::vector<std::string> columns = test::RowColumns(drivers[row]);
+        ASSERT_EQ(columns.size(), 4u) << drivers[row];
+        EXPECT_EQ(columns[3], std::to_string(static_cast<int32_t>(seasonPoints[row]))) << drivers[row];
+    }
+    EXPECT_EQ(test::RowColumns(drivers.front())[0], "1");
+    EXPECT_GE(teams.size(), 2u);
+    // The next event begins at its first practice, the season at its third race.
+    EXPECT_EQ(nextEventSession, GSESS_PRACTICE1);
+    EXPECT_EQ(nextEventRace, 2);
+    EXPECT_EQ(saved.race, 2);
+}
+
 class CustomChampionshipSeasonRunTest : public ChampionshipSeasonRunTest
 {
 protected:
-    // The sample's custom championship as a database the profile names (a bare file name of the
-    // game-data folder).
+    // The sample's custom championship chosen from the championship page's list of custom
+    // championships (it was in no list: a profile had to name it), and its season page. The row
+    // is chosen as its click chooses it: the null device measures no text, so its lists place
+    // no row under the pointer.
     void SetUp() override
     {
-        Begin("ChampGDB=\"Custom_Club_Cup.gdb\"\n", "CUSTOM_CHAMP");
-        mDir.Write("GameData/Custom_Club_Cup.gdb",
-                   test::TempDir::Read(mDir / "GameData/Championships/Custom/Club_Cup.gdb"));
+        Begin("", nullptr);
+        mScript
+            .WaitFor("the custom championships", 60,
+                     [this] { return (mCustomRows = TableRows("CHAMPIONSHIP MAIN CUSTOM")).size() == 1; })
+            .Do("choose the club cup",
+                [] {
+                    auto* list = dynamic_cast<Options_SelectBox*>(gOptionsObjectPtr->FindGizmo("CHAMPIONSHIP MAIN CUSTOM"));
+                    list->SelectItemByText("Chicane Club Cup", false);
+                })
+            .Do("the database chosen", [this] { mChampionship = gPlrFile.GAMEOPT_champgdb.Get().c_str(); })
+            .ContinueTo("CUSTOM_CHAMP", 600);
     }
+    void TearDown() override
+    {
+        EXPECT_EQ(mCustomRows, std::vector<std::string>{"Chicane Club Cup"});
+        EXPECT_EQ(mChampionship, "Championships\\Custom\\Club_Cup.gdb");
+        ChampionshipSeasonRunTest::TearDown();
+    }
+    std::vector<std::string> mCustomRows;
+    std::string mChampionship;
 };
 
 // A custom championship's start begins its season as the official one does, at full length, on
