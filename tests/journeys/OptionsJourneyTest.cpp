@@ -5,12 +5,14 @@
 
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_SpinBox.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -98,6 +100,61 @@ TEST_F(OptionsJourneyTest, GraphicsValuesChangeByKeysAndArrowsAndAreKept)
     EXPECT_EQ(mScript.Failure(), "");
     EXPECT_EQ(keptDetail, "Medium");
     EXPECT_EQ(keptShadows, "High");
+}
+
+// The names of the shown page's gizmos lit now (by the pointer or the keys), in page order.
+std::vector<std::string> LitGizmos()
+{
+    std::vector<std::string> lit;
+    Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
+    for (Options_Gizmo* gizmo = page != nullptr ? page->mFirstGizmo : nullptr; gizmo != nullptr;
+         gizmo = gizmo->GetNextSibling())
+    {
+        if (gizmo->CanFocus() && !gizmo->IsDisabled() && gizmo->GetState() >= GIZMO_FOCUSED)
+            lit.push_back(gizmo->GetName());
+    }
+    return lit;
+}
+
+// A player clicks the shadows' left arrow and, the pointer resting there, presses Down: the
+// next row (the shadow map) is the one lit, not the row under the pointer as well, and Left
+// steps the lit row, not the one the pointer rests on. The pointer moved onto the smoke's
+// increase arrow has the lead back: that row alone is lit.
+TEST_F(OptionsJourneyTest, TheKeysLeadTheFocusWhileThePointerRests)
+{
+    std::string shadows, map, shadowsAfter, mapAfter;
+    std::vector<std::string> litByKeys, litByPointer;
+    mScript.Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("GRAPHICS")
+        .WaitForPage("GRAPHICS OPTIONS", 60)
+        .Click("SHADOWS LESS")
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                shadows = ValueOf("SHADOWS");
+                map = ValueOf("SHADOW MAP");
+            })
+        .Press(test::MenuScript::kDown)
+        .Idle(2)
+        .Do("note the lit rows", [&] { litByKeys = LitGizmos(); })
+        .Press(test::MenuScript::kLeft)
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                shadowsAfter = ValueOf("SHADOWS");
+                mapAfter = ValueOf("SHADOW MAP");
+            })
+        .PointAt("SMOKE MORE")
+        .Idle(2)
+        .Do("note the lit rows", [&] { litByPointer = LitGizmos(); })
+        .CloseWindow();
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(litByKeys, std::vector<std::string>{"SHADOW MAP"});
+    EXPECT_EQ(shadowsAfter, shadows) << "the row under the resting pointer";
+    EXPECT_NE(mapAfter, map) << "the row the keys lit";
+    EXPECT_EQ(litByPointer, std::vector<std::string>{"SMOKE"});
 }
 
 // The driving aids page: the keys light the antilock brakes and step them down, the pointer on
