@@ -168,7 +168,6 @@ bool DrawnAndLights(const Options_Gizmo& box)
     return true;
 }
 
-
 // The setup's position of a single setting.
 int32_t Position(int32_t setting)
 {

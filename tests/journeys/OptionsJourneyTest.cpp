@@ -30,7 +30,6 @@ std::string ValueOf(const char* name)
     return box != nullptr ? box->GetText() : "";
 }
 
-
 class OptionsJourneyTest : public test::ScriptedGameRun
 {
 protected:
