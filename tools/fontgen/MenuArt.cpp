@@ -81,6 +81,17 @@ uint32_t MenuButton(int32_t x, int32_t y, uint32_t)
     return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
 }
 
+// The replay position slider's track, as long as the slider: normal and focused.
+constexpr int32_t kMenuSliderWidth = 800;
+constexpr int32_t kMenuSliderHeight = 24;
+
+template <int32_t State>
+uint32_t MenuSliderTrack(int32_t x, int32_t y, uint32_t)
+{
+    const bool edge = x == 0 || x == kMenuSliderWidth - 1 || y == 0 || y == kMenuSliderHeight - 1;
+    return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
+}
+
 template <bool Right>
 uint32_t MenuArrow(int32_t x, int32_t y, uint32_t)
 {
@@ -272,6 +283,8 @@ constexpr MenuImage kMenuImages[] = {
      &MenuSpinRow<SPIN_ROW_PRESSED_MORE>},
     {"UIData/Menu/Common/MenuArt_SpinRow_Disabled.tga", kSpinRowWidth, kSpinRowHeight,
      &MenuSpinRow<SPIN_ROW_DISABLED>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<0>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track_Focus.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<1>},
 };
 
 } // namespace

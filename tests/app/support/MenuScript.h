@@ -135,6 +135,8 @@ public:
     static std::string ShownPage();
     // The name of the gizmo the keys lit on that page; "" for none.
     static std::string LitGizmo();
+    // The first caption of those menus' gizmo of that name, as it shows; "" without it.
+    static std::string CaptionOf(const std::string& gizmo);
 
 private:
     struct Entry

@@ -1,8 +1,8 @@
 // The shipped menu art is what the generator makes today, and each picture reads back at its
 // size; the button's states differ, the check box's set states carry the mark, the setup
 // lists' symbols differ when selected, the weather pictures differ by condition, the garage
-// rows light the arrow pointed at and the value's panel, and the helmet is its shell on the
-// background.
+// rows light the arrow pointed at and the value's panel, the slider track's focus shows at its
+// edge and the helmet is its shell on the background.
 #include "tools/fontgen/MenuArt.h"
 
 #include "engine/device/zelkImageFile.h"
@@ -34,7 +34,8 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
                           {256, 32},   {32, 32},    {32, 32},   {16, 16},  {16, 16},  {16, 16},
                           {16, 16},    {16, 16},    {16, 16},   {16, 16},  {16, 16},  {16, 16},
                           {16, 16},    {48, 48},    {48, 48},   {48, 48},  {192, 28}, {192, 28},
-                          {192, 28},   {192, 28},   {192, 28},  {192, 28}, {64, 48}};
+                          {192, 28},   {192, 28},   {192, 28},  {192, 28}, {800, 24}, {800, 24},
+                          {64, 48}};
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
     ASSERT_EQ(files.size(), std::size(sizes));
     for (size_t i = 0; i < files.size(); ++i)
@@ -77,7 +78,9 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
         EXPECT_NE(PixelAt(images[state], 120, 14), PixelAt(row, 120, 14)) << "the panel lights";
     EXPECT_NE(PixelAt(images[28], moreArrow, arrowY), PixelAt(row, moreArrow, arrowY)) << "disabled";
     EXPECT_EQ(PixelAt(row, 49, 14), 0u) << "between the arrows and the panel";
-    EXPECT_NE(PixelAt(images[29], 20, 36), PixelAt(images[29], 1, 1)) << "the helmet's shell";
+    // The slider's track, focused in the accent at its edge.
+    EXPECT_NE(PixelAt(images[29], 0, 12), PixelAt(images[30], 0, 12)) << "the track, focused or not";
+    EXPECT_NE(PixelAt(images[31], 20, 36), PixelAt(images[31], 1, 1)) << "the helmet's shell";
 }
 
 } // namespace
