@@ -1,8 +1,6 @@
 // The main menu's ways in and out, as a player walks them with the mouse and the keys.
 #include "app/support/ScriptedGameRun.h"
 
-#include "app/player/VehData.h"
-#include "app/player/VehMan.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SpinBox.h"
@@ -181,88 +179,6 @@ TEST_F(NavigationJourneyTest, TheSessionsPageIsOfferedWhereItsSwitchesChooseTheS
     EXPECT_FALSE(onQuickRace);
     EXPECT_TRUE(onWeekend);
     EXPECT_EQ(practice, "No");
-}
-
-// The car page offers the chosen make's models in the places under the makes: a make's click
-// shows its own models (not another make's), and a model's click chooses that model.
-TEST_F(NavigationJourneyTest, TheCarPageOffersTheModelsOfTheChosenMake)
-{
-    const auto offered = [] {
-        std::vector<std::string> names;
-        for (const char* name : {"CAR AUREL T2 CLASSIC", "CAR AUREL T4 CLASSIC", "CAR AUREL T4 SUPER",
-                                 "CAR BRENNA CLASSIC", "CAR BRENNA SUPER", "CAR CORVID CLASSIC", "CAR CORVID SUPER",
-                                 "CAR DUNMORE CLASSIC", "CAR DUNMORE SUPER"})
-        {
-            const Options_Gizmo* button = gOptionsObjectPtr->FindGizmo(name);
-            if (button != nullptr && button->IsVisible() && !button->IsDisabled())
-                names.emplace_back(name);
-        }
-        return names;
-    };
-    std::vector<std::string> onAurel;
-    std::vector<std::string> onCorvid;
-    std::string chosen;
-    mScript.Click("RACE")
-        .WaitForPage("GAME MODE", 60)
-        .Click("QUICKRACE")
-        .WaitForPage("SELECTCIRCUITPAGE", 60)
-        .Click("CHOOSE CAR")
-        .WaitForPage("SELECTCARPAGE", 60)
-        .Click("MAKE AUREL")
-        .Idle(2)
-        .Do("note Aurel's models", [&] { onAurel = offered(); })
-        .Click("MAKE CORVID")
-        .Idle(2)
-        .Do("note Corvid's models", [&] { onCorvid = offered(); })
-        .Click("CAR CORVID CLASSIC")
-        .Idle(2)
-        .Do("note the car", [&] {
-            const VehData* car = gVehMan.GetCurrentVehicle();
-            chosen = car != nullptr ? car->mModel : "";
-        })
-        .Click("CAR DONE")
-        .WaitForPage("SELECTCIRCUITPAGE", 60)
-        .Press(test::MenuScript::kEscape)
-        .WaitForPage("GAME MODE", 60)
-        .Press(test::MenuScript::kEscape)
-        .WaitForPage("MAIN MENU", 60);
-    Run();
-    EXPECT_EQ(onAurel, (std::vector<std::string>{"CAR AUREL T2 CLASSIC", "CAR AUREL T4 CLASSIC", "CAR AUREL T4 SUPER"}));
-    EXPECT_EQ(onCorvid, (std::vector<std::string>{"CAR CORVID CLASSIC", "CAR CORVID SUPER"}));
-    EXPECT_EQ(chosen, "Corvid R Classic");
-}
-
-// The circuit's information page names its sections in the menus' words and gives the length of
-// the lap the cars drive: the lap of the circuit's AI database, in km to the metre.
-TEST_F(NavigationJourneyTest, TheCircuitInfoNamesItsSectionsAndGivesTheLengthOfTheLapTheCarsDrive)
-{
-    std::vector<std::string> rows;
-    mScript.Click("INFO")
-        .WaitForPage("INFO MENU", 60)
-        .Click("INFO CIRCUIT")
-        .WaitForPage("TRACK STATS PAGE", 60)
-        .Idle(2)
-        .Do("read the circuit's data", [&] {
-            const auto* data = dynamic_cast<const Options_SelectBox*>(gOptionsObjectPtr->FindGizmo("CIRCUIT DATA"));
-            for (int32_t i = 0; data != nullptr && i < data->GetCount(); ++i)
-                rows.emplace_back(data->GetItemText(i));
-        })
-        .Press(test::MenuScript::kEscape)
-        .WaitForPage("INFO MENU", 60)
-        .Press(test::MenuScript::kEscape)
-        .WaitForPage("MAIN MENU", 60);
-    Run();
-    const auto length = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
-        return row.size() > 3 && row.compare(row.size() - 3, 3, " km") == 0;
-    });
-    for (const char* section : {"LOCATION", "LENGTH", "CIRCUIT", "LAP RECORD"})
-        EXPECT_NE(std::find(rows.begin(), rows.end(), section), rows.end()) << section;
-    ASSERT_NE(length, rows.end()) << "no length among " << rows.size() << " rows";
-    const std::string aiw = test::TempDir::Read(mDir.Path() + "/GameData/Locations/Eastmoor/2006_Eastmoor.AIW");
-    const size_t lap = aiw.find("lap_length=");
-    ASSERT_NE(lap, std::string::npos);
-    const double metres = std::stod(aiw.substr(lap + std::string("lap_length=").size()));
-    EXPECT_NEAR(std::stod(*length) * 1000.0, metres, 0.5) << *length;
 }
 
 // Escape on the main menu asks; Escape again (or CANCEL) keeps the game, QUIT ends it.

@@ -1,7 +1,6 @@
 // The button of one car model on the car-choice pages ("APP_Button_Select_Car"): captions 1
 // and 3 hold the model. It shows selected while the player's car is that model, and a click on
-// another model chooses the first selectable car of the whole vehicle list with that model. It
-// shows (and takes the mouse and the keys) only while the player's car is of the model's make.
+// another model chooses the first selectable car of the whole vehicle list with that model.
 #pragma once
 
 #include "app/ui/APP_Button_Multiline.h"

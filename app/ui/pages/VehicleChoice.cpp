@@ -76,18 +76,6 @@ bool FoundChoice(const Options_Gizmo& button, const VehData* vd)
     return vd != nullptr && HasChoiceCaption(button);
 }
 
-// The first record of the whole vehicle list with the model (in any case); null when none.
-const VehData* FirstVehicleOfModel(const char* model)
-{
-    for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
-    {
-        const VehData* vd = gVehMan.GetVehicle(i);
-        if (vd != nullptr && platform::EqualsNoCase(vd->mModel, model))
-            return vd;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 const VehData* ChosenVehicleOfPlayer()
@@ -217,12 +205,6 @@ int32_t APP_Button_Select_Car::OnUpdate()
 {
     const VehData* vd = ChosenVehicleOfPlayer();
     const bool found = FoundChoice(*this, vd);
-    const VehData* ofModel = FirstVehicleOfModel(mCaption3.c_str());
-    // A model of another make than the chosen car's is not offered: the page's model buttons
-    // are the chosen make's, and the others' stand hidden in their places.
-    const bool shown = found && ofModel != nullptr && platform::EqualsNoCase(ofModel->mMake, vd->mMake);
-    SetVisible(shown);
-    SetDisabled(!shown);
     ApplySelection(found && platform::EqualsNoCase(vd->mModel, mCaption3.c_str()));
     return 0;
 }

@@ -86,7 +86,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("CHOOSE CAR")
         .WaitForPage("SELECTCARPAGE", 60)
         .Click("MAKE BRENNA")
-        .Click("CAR BRENNA CLASSIC")
+        .ClickButtonIn("MODELS", "Brenna T3 Classic")
         .Click("CAR DONE")
         .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("EASTMOOR")
