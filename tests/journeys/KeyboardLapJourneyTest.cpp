@@ -130,8 +130,8 @@ TEST_F(KeyboardLapJourneyTest, ALapDrivenWithTheArrowKeysIsTimedSavedAndItsGhost
                   return true;
               })
         .Tap(MenuScript::kEscape)
-        .WaitForPage("ESC MENU", 60)
-        .Click("ESC QUIT")
+        .WaitForPage("TTESC MENU", 60)
+        .Click("TTESC QUIT")
         .WaitForPage("MONITOR_TIMETRIAL", 600)
         .Click("MONITOR_TIMETRIAL LAPS")
         .WaitForPage("TIMETRIAL FILES", 60)
