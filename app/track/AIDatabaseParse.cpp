@@ -3,6 +3,7 @@
 #include "app/track/AIDatabase.h"
 
 #include "app/core/Trace.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
