@@ -114,29 +114,24 @@ bool ReadMenuFile(OptionsScreens& menus, const char* name)
     return false;
 }
 
-// The main menu file ends by showing its first page: one empty, cut short or damaged shows none,
-// and the screen would stay blank. Its main page is shown where the file still has it;
-// without it no page can show, and the game stops with status 1. Both are said, naming the file.
-// Without the file at all the menus are only what the game adds to them (said once).
+// The main menu file ends by showing its first page: one missing, empty, cut short or damaged
+// shows none, and the screen would stay blank. Its main page is shown where the file still has
+// it; without it no page can show, and the game stops with status 1. Each is said, naming the file.
 bool ShowsAPage(OptionsScreens& menus, bool opened)
 {
     const std::string file = platform::ResolveDataPath(kMainMenuFiles[0]);
-    if (!opened)
-    {
-        SayDataErrorOnce("The menu file \"" + file + "\" cannot be opened: the menus have none of its pages");
+    if (opened && menus.GetCurrentPageName() != nullptr)
         return true;
-    }
-    if (menus.GetCurrentPageName() != nullptr)
-        return true;
-    if (menus.FindPage(kMainMenuPage) != nullptr)
+    if (opened && menus.FindPage(kMainMenuPage) != nullptr)
     {
         SayDataError("The menu file \"" + file + "\" does not show its first page (it may be cut short): the page \"" +
                      kMainMenuPage + "\" is shown");
         menus.GoToPageByName(kMainMenuPage, 0);
         return true;
     }
-    SayDataError("The menu file \"" + file + "\" shows no page (it is missing, empty, cut short or damaged): the "
-                 "game cannot show its menus and stops");
+    SayDataError("The menu file \"" + file + "\" " +
+                 (opened ? "shows no page (it is empty, cut short or damaged)" : "cannot be opened") +
+                 ": the game cannot show its menus and stops");
     gGame.SetExitStatus(1);
     gMenuFlowState = MENU_QUIT;
     return false;
