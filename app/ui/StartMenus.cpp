@@ -2,7 +2,6 @@
 
 #include "app/audio/Sound.h"
 #include "app/core/GameState.h"
-#include "app/ui/OptionsReport.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -106,12 +105,16 @@ void DeleteMenuManager()
 bool ReadMenuFile(OptionsScreens& menus, const char* name)
 {
     menus.SetMenuFile(name);
-    // The reader says what is wrong inside a file; a file that does not open is said here, and
-    // the menus go on with what was read.
-    if (gBuildSteps->ReadMenuFile(menus))
-        return true;
-    OPTIONS_REPORT("The menu file %s was not read", name);
-    return false;
+    return gBuildSteps->ReadMenuFile(menus);
+}
+
+// A menu file besides the main one: the reader says what is wrong inside it; one that does
+// not open is said here (once), and the menus go on without its pages.
+void ReadOtherMenuFile(OptionsScreens& menus, const char* name)
+{
+    if (!ReadMenuFile(menus, name))
+        SayDataErrorOnce("The menu file \"" + platform::ResolveDataPath(name) +
+                         "\" cannot be opened: the menus go on without its pages");
 }
 
 // The main menu file ends by showing its first page: one missing, empty, cut short or damaged
@@ -143,7 +146,7 @@ void BuildMenus()
 {
     gOptionsObjectPtr = gBuildSteps->NewManager();
     AddMenuFolders();
-    ReadMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
+    ReadOtherMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
     for (const char* movie : kIntroMovies)
         gBuildSteps->PlayMovie(movie);
     // One frame of the loading page, which stays on screen while the rest loads.
@@ -154,7 +157,7 @@ void BuildMenus()
     gOptionsObjectPtr = gBuildSteps->NewManager();
     const bool mainOpened = ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[0]);
     for (size_t i = 1; i < std::size(kMainMenuFiles); ++i)
-        ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
+        ReadOtherMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
     if (!ShowsAPage(*gOptionsObjectPtr, mainOpened))
         return;
 

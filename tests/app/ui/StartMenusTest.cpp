@@ -207,6 +207,30 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
     gMenuFlowState = MENU_STAY;
 }
 
+// The loading page's and the time trial's menu files that cannot be opened are said once,
+// naming each, and the menus go on to the main menu without their pages.
+TEST_F(StartMenusContentTest, AnotherMenuFileThatCannotBeOpenedIsSaidAndTheMenusGoOn)
+{
+    for (const char* name : {"PreMenu.mnu", "TimeAttack.mnu"})
+    {
+        SCOPED_TRACE(name);
+        const std::string whole = test::TempDir::Read(mDir / (std::string("UIData/") + name));
+        std::filesystem::remove(mDir / (std::string("UIData/") + name));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(StartMenus(0, false), MENU_STAY);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(name) + "\" cannot be opened: the menus go on without its pages"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
+        ASSERT_NE(gOptionsObjectPtr, nullptr);
+        EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
+        EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
+        mDir.Write(std::string("UIData/") + name, whole);
+    }
+    gMenuFlowState = MENU_STAY;
+}
+
 TEST_F(StartMenusContentTest, TheShippedMenuFilesDefineEachAttributeSetOnceBeforeItsUse)
 {
     ASSERT_TRUE(test::TraceCapture::Start());
