@@ -18,8 +18,8 @@ namespace
 {
 
 // Eight digits: a name taken already is met rarely enough that a few tries always find one.
-constexpr int kSuffixDigits = 8;
-constexpr uint32_t kSuffixRange = 100000000;
+constexpr int kUniqueDigits = 8;
+constexpr uint32_t kUniqueRange = 100000000;
 constexpr int32_t kCreateAttempts = 100;
 
 } // namespace
@@ -29,17 +29,17 @@ TempFile::~TempFile()
     Remove();
 }
 
-bool TempFile::Create(const std::string& folder, const std::string& prefix)
+bool TempFile::Create(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
     Remove();
-    if (CreateIn(folder.empty() ? std::string() : ResolveDataPath(folder), prefix))
+    if (CreateIn(folder.empty() ? std::string() : ResolveDataPath(folder), prefix, suffix))
         return true;
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    return !error && CreateIn(temporary.string(), prefix);
+    return !error && CreateIn(temporary.string(), prefix, suffix);
 }
 
-bool TempFile::CreateIn(const std::string& folder, const std::string& prefix)
+bool TempFile::CreateIn(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
     std::string base = folder;
     if (!base.empty() && base.back() != '/')
@@ -51,9 +51,9 @@ bool TempFile::CreateIn(const std::string& folder, const std::string& prefix)
     std::random_device seed;
     for (int32_t attempt = 0; attempt < kCreateAttempts; ++attempt)
     {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%0*u", kSuffixDigits, static_cast<unsigned>(seed() % kSuffixRange));
-        const std::string path = base + suffix;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%0*u", kUniqueDigits, static_cast<unsigned>(seed() % kUniqueRange));
+        const std::string path = base + digits + suffix;
         // Created, never opened anew: owner-only rights, as mkstemp makes them.
         const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (descriptor >= 0)

@@ -17,17 +17,17 @@ public:
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile();
 
-    // Creates an empty file named prefix followed by a unique run of digits in folder (the current
-    // folder when empty), or in the system's temporary folder when folder takes no file.
-    // False when no file could be created.
-    bool Create(const std::string& folder, const std::string& prefix);
+    // Creates an empty file named prefix followed by a unique run of digits and suffix in folder
+    // (the current folder when empty), or in the system's temporary folder when folder takes no
+    // file. False when no file could be created.
+    bool Create(const std::string& folder, const std::string& prefix, const std::string& suffix = "");
     const std::string& GetPath() const { return mPath; }
     // Removes the file when its name still leads to it, and closes it; false when the name
     // leads elsewhere now (the other file is left alone) or nothing was created.
     bool Remove();
 
 private:
-    bool CreateIn(const std::string& folder, const std::string& prefix);
+    bool CreateIn(const std::string& folder, const std::string& prefix, const std::string& suffix);
 
     std::string mPath;
     int mDescriptor = -1;

@@ -119,6 +119,7 @@ int32_t VehSound::Init()
         set.mFree.SetFadeWidths(set.BlockSounds(VS_FREE_ENGINE_1));
     }
     mSplutterTimeLeft = 0.0f;
+    mBackfireDraws = 0;
     mInitialized = 1;
     return 0;
 }

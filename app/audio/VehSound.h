@@ -173,6 +173,10 @@ public:
     float mBackfireAmount = 0.0f;
     float mSplutterTimer = 0.0f;
     float mSplutterTimeLeft = 0.0f;
+    // The backfire's chances drawn this session: a backfire is an event of the race, so its
+    // draws come from the race's own table at a place of the car's own, which nothing else
+    // moves and the race's sequence does not feel.
+    uint32_t mBackfireDraws = 0;
     // rad/s and torque; the vehicle supplies them again each frame.
     float mDriveLineSpeed = 0.0f;
     float mDriveLineTorque = 0.0f;

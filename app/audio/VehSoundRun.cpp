@@ -11,6 +11,7 @@
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -26,6 +27,9 @@ namespace
 // A shift of a car that is neither the player's nor the computer's is traced once a run.
 bool gVehSoundShiftEventTraced = false;
 GAME_GLOBAL(gVehSoundShiftEventTraced);
+
+// Each car's backfire draws start this far along the race's table from the last car's.
+constexpr int32_t kBackfireSlotSpacing = 37;
 
 // The splutter's pitch, one for every car.
 float gSplutterPitch = 1.0f;
@@ -196,8 +200,11 @@ void VehSound::UpdateSplutter(float dt)
     }
     else
         StopSound(VS_SPLUTTER);
+    // The chance comes from the race's table (seeded with a race that is to repeat), so that the
+    // race run again backfires again where it did, whatever else was presented meanwhile.
     if (mBackfireAmount != 0.0f && mSplutterTimer > 0.0f && mSlot != nullptr &&
-        gPresentationTable.NextUniform() < 6.0f * dt * mBackfireAmount)
+        gRandomTable.UniformAt(static_cast<int>(mBackfireDraws++) + kBackfireSlotSpacing * mSlot->mSlotID) <
+            6.0f * dt * mBackfireAmount)
         mSlot->mVehicle.PostBackfireEvent();
 }
 

@@ -50,4 +50,11 @@ private:
 
 extern GameState gGameState;
 
+// The repair pause between a weekend's races and its overall result are sessions of the menus
+// alone: no car is driven in them.
+inline bool IsDrivenSession(int32_t session)
+{
+    return session != GSESS_REPAIR && session != GSESS_OVERALLRESULT;
+}
+
 } // namespace qorv

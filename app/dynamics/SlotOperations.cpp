@@ -120,10 +120,15 @@ void HDVehicle::Teleport(const double position[3], const double angles[3])
         mPosition[i] = position[i];
         mAngles[i] = angles[i];
     }
-    if (mBody == nullptr)
-        return;
     const Vector3d euler = FromDoubles(angles);
     const Matrix3d r = Matrix3d::FromEuler(euler);
+    // The pose the per-slot vehicle reads turns with the car at once: read before the next
+    // step (a session's first frame), the car would be drawn at the heading it had before.
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            mOrientation[row * 3 + column] = r(row, column);
+    if (mBody == nullptr)
+        return;
     const Vector3d chassis = FromDoubles(position) - r.Transform(mGraphicsOffset);
     mSystem.PlaceRigidly(mBody, chassis, euler, false);
     mSystem.DropHeldFactors();

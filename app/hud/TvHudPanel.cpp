@@ -411,7 +411,9 @@ void TvHudPanel::DrawGear(float x, float y, float ratio, bool translated)
 
 void TvHudPanel::DrawRevCounter()
 {
-    // The in-race replay, under which the rev counter hides, comes with the replay controls.
+    // The rev counter hides under the in-race replay.
+    if (gReplayMan.mFile.IsInstantReplay())
+        return;
     const Slot* viewed = gDynMan.PCurrentOrNull();
     const float s = mScale;
     mRevCounterDial.Draw();

@@ -48,8 +48,10 @@ int32_t TvOverlayCaption::Draw()
         CopyOut(line, sizeof line, gDictionary.Translate(mText.c_str()));
         gTvOverlayMan.DrawText(line, 40, y, 0xFFFFFFFF, 0, 0, 1.0f, 1.0f);
     }
-    if (gReplayMan.mFile.IsInstantReplay() && gReplayMan.mShowOverlay == 1)
+    if (gReplayMan.IsInstantReplayMenuShown())
     {
+        // The menu over the replay's border along the bottom.
+        gTvOverlayMan.DrawPageBackground(kTvReplayBorderType);
         mMenu->Update();
         mMenu->SetStartedFlag(1);
         mMenu->UpdatePagesAndDraw();
@@ -78,16 +80,16 @@ int32_t TvOverlayCaptionPitTimer::Draw()
     return TvOverlayCaption::Draw();
 }
 
-std::unique_ptr<TvOverlayPage> CreateTvOverlayCaption(int32_t index)
+std::unique_ptr<TvOverlayPage> CreateTvOverlayCaption(int32_t index, std::unique_ptr<OptionsScreens> menu)
 {
     switch (index)
     {
     case 0:
-        return std::make_unique<TvOverlayCaption>();
+        return std::make_unique<TvOverlayCaption>(std::move(menu));
     case 1:
-        return std::make_unique<TvOverlayCaptionDemo>();
+        return std::make_unique<TvOverlayCaptionDemo>(std::move(menu));
     case 2:
-        return std::make_unique<TvOverlayCaptionPitTimer>();
+        return std::make_unique<TvOverlayCaptionPitTimer>(std::move(menu));
     default:
         return nullptr;
     }

@@ -38,6 +38,7 @@ private:
 class TvOverlayCaptionDemo : public TvOverlayCaption
 {
 public:
+    using TvOverlayCaption::TvOverlayCaption;
     // "DEMO MODE" in odd seconds of the played replay (else of the session clock).
     int32_t Draw() override;
 };
@@ -45,12 +46,14 @@ public:
 class TvOverlayCaptionPitTimer : public TvOverlayCaption
 {
 public:
+    using TvOverlayCaption::TvOverlayCaption;
     // The seconds since the viewed car stopped in its box; finished once it is no longer there.
     int32_t Draw() override;
     int32_t Advance() override { return 1; }
 };
 
-// Caption 0..2; null for another index.
-std::unique_ptr<TvOverlayPage> CreateTvOverlayCaption(int32_t index);
+// Caption 0..2, its menu read into the manager given; null for another index.
+std::unique_ptr<TvOverlayPage> CreateTvOverlayCaption(int32_t index,
+                                                      std::unique_ptr<OptionsScreens> menu = std::make_unique<OptionsScreens>());
 
 } // namespace qorv

@@ -8,6 +8,7 @@
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
+#include "app/replay/ReplayMan.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
@@ -93,7 +94,6 @@ constexpr TvBackground kTvBackgrounds[kTvBackgroundTypes] = {
 constexpr int32_t kTvPitBoardType = 10;
 constexpr int32_t kTvClassificationType = 13;
 constexpr int32_t kTvBannerType = 9;
-constexpr int32_t kTvReplayBorderType = 12;
 constexpr float kTvPitBoardLeft = 792.0f;
 constexpr float kTvPitBoardFullHudY = 151.0f;
 constexpr float kTvClassificationFullHudY = 122.0f;
@@ -271,11 +271,16 @@ int32_t TvOverlayMan::DrawPageBackground(int32_t type)
                     height, kTvBackgrounds[type].colour);
             layout = mHudMode;
         }
-        // The in-race replay, under which the pit board hides, comes with the replay controls.
+        // The pit board hides under the in-race replay; the classification stays.
+        if (pitBoard && gReplayMan.mFile.IsInstantReplay())
+            return 1;
         break;
     }
-    // The in-race replay's border shows only with its menu, which comes with the replay controls.
     case kTvReplayBorderType:
+        // The in-race replay's border shows with its menu, which Delete hides and shows.
+        if (!gReplayMan.IsInstantReplayMenuShown())
+            return 1;
+        break;
     default:
         return 1;
     }

@@ -268,10 +268,14 @@ void TvOverlayMan::Update()
 
     HandleControls();
 
-    // The in-race replay's menu, which shows the cursor over the faded picture, comes with the
-    // replay controls; until then only the escape menu shows it.
+    // The cursor shows over the in-race replay's menu on the faded picture, or over the escape
+    // menu.
     gHWInput.HideMouseCursor();
-    if (mEscapeMenuShown && mEscapeMenu != nullptr)
+    if (gScreenFade.GetLevel() > 0.0f && gReplayMan.IsInstantReplayMenuShown())
+    {
+        gHWInput.ShowMouseCursor();
+    }
+    else if (mEscapeMenuShown && mEscapeMenu != nullptr)
     {
         gHWInput.ShowMouseCursor();
         mEscapeMenu->Run(frameTime);

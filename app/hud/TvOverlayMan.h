@@ -20,6 +20,8 @@ namespace qorv
 constexpr int32_t kTvFontCount = 9;
 // Background types 0..14; 2..14 are built.
 constexpr int32_t kTvBackgroundTypes = 15;
+// The in-race replay's border along the bottom of the screen, drawn under its menu.
+constexpr int32_t kTvReplayBorderType = 12;
 constexpr int32_t kTvNoPage = -1;
 
 class TvOverlayMan

@@ -5,6 +5,7 @@
 #include "app/core/Dictionary.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
 
@@ -19,6 +20,9 @@ int32_t TvOverlayPagePitBoard::Draw()
         mTimeLeft = kTvCaptionSeconds;
         return 1;
     }
+    // Under the in-race replay nothing shows and the board's time stands.
+    if (gReplayMan.mFile.IsInstantReplay())
+        return 0;
     const float left = static_cast<float>(gVidMan.GetScreenWidth()) - TvX(232.0f);
     const float top = gTvOverlayMan.GetHudMode() == 1 ? TvY(151.0f) : 0.0f;
     mTimeLeft -= TvFrameTime();

@@ -287,8 +287,11 @@ public:
     void GetMirrorView(Vector3* position, Vector3* angles, float* horizontal, float* vertical) const;
     // Places the virtual mirror for the head at offset head (car axes) from the eyepoint.
     void SetupMirror(const Vector3& head);
-    // A backfire starts now (replay or game clock).
+    // A backfire starts now, on the clock of the car's effect frames.
     void StartBackfire();
+    // The clock the car's effect frames (the backfire's flame, the rain light's flashes) run on:
+    // the replay's time while a replay plays back, else the simulation's.
+    static float EffectFrameClock();
     // The tyre's blur frame for the spin rate: 0 below 16, 1 below 64, else 2; written only
     // when it changes, and not on the null device (no window).
     void SetWheelSpinBlur(int32_t i, float spinRate);

@@ -297,8 +297,7 @@ void VehGraphics::SetupMirror(const Vector3& head)
 
 void VehGraphics::StartBackfire()
 {
-    // The replay's clock takes over here once replays play back.
-    mBackfireStart = static_cast<float>(gSimClock.mTime);
+    mBackfireStart = EffectFrameClock();
 }
 
 } // namespace qorv

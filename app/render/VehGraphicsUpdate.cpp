@@ -64,13 +64,12 @@ void SetShown(zelkInstance* instance, bool shown)
         instance->SetVisible(shown ? 1 : 0, shown ? 1 : 0, 1);
 }
 
-// The game clock, or the replay's while one plays back.
-float EffectClock()
-{
-    return static_cast<float>(gSimClock.mTime);
-}
-
 } // namespace
+
+float VehGraphics::EffectFrameClock()
+{
+    return gReplayMan.GetMode() == kReplayPlayback ? gReplayMan.mFile.GetET() : static_cast<float>(gSimClock.mTime);
+}
 
 // Alpha of a ghost at distance d from the player: the minimum up to its distance, the maximum
 // from its own on, linear between; equal distances make a step at them.
@@ -190,7 +189,7 @@ void VehGraphics::UpdateLights()
 {
     bool rain = false;
     if (mRainLightFlash != 0)
-        rain = mRainLightPeriod > 0.0f && std::fmod(EffectClock(), mRainLightPeriod) < kRainFlashOn;
+        rain = mRainLightPeriod > 0.0f && std::fmod(EffectFrameClock(), mRainLightPeriod) < kRainFlashOn;
     else
         rain = (gWeather.GetOnPathWetness() + gWeather.GetOffPathWetness()) * 0.5f > mRainLightThreshold;
     if ((rain ? 1 : 0) != mRainLightOn)
@@ -221,7 +220,7 @@ void VehGraphics::UpdateLights()
 
 void VehGraphics::UpdateEffectFrames()
 {
-    const float now = gReplayMan.GetMode() == kReplayPlayback ? gReplayMan.mFile.GetET() : EffectClock();
+    const float now = EffectFrameClock();
     if (mWarningLightInstance != nullptr)
     {
         int32_t frame = mWarningLightOn != 0 ? 1 : 0;

@@ -325,7 +325,10 @@ void VidMan::EndScene()
 bool VidMan::IsStill() const
 {
     const int32_t state = gGameState.GetState();
-    return !mCapturing && !mPlayingMovie && (state == GSTATE_SETUP || (state == GSTATE_DYN && gGameState.mPaused != 0));
+    // An instant replay plays in a paused session: its picture moves unless the replay stands.
+    const bool replaying = gReplayMan.mFile.IsInstantReplay() && !gReplayMan.IsPlaybackPaused();
+    return !mCapturing && !mPlayingMovie && !replaying &&
+           (state == GSTATE_SETUP || (state == GSTATE_DYN && gGameState.mPaused != 0));
 }
 
 bool VidMan::InputStirs()

@@ -7,6 +7,7 @@
 #include "app/render/FrameRateCounter.h"
 #include "app/render/StillScreen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,8 @@ public:
     // The clock step of a session frame with lapSeconds of real time since the last one:
     // real time always runs; the game clock stands while paused, takes the whole frame at
     // normal speed and scale x frame at the other scales; the simulation step is at most
-    // 0.5 s. While capturing every frame counts as kCaptureFrameTime.
+    // 0.5 s. While capturing every frame counts as kCaptureFrameTime, and with a fixed frame
+    // time set, as that.
     void StepClock(double lapSeconds);
     // The plain clock step of the menus and the dedicated server: reads the real time since
     // the last frame and advances the simulation clock by it at the time scale.
@@ -125,6 +127,10 @@ public:
     double GetRealFrameTime() const { return mRealFrameTime; }
     // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
     void SetRealFrameTime(double seconds) { mRealFrameTime = seconds; }
+    // Every session frame from now on counts as this long whatever its real duration, as a
+    // capture's do, so a run plays the same on a quick machine and a loaded one; 0 goes back
+    // to real time.
+    void SetFixedFrameTime(double seconds) { mFixedFrameTime = std::max(0.0, seconds); }
 
     // The graphics engine between Enter and Exit, else null.
     zelkEngine* GetEngine() const { return mEngine; }
@@ -224,6 +230,7 @@ private:
     float mSeenAxes[3][8] = {};
     // The real duration of the last frame (the clock's frame time).
     double mRealFrameTime = 0.0;
+    double mFixedFrameTime = 0.0;
     double mRealTime = 0.0;
     int32_t mFrameCount = 0;
     // When the game clock last stepped: GetGameTime adds the time since.

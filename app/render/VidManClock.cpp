@@ -88,7 +88,10 @@ void VidMan::UpdateFrameTime()
 void VidMan::StepClock(double lapSeconds)
 {
     ++mFrameCount;
-    mRealFrameTime = mCapturing ? kCaptureFrameTime : std::max(0.0, lapSeconds);
+    if (mCapturing)
+        mRealFrameTime = kCaptureFrameTime;
+    else
+        mRealFrameTime = mFixedFrameTime > 0.0 ? mFixedFrameTime : std::max(0.0, lapSeconds);
     mRealTime += mRealFrameTime;
     if (gGameState.mPaused != 0)
     {

@@ -19,6 +19,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/replay/VcrKeys.h"
 #include "app/shell/Game.h"
+#include "app/shell/Options.h"
 #include "app/shell/OSMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -186,9 +187,11 @@ bool ReplayFileImpl::StepFrame(int32_t command)
     gAnimMan.Update(gSimClock.mFrameStep, false);
     gWeather.Update(gCamMan.GetActiveView());
     gOSMan.PumpMessages();
-    // The control that started the replay ends it when it is pressed again.
+    // The control that started the replay ends it when it is pressed again; so does a close of
+    // the window (or Ctrl+C), which the session then answers by leaving.
     const bool control = gHWInput.GetControl(CF_INSTANT_REPLAY) != 0;
-    const bool stop = (control && mControlReleased) || EscapeKeyPressed() || mET >= mETWindowEnd;
+    const bool stop = (control && mControlReleased) || EscapeKeyPressed() || mET >= mETWindowEnd ||
+                      gOptions.IsQuitRequested();
     mControlReleased = mControlReleased || !control;
     gVidMan.EndScene();
     gVidMan.BeginFrame(false);

@@ -25,6 +25,7 @@
 #include "engine/util/HiResTimer.h"
 #include "engine/util/PtrList.h"
 #include "engine/util/SmartFile.h"
+#include "platform/TempFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -137,15 +138,16 @@ public:
     // playback never reads the played file in place. False when the copy or the open failed.
     bool OpenCopyOf(SmartFile& played);
     // A recording ends: with save set, its last events are thinned and written and, when it
-    // covers any time and no restart is under way, the replay file is written (header, then
-    // the slices) in the size setting's compression. A played file whose bookmarks changed
+    // covers any time and no restart of the recorded session is under way (a restart into
+    // another session saves it), the replay file is written (header, then the slices) in the
+    // size setting's compression. A played file whose bookmarks changed
     // is written anew with its new header. False when a save failed: the failure is in the
     // trace and the recording stays in its temporary file, with its slices and participants,
     // so that a later save may still write it. name, when given, becomes the file to save to.
     bool SaveReplay(bool save, const char* name);
     // The player's best lap of the session as a replay file of its own beside the replay,
-    // "<name> HOT LAP.Vcr", from the slices written so far; false when there is no lap, the
-    // lap holds no slice, or the file could not be written.
+    // "<name> HOT LAP.Vcr" (the replay's name claimed first), from the slices written so far;
+    // false when there is no lap, the lap holds no slice, or the file could not be written.
     bool SaveHotLap();
     // Thins every owner's samples and writes every chunk of the ring to the temporary file:
     // what a save writes is then all in the file.
@@ -177,9 +179,14 @@ public:
     // after time and whose exit time is unset or not before. resetEntry first counts every
     // participant it passes as present from 0 (the file's entry times stay). Null when none.
     Participant* GetParticipantForET(int32_t slot, float time, bool resetEntry);
-    // The temporary file: "__vcr.tmp" in the replay folder for an ordinary replay, the memory
-    // file "?|__vcr.tmp" for the others.
+    // The temporary file: for an ordinary replay the file MakeTempFile made in the replay
+    // folder ("" before it), the memory file "?|__vcr.tmp" for the others.
     std::string GetTempFileName() const;
+    // An ordinary replay's temporary file made anew (the one before deleted), under a name no
+    // other file has: "__vcr", digits, ".tmp". False when none could be made.
+    bool MakeTempFile();
+    // Deletes the temporary file: a memory file is destroyed; of a disk file only the one this
+    // implementation made is removed.
     void DeleteTempFile();
     // A write to the temporary file failed during this recording: the file is not whole.
     bool HasWriteFailed() const { return mWriteFailed; }
@@ -206,7 +213,12 @@ public:
     int32_t mRecordingState = RECSTATE_IDLE;
     SmartFile mTempFile;
     std::string mTempFileName;
+    // An ordinary replay's temporary file on disk, made for this implementation, and its name.
+    platform::TempFile mDiskTemp;
+    std::string mDiskTempName;
     std::string mTargetName;
+    // mTargetName is claimed (made empty on disk) for this recording's replay.
+    bool mTargetClaimed = false;
     std::string mScenefile;
     std::string mAIDatabaseFile;
     int32_t mPlayerSlotID = 0;
@@ -346,6 +358,9 @@ public:
 private:
     // Lets every participant go back to the pool.
     void ClearParticipants();
+    // An ordinary replay's name made its own on disk (the next number when another replay or
+    // hot lap has it), until the replay is written or the save ends without it.
+    void ClaimTargetName();
     // Writes the replay file of the recording to mTargetName; false, traced, when it failed.
     bool WriteReplayFile();
     // Writes a played file whose bookmarks changed anew from the open temporary copy.

@@ -8,8 +8,10 @@
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,15 +30,42 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Whether a file of that name exists, as a smart file would open it.
-bool FileExists(const std::string& name)
+// The path a smart file would open the name at; "" when it cannot be encoded.
+std::string PathOf(const std::string& name)
 {
     char encoded[SmartFile::kEncodedNameSize];
     if (!EncodeFileSafeName(name.c_str(), encoded, sizeof encoded))
-        return false;
-    std::error_code error;
-    return std::filesystem::exists(platform::ResolveDataPath(encoded), error);
+        return "";
+    return platform::ResolveDataPath(encoded);
 }
+
+// Whether a file of that name exists, as a smart file would open it.
+bool FileExists(const std::string& name)
+{
+    const std::string path = PathOf(name);
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
+// The name with "_n" before its extension (n from 2 on), or as it stands for n below 2.
+std::string NumberedName(const std::string& name, int32_t n)
+{
+    if (n < 2)
+        return name;
+    const size_t dot = name.find_last_of('.');
+    const size_t separator = name.find_last_of("\\/");
+    const bool extension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const std::string base = extension ? name.substr(0, dot) : name;
+    return base + "_" + std::to_string(n) + (extension ? name.substr(dot) : std::string());
+}
+
+// Replays of one folder that take numbered names before one is free: far more than a folder
+// holds of one track and minute.
+constexpr int32_t kMostNumbers = 100000;
+// Claims lost to other games on the same folder before one is given up.
+constexpr int32_t kClaimAttempts = 16;
+// A replay's permissions, less the process's mask, as every saved file's.
+constexpr unsigned kReplayFileMode = 0644;
 
 } // namespace
 
@@ -60,16 +89,55 @@ std::string ReplayFileName(const std::string& folder, std::string_view trackName
         base = "VCR";
     base = folder + base;
     if (!dated)
-        return base + kReplayExtension;
+        return UnusedReplayFileName(base + kReplayExtension);
     char date[32];
     std::snprintf(date, sizeof date, "_%02d%02d%02d_%02d%02d", time.year % 100, time.month, time.day,
                   time.hour, time.minute);
     base += date;
-    // A second session begun in the same minute keeps the first one's replay.
-    std::string name = base + kReplayExtension;
-    for (int32_t n = 2; FileExists(name) || FileExists(HotLapFileName(name)); ++n)
-        name = base + "_" + std::to_string(n) + kReplayExtension;
+    return UnusedReplayFileName(base + kReplayExtension);
+}
+
+std::string UnusedReplayFileName(const std::string& name)
+{
+    // A second session begun in the same minute (or, undated, on the same track) keeps the
+    // first one's replay.
+    for (int32_t n = 1; n < kMostNumbers; ++n)
+    {
+        const std::string numbered = NumberedName(name, n);
+        if (!FileExists(numbered) && !FileExists(HotLapFileName(numbered)))
+            return numbered;
+    }
     return name;
+}
+
+std::string ClaimReplayFileName(const std::string& name)
+{
+    for (int32_t attempt = 0; attempt < kClaimAttempts; ++attempt)
+    {
+        const std::string unused = UnusedReplayFileName(name);
+        const std::string path = PathOf(unused);
+        if (path.empty())
+            return "";
+        const platform::FileDescriptor file = platform::CreateNewFile(path, kReplayFileMode);
+        if (file != platform::INVALID_FILE)
+        {
+            platform::CloseFile(file);
+            return unused;
+        }
+        // Taken between the look and the claim, the next look passes it; anything else fails.
+        if (errno != EEXIST)
+            return "";
+    }
+    return "";
+}
+
+void ReleaseReplayFileName(const std::string& name)
+{
+    const std::string path = PathOf(name);
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 &&
+        !error)
+        std::filesystem::remove(path, error);
 }
 
 std::string HotLapFileName(const std::string& replayName)

@@ -18,10 +18,19 @@ std::string FileNameComponent(std::string_view text);
 
 // The replay file of a session in folder (ending in a separator): the track name cut to 127
 // characters and at its first comma (unless the comma is its first character), "VCR" when
-// nothing is left; dated, "_yymmdd_hhmm" of time, and "_2", "_3", ... while a replay or hot
-// lap of that name exists; then ".Vcr".
+// nothing is left; dated, "_yymmdd_hhmm" of time; then ".Vcr", as UnusedReplayFileName gives
+// it, so that no other replay has it.
 std::string ReplayFileName(const std::string& folder, std::string_view trackName, bool dated,
                            const platform::LocalDateTime& time);
+// name, or while a replay or hot lap of that name exists, the first of "_2", "_3", ... put
+// before its extension that neither has.
+std::string UnusedReplayFileName(const std::string& name);
+// The same name made on disk at once, empty, under exactly that name: a save in another game
+// on the same folder cannot take it between the choice and the write. Another writer's file
+// there makes the next number the name. "" when no file could be made.
+std::string ClaimReplayFileName(const std::string& name);
+// Removes a claimed name's file while it is still empty (the save that claimed it failed).
+void ReleaseReplayFileName(const std::string& name);
 // The hot lap beside a replay: its name without the extension, " ", the translation of
 // "HOT LAP" as one component, ".Vcr".
 std::string HotLapFileName(const std::string& replayName);

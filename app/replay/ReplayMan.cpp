@@ -129,10 +129,14 @@ void ReplayMan::RestartRecording()
     mShowOverlay = 1;
     if (mMode != kReplayRecording)
         return;
+    // The menus moved on to another session (the weekend's next race): the one recorded is
+    // over and saved as its end saves it, before the new one's name is chosen beside it.
+    if (impl.mRecordingState == RECSTATE_RECORDING && impl.mGameSession != gGameState.mSession)
+        SaveSession();
     if (!impl.Open(MakeReplayFileName().c_str(), true))
     {
-        std::fprintf(stderr, "Could not open the replay recording \"%s\"; this session is not recorded.\n",
-                     impl.GetTempFileName().c_str());
+        std::fprintf(stderr, "Could not open the replay recording in \"%s\"; this session is not recorded.\n",
+                     gConfig.GetFolder(CONFIG_REPLAYDIR));
         TRACE_LINE(TRACE_ERROR, "( ret ) && \"Could not open VCR File\"");
         mMode = 0;
     }
@@ -143,16 +147,24 @@ void ReplayMan::RestartRecording()
 void ReplayMan::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
+    SaveSession();
+    mActivationShown = 0;
+}
+
+void ReplayMan::SaveSession()
+{
     ReplayFileImpl& impl = mFile.Impl();
-    if (gPlrFile.GAMEOPT_record_hotlaps.Get() != 0 && mMode == kReplayRecording)
+    // Nothing moves in a session of the menus alone: its few frames are no replay.
+    const bool driven = impl.mRecordingState != RECSTATE_RECORDING || IsDrivenSession(impl.mGameSession);
+    const bool replay = gPlrFile.GAMEOPT_record_replays.Get() != 0 && driven;
+    if (gPlrFile.GAMEOPT_record_hotlaps.Get() != 0 && mMode == kReplayRecording && driven)
     {
         // The ring goes to the file first, so that the hot lap holds the whole lap; the save
         // below then finds it empty and writes what it would have written.
         impl.FlushWholeRing();
         impl.SaveHotLap();
     }
-    impl.SaveReplay(gPlrFile.GAMEOPT_record_replays.Get() != 0, nullptr);
-    mActivationShown = 0;
+    impl.SaveReplay(replay, nullptr);
 }
 
 void ReplayMan::Exit()

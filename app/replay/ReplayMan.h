@@ -40,7 +40,8 @@ public:
     // not to run.
     bool Init();
     // Each start of the session: a network session decides the mode afresh from the options;
-    // in mode 1 a new recording opens under the session's file name.
+    // in mode 1 a recording of another session (the one the menus moved on from) is saved,
+    // and a new recording opens under the session's file name.
     void RestartRecording();
     // The session ends: the hot lap is saved (when asked for and recording), then the replay
     // saved or let go.
@@ -87,6 +88,9 @@ public:
     bool IsSchoolView() const;
     // The playback stands.
     bool IsPlaybackPaused() const;
+    // An instant replay runs with its overlay shown: its border, its menu and the mouse cursor
+    // show over the faded picture.
+    bool IsInstantReplayMenuShown() const { return mFile.IsInstantReplay() && mShowOverlay == 1; }
 
     void SetLocalClock(LocalClock clock) { mLocalClock = std::move(clock); }
     void SetWait(Wait wait) { mWait = std::move(wait); }
@@ -100,6 +104,10 @@ public:
     uint8_t mShowOverlay = 1;
 
 private:
+    // The session's recording ends: its hot lap (when asked for and recording), then the
+    // replay saved or let go; the recording of a session of the menus alone (the repair
+    // pause, the overall result) is let go.
+    void SaveSession();
     // Starts the in-race replay of seconds.
     void RunInstantReplay(float seconds);
 

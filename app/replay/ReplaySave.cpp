@@ -34,6 +34,13 @@ void TraceSave(int32_t level, const char* what, const std::string& name)
     TRACE_LINE_OUTSIDE_SESSION(level, "%s\"%s\"", what, name.c_str());
 }
 
+// A restart under way of the session recorded: its run is given up, not saved. A restart
+// into another session (the weekend's next) ends the recorded one as its end would.
+bool RestartsRecordedSession(int32_t recordedSession)
+{
+    return gGameState.GetState() == GSTATE_RESTART && gGameState.mSession == recordedSession;
+}
+
 } // namespace
 
 bool ReplayFileImpl::Open(const char* name, bool record)
@@ -68,11 +75,11 @@ bool ReplayFileImpl::Open(const char* name, bool record)
     mBookmarks.clear();
     mBookmarksChanged = false;
     mTargetName = name;
+    mTargetClaimed = false;
     mScenefile = PathFileName(gPlrFile.SCENE_file.Get().c_str());
     mAIDatabaseFile = PathFileName(gPlrFile.SCENE_ai_database_file.Get().c_str());
-    DeleteTempFile();
-    mTempFileName = GetTempFileName();
-    const bool open = mTempFile.ScratchOpen(mTempFileName.c_str());
+    mTempFileName = MakeTempFile() ? GetTempFileName() : "";
+    const bool open = !mTempFileName.empty() && mTempFile.ScratchOpen(mTempFileName.c_str());
     mRecordingState = open ? RECSTATE_RECORDING : RECSTATE_IDLE;
     if (!open)
         mTempFileName.clear();
@@ -96,12 +103,15 @@ bool ReplayFileImpl::Open(const char* name, bool record)
 bool ReplayFileImpl::OpenCopyOf(SmartFile& played)
 {
     DeleteTempFile();
-    const std::string temporary = GetTempFileName();
     if (mKind == REPLAY_KIND_REPLAY)
         MakeDirectoryPath(gConfig.GetFolder(CONFIG_REPLAYDIR));
+    if (!MakeTempFile())
+        return false;
+    // Written in place: the file made for this playback is the one read, and the one deleted.
+    const std::string temporary = GetTempFileName();
     SmartFile copy;
-    return copy.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true) &&
-           KeepWhole(copy, AppendRest(played, copy)) && Open(temporary.c_str(), false);
+    return copy.ScratchOpen(temporary.c_str()) && KeepWhole(copy, AppendRest(played, copy)) &&
+           Open(temporary.c_str(), false);
 }
 
 void ReplayFileImpl::FlushWholeRing()
@@ -126,7 +136,7 @@ bool ReplayFileImpl::SaveReplay(bool save, const char* name)
                     mHotLap.StoreSectorTimes(gDynMan.PAbsoluteSlot(mPlayerSlotID)->mScore);
                 FlushWholeRing();
             }
-            if (save && mETWindowEnd - mETWindowStart > 0.0f && gGameState.GetState() != GSTATE_RESTART)
+            if (save && mETWindowEnd - mETWindowStart > 0.0f && !RestartsRecordedSession(mGameSession))
             {
                 if (mKind != REPLAY_KIND_REPLAY && mETWindowEnd - mETWindowStart > kLongSaveWindow)
                     gOptions.ShowStatusText(gDictionary.Translate("Please wait..."));
@@ -138,6 +148,10 @@ bool ReplayFileImpl::SaveReplay(bool save, const char* name)
             if (!mTempFile.Close())
                 NoteWriteFailure();
             DeleteTempFile();
+            // A name claimed for a replay that was not written is free again.
+            if (mTargetClaimed)
+                ReleaseReplayFileName(mTargetName);
+            mTargetClaimed = false;
         }
         else
         {
@@ -152,8 +166,22 @@ bool ReplayFileImpl::SaveReplay(bool save, const char* name)
     return saved;
 }
 
+void ReplayFileImpl::ClaimTargetName()
+{
+    if (mKind != REPLAY_KIND_REPLAY || mTargetClaimed)
+        return;
+    const std::string claimed = ClaimReplayFileName(mTargetName);
+    if (claimed.empty())
+        return;
+    mTargetName = claimed;
+    mTargetClaimed = true;
+}
+
 bool ReplayFileImpl::WriteReplayFile()
 {
+    // A replay never replaces another: the name is claimed (the next number when taken) just
+    // before the write, unless its hot lap claimed it already.
+    ClaimTargetName();
     SmartFile target;
     bool written = !mWriteFailed && mTempFile.Flush() &&
                    target.WriteOpen(mTargetName.c_str(), mSizeSetting, SFMODE_BINARY, true, true) &&
@@ -164,6 +192,9 @@ bool ReplayFileImpl::WriteReplayFile()
         TraceSave(TRACE_PROGRESS, "Successfully created replay file: ", mTargetName);
     else
         TraceSave(TRACE_ERROR, "Failed to create replay file: ", mTargetName);
+    if (!written && mTargetClaimed)
+        ReleaseReplayFileName(mTargetName);
+    mTargetClaimed = false;
     return written;
 }
 
@@ -214,6 +245,8 @@ bool ReplayFileImpl::SaveHotLap()
     if (!(lapTime > 0.0f) || start < 0.0f)
         return false;
     const float end = start + lapTime;
+    // Named after the replay as it will be saved, a name no other replay or hot lap has.
+    ClaimTargetName();
     const std::string fileName = HotLapFileName(mTargetName);
     SmartFile file;
     if (!file.WriteOpen(fileName.c_str(), mSizeSetting, SFMODE_BINARY, true, true))

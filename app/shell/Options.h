@@ -54,6 +54,7 @@ public:
     void RequestSessionSwitch();
     // Quit the program: leaves a running session and ends the next Setup. Never cleared.
     void RequestQuit() { mQuitRequested = true; }
+    bool IsQuitRequested() const { return mQuitRequested; }
     // The page shown when the menus are next entered after a session.
     void SetReturnPage(const char* page);
     // 1 leaves the driving view on the next step, 2 one frame later.

@@ -87,8 +87,9 @@ void DispatchEffect(const Event& event)
     case ETYPE_BACKFIRE:
         if (Slot* slot = OwnerBelow(event, kMaxRaceVehicles, false))
         {
-            // In playback the replay's own time stamps the flame once the replay keeps one.
-            const float now = static_cast<float>(gSimClock.mTime);
+            // In playback the replay's time, the clock the flame's frames run on.
+            const float now = gReplayMan.GetMode() == kReplayPlayback ? gReplayMan.mFile.GetET()
+                                                                      : static_cast<float>(gSimClock.mTime);
             // The sound is the presentation's choice: it must not move the race's sequence.
             const float u = gPresentationTable.NextUniform();
             const int32_t sound = u < 1.0f / 3.0f ? 37 : (u < 2.0f / 3.0f ? 36 : 35);

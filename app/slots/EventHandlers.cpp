@@ -33,8 +33,8 @@ void EventHandlers::ApplyRemoteObjectLocation(const Event& event)
 
 void EventHandlers::Backfire(Slot& slot, float now, int32_t)
 {
-    // The flame plays once the car's graphics have it.
     slot.mVehicle.mLastBackfireTime = now;
+    slot.mVehicle.mGraphics.StartBackfire();
     slot.mVehicle.mSound.PlayBackfire();
 }
 

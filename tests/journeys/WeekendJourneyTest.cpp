@@ -168,9 +168,13 @@ void ExpectResults(const ResultsSeen& results, size_t pointsColumn, bool classif
         EXPECT_EQ(columns[0], std::to_string(scored->second.place));
         EXPECT_EQ(columns[0], std::to_string(row + 1));
         if (classified)
+        {
             EXPECT_NE(scored->second.finish, FINISH_RUNNING);
+        }
         if (pointsColumn != kNoPoints)
+        {
             EXPECT_EQ(columns[pointsColumn], std::to_string(scored->second.points) + " pts");
+        }
     }
 }
 

@@ -27,6 +27,18 @@ TEST(TempFileTest, EachFileIsNewAndGoesAgain)
     EXPECT_TRUE(fs::exists(second.GetPath()));
 }
 
+TEST(TempFileTest, TheUniqueDigitsComeBeforeTheSuffix)
+{
+    test::TempDir dir;
+    platform::TempFile file;
+    ASSERT_TRUE(file.Create(dir.Path(), "__vcr", ".tmp"));
+    const std::string name = fs::path(file.GetPath()).filename().string();
+    ASSERT_EQ(name.size(), 5u + 8u + 4u) << name;
+    EXPECT_EQ(name.substr(0, 5), "__vcr");
+    EXPECT_EQ(name.find_first_not_of("0123456789", 5), 13u) << name;
+    EXPECT_EQ(name.substr(13), ".tmp");
+}
+
 TEST(TempFileTest, AFileSwappedInUnderTheNameIsLeftAlone)
 {
     test::TempDir dir;

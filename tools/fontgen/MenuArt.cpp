@@ -65,6 +65,17 @@ uint32_t MenuButton(int32_t x, int32_t y, uint32_t)
     return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
 }
 
+// The replay position slider's track, as long as the slider: normal and focused.
+constexpr int32_t kMenuSliderWidth = 800;
+constexpr int32_t kMenuSliderHeight = 24;
+
+template <int32_t State>
+uint32_t MenuSliderTrack(int32_t x, int32_t y, uint32_t)
+{
+    const bool edge = x == 0 || x == kMenuSliderWidth - 1 || y == 0 || y == kMenuSliderHeight - 1;
+    return edge ? kMenuButtonEdges[State] : kMenuButtonFills[State];
+}
+
 template <bool Right>
 uint32_t MenuArrow(int32_t x, int32_t y, uint32_t)
 {
@@ -205,6 +216,8 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Common/MenuArt_Weather_Dry.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<0>},
     {"UIData/Menu/Common/MenuArt_Weather_Rain.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<1>},
     {"UIData/Menu/Common/MenuArt_Weather_Monsoon.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<2>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<0>},
+    {"UIData/Menu/Common/MenuArt_Slider_Track_Focus.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<1>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayCaption.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
@@ -275,6 +276,8 @@ std::unique_ptr<TvOverlayPage> CreateGameTvOverlay(int32_t kind)
 {
     if (kind == TV_OVERLAY_ESCAPE_MENU)
         return std::make_unique<TvOverlayPageEscMenu>(std::make_unique<AppOptionsScreens>());
+    if (kind >= TV_OVERLAY_CAPTION_FIRST && kind < TV_OVERLAY_CAPTION_FIRST + TV_OVERLAY_CAPTIONS)
+        return CreateTvOverlayCaption(kind - TV_OVERLAY_CAPTION_FIRST, std::make_unique<AppOptionsScreens>());
     return CreateTvOverlay(kind);
 }
 

@@ -109,9 +109,9 @@ public:
     int32_t OnUpdate() override;
 };
 
-// The HUD's overlays as the game makes them: the escape menu's file is read by the game's own
-// manager, so that its pages hold the escape menu's buttons; every other overlay as the HUD
-// makes it.
+// The HUD's overlays as the game makes them: the escape menu's and the captions' replay menu
+// files are read by the game's own manager, so that their pages hold the escape menu's and the
+// in-race replay's buttons; every other overlay as the HUD makes it.
 std::unique_ptr<TvOverlayPage> CreateGameTvOverlay(int32_t kind);
 
 } // namespace qorv

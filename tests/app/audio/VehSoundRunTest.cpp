@@ -8,12 +8,14 @@
 #include "app/render/Presentation.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
+#include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -336,6 +338,45 @@ TEST_F(VehSoundRunTest, SplutterStartsAfterAThirdOfASecondOfLightThrottle)
     Sound().SetState({}, Matrix3{}, {}, 500.0f, 0.6f);
     Sound().UpdateSplutter(0.05f);
     EXPECT_EQ(Sound().GetRequest(qorv::VS_SPLUTTER).mRequested, 0);
+}
+
+// A backfire is an event of the race, recorded with it and sent to the other machines: a race
+// run again from its seed (its tables filled from it) backfires again at the same moments,
+// whatever the presentation drew meanwhile (the cameras, the other sounds), and the race's own
+// sequence does not move for it.
+TEST_F(VehSoundRunTest, BackfiresRepeatWithTheRacesSeedWhateverElseIsPresented)
+{
+    Sound().mBackfireAmount = 0.3f;
+    const auto race = [](int32_t presentedEachFrame)
+    {
+        ::gRandomTable.Init(1234u);
+        qorv::gMainQueue.Clear();
+        Sound().mBackfireDraws = 0;
+        Sound().mSplutterTimer = 0.0f;
+        Car().mVehicle.mLastBackfireTime = -100.0f;
+        const int32_t raceIndex = ::gRandomTable.Index();
+        std::vector<double> backfires;
+        for (int32_t frame = 0; frame < 2000; ++frame)
+        {
+            qorv::gSimClock.mTime = frame * 0.025;
+            // Off the throttle at middling revs, where a car splutters and backfires.
+            Sound().SetState({}, Matrix3{}, {}, 500.0f, 0.1f);
+            for (int32_t draw = 0; draw < presentedEachFrame; ++draw)
+                qorv::gPresentationTable.NextUniform();
+            const int32_t before = qorv::gMainQueue.NumEvents();
+            Sound().UpdateSplutter(0.025f);
+            if (qorv::gMainQueue.NumEvents() > before)
+                backfires.push_back(qorv::gSimClock.mTime);
+        }
+        EXPECT_EQ(::gRandomTable.Index(), raceIndex) << "the race's sequence moved";
+        return backfires;
+    };
+    const std::vector<double> first = race(0);
+    EXPECT_GE(first.size(), 5u);
+    EXPECT_EQ(race(3), first);
+    EXPECT_EQ(race(0), first);
+    qorv::gMainQueue.Clear();
+    qorv::gSimClock.mTime = 0.0;
 }
 
 // A stone's hit on the body, the window or a new crack plays that sound of the car's set on

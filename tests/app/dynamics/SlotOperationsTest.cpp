@@ -97,6 +97,20 @@ TEST_F(SlotOperations, ATeleportedCarStartsWithoutStickPoints)
         EXPECT_EQ(qorv::HDWheel::kNoAnchor, wheel.mPrevStickTime);
 }
 
+// The per-slot vehicle reads the car's pose before its next step at a session's first frame:
+// the car put down turned a quarter round is read at its new heading, not the old one.
+TEST_F(SlotOperations, ATeleportedCarIsReadAtItsNewHeadingBeforeItsNextStep)
+{
+    HD& hd = Car();
+    const double position[3] = {84.0, 1.5, 2.5};
+    const double angles[3] = {0.0, 1.5707963267948966, 0.0};
+    hd.Teleport(position, angles);
+    const Matrix3d turned = Matrix3d::FromEuler(Vector3d{angles[0], angles[1], angles[2]});
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            EXPECT_NEAR(hd.mOrientation[row * 3 + column], turned(row, column), 1e-12) << row << column;
+}
+
 // A car put down turned a quarter round is solved whole at its next step's start: the
 // factors held from where it stood would give its joints the forces of another heading.
 TEST_F(SlotOperations, ATeleportedCarIsSolvedWholeAtItsNextStep)

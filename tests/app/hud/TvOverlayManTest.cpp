@@ -913,4 +913,62 @@ TEST_F(TvOverlayPagesTest, ThePitBoardAndTheJumpStartPagesDrawTheirTexts)
     EXPECT_EQ(penalty->mColour, 0xFFFEA500u);
 }
 
+// Under the in-race replay the rev counter and the pit board hide (the board's seconds stand);
+// the replay's border and the mouse cursor show with its menu, and go when Delete hides it.
+TEST_F(TvOverlayPagesTest, TheInRaceReplayHidesTheRevCounterAndPitBoardAndShowsItsBorderAndCursor)
+{
+    ReplayMan& replay = gReplayMan;
+    gPlrFile.GRAPHIC_hud.Set(1);
+    gTvOverlayMan.SetPanelShown(true);
+    gTvOverlayMan.ShowPitBoard(1);
+    gScreenFade.FadeUp(0.0f);
+    gScreenFade.Step(0.0f);
+    ASSERT_GT(gScreenFade.GetLevel(), 0.0f);
+    const char* speedUnit = gPlrFile.GAMEOPT_speed_units.Get() == 1 ? "KPH" : "MPH";
+    struct Seen
+    {
+        bool revCounter;
+        bool pitBoard;
+        bool pitBoardBackground;
+        bool border;
+        bool cursor;
+    };
+    const auto look = [speedUnit]
+    {
+        Frame();
+        return Seen{Find(speedUnit) != nullptr, Find("Position") != nullptr,
+                    gTvOverlayMan.DrawPageBackground(10) == 0, gTvOverlayMan.DrawPageBackground(kTvReplayBorderType) == 0,
+                    gHWInput.IsMouseCursorVisible()};
+    };
+    const Seen racing = look();
+    EXPECT_TRUE(racing.revCounter);
+    EXPECT_TRUE(racing.pitBoard);
+    EXPECT_TRUE(racing.pitBoardBackground);
+    EXPECT_FALSE(racing.border);
+    EXPECT_FALSE(racing.cursor);
+
+    replay.mFile.Impl().mInstantReplay = true;
+    const Seen replaying = look();
+    EXPECT_FALSE(replaying.revCounter);
+    EXPECT_FALSE(replaying.pitBoard);
+    EXPECT_FALSE(replaying.pitBoardBackground);
+    EXPECT_TRUE(replaying.border);
+    EXPECT_TRUE(replaying.cursor);
+    EXPECT_NE(Find("01/03"), nullptr) << "the position box stays: " << gHudDrawList.Format();
+
+    replay.mShowOverlay = 0;
+    const Seen hidden = look();
+    EXPECT_FALSE(hidden.border);
+    EXPECT_FALSE(hidden.cursor);
+    EXPECT_FALSE(hidden.revCounter);
+
+    // Back in the race the board shows the seconds it had left.
+    replay.mFile.Impl().mInstantReplay = false;
+    replay.mShowOverlay = 1;
+    for (int32_t frame = 0; frame < 31; ++frame)
+        EXPECT_TRUE(look().pitBoard) << frame;
+    gScreenFade.Reset();
+    gTvOverlayMan.ShowPitBoard(0);
+}
+
 } // namespace

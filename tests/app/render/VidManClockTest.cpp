@@ -100,6 +100,7 @@ TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
         double realFrame; // the frame time the clock takes
         double gameStep;  // the simulation step
         double gameTime;  // what the game clock gains
+        double fixed = 0.0; // the fixed frame time set
     };
     constexpr double kCapture = VidMan::kCaptureFrameTime;
     const Case cases[] = {
@@ -110,6 +111,9 @@ TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
         {"slow motion", false, static_cast<double>(0.12f), false, 0.5, 0.5, 0.5 * static_cast<double>(0.12f),
          0.5 * static_cast<double>(0.12f)},
         {"capture fixes the frame", false, 1.0, true, 0.3, kCapture, kCapture, kCapture},
+        {"a fixed frame time, a long frame", false, 1.0, false, 0.3, 0.025, 0.025, 0.025, 0.025},
+        {"a fixed frame time, a quick frame", false, 1.0, false, 0.001, 0.025, 0.025, 0.025, 0.025},
+        {"a fixed frame time at a scale", false, 30.0, false, 0.001, 0.01, 0.3, 0.3, 0.01},
     };
     test::TempDir dir;
     test::CurrentFolder current(dir.Path());
@@ -119,6 +123,7 @@ TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
         gGameState.mPaused = c.paused ? 1 : 0;
         gSimClock.mTimeScale = c.scale;
         gSimClock.mTime = 10.0;
+        gVidMan.SetFixedFrameTime(c.fixed);
         if (c.capturing != gVidMan.IsCapturing())
             gVidMan.ToggleCapture();
         const double realBefore = gVidMan.GetRealTime();
@@ -130,6 +135,7 @@ TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
         EXPECT_NEAR(gSimClock.mTime - 10.0, c.gameTime, 1e-12) << c.name;
         EXPECT_EQ(gVidMan.GetFrameCount(), framesBefore + 1) << c.name;
     }
+    gVidMan.SetFixedFrameTime(0.0);
 }
 
 TEST_F(VidManClockTest, TimeScaleModesAndKeys)

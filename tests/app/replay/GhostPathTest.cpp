@@ -6,6 +6,7 @@
 #include "app/support/FakeReplaySlots.h"
 #include "support/BoxProbe.h"
 #include "support/SteppedCounter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
         car.throttle = 0.8f;
         // Heading straight on: the yaw the velocity gives.
         car.angles = {0.0f, std::atan2(0.0f, 30.0f), 0.0f};
-        ASSERT_TRUE(impl->Open("Ghost.Vcr", true));
+        ASSERT_TRUE(impl->Open((dir / "Ghost.Vcr").c_str(), true));
         impl->Reset();
         impl->SetFidelity(4);
     }
@@ -83,6 +84,8 @@ protected:
         }
     }
 
+    // The ghost's file is saved here, never in the current folder.
+    test::TempDir dir;
     test::SteppedCounter counter;
     test::FakeReplaySlots slots;
     std::unique_ptr<ReplayFileImpl> impl = std::make_unique<ReplayFileImpl>();

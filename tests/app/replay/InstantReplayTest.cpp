@@ -11,6 +11,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/OSMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/PoseError.h"
@@ -19,6 +21,7 @@
 #include "app/support/SampleRace.h"
 #include "platform/DataPath.h"
 #include "platform/ScriptedInputDevices.h"
+#include "platform/Window.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +144,10 @@ protected:
             std::memset(mKeys.mKeys, 0, sizeof mKeys.mKeys);
             script(seen);
         };
+        // Begun inside a frame's drawing, as the recording's step in the game's frame begins it.
+        gVidMan.BeginScene();
         gReplayMan.mFile.RunInstantReplay(seconds, gReplayMan);
+        gVidMan.EndScene();
         mKeys.mBeforeKeyboardRead = nullptr;
         std::memset(mKeys.mKeys, 0, sizeof mKeys.mKeys);
         return seen;
@@ -371,7 +377,9 @@ TEST_F(InstantReplayTest, ItPlaysWhatWasAskedUpToWhatWasRecordedAndEndsAtOnceWhe
             };
             gVidMan.MeasureRealFrameTime();
             gHWInput.SetControl(CF_INSTANT_REPLAY, 1);
+            gVidMan.BeginScene();
             gReplayMan.UpdateRecording();
+            gVidMan.EndScene();
             mKeys.mBeforeKeyboardRead = nullptr;
             gPlrFile.GAMEOPT_instant_replay_length.Reset();
         }
@@ -414,6 +422,40 @@ TEST_F(InstantReplayTest, ItPlaysWhatWasAskedUpToWhatWasRecordedAndEndsAtOnceWhe
     EXPECT_LT(windowStart, now - 190.0f);
     EXPECT_NEAR(impl.mRewindFloor, now - 180.0f, 1e-3f);
     EXPECT_NEAR(seen.front().et, now - 180.0f, 1e-3f) << "it begins paused where it starts";
+}
+
+// The session stands paused under an instant replay, and a paused session's screen is held
+// once it has settled: a replay that plays is drawn every frame all the same. A close of the
+// window (or Ctrl+C) ends it, and the session then leaves as it would.
+TEST_F(InstantReplayTest, APlayingReplayIsDrawnEveryFrameAndTheWindowsCloseEndsIt)
+{
+    Start(2);
+    mRace.Run(12.0);
+    // Longer than a still screen takes to settle, at the game's pace of frames.
+    constexpr int32_t kPlayedFrames = 90;
+    int32_t held = 0;
+    int32_t closedAt = -1;
+    const std::vector<Seen> seen = Play(30.0f,
+                                        [&](const std::vector<Seen>& frames)
+                                        {
+                                            const int32_t frame = static_cast<int32_t>(frames.size());
+                                            if (frame == 2)
+                                                Hold(KEY_SPACE);
+                                            held += frame > 2 && gVidMan.IsScreenHeld() ? 1 : 0;
+                                            if (frame == kPlayedFrames)
+                                            {
+                                                closedAt = frame;
+                                                platform::Windows().PostMessage({platform::WINDOW_MSG_CLOSE,
+                                                                                 gOSMan.GetFrameWindow(), 0, 0, 0});
+                                            }
+                                        });
+    ASSERT_EQ(closedAt, kPlayedFrames) << "the replay played on until the close";
+    EXPECT_EQ(held, 0);
+    EXPECT_LE(seen.size(), static_cast<size_t>(kPlayedFrames + kEndsWithin));
+    EXPECT_GT(seen.back().et, seen.front().et + 1.0f);
+    EXPECT_FALSE(impl.mInstantReplay);
+    EXPECT_TRUE(gOptions.IsQuitRequested());
+    gOptions = Options{};
 }
 
 } // namespace

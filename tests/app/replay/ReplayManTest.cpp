@@ -10,6 +10,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/replay/ReplayFileImpl.h"
 #include "app/replay/ReplayFileNames.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Options.h"
@@ -21,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -280,8 +284,8 @@ TEST_F(ReplayManTest, ReplaysAreNamedAfterTheTrackTheDateAndTheTime)
     EXPECT_EQ(ReplayFileName(folder, std::string(200, 'n'), false, time),
               folder + std::string(127, 'n') + ".Vcr");
 
-    // A dated name that exists (a session begun in the same minute, or its hot lap) takes the
-    // next number; an undated one is the track's one file.
+    // A name that exists (a session begun in the same minute, or its hot lap; undated, any
+    // session on the track) takes the next number: no replay replaces another.
     dir.Write("Eastmoor Park_061022_1530.Vcr", "first");
     EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", true, time),
               folder + "Eastmoor Park_061022_1530_2.Vcr");
@@ -289,13 +293,77 @@ TEST_F(ReplayManTest, ReplaysAreNamedAfterTheTrackTheDateAndTheTime)
     EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", true, time),
               folder + "Eastmoor Park_061022_1530_3.Vcr");
     dir.Write("Eastmoor Park.Vcr", "old");
-    EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", false, time), folder + "Eastmoor Park.Vcr");
+    EXPECT_EQ(ReplayFileName(folder, "Eastmoor Park", false, time), folder + "Eastmoor Park_2.Vcr");
+
+    // A claim makes the name's file at once, so that the next claim (another game's on the same
+    // folder) takes the next number; a claim let go while still empty leaves nothing.
+    const std::string claimed = ClaimReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr");
+    EXPECT_EQ(claimed, folder + "Eastmoor Park_061022_1530_3.Vcr");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Eastmoor Park_061022_1530_3.Vcr"));
+    EXPECT_EQ(ClaimReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr"),
+              folder + "Eastmoor Park_061022_1530_4.Vcr");
+    ReleaseReplayFileName(claimed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Eastmoor Park_061022_1530_3.Vcr"));
+    ReleaseReplayFileName(folder + "Eastmoor Park_061022_1530.Vcr");
+    EXPECT_EQ(test::TempDir::Read(dir / "Eastmoor Park_061022_1530.Vcr"), "first") << "a replay is never let go";
 
     // A scene without a track name: "VCR", in the replay folder, which is made.
     gGameDatabase.Clear();
     EXPECT_EQ(gReplayMan.MakeReplayFileName(),
               std::string(gConfig.GetFolder(CONFIG_REPLAYDIR)) + "VCR_061022_1530.Vcr");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "ReplayData"));
+}
+
+// A weekend's sessions follow one another by restarts: the move to the next session saves the
+// one left as its end would (race 1's replay is kept when race 2 begins), the repair pause
+// between them records no replay of its few frames, a restart of the same session lets its run
+// go, and the last session is saved at its end.
+TEST_F(ReplayManTest, TheMoveToTheNextSessionSavesTheOneLeftAndTheRepairPauseLeavesNone)
+{
+    test::ReplayRecording recording{dir / "ReplayData", REPLAY_KIND_REPLAY, &gReplayMan.mFile.Impl()};
+    ReplayFileImpl& impl = gReplayMan.mFile.Impl();
+    gPlrFile.GAMEOPT_record_replays.Set(1);
+    gPlrFile.GAMEOPT_record_hotlaps.Set(0);
+    gGameDatabase.Clear();
+    const auto replays = [this]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "ReplayData"))
+            if (entry.path().extension() == ".Vcr")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // Each session begins as the game begins it: its restart, then its frames.
+    const auto session = [&](int32_t type, float seconds)
+    {
+        gGameState.mSession = type;
+        gGameState.SetState(GSTATE_RESTART);
+        gReplayMan.RestartRecording();
+        gGameState.SetState(GSTATE_DYN);
+        recording.Run(seconds);
+    };
+    gReplayMan.ClearMode();
+    gReplayMan.Init();
+    ASSERT_EQ(gReplayMan.GetMode(), kReplayRecording);
+    session(GSESS_RACE1, 2.0f);
+    EXPECT_TRUE(replays().empty());
+    session(GSESS_REPAIR, 0.5f);
+    EXPECT_EQ(replays(), std::vector<std::string>{"VCR_061022_1530.Vcr"}) << "race 1's";
+    session(GSESS_RACE2, 1.0f);
+    EXPECT_EQ(replays(), std::vector<std::string>{"VCR_061022_1530.Vcr"}) << "none of the repair pause";
+    // Race 2 begun again: the run so far is given up.
+    session(GSESS_RACE2, 3.0f);
+    EXPECT_EQ(replays().size(), 1u);
+    gGameState.SetState(GSTATE_POST);
+    gReplayMan.Post();
+    EXPECT_EQ(replays(), (std::vector<std::string>{"VCR_061022_1530.Vcr", "VCR_061022_1530_2.Vcr"}));
+    ReplayFileImpl race2;
+    ASSERT_TRUE(race2.Open((dir / "ReplayData/VCR_061022_1530_2.Vcr").c_str(), false));
+    EXPECT_NEAR(race2.mETWindowEnd - race2.mETWindowStart, 2.9f, 0.11f) << "the run begun again";
+    EXPECT_EQ(impl.mRecordingState, RECSTATE_IDLE);
+    gGameState.SetState(GSTATE_ENTER);
+    gGameState.mSession = GSESS_PRACTICE1;
 }
 
 TEST_F(ReplayManTest, TimeAttackFoldersAreTitleCasedSceneNamesInsideTheirFolder)

@@ -10,7 +10,11 @@
 #include "support/SteppedCounter.h"
 #include "support/TempDir.h"
 
+#include "platform/DataPath.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -113,7 +117,12 @@ TEST_F(ReplayRecorderTest, TheSeventeenthChunkOfSixteenWritesTheOldestToTheTempo
     gConfig.SetFolder(CONFIG_REPLAYDIR, dir.Path().c_str());
     impl->mSizeSetting = 0;
     ASSERT_TRUE(impl->Open("Test.Vcr", true));
-    EXPECT_EQ(impl->mTempFileName, dir.Path() + "\\__vcr.tmp");
+    // A file of the recording's own in the replay folder: "__vcr", digits, ".tmp".
+    const std::string temporary = impl->mTempFileName;
+    const std::string prefix = dir.Path() + "\\__vcr";
+    ASSERT_EQ(temporary.rfind(prefix, 0), 0u) << temporary;
+    EXPECT_EQ(temporary.find_first_not_of("0123456789", prefix.size()), temporary.size() - 4) << temporary;
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), ".tmp");
     impl->Reset();
     impl->SetFidelity(2);
     EXPECT_EQ(impl->mNumChunks, 16);
@@ -161,7 +170,7 @@ TEST_F(ReplayRecorderTest, TheSeventeenthChunkOfSixteenWritesTheOldestToTheTempo
     EXPECT_FALSE(impl->HasWriteFailed());
     impl->SaveReplay(false, nullptr);
     EXPECT_FALSE(impl->mTempFile.IsOpen());
-    EXPECT_EQ(test::TempDir::Read(dir / "__vcr.tmp"), "") << "let go";
+    EXPECT_FALSE(std::filesystem::exists(platform::ResolveDataPath(temporary))) << "let go";
 }
 
 TEST_F(ReplayRecorderTest, AnEmptyRingFlushesToTheWindowZeroZero)

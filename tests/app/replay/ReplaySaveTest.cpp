@@ -55,6 +55,7 @@ protected:
     void OpenForPlayback(ReplayFileImpl& impl, const std::string& name)
     {
         impl.mPlaybackFileName = name;
+        ASSERT_TRUE(impl.MakeTempFile());
         ASSERT_TRUE(test::WriteReplayBytes(impl.GetTempFileName(), test::ReadReplayBytes(name)));
         ASSERT_TRUE(impl.Open(impl.GetTempFileName().c_str(), false));
     }
@@ -89,8 +90,10 @@ TEST_F(ReplaySaveTest, EditedBookmarksRewriteTheHeaderAndLeaveTheSlicesAsTheyWer
     std::snprintf(added.mName, sizeof added.mName, "%s", "Chicane");
     played.mBookmarks.push_back(added);
     played.mBookmarksChanged = true;
+    const std::string copy = played.GetTempFileName();
+    ASSERT_TRUE(Exists(copy));
     ASSERT_TRUE(played.SaveReplay(true, nullptr));
-    EXPECT_FALSE(Exists(played.GetTempFileName())) << "the played copy goes";
+    EXPECT_FALSE(Exists(copy)) << "the played copy goes";
 
     const std::string after = test::ReadReplayBytes(name);
     const size_t slicesAfter = test::ReplayHeaderLayout(after).slices;
@@ -127,35 +130,73 @@ TEST_F(ReplaySaveTest, ABookmarkRewriteThatFailsLeavesThePlayedFileWhole)
 TEST_F(ReplaySaveTest, ASaveThatFailsKeepsTheOldFileAndTheRecordingForTheNextSave)
 {
     const std::string name = dir / "race.Vcr";
-    ASSERT_FALSE(dir.Write("race.Vcr", "the last session's replay").empty());
     ASSERT_TRUE(recording.Start(name));
     recording.Run(0.7f);
+    // Another session's replay took the name meanwhile (another game on the same folder): it
+    // is kept, and this one saved beside it.
+    ASSERT_FALSE(dir.Write("race.Vcr", "the last session's replay").empty());
+    const std::string beside = dir / "race_2.Vcr";
     ASSERT_TRUE(test::TraceCapture::Start());
     {
         test::FailingWrite full(1);
         EXPECT_FALSE(recording.impl->SaveReplay(true, nullptr));
     }
-    EXPECT_NE(test::TraceCapture::Take().find("Failed to create replay file: \"" + name + "\""),
+    EXPECT_NE(test::TraceCapture::Take().find("Failed to create replay file: \"" + beside + "\""),
               std::string::npos);
     EXPECT_EQ(test::TempDir::Read(name), "the last session's replay");
+    EXPECT_FALSE(Exists(beside)) << "the name is free again";
     EXPECT_EQ(recording.impl->mRecordingState, RECSTATE_RECORDING);
-    EXPECT_TRUE(Exists(recording.impl->GetTempFileName()));
+    const std::string temporary = recording.impl->GetTempFileName();
+    EXPECT_TRUE(Exists(temporary));
     EXPECT_EQ(recording.impl->mSlices.size(), 5u);
 
     // The next save writes it whole.
     EXPECT_TRUE(recording.impl->SaveReplay(true, nullptr));
-    EXPECT_NE(test::TraceCapture::Take().find("Successfully created replay file: \"" + name + "\""),
+    EXPECT_NE(test::TraceCapture::Take().find("Successfully created replay file: \"" + beside + "\""),
               std::string::npos);
-    EXPECT_FALSE(Exists(recording.impl->GetTempFileName()));
+    EXPECT_EQ(test::TempDir::Read(name), "the last session's replay");
+    EXPECT_FALSE(Exists(temporary));
     ReplayFileImpl read;
-    ASSERT_TRUE(read.Open(name.c_str(), false));
+    ASSERT_TRUE(read.Open(beside.c_str(), false));
     EXPECT_EQ(read.mSlices.size(), 5u);
 
     // A recording of no time writes nothing and lets its temporary file go.
     ASSERT_TRUE(recording.Start(dir / "short.Vcr"));
+    const std::string shortTemporary = recording.impl->GetTempFileName();
+    EXPECT_TRUE(Exists(shortTemporary));
     EXPECT_TRUE(recording.impl->SaveReplay(true, nullptr));
     EXPECT_FALSE(Exists(dir / "short.Vcr"));
-    EXPECT_FALSE(Exists(recording.impl->GetTempFileName()));
+    EXPECT_FALSE(Exists(shortTemporary));
+}
+
+// Two games on one user folder, each recording a session named for the same minute: each
+// writes its own temporary file, and both replays are saved whole, the second beside the first.
+TEST_F(ReplaySaveTest, TwoRecordingsOnOneFolderKeepTheirOwnFilesAndBothReplays)
+{
+    const std::string name = dir / "race.Vcr";
+    test::ReplayRecording other{dir.Path()};
+    ASSERT_TRUE(recording.Start(name));
+    ASSERT_TRUE(other.Start(name));
+    const std::string mine = recording.impl->GetTempFileName();
+    const std::string theirs = other.impl->GetTempFileName();
+    EXPECT_NE(mine, theirs);
+    recording.Run(0.7f);
+    other.Run(1.4f);
+    EXPECT_FALSE(recording.impl->HasWriteFailed());
+    EXPECT_FALSE(other.impl->HasWriteFailed());
+    ASSERT_TRUE(recording.impl->SaveReplay(true, nullptr));
+    EXPECT_FALSE(Exists(mine));
+    EXPECT_TRUE(Exists(theirs)) << "the other game's recording goes on";
+    ASSERT_TRUE(other.impl->SaveReplay(true, nullptr));
+    EXPECT_FALSE(Exists(theirs));
+
+    // Each replay whole: the first of 0.7 s, the second of 1.4 s.
+    ReplayFileImpl first;
+    ReplayFileImpl second;
+    ASSERT_TRUE(first.Open(name.c_str(), false));
+    ASSERT_TRUE(second.Open((dir / "race_2.Vcr").c_str(), false));
+    EXPECT_NEAR(first.mETWindowEnd - first.mETWindowStart, 0.6f, 0.11f);
+    EXPECT_NEAR(second.mETWindowEnd - second.mETWindowStart, 1.3f, 0.11f);
 }
 
 TEST_F(ReplaySaveTest, AHotLapHoldsTheBestLapsSlicesOnceTheRingIsWritten)

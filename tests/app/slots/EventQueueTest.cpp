@@ -1,6 +1,8 @@
 #include "app/support/RaceField.h"
 
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/render/VehGraphics.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventDispatch.h"
@@ -295,6 +297,30 @@ TEST_F(EventQueueTest, ABackfireLeavesTheRacesRandomSequenceAlone)
     DispatchEvent(event);
     EXPECT_EQ(mRecorder.mCalls, std::vector<std::string>{"backfire 1"});
     EXPECT_EQ(index, gRandomTable.Index());
+}
+
+// The flame of a backfire applied by the game's handlers starts at its moment on the clock its
+// frames run on: the session's, and in a replay's playback the replay's, however far the
+// playback's session clock stands from it.
+TEST_F(EventQueueTest, ABackfiresFlameStartsOnTheReplaysClockInPlayback)
+{
+    SetEventHandlers(nullptr);
+    Event event;
+    event.Set(ECLASS_EFFECT, ETYPE_BACKFIRE, 0, 1, 0.0f, ESEND_NORMAL);
+    VehGraphics& graphics = gSlots[1].mVehicle.mGraphics;
+    gSimClock.mTime = 12.5;
+    DispatchEvent(event);
+    EXPECT_FLOAT_EQ(graphics.mBackfireStart, 12.5f);
+    ReplayFileImpl& replay = gReplayMan.mFile.Impl();
+    const float played = replay.mET;
+    gReplayMan.SetMode(kReplayPlayback);
+    replay.mET = 347.25f;
+    DispatchEvent(event);
+    EXPECT_FLOAT_EQ(graphics.mBackfireStart, 347.25f);
+    EXPECT_FLOAT_EQ(gSlots[1].mVehicle.mLastBackfireTime, 347.25f);
+    gReplayMan.SetMode(0);
+    replay.mET = played;
+    gSimClock.mTime = 0.0;
 }
 
 TEST_F(EventQueueTest, ThunderIsSilentWhileTheMenusShow)

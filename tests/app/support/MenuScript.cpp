@@ -339,6 +339,13 @@ std::string MenuScript::ShownPage()
     return shown != nullptr ? shown : "";
 }
 
+std::string MenuScript::CaptionOf(const std::string& gizmo)
+{
+    qorv::OptionsScreens* menus = MenuScript::FrontMenus();
+    const qorv::Options_Gizmo* found = menus != nullptr ? menus->FindGizmo(gizmo.c_str()) : nullptr;
+    return found != nullptr ? found->GetCaptionText() : "";
+}
+
 void MenuScript::Frame()
 {
     if (mFrames > 0)

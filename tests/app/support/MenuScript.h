@@ -126,6 +126,8 @@ public:
     static qorv::OptionsScreens* FrontMenus();
     // The page those menus show; "" without menus or page.
     static std::string ShownPage();
+    // The first caption of those menus' gizmo of that name, as it shows; "" without it.
+    static std::string CaptionOf(const std::string& gizmo);
 
 private:
     struct Entry

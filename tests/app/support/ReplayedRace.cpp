@@ -29,7 +29,17 @@ constexpr int32_t kFramesPerPose = 20;
 // The sample circuit's track name, as the replay's name takes it.
 constexpr const char* kReplayFile = "Eastmoor Park_061022_1530.Vcr";
 
-FieldPose PoseNow(double time, int32_t cars, bool shown)
+// One frame of the playback at time: the played time set and applied, then the cars' frame.
+void PlaybackFrame(ReplayFileImpl& impl, float time)
+{
+    impl.SetET(time);
+    impl.ApplyTime();
+    gDynMan.Update();
+}
+
+} // namespace
+
+FieldPose FieldPoseNow(double time, int32_t cars, bool shown)
 {
     FieldPose pose;
     pose.time = time;
@@ -47,15 +57,15 @@ FieldPose PoseNow(double time, int32_t cars, bool shown)
     return pose;
 }
 
-// One frame of the playback at time: the played time set and applied, then the cars' frame.
-void PlaybackFrame(ReplayFileImpl& impl, float time)
+void CompareWithShown(const FieldPose& pose, PoseErrors& errors)
 {
-    impl.SetET(time);
-    impl.ApplyTime();
-    gDynMan.Update();
+    const FieldPose shown = FieldPoseNow(pose.time, static_cast<int32_t>(pose.positions.size()), true);
+    for (size_t id = 0; id < pose.positions.size(); ++id)
+    {
+        errors.Add(static_cast<int32_t>(id), pose.time, (shown.positions[id] - pose.positions[id]).Length(),
+                   AngleBetween(shown.orientations[id], pose.orientations[id]));
+    }
 }
-
-} // namespace
 
 bool ReplayedRace::Played(const FieldPose& pose) const
 {
@@ -115,7 +125,7 @@ bool ReplayedRace::Record(const std::string& folder, int32_t cars, int32_t fidel
     for (double t = 0.0; t < seconds - 1e-9; t += kPoseInterval)
     {
         race.Run(kPoseInterval);
-        mPoses.push_back(PoseNow(gSimClock.mTime, cars, false));
+        mPoses.push_back(FieldPoseNow(gSimClock.mTime, cars, false));
     }
     if (beforeEnd)
         beforeEnd();
@@ -148,16 +158,6 @@ bool ReplayedRace::Play(int32_t cars)
     return true;
 }
 
-void ReplayedRace::Compare(const FieldPose& pose, PoseErrors& errors) const
-{
-    const FieldPose shown = PoseNow(pose.time, static_cast<int32_t>(pose.positions.size()), true);
-    for (size_t id = 0; id < pose.positions.size(); ++id)
-    {
-        errors.Add(static_cast<int32_t>(id), pose.time, (shown.positions[id] - pose.positions[id]).Length(),
-                   AngleBetween(shown.orientations[id], pose.orientations[id]));
-    }
-}
-
 PoseErrors ReplayedRace::PlayForward()
 {
     ReplayFileImpl& impl = gReplayMan.mFile.Impl();
@@ -177,7 +177,7 @@ PoseErrors ReplayedRace::PlayForward()
             mForwardSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++mForwardFrames;
             if (frame == 0)
-                Compare(pose, errors);
+                CompareWithShown(pose, errors);
         }
     }
     return errors;
@@ -194,7 +194,7 @@ PoseErrors ReplayedRace::JumpBack()
         impl.JumpTo(static_cast<float>(pose->time));
         impl.ApplyTime();
         gDynMan.Update();
-        Compare(*pose, errors);
+        CompareWithShown(*pose, errors);
     }
     return errors;
 }

@@ -40,6 +40,13 @@ struct PoseErrors
     void Add(int32_t car, double time, float distance, float turned);
 };
 
+// Every car's pose now, slots 0 .. cars - 1: a played car where its graphics are put; a car
+// the game runs (shown false) carried on by its velocities from its physics step to time, as
+// the recorder samples it and the game shows it.
+FieldPose FieldPoseNow(double time, int32_t cars, bool shown);
+// Adds how far every car the playback shows now stands from the run's pose.
+void CompareWithShown(const FieldPose& pose, PoseErrors& errors);
+
 class ReplayedRace
 {
 public:
@@ -77,8 +84,6 @@ private:
     bool Fail(const std::string& what);
     // The pose lies in the played file's time window (a replay wraps round its ends).
     bool Played(const FieldPose& pose) const;
-    // Compares every car the playback shows with the run's pose.
-    void Compare(const FieldPose& pose, PoseErrors& errors) const;
 
     std::string mFolder;
     std::string mError;

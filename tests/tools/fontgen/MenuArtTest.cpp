@@ -1,7 +1,7 @@
 // The shipped menu art is what the generator makes today, and each picture reads back at its
 // size; the button's states differ, the check box's set states carry the mark, the setup
-// lists' symbols differ when selected, the weather pictures differ by condition and the helmet
-// is its shell on the background.
+// lists' symbols differ when selected, the weather pictures differ by condition, the slider
+// track's focus shows at its edge and the helmet is its shell on the background.
 #include "tools/fontgen/MenuArt.h"
 
 #include "engine/device/zelkImageFile.h"
@@ -32,7 +32,8 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
     const Size sizes[] = {{1024, 768}, {1024, 768}, {512, 256}, {256, 32}, {256, 32}, {256, 32},
                           {256, 32},   {32, 32},    {32, 32},   {16, 16},  {16, 16},  {16, 16},
                           {16, 16},    {16, 16},    {16, 16},   {16, 16},  {16, 16},  {16, 16},
-                          {16, 16},    {48, 48},    {48, 48},   {48, 48},  {64, 48}};
+                          {16, 16},    {48, 48},    {48, 48},   {48, 48},  {800, 24}, {800, 24},
+                          {64, 48}};
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeMenuArt();
     ASSERT_EQ(files.size(), std::size(sizes));
     for (size_t i = 0; i < files.size(); ++i)
@@ -61,7 +62,9 @@ TEST(MenuArt, ShippedPicturesAreTheGeneratorsAndReadAtTheirSizes)
     // The weather pictures: the sun's middle, and the clouds of light and of heavy rain.
     EXPECT_NE(PixelAt(images[19], 24, 24), PixelAt(images[20], 24, 24)) << "dry and raining";
     EXPECT_NE(PixelAt(images[20], 24, 24), PixelAt(images[21], 24, 24)) << "light and heavy rain";
-    EXPECT_NE(PixelAt(images[22], 20, 36), PixelAt(images[22], 1, 1)) << "the helmet's shell";
+    // The slider's track, focused in the accent at its edge.
+    EXPECT_NE(PixelAt(images[22], 0, 12), PixelAt(images[23], 0, 12)) << "the track, focused or not";
+    EXPECT_NE(PixelAt(images[24], 20, 36), PixelAt(images[24], 1, 1)) << "the helmet's shell";
 }
 
 } // namespace
