@@ -60,10 +60,11 @@ std::string Unfinished(const std::string& live, const std::vector<std::unique_pt
     return seen;
 }
 
-// The server's lines of players joining and leaving.
+// The server's lines of players joining and leaving, and its last status line (its drops).
 std::string PlayerLines(const std::string& output)
 {
     std::string lines;
+    std::string status;
     size_t at = 0;
     while (at < output.size())
     {
@@ -71,9 +72,11 @@ std::string PlayerLines(const std::string& output)
         const std::string line = output.substr(at, end - at);
         if (line.find("Player") != std::string::npos)
             lines += line + "\n";
+        else if (line.rfind("Status: ", 0) == 0)
+            status = line;
         at = end + 1;
     }
-    return lines;
+    return lines + status + "\n";
 }
 
 } // namespace
