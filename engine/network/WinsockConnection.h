@@ -239,8 +239,9 @@ private:
     // The datagram addresses of the nodes a send list names (every node when null), this
     // node's own and those without a connection left out: the count written.
     int32_t CollectNodeAddresses(const SendList* only, WSAddress* addresses, int32_t capacity);
-    // Sends a system message of type and body over the streams of the nodes a send list names.
-    void SendSystemGuaranteed(uint32_t type, const uint8_t* body, int32_t size, NODEID to);
+    // Sends a system message of type and body over the streams of the node `to` (every node for
+    // NODEID_UNKNOWN): at once, or queued behind what the worker has still to send.
+    void SendSystemGuaranteed(uint32_t type, const uint8_t* body, int32_t size, NODEID to, bool queued = false);
 
     // The receive path: accepting a waiting stream, reading the datagram socket and one stream
     // (readable: the poll found something), and one packet handed in.

@@ -47,7 +47,7 @@ bool WinsockConnection::AddNode(NODEID& node, int32_t kind, int32_t local, int32
     return true;
 }
 
-void WinsockConnection::SendSystemGuaranteed(uint32_t type, const uint8_t* body, int32_t size, NODEID to)
+void WinsockConnection::SendSystemGuaranteed(uint32_t type, const uint8_t* body, int32_t size, NODEID to, bool queued)
 {
     Message* message = MakeSystemMessage(type, body, size);
     if (message == nullptr)
@@ -58,6 +58,11 @@ void WinsockConnection::SendSystemGuaranteed(uint32_t type, const uint8_t* body,
             list->SetToAll(true);
         else
             list->AddNode(to);
+    }
+    if (queued)
+    {
+        QueueOutgoing(message);
+        return;
     }
     SendGuaranteed(message, nullptr);
     CheckInMessage(message);
@@ -118,9 +123,12 @@ bool WinsockConnection::RemoveNode(NODEID node)
 
     if (GetConnectionStatus() == CON_STATUS_SERVER)
     {
+        // The others hear of the removal on their streams behind what is queued for them: a
+        // round of node updates queued before it still holds the removed node's record, which
+        // arriving after the removal would put the node back in their tables for good.
         uint8_t body[4];
         PutInt(body, 0, node);
-        SendSystemGuaranteed(SYSMSG_NODE_REMOVAL, body, sizeof body, NODEID_UNKNOWN);
+        SendSystemGuaranteed(SYSMSG_NODE_REMOVAL, body, sizeof body, NODEID_UNKNOWN, true);
     }
     // A client without its host has no session left.
     if (wasHost && GetConnectionStatus() == CON_STATUS_CLIENT)

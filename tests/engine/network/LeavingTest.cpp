@@ -66,7 +66,15 @@ TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
 
     EXPECT_EQ(host->RemoveNode(leaving), 0);
     EXPECT_EQ(host->RemoveNode(leaving), 1);
-    const std::vector<std::string> traffic = hostResponse.TrafficLines();
+    // The removal goes out behind what the worker has queued: its line comes when it is sent.
+    std::vector<std::string> traffic;
+    EXPECT_TRUE(test::WaitUntil(
+        [&]
+        {
+            traffic = hostResponse.TrafficLines();
+            return FirstLineWith(traffic, "Undefined") < traffic.size();
+        },
+        30.0));
     const size_t closed = FirstLineWith(traffic, "Connection Closed");
     const size_t removal = FirstLineWith(traffic, "Undefined");
     EXPECT_LT(closed, traffic.size());
@@ -90,10 +98,41 @@ TEST(Leaving, AServerTellsTheRemovedNodeFirstThenTheOthersAndRenumbersTheRest)
     for (const int32_t i : {0, 2})
     {
         EXPECT_TRUE(test::WaitUntil(
-            [&] { return joiners[i]->GetNodeCount() == 3 && ownIndex(joiners[i]) == (i == 0 ? 1 : 2); }, 5.0))
-            << i;
+            [&] { return joiners[i]->GetNodeCount() == 3 && ownIndex(joiners[i]) == (i == 0 ? 1 : 2); }, 30.0))
+            << "joiner " << i << " has " << joiners[i]->GetNodeCount() << " nodes, its own at index "
+            << ownIndex(joiners[i]) << (test::NodeData(*joiners[i]->GetImpl(), leaving) != "<none>"
+                                            ? ", the removed one among them"
+                                            : "");
         EXPECT_EQ(joiners[i]->GetConnectionStatus(), CON_STATUS_CLIENT);
     }
+}
+
+// A round of node updates the server's worker has queued but not sent when the server removes
+// a node holds the removed node's record: the removal reaches the others behind it, so that the
+// record does not come after the removal and bring the node back to their tables.
+TEST(Leaving, ARemovedNodesRecordStillQueuedDoesNotBringItBackToTheOthers)
+{
+    test::SocketSession session(2);
+    ASSERT_TRUE(session.Ready());
+    test::WiredWinsock& host = session.HostImpl();
+    test::WiredWinsock& stays = session.ClientImpl(0);
+    ASSERT_EQ(stays.GetNodeCount(), 3);
+    // The round, queued by the worker (paused here) before the application removes the node.
+    host.SendNodeUpdates(session.ClientNode(0), true);
+    ASSERT_GT(host.CountOutgoing(), 0);
+    ASSERT_TRUE(host.RemoveNode(session.ClientNode(1)));
+    // A message of the application's after the removal: when it has arrived, so has all before.
+    const uint8_t marker[] = {7};
+    SendList* list = session.Host()->CheckOutSendList();
+    ASSERT_NE(list, nullptr);
+    list->AddNode(session.ClientNode(0));
+    ASSERT_EQ(session.Host()->Send(marker, sizeof marker, list, true, 1, 0, false), 0);
+    session.Host()->CheckInSendList(list);
+    host.ProcessSend();
+    EXPECT_TRUE(test::WaitUntil([&] { return stays.CountReceived() == 1; }, 30.0, [&] { stays.ProcessReceive(); }));
+
+    EXPECT_EQ(stays.GetNodeCount(), 2);
+    EXPECT_EQ(test::NodeData(stays, session.ClientNode(1)), "<none>");
 }
 
 TEST(Leaving, AClientWhoseHostGoesClosesItsSession)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,42 @@ bool Finished(const std::string& block)
 {
     const size_t at = block.find("RaceTime=");
     return at != std::string::npos && block.compare(at, 12, "RaceTime=DNF") != 0;
+}
+
+// What a failed wait for the flag saw: each racer that raced on and is not listed as finished,
+// with the crossings its client sent.
+std::string Unfinished(const std::string& live, const std::vector<std::unique_ptr<test::DedicatedClient>>& drivers)
+{
+    std::string seen;
+    for (int i = 0; i < kDrivers; ++i)
+    {
+        const std::string name = "Racer" + std::to_string(i);
+        const std::string block = ResultsOf(live, name);
+        if (i == kKilled || i == kFrozen || Finished(block))
+            continue;
+        seen += name + (block.empty() ? " is not listed" : " has not finished") + " after its client sent " +
+                std::to_string(drivers[static_cast<size_t>(i)]->crossings) + " crossings\n";
+    }
+    return seen;
+}
+
+// The server's lines of players joining and leaving, and its last status line (its drops).
+std::string PlayerLines(const std::string& output)
+{
+    std::string lines;
+    std::string status;
+    size_t at = 0;
+    while (at < output.size())
+    {
+        const size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        if (line.find("Player") != std::string::npos)
+            lines += line + "\n";
+        else if (line.rfind("Status: ", 0) == 0)
+            status = line;
+        at = end + 1;
+    }
+    return lines + status + "\n";
 }
 
 } // namespace
@@ -151,7 +188,9 @@ TEST(DedicatedRace, TenDriversRaceToTheResultsWithOneKilledAndOneFrozen)
             return true;
         },
         60.0, pumpAll);
-    EXPECT_TRUE(finished) << live;
+    EXPECT_TRUE(finished) << Unfinished(live, drivers) << "the live results:\n"
+                          << live << "\nthe server's players:\n"
+                          << PlayerLines(server.Output());
     EXPECT_FALSE(Finished(ResultsOf(live, "Racer" + std::to_string(kFrozen)))) << live;
     EXPECT_TRUE(server.Printed("Player left: Racer" + std::to_string(kKilled), 120.0)) << server.Output();
 
