@@ -79,14 +79,7 @@ protected:
     // The main menu's way to a test day on the sample circuit, out of the garage and driving.
     void DriveTheTestDay()
     {
-        mScript.Click("RACE")
-            .WaitForPage("GAME MODE", 60)
-            .Click("PRACTICE")
-            .WaitForPage("SELECTCIRCUITPAGE", 60)
-            .Click("EASTMOOR")
-            .Click("START")
-            .WaitForPage("MONITOR_SINGLE", 3000)
-            .WaitFor("the test day", 2, [] { return gGameState.mSession == GSESS_TESTDAY; })
+        StartTestDay()
             .Click("MONITOR_SINGLE DRIVE")
             .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
             .Idle(30);

@@ -54,14 +54,7 @@ protected:
     // The main menu's way to a test day's garage on the sample circuit.
     void EnterTheGarage()
     {
-        mScript.Click("RACE")
-            .WaitForPage("GAME MODE", 60)
-            .Click("PRACTICE")
-            .WaitForPage("SELECTCIRCUITPAGE", 60)
-            .Click("EASTMOOR")
-            .Click("START")
-            .WaitForPage("MONITOR_SINGLE", 3000)
-            .WaitFor("the test day", 2, [] { return gGameState.mSession == GSESS_TESTDAY; })
+        StartTestDay()
             .Click("MONITOR_SINGLE GARAGE")
             .WaitForPage("GARAGE", 60);
     }

@@ -129,7 +129,9 @@ TEST(DedicatedServerSettings, AbsurdValuesAreKeptInRangeSaidOnceAndWrittenBackAs
         const bool noted = std::string(c.line) != "UploadSpeed=-5" && c.kept != 99999 && c.kept != -7;
         ASSERT_EQ(notes.size(), noted ? 1u : 0u);
         if (noted)
+        {
             EXPECT_EQ(notes[0].find(c.line), 0u) << notes[0];
+        }
     }
 
     test::TempDir folder;

@@ -3,6 +3,8 @@
 #include "app/support/ProgramLifeCycle.h"
 
 #include "app/core/CommandLine.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/input/HWInput.h"
 #include "app/render/VidMan.h"
@@ -64,6 +66,18 @@ void ScriptedGameRun::RealTimeAgain()
 {
     qorv::gVidMan.SetFixedFrameTime(0.0);
     qorv::gSimClock.mTimeScale = 1.0;
+}
+
+MenuScript& ScriptedGameRun::StartTestDay()
+{
+    return mScript.Click("RACE")
+        .WaitForPage("GAME MODE", 60)
+        .Click("PRACTICE")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Click("EASTMOOR")
+        .Click("START")
+        .WaitForPage("MONITOR_SINGLE", 3000)
+        .WaitFor("the test day", 2, [] { return qorv::gGameState.mSession == qorv::GSESS_TESTDAY; });
 }
 
 bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)

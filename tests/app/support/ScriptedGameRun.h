@@ -40,6 +40,9 @@ protected:
     // the real time.
     static void DriveInFixedFrames();
     static void RealTimeAgain();
+    // Adds to the script the main menu's way to a test day on the sample circuit: RACE,
+    // PRACTICE, EASTMOOR, START, until the session is loaded and its monitor shows.
+    MenuScript& StartTestDay();
 
     TempDir mDir;
     std::unique_ptr<CurrentFolder> mCurrent;

@@ -173,7 +173,7 @@ TEST_F(AppPictureRaceResultsTest, NothingIsTracedWhileTheSessionRuns)
     test::TraceCapture::Take();
     const int32_t state = gGameState.GetState();
     gGameState.SetState(GSTATE_DYN);
-    gPlrFile.SCENE_file.Set("Tracks\Short.trk");
+    gPlrFile.SCENE_file.Set("Tracks\\Short.trk");
     Result(2, 8.0f, 0.0f);
     mGizmo->Update();
     EXPECT_EQ(mGizmo->GetState(), RESULT_PICTURE_SECOND);

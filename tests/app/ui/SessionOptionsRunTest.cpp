@@ -76,18 +76,6 @@ protected:
         mScript.SkipIntro();
     }
 
-    // The main menu's way to a test day on the sample circuit, loaded, its monitor shown.
-    void StartTestDay()
-    {
-        mScript.Click("RACE")
-            .WaitForPage("GAME MODE", 60)
-            .Click("PRACTICE")
-            .WaitForPage("SELECTCIRCUITPAGE", 60)
-            .Click("EASTMOOR")
-            .Click("START")
-            .WaitForPage("MONITOR_SINGLE", 3000)
-            .WaitFor("the test day", 2, [] { return gGameState.mSession == GSESS_TESTDAY; });
-    }
     // A spin box's increase arrow clicked: at its right end, or where its points place it.
     void ClickIncrease(const std::string& box)
     {

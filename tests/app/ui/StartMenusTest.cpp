@@ -677,7 +677,9 @@ TEST(StartMenusTest, TheFirstStepTakesTheBuildsStepsInOrder)
         EXPECT_EQ(build.log, expected) << c.commandLine;
         EXPECT_TRUE(gHWInput.IsMouseCursorVisible()) << c.commandLine;
         if (c.pageAfter != nullptr)
+        {
             EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), c.pageAfter);
+        }
         EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
         EXPECT_EQ(gOptionsObjectPtr, nullptr);
     }

@@ -70,7 +70,9 @@ TEST(DedicatedEndToEnd, TwoClientsFindJoinLapAndLeaveWhileTheServerServesOn)
         EXPECT_TRUE(answered) << "the transport's search had no answer";
         WSSessionDescription session;
         if (answered && searcher->GetImpl()->GetFoundSession(0, session))
+        {
             EXPECT_EQ(std::string(session.GetSessionName()), server.raceName);
+        }
         ::Connection::Destroy(searcher);
     }
 

@@ -151,7 +151,9 @@ TEST_F(ReplayMenuFileTest, TheStudiosControlsFitTheirPicturesAndHideToTheTranspo
                 << gizmo->GetName();
             // Minimised, every control stands in the band along the bottom.
             if (std::string(name) == "REPLAY STUDIO MINI PAGE")
+            {
                 EXPECT_GE(gizmo->mTop, 590) << gizmo->GetName();
+            }
         }
         EXPECT_GT(controls, 6);
     }

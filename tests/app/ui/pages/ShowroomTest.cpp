@@ -193,7 +193,9 @@ TEST_F(ShowroomTest, AChangeOfCarReloadsOnceAfterTheDisplaysDelay)
         // The main page reloads again while nothing is loaded (the count stands in for a load);
         // the car pages load once per change.
         if (!c.mainPage)
+        {
             EXPECT_EQ(reloads, 1);
+        }
     }
 }
 
