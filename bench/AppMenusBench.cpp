@@ -1,25 +1,15 @@
 // The game's menus: every shipped menu file read through the game's factory into a fresh manager
 // on the engine's null device (as the game runs headless), against reading the same files'
 // lines; every one of the 1,021 kind names looked up and made, against the lookup of the last
-// name as often; and one frame (the input step, the pages' step and the drawing) of the shipped
-// main menu on OpenGL (headless Mesa), with the heap allocations its frames make after the first.
+// name as often. The main menu's frame on OpenGL is MenuPageDrawBench.cpp's.
 #include "AppMenusScene.h"
-#include "HeapCount.h"
-#include "app/input/HWInput.h"
-#include "app/render/VidMan.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_OSC_Reader.h"
-#include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
-#include "engine/device/zelkGraphicsDevice.h"
-#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
-#include "app/ui/Options_Canvas.h"
 #include "platform/DataPath.h"
-#include "platform/GlGraphicsDriver.h"
 #include "support/CurrentFolder.h"
-#include "support/HeadlessGl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,55 +100,5 @@ void BM_FactoryLookupReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAppGizmoTypeCount);
 }
 BENCHMARK(BM_FactoryLookupReference)->Unit(benchmark::kMillisecond);
-
-void BM_MainMenuFrame(benchmark::State& state)
-{
-    std::string reason;
-    platform::EglContext* context = test::HeadlessGl(&reason);
-    if (context == nullptr)
-    {
-        state.SkipWithError(("no headless OpenGL: " + reason).c_str());
-        return;
-    }
-    platform::GlGraphicsDriver driver(*context);
-    AppMenusScene scene(&driver);
-    if (!scene.Started())
-    {
-        state.SkipWithError("the engine did not start on OpenGL");
-        return;
-    }
-    gVidMan.SetScreenSize(1024, 768);
-    gOptionsCanvas.Create();
-    std::unique_ptr<AppOptionsScreens> menus = scene.Read("UIData\\MainMenus.mnu");
-    menus->MarkLoaded();
-    menus->PostLoadAll();
-    menus->GoToPageByName("MAIN MENU", 0);
-    gMenuFlowState = MENU_STAY;
-    gVidMan.SetRealFrameTime(1.0 / 60.0);
-    // The mouse over the first button, which shows it focused.
-    gHWInput.mMouse.mNormalisedX = 200.0f / 512.0f;
-    gHWInput.mMouse.mNormalisedY = 210.0f / 384.0f;
-    gZELK->mGDev->BeginScene();
-    // The first frame loads what the page shows.
-    menus->Update();
-    menus->UpdatePagesAndDraw();
-    const int64_t before = BenchHeapAllocations();
-    int64_t frames = 0;
-    for (auto _ : state)
-    {
-        menus->Update();
-        menus->UpdatePagesAndDraw();
-        ++frames;
-    }
-    gZELK->mGDev->EndScene();
-    state.counters["allocations per frame"] =
-        frames > 0 ? static_cast<double>(BenchHeapAllocations() - before) / static_cast<double>(frames) : 0.0;
-    menus->FreeAll();
-    menus.reset();
-    gOptionsCanvas.Release();
-    gHWInput.mMouse.mNormalisedX = 0.0f;
-    gHWInput.mMouse.mNormalisedY = 0.0f;
-}
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,10 +1,12 @@
 // One frame of the shipped main menu drawn whole on Mesa's llvmpipe (headless, 1024 x 768), as
 // every page change and every hover draws it, against a frame that only clears the screen:
 // a flat page of pictures and text should cost the renderer little more than the clear. Both
-// measure the whole process's CPU, the renderer's threads included (WholeFrameCpu.h).
-//     chicane_bench --benchmark_filter='BM_MenuPageDraw' --benchmark_repetitions=8 \
+// measure the whole process's CPU, the renderer's threads included (WholeFrameCpu.h). The menu's
+// frame also counts the heap allocations its frames make after the first three.
+//     chicane_bench --benchmark_filter='BM_MenuPageDraw' --benchmark_repetitions=8
 //         --benchmark_enable_random_interleaving=true
 #include "AppMenusScene.h"
+#include "HeapCount.h"
 #include "WholeFrameCpu.h"
 #include "app/input/HWInput.h"
 #include "app/render/VidMan.h"
@@ -61,6 +63,8 @@ void MenuPageFrames(benchmark::State& state, bool drawMenu)
         driver.Present();
         bench_frames::EndFrame(driver);
     }
+    const int64_t before = BenchHeapAllocations();
+    int64_t frames = 0;
     for (auto _ : state)
     {
         gZELK->mGDev->BeginScene();
@@ -74,7 +78,10 @@ void MenuPageFrames(benchmark::State& state, bool drawMenu)
         gZELK->mGDev->EndScene();
         driver.Present();
         bench_frames::EndFrame(driver);
+        ++frames;
     }
+    state.counters["allocations per frame"] =
+        frames > 0 ? static_cast<double>(BenchHeapAllocations() - before) / static_cast<double>(frames) : 0.0;
     menus->FreeAll();
     menus.reset();
     gOptionsCanvas.Release();

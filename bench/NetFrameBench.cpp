@@ -1,8 +1,10 @@
-// The multiplayer layer's frame on a server of 20 clients, each sending 20 location events a
-// second at 60 frames a second: the receiving with its relay (ProcessIncoming), the per-frame
-// duties (Update) and the sending (ProcessOutgoing), without and with "Throttling". The clients
-// are fake connections: their bodies are handed to the loopback transport as received, and what
-// the server sends is taken off its queues, both outside the timed frame. Beside them the
+// The multiplayer layer's share of a server's frame with 20 clients, each sending 20 location
+// events a second at 60 frames a second: the receiving with its relay (ProcessIncoming), the
+// per-frame duties (Update) and the sending (ProcessOutgoing), without and with "Throttling".
+// The clients are fake connections: their bodies are handed to the loopback transport as
+// received, and what the server sends is taken off its queues, both outside the timed frame, so
+// neither the sockets' system calls nor the game's frame are in it: the whole server's frame
+// over real sockets is BM_NetServerFrame20Clients (NetServerFrameBench.cpp). Beside them the
 // remote-car spring for 104 cars (DampenEvent), to be read against BM_xPolatorPosition104 of
 // the same run.
 #include "HeapCount.h"
@@ -174,17 +176,17 @@ void NetFrame(benchmark::State& state, bool throttling)
     state.counters["allocs"] = static_cast<double>(allocations);
 }
 
-void BM_NetServerFrame20Clients(benchmark::State& state)
+void BM_NetLayerFrame20Clients(benchmark::State& state)
 {
     NetFrame(state, false);
 }
-BENCHMARK(BM_NetServerFrame20Clients)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetLayerFrame20Clients)->Unit(benchmark::kMicrosecond);
 
-void BM_NetServerFrame20ClientsThrottled(benchmark::State& state)
+void BM_NetLayerFrame20ClientsThrottled(benchmark::State& state)
 {
     NetFrame(state, true);
 }
-BENCHMARK(BM_NetServerFrame20ClientsThrottled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetLayerFrame20ClientsThrottled)->Unit(benchmark::kMicrosecond);
 
 // 104 remote cars of a node 0.2 s away, each dampened once a frame.
 void BM_DampenEvent104(benchmark::State& state)

@@ -2,9 +2,12 @@
 // green flag, one run per seed, in the sample's own five-lap race (the cars park in their
 // garages after the flag) and in a twelve-lap race with fuel used as in a season (the cars
 // stop by the season's pit strategies). Each stop of a computer car is followed from its box:
-// whether it is served (the service ends and the car drives out), within its plan's time, with
-// the fuel its plan asked for, and whether the car rejoins the race; retirements are counted,
-// those in the pit lane apart. Each stop and retirement goes to stderr. One race:
+// whether it is served (the service ends and the car drives out), whether the car stood in its
+// box no longer than the service the pit model planned at its arrival (timed here, from the
+// arrival to the car moving off), with the fuel its plan asked for, whether it left on new tyres
+// (their wear back to new) and whether the car rejoins the race; retirements are counted, those
+// in the pit lane apart. The player's car starts from the back of the grid. Each stop and
+// retirement goes to stderr. One race:
 //     chicane_bench --benchmark_filter=BM_SamplePitStops/<seed>/<laps, 0 for the sample's>/
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
@@ -16,6 +19,7 @@
 
 #include "bench/BenchFolder.h"
 #include "bench/FreshGame.h"
+#include "bench/TyreWear.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +35,11 @@ using namespace qorv;
 
 constexpr double kStopsRaceSeconds = 600.0;
 constexpr double kStopsFrame = 1.0 / 40.0;
-// A stop may end this much after its planned end and still be within its plan, s.
-constexpr float kPlanSlack = 0.1f;
+// A car may move off this much after its service's planned end and still be within its plan, s
+// (the frames of the car's first metres).
+constexpr float kPlanSlack = 0.5f;
+// The speed at which a car has moved off from its box, m/s.
+constexpr float kMovedOffSpeed = 1.0f;
 
 // One computer car followed through its stops.
 struct CarStops
@@ -42,8 +49,12 @@ struct CarStops
     bool inLane = false;
     bool inBox = false;
     bool awaitingExit = false;
+    bool awaitingDriveOff = false;
     bool retired = false;
     float fuelIn = 0.0f;
+    float wearIn = 1.0f;
+    double boxedAt = 0.0;
+    float planned = 0.0f;
 };
 
 struct StopTally
@@ -54,6 +65,7 @@ struct StopTally
     int32_t served = 0;
     int32_t withinPlan = 0;
     int32_t fuelAsAsked = 0;
+    int32_t tyresAsked = 0;
     int32_t tyresChanged = 0;
     int32_t rejoined = 0;
     int32_t stillInBox = 0;
@@ -94,6 +106,8 @@ void LookAtStops(std::vector<CarStops>& cars, StopTally& tally, double now)
         {
             car.inBox = true;
             car.fuelIn = slot.mVehicle.mFuel;
+            car.wearIn = MeanTyreWear(slot.mVehicle);
+            car.boxedAt = now;
             ++tally.boxed;
         }
         if (car.inBox && pit.mState != PITSTATE_SERVICE)
@@ -105,19 +119,31 @@ void LookAtStops(std::vector<CarStops>& cars, StopTally& tally, double now)
             const bool fuelled = !refuel || slot.mVehicle.mFuel >= pit.mFuelTarget - 0.01f;
             const bool tyres = pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] != 0 ||
                                pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] != 0;
+            const bool newTyres = MeanTyreWear(slot.mVehicle) > car.wearIn;
             if (served)
             {
                 ++tally.served;
-                tally.withinPlan += pit.mStopDuration <= planned + kPlanSlack ? 1 : 0;
                 tally.fuelAsAsked += fuelled ? 1 : 0;
-                tally.tyresChanged += tyres ? 1 : 0;
+                tally.tyresAsked += tyres ? 1 : 0;
+                tally.tyresChanged += newTyres ? 1 : 0;
                 car.awaitingExit = true;
+                car.awaitingDriveOff = true;
+                car.planned = planned;
             }
             std::fprintf(stderr,
                          "  car %d %s at %.1f s: %.1f s of %.1f s planned, fuel %.1f -> %.1f l (target %.1f, "
-                         "refuel %d), tyres %d\n",
-                         car.slot, served ? "served" : "left unserved", now, pit.mStopDuration, planned, car.fuelIn,
-                         slot.mVehicle.mFuel, pit.mFuelTarget, int{refuel}, int{tyres});
+                         "refuel %d), tyres asked %d, wear %.3f -> %.3f\n",
+                         car.slot, served ? "served" : "left unserved", now, pit.mStopDuration, planned,
+                         car.fuelIn, slot.mVehicle.mFuel, pit.mFuelTarget, int{refuel}, int{tyres},
+                         car.wearIn, MeanTyreWear(slot.mVehicle));
+        }
+        if (car.awaitingDriveOff && (slot.mVehicle.GetSpeed() > kMovedOffSpeed || pit.mInPitLane == 0))
+        {
+            car.awaitingDriveOff = false;
+            const double stood = now - car.boxedAt;
+            tally.withinPlan += stood <= car.planned + kPlanSlack ? 1 : 0;
+            std::fprintf(stderr, "  car %d moves off at %.1f s, %.1f s after its arrival (%.1f s planned)\n",
+                         car.slot, now, stood, car.planned);
         }
         if (car.awaitingExit && pit.mInPitLane == 0)
         {
@@ -138,6 +164,7 @@ void BM_SamplePitStops(benchmark::State& state)
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
         FreshGame();
         test::SampleRace race;
+        race.mPlayerStartsLast = true;
         if (!race.Start(BenchFolder("pitstops" + std::to_string(seed) + "_" + std::to_string(laps)), 21))
         {
             state.SkipWithError(race.Error().c_str());
@@ -185,6 +212,7 @@ void BM_SamplePitStops(benchmark::State& state)
         state.counters["served"] = tally.served;
         state.counters["within_plan"] = tally.withinPlan;
         state.counters["fuel_as_asked"] = tally.fuelAsAsked;
+        state.counters["tyres_asked"] = tally.tyresAsked;
         state.counters["tyres_changed"] = tally.tyresChanged;
         state.counters["rejoined"] = tally.rejoined;
         state.counters["in_box_at_end"] = tally.stillInBox;

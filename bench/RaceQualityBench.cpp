@@ -1,6 +1,7 @@
 // How cleanly the computer cars race: the sample race of 21 cars for five simulated minutes
 // from the green flag, one run per seed (the random tables and the race's generators), and the
-// full field of 104 cars once, with what a steward would note of the computer cars
+// full field of 104 cars once, the player's car (on its computer driver) at the back of the
+// grid, with what a steward would note of the computer cars
 // (test::RaceQuality): spins per car-lap, the farthest a car strayed beyond the track's edge,
 // retirements without a drawn mechanical failure, the worst median lap over the car's best and
 // the fewest laps a computer car completed. Each race's notes go to stderr.
@@ -40,6 +41,7 @@ void BM_RaceQuality(benchmark::State& state)
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
         FreshGame();
         test::SampleRace race;
+        race.mPlayerStartsLast = true;
         if (!race.Start(BenchFolder("quality" + std::to_string(seed) + "_" + std::to_string(cars)), cars))
         {
             state.SkipWithError(race.Error().c_str());

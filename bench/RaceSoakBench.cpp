@@ -13,15 +13,22 @@
 // on the track with marshal posts (race control runs its caution cycle only there) with full-course
 // yellows allowed and one called 90 s after the green flag (safety car), 8 a time trial (the
 // player's car alone, on its computer driver, watched with the rest), 9 a twelve-lap race without
-// pit stops (no fuel used, no tyre wear).
+// pit stops (no fuel used, no tyre wear), 10 and 11 the twelve-lap race with stops of kind 4
+// from a formation lap and a standing start and from a rolling start (race control runs the
+// start as the game database names it; the field's order as it takes the green flag is noted
+// against the grid's). In every race the player's car (on its computer driver) starts from the
+// back of the grid, so that the field's racing is the computer cars' own and not a train behind
+// the one car they follow; the passes between cars on the track are counted.
 // Every session also notes the cars' contacts and stops (SoakContacts): pairs of bodies
-// overlapping, cars turned over or thrown up, the stops asked for and served, with their tyres
-// and repairs. Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=<first>-<last> and
-// CHICANE_SOAK_CARS=<cars> register others. Each session's notes go to stderr;
-// CHICANE_TRACE_CAR follows one car (bench/TraceCar.h):
+// beginning to touch (every touch, the deep ones apart, and the deepest), cars turned over or
+// thrown up, the stops asked for and served, with their tyres and repairs. Seeds 11 and 12 at
+// 21 cars are registered; CHICANE_SOAK_SEEDS=<first>-<last> and CHICANE_SOAK_CARS=<cars>
+// register others. Each session's notes go to stderr; CHICANE_TRACE_CAR follows one car
+// (bench/TraceCar.h):
 //     CHICANE_SOAK_SEEDS=11-60 chicane_bench --benchmark_filter='BM_RaceSoak/0/'
 #include "app/support/BodyOverlap.h"
 #include "app/support/RaceQuality.h"
+#include "app/support/SampleContent.h"
 #include "app/support/SampleRace.h"
 #include "app/support/TimingLines.h"
 
@@ -35,13 +42,16 @@
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "app/track/DriverShared.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/track/Waypoint.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshGame.h"
 #include "bench/TraceCar.h"
+#include "bench/TyreWear.h"
 #include "platform/DataPath.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -73,6 +84,8 @@ enum SoakKind
     SOAK_SAFETY_CAR,
     SOAK_TIME_TRIAL,
     SOAK_NO_STOPS,
+    SOAK_FORMATION,
+    SOAK_ROLLING,
     SOAK_KINDS
 };
 
@@ -91,6 +104,9 @@ constexpr int32_t kLongRaceLaps = 12;
 constexpr double kCautionAt = 90.0;
 // A car that has not moved this far in this long, out on the track, is stuck.
 constexpr float kStuckMetres = 2.0f;
+// A car standing with its centre this close across to the driving line stands in the way of the
+// cars coming up on it (its half width and the half width of a car passing it), m.
+constexpr float kOnLineMetres = 2.0f;
 constexpr double kStuckSeconds = 30.0;
 // Two spins of one car this close together along the lap are one place it keeps spinning at.
 constexpr float kSamePlaceMetres = 50.0f;
@@ -129,6 +145,12 @@ struct SoakFaults
     std::vector<Watch> home;
     int32_t homeStands = 0;
     Longest homeStand;
+    // The cars whose failure or empty tank stopped them on the track, and the longest any of them
+    // stood within kOnLineMetres of the driving line, in the way of the cars behind.
+    std::vector<double> brokenOnLineSince;
+    std::vector<uint8_t> broken;
+    int32_t brokenCars = 0;
+    Longest brokenOnLine;
 
     void Begin(double now)
     {
@@ -139,6 +161,35 @@ struct SoakFaults
             watch[static_cast<size_t>(i)].since = now;
         }
         home = watch;
+        brokenOnLineSince.assign(static_cast<size_t>(gNumVehicles), -1.0);
+        broken.assign(static_cast<size_t>(gNumVehicles), 0);
+    }
+
+    void LookBroken(int32_t i, Slot& slot, double now)
+    {
+        Vehicle& v = slot.mVehicle;
+        const size_t k = static_cast<size_t>(i);
+        const int32_t control = v.GetControl();
+        const bool isBroken = (control == CONTROL_AI || control == CONTROL_PLAYER) && IsBroken(v) &&
+                              !v.IsInGarage() && v.mPitModel.mInPitLane == 0;
+        if (isBroken && broken[k] == 0)
+        {
+            broken[k] = 1;
+            ++brokenCars;
+        }
+        const Waypoint* w = v.GetBestWaypoint();
+        const bool onLine = isBroken && v.GetSpeed() < kStandingSpeed && w != nullptr &&
+                            w->mBranchID == BID_MAIN &&
+                            std::fabs(Vector3::Dot(v.mPosition - w->mPathPoint, w->mPerp)) < kOnLineMetres;
+        if (!onLine)
+        {
+            brokenOnLineSince[k] = -1.0;
+            return;
+        }
+        if (brokenOnLineSince[k] < 0.0)
+            brokenOnLineSince[k] = now;
+        if (now - brokenOnLineSince[k] > brokenOnLine.seconds)
+            brokenOnLine = {now - brokenOnLineSince[k], v.GetTrackDistance(), brokenOnLineSince[k]};
     }
 
     // Follows the stand of a car while watched holds, from where it last moved kStuckMetres: true
@@ -194,6 +245,7 @@ struct SoakFaults
                 std::fprintf(stderr, "  car %d: state not finite at %.1f s\n", i, now);
             }
             LookHome(i, slot, now);
+            LookBroken(i, slot, now);
             const Waypoint* at = v.GetBestWaypoint();
             const bool away = slot.mScore.mFinishStatus != FINISH_RUNNING || slot.mDriver.CheckOutOfRace() ||
                               v.IsInGarage() || v.mPitModel.mInPitLane != 0 ||
@@ -210,12 +262,14 @@ struct SoakFaults
     }
 };
 
-// What the soak notes of the cars' contacts and stops: pairs of cars whose bodies overlap more
-// than kOverlapMetres (their body boxes in the horizontal plane, all at the time of the computer
-// cars' states), cars turned over (their up axis pointing below the horizon) or risen more than
-// kRiseMetres above the road beneath them against their height there at the start, and the pit
-// stops asked for, served, and what a service did.
+// What the soak notes of the cars' contacts and stops: pairs of cars whose bodies begin to touch
+// (their body boxes in the horizontal plane, all at the time of the computer cars' states), once
+// for each touch until they are kApartMetres apart again, those among them that overlap more than
+// kOverlapMetres, and the deepest overlap; cars turned over (their up axis pointing below the
+// horizon) or risen more than kRiseMetres above the road beneath them against their height there
+// at the start, and the pit stops asked for, served, and what a service did.
 constexpr float kOverlapMetres = 0.3f;
+constexpr float kApartMetres = 0.05f;
 constexpr float kRiseMetres = 1.0f;
 
 struct SoakContacts
@@ -232,8 +286,11 @@ struct SoakContacts
         const HTreePoly* hint = nullptr;
     };
     std::vector<Car> cars;
-    // Pairs overlapping now, as a bit per pair, so that one long overlap counts once.
+    // Pairs touching now and pairs overlapping deeply now, a byte per pair, so that one long
+    // touch counts once.
+    std::vector<uint8_t> touchingPairs;
     std::vector<uint8_t> overlapping;
+    int32_t contacts = 0;
     int32_t overlaps = 0;
     float worstOverlap = 0.0f;
     int32_t overturned = 0;
@@ -259,17 +316,11 @@ struct SoakContacts
     double playerLastTouch = -1e9;
     std::vector<uint8_t> playerTouching;
 
-    // A car that comes in with more extra drag than this is damaged; a repair takes at least
-    // this much off.
-    static constexpr float kRepairedDrag = 0.005f;
-
-    static float MeanWear(const Vehicle& v)
-    {
-        float wear = 0.0f;
-        for (const VehicleWheel& wheel : v.mWheel)
-            wear += wheel.mWear;
-        return 0.25f * wear;
-    }
+    // A car that comes in with more extra drag than this is damaged; its stop repaired it when
+    // it leaves with no more than this share of it (a repair of the bodywork takes half the
+    // extra drag off).
+    static constexpr float kDamagedDrag = 0.005f;
+    static constexpr float kRepairedShare = 0.55f;
 
     static bool Watched(const Slot& slot)
     {
@@ -298,6 +349,7 @@ struct SoakContacts
     void Begin()
     {
         cars.assign(static_cast<size_t>(gNumVehicles), Car{});
+        touchingPairs.assign(static_cast<size_t>(gNumVehicles * gNumVehicles), 0);
         overlapping.assign(static_cast<size_t>(gNumVehicles * gNumVehicles), 0);
         playerTouching.assign(static_cast<size_t>(gNumVehicles), 0);
         for (int32_t i = 0; i < gNumVehicles; ++i)
@@ -346,7 +398,7 @@ struct SoakContacts
                 // Taken as the car enters the lane: its service may begin in the frame it arrives.
                 if (state == PITSTATE_ENTERING)
                 {
-                    car.wearAtArrival = MeanWear(v);
+                    car.wearAtArrival = MeanTyreWear(v);
                     car.dragAtArrival = v.mDragZ - v.mBaseDragZ;
                 }
                 if (car.pitState == PITSTATE_SERVICE && state == PITSTATE_LEAVING)
@@ -354,11 +406,14 @@ struct SoakContacts
                     ++served;
                     car.askedSinceServed = false;
                     wearAtStops += car.wearAtArrival;
-                    tyreChanges += MeanWear(v) > car.wearAtArrival ? 1 : 0;
+                    tyreChanges += MeanTyreWear(v) > car.wearAtArrival ? 1 : 0;
                     const float drag = v.mDragZ - v.mBaseDragZ;
-                    damagedAtStops += car.dragAtArrival > kRepairedDrag ? 1 : 0;
-                    repairs +=
-                        car.dragAtArrival > kRepairedDrag && drag < car.dragAtArrival - kRepairedDrag ? 1 : 0;
+                    const bool damaged = car.dragAtArrival > kDamagedDrag;
+                    damagedAtStops += damaged ? 1 : 0;
+                    repairs += damaged && drag <= kRepairedShare * car.dragAtArrival ? 1 : 0;
+                    if (damaged)
+                        std::fprintf(stderr, "  car %d: stop at %.1f s, extra drag %.3f in, %.3f out\n", i,
+                                     now, static_cast<double>(car.dragAtArrival), static_cast<double>(drag));
                 }
                 car.pitState = state;
             }
@@ -409,18 +464,27 @@ struct SoakContacts
             const bool watchA = Watched(a);
             for (int32_t j = i + 1; j < Count(); ++j)
             {
-                uint8_t& was = overlapping[static_cast<size_t>(i) * cars.size() + static_cast<size_t>(j)];
+                const size_t pair = static_cast<size_t>(i) * cars.size() + static_cast<size_t>(j);
+                uint8_t& was = overlapping[pair];
+                uint8_t& touched = touchingPairs[pair];
                 const Slot& b = *gDynMan.PSlot(j);
                 if (!watchA || !Watched(b) ||
                     (a.mVehicle.mPosition - b.mVehicle.mPosition).LengthSquared() > 64.0f)
                 {
                     was = 0;
+                    touched = 0;
                     if (i == 0)
                         playerTouching[static_cast<size_t>(j)] = 0;
                     continue;
                 }
                 const float depth = test::BodyOverlap(a.mVehicle, b.mVehicle, measuredAt);
                 worstOverlap = std::max(worstOverlap, depth);
+                if (depth > 0.0f && touched == 0)
+                    ++contacts;
+                if (depth > 0.0f)
+                    touched = 1;
+                else if (depth < -kApartMetres)
+                    touched = 0;
                 if (i == 0 && a.mVehicle.GetControl() == CONTROL_PLAYER)
                 {
                     uint8_t& touching = playerTouching[static_cast<size_t>(j)];
@@ -445,6 +509,125 @@ struct SoakContacts
                     was = 0;
             }
         }
+    }
+};
+
+// A car's distance over all its laps, m.
+float RaceDistance(Slot& slot)
+{
+    return static_cast<float>(slot.mScore.mLaps) * gAIDatabase.mLapLength +
+           slot.mVehicle.GetTrackDistanceForLap();
+}
+
+// Racing on the track: running, not retired, on the main line and out of the pit lane.
+bool OnTrack(Slot& slot)
+{
+    const Vehicle& v = slot.mVehicle;
+    const int32_t control = v.GetControl();
+    const Waypoint* at = slot.mVehicle.GetBestWaypoint();
+    return (control == CONTROL_AI || control == CONTROL_PLAYER) &&
+           slot.mScore.mFinishStatus == FINISH_RUNNING && !slot.mDriver.CheckOutOfRace() &&
+           v.mPitModel.mInPitLane == 0 && at != nullptr && at->mBranchID == BID_MAIN;
+}
+
+// The passes on the track in the green phase: a car that was behind another and is now ahead of
+// it, both on the track at both looks and within kPassMetres of each other (a car that gains a
+// place while the other is in the pit lane has not passed it). Looked at every kPassLook s.
+constexpr float kPassMetres = 30.0f;
+constexpr double kPassLook = 0.25;
+
+struct SoakPasses
+{
+    std::vector<float> distance;
+    std::vector<uint8_t> onTrack;
+    double nextLook = 0.0;
+    int32_t passes = 0;
+
+    void Look(double now)
+    {
+        if (now < nextLook)
+            return;
+        nextLook = now + kPassLook;
+        const size_t n = static_cast<size_t>(gNumVehicles);
+        const bool green = gGameState.mPhase == GPHASE_GREEN;
+        std::vector<float> d(n, 0.0f);
+        std::vector<uint8_t> on(n, 0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            Slot& slot = *gDynMan.PSlot(static_cast<int32_t>(i));
+            on[i] = green && OnTrack(slot) ? 1 : 0;
+            d[i] = on[i] != 0 ? RaceDistance(slot) : 0.0f;
+        }
+        if (distance.size() == n)
+            for (size_t i = 0; i < n; ++i)
+                for (size_t j = i + 1; j < n; ++j)
+                {
+                    if (on[i] == 0 || on[j] == 0 || onTrack[i] == 0 || onTrack[j] == 0)
+                        continue;
+                    const float before = distance[i] - distance[j];
+                    const float after = d[i] - d[j];
+                    passes += (before < 0.0f) != (after < 0.0f) && std::fabs(after) < kPassMetres ? 1 : 0;
+                }
+        distance = std::move(d);
+        onTrack = std::move(on);
+    }
+};
+
+// The field as it takes the green flag of a start race control runs, against its grid: how many
+// cars of the start are out of their grid order along the road and by how many places at most,
+// and how far apart the two cars of a row of the grid are along the road at most (a rolling
+// start's field rolls two by two).
+struct SoakStart
+{
+    bool seen = false;
+    double greenAt = -1.0;
+    int32_t outOfPlace = 0;
+    int32_t worstShift = 0;
+    float worstRowGap = 0.0f;
+
+    void Look(double now)
+    {
+        if (seen || gGameState.mPhase != GPHASE_GREEN)
+            return;
+        seen = true;
+        greenAt = now;
+        struct Car
+        {
+            int32_t startPlace;
+            float distance;
+        };
+        std::vector<Car> field;
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            Slot& slot = *gDynMan.PSlot(i);
+            const int32_t control = slot.mVehicle.GetControl();
+            if ((control == CONTROL_AI || control == CONTROL_PLAYER) && !slot.mDriver.CheckOutOfRace() &&
+                slot.mScore.mFinishStatus == FINISH_RUNNING)
+                field.push_back({slot.mScore.mStartPlace, RaceDistance(slot)});
+        }
+        std::sort(field.begin(), field.end(),
+                  [](const Car& a, const Car& b) { return a.startPlace < b.startPlace; });
+        std::vector<float> byGrid;
+        for (const Car& car : field)
+            byGrid.push_back(car.distance);
+        std::vector<float> byRoad = byGrid;
+        std::sort(byRoad.begin(), byRoad.end(), std::greater<float>());
+        for (size_t k = 0; k < byGrid.size(); ++k)
+        {
+            const auto road =
+                static_cast<int32_t>(std::find(byRoad.begin(), byRoad.end(), byGrid[k]) - byRoad.begin());
+            const int32_t shift = std::abs(road - static_cast<int32_t>(k));
+            outOfPlace += shift != 0 ? 1 : 0;
+            worstShift = std::max(worstShift, shift);
+            if (k % 2 == 1)
+                worstRowGap = std::max(worstRowGap, std::fabs(byGrid[k] - byGrid[k - 1]));
+        }
+        std::fprintf(stderr,
+                     "  green at %.1f s: %d of %zu cars out of their grid order (by %d at most), rows %.1f m "
+                     "apart at most\n",
+                     now, outOfPlace, field.size(), worstShift, static_cast<double>(worstRowGap));
+        for (size_t k = 0; k < byGrid.size(); ++k)
+            std::fprintf(stderr, "    grid %zu: %.1f m\n", k + 1, static_cast<double>(byGrid[k]));
     }
 };
 
@@ -698,6 +881,14 @@ void BM_RaceSoak(benchmark::State& state)
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
         FreshGame();
         test::SampleRace race;
+        race.mPlayerStartsLast = true;
+        const bool raceControlStarts = kind == SOAK_FORMATION || kind == SOAK_ROLLING;
+        if (raceControlStarts)
+            race.mContentEdits = [kind](const std::string& content)
+            {
+                test::SetSampleStartMode(content, kind == SOAK_ROLLING ? "FormationRollingStart"
+                                                                       : "FormationStandingStart");
+            };
         race.mProfileOptions = [kind]
         {
             gPlrFile.GAMEOPT_extra_stats.Set(1);
@@ -716,11 +907,11 @@ void BM_RaceSoak(benchmark::State& state)
             return;
         }
         if (kind == SOAK_PIT_STOPS || kind == SOAK_CHANGING_WEATHER || kind == SOAK_SAFETY_CAR ||
-            kind == SOAK_NO_STOPS)
+            kind == SOAK_NO_STOPS || raceControlStarts)
         {
             gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Set(kLongRaceLaps);
             gPlrFile.GAMEOPT_race_distance_in_laps.Set(1);
-            if (kind == SOAK_PIT_STOPS)
+            if (kind == SOAK_PIT_STOPS || raceControlStarts)
                 gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
             if (kind == SOAK_NO_STOPS)
             {
@@ -732,6 +923,8 @@ void BM_RaceSoak(benchmark::State& state)
             race.RestartTimedSession(seed, TimedSession(kind));
         else if (kind == SOAK_TIME_TRIAL)
             race.RestartTimedSession(seed, GSESS_TESTDAY);
+        else if (raceControlStarts)
+            race.RestartRace(seed);
         else
         {
             race.RestartAndGoGreen(seed);
@@ -743,8 +936,13 @@ void BM_RaceSoak(benchmark::State& state)
         faults.Begin(race.Now());
         SoakContacts contacts;
         contacts.Begin();
+        SoakPasses passes;
+        SoakStart start;
         const bool isRace = !IsTimed(kind) && kind != SOAK_TIME_TRIAL;
-        const double limit = isRace ? gSteward.mMaxLaps * kLapAllowance + kRaceGrace : kTimedSeconds;
+        // Race control's start takes a formation lap and the time to line up as well.
+        const double startAllowance = raceControlStarts ? 2.0 * kLapAllowance : 0.0;
+        const double limit =
+            isRace ? gSteward.mMaxLaps * kLapAllowance + kRaceGrace + startAllowance : kTimedSeconds;
         bool cautionCalled = false;
         int32_t phaseSafetyCar = 0;
         // Race control runs its caution cycle on a track with marshal posts only.
@@ -769,6 +967,13 @@ void BM_RaceSoak(benchmark::State& state)
             quality.Look(race.Now());
             faults.Look(race.Now());
             contacts.Look(race.Now());
+            passes.Look(race.Now());
+            if (raceControlStarts && !start.seen && gGameState.mPhase == GPHASE_GREEN)
+            {
+                start.Look(race.Now());
+                // The formation lap is no race lap: laps are counted from the start.
+                quality.ForgetLaps();
+            }
             TraceCar(race.Now());
         }
         // When the session ended: a race's when every car had taken the flag or retired, before its
@@ -811,18 +1016,23 @@ void BM_RaceSoak(benchmark::State& state)
             stderr,
             "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
             "results faults %d, longest standstill %.1f s (at %.0f m from %.1f s), on the way home %d stood "
-            "%.0f s, the longest %.1f s (at %.0f m from %.1f s)\n",
+            "%.0f s, the longest %.1f s (at %.0f m from %.1f s), %d cars broken down, the longest on the "
+            "driving line %.1f s (at %.0f m from %.1f s), the player's car cut the track %d times\n",
             faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results,
             faults.stand.seconds, static_cast<double>(faults.stand.at), faults.stand.since, faults.homeStands,
             kStuckSeconds, faults.homeStand.seconds, static_cast<double>(faults.homeStand.at),
-            faults.homeStand.since);
+            faults.homeStand.since, faults.brokenCars, faults.brokenOnLine.seconds,
+            static_cast<double>(faults.brokenOnLine.at), faults.brokenOnLine.since,
+            gDynMan.PSlot(0)->mScore.mCutCount);
         std::fprintf(
             stderr,
-            "overlaps %d (worst %.2f m), overturned %d, risen %d (worst %.2f m), stops asked %d, served %d, "
-            "not served %d, new tyres %d (tyre wear at the stops %.3f), damaged %d, repaired %d\n",
-            contacts.overlaps, static_cast<double>(contacts.worstOverlap), contacts.overturned,
-            contacts.risen, static_cast<double>(contacts.worstRise), contacts.requested, contacts.served,
-            contacts.unserved, contacts.tyreChanges,
+            "contacts %d, %d of them over %.1f m (worst %.2f m), passes %d, overturned %d, risen %d (worst "
+            "%.2f m), stops asked %d, served %d, not served %d, new tyres %d (tyre wear at the stops %.3f), "
+            "damaged %d, repaired %d\n",
+            contacts.contacts, contacts.overlaps, static_cast<double>(kOverlapMetres),
+            static_cast<double>(contacts.worstOverlap), passes.passes, contacts.overturned, contacts.risen,
+            static_cast<double>(contacts.worstRise), contacts.requested, contacts.served, contacts.unserved,
+            contacts.tyreChanges,
             static_cast<double>(contacts.served > 0 ? contacts.wearAtStops / contacts.served : 1.0f),
             contacts.damagedAtStops, contacts.repairs);
         std::fprintf(stderr,
@@ -836,9 +1046,16 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["car_laps"] = laps;
         state.counters["spins"] = quality.Spins();
         state.counters["worst_off_m"] = quality.WorstOffTrack();
+        int32_t wide = 0;
+        for (const test::CarQuality& car : quality.Cars())
+            wide += car.worstOffTrack > 1.0f ? 1 : 0;
+        state.counters["cars_over_1m_wide"] = wide;
         state.counters["unplanned_retired"] = quality.UnplannedRetirements();
         state.counters["stuck"] = faults.stuck;
         state.counters["longest_stand_s"] = faults.stand.seconds;
+        state.counters["broken_cars"] = faults.brokenCars;
+        state.counters["broken_on_line_s"] = faults.brokenOnLine.seconds;
+        state.counters["player_cuts"] = gDynMan.PSlot(0)->mScore.mCutCount;
         state.counters["home_stands"] = faults.homeStands;
         state.counters["longest_home_stand_s"] = faults.homeStand.seconds;
         state.counters["not_finite"] = faults.notFinite;
@@ -847,11 +1064,17 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["unended"] = unended;
         state.counters["not_home"] = notHome;
         state.counters["results_faults"] = results;
-        state.counters["overlaps"] = contacts.overlaps;
+        state.counters["contacts"] = contacts.contacts;
+        state.counters["contacts_over_0_3m"] = contacts.overlaps;
+        state.counters["worst_overlap_m"] = contacts.worstOverlap;
+        state.counters["passes"] = passes.passes;
         state.counters["overturned"] = contacts.overturned;
         state.counters["risen"] = contacts.risen;
         state.counters["stops_served"] = contacts.served;
         state.counters["stops_not_served"] = contacts.unserved;
+        state.counters["stops_new_tyres"] = contacts.tyreChanges;
+        state.counters["stops_damaged"] = contacts.damagedAtStops;
+        state.counters["stops_repaired"] = contacts.repairs;
         state.counters["player_touches"] = contacts.playerTouches;
         state.counters["player_lean_deg"] = contacts.playerWorstLean;
         state.counters["player_rise_m"] = contacts.playerWorstRise;
@@ -859,6 +1082,13 @@ void BM_RaceSoak(benchmark::State& state)
         state.counters["player_touch_roll"] = contacts.playerTouchRoll;
         if (kind == SOAK_SAFETY_CAR)
             state.counters["safety_car_s"] = phaseSafetyCar * kSoakFrame;
+        if (raceControlStarts)
+        {
+            state.counters["green_at_s"] = start.greenAt;
+            state.counters["start_out_of_place"] = start.outOfPlace;
+            state.counters["start_worst_shift"] = start.worstShift;
+            state.counters["start_worst_row_gap_m"] = start.worstRowGap;
+        }
     }
 }
 

@@ -1,24 +1,23 @@
 // The replay recorder's frame and its thinning (bench/README.md has the figures).
 //
-// BM_RecordFrame21Cars: ten simulated minutes at 60 frames a second of 21 cars (on circles and
-// straights) recorded at fidelity 4 with 50 other events a second, into the temporary file on
-// disk; each frame is timed, with, in the same frame, the reference: one pass that makes every
-// car's location event and copies it. A first recording of ten minutes grows the pools, the
-// list nodes and the slice directory; the second, measured one, is counted for heap allocations.
+// BM_RecordFrame21Cars: the sample race of 21 cars (tests/app/support/SampleRace) recorded at
+// fidelity 4 as the game records it, from the green flag to the race's end at frames of 1/60 s:
+// each frame's recording step (ReplayMan::UpdateRecording, the recorder's RecordFrame of that
+// frame's events and cars) is timed, with, in the same frame, the reference: the cars' location
+// events made (the event queue's GenerateLocations).
 //
 // BM_ThinNineOwners: the thinning of nine owners' twelve samples each, on straights at constant
 // speed, where every candidate run is tried and nine of twelve samples go.
 //
 // Times are the thread's processor time, so that a machine shared with other work weighs less.
-#include "app/core/Config.h"
+#include "app/player/PlayerFile.h"
 #include "app/replay/ReplayFileImpl.h"
-#include "app/slots/EventQueue.h"
+#include "app/replay/ReplayMan.h"
 #include "app/support/FakeReplaySlots.h"
-#include "app/support/ReplayEvents.h"
+#include "app/support/SampleRace.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshGame.h"
-#include "bench/HeapCount.h"
-#include "support/SteppedCounter.h"
+#include "engine/util/HiResTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +25,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -48,112 +47,60 @@ struct ThreadClock
 };
 using Clock = ThreadClock;
 
-constexpr int32_t kCars = 21;
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int32_t kFrames = 60 * 600;
-// One other event every 1.2 frames: 50 a second.
-constexpr int32_t kOtherEventsPer60Frames = 50;
-
-double Microseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-struct FrameFigures
-{
-    double meanMicroseconds = 0.0;
-    double p99Microseconds = 0.0;
-    double referenceMeanMicroseconds = 0.0;
-    int64_t allocations = 0;
-};
-
-class RecordedSession
-{
-public:
-    RecordedSession()
-    {
-        slots.AddMixedField(kCars);
-        impl->SetFrameCounter(counter);
-        impl->SetSlotTable(slots);
-        reference.resize(kCars);
-        durations.resize(kFrames);
-    }
-
-    // One recording of ten minutes from its opening.
-    FrameFigures Record()
-    {
-        impl->Open("Bench.Vcr", true);
-        impl->Reset();
-        impl->SetFidelity(4);
-        int64_t allocations = 0;
-        Clock::duration referenceTotal{};
-        int32_t posted = 0;
-        const int64_t before = BenchHeapAllocations();
-        for (int32_t frame = 0; frame < kFrames; ++frame)
-        {
-            counter.AdvanceSeconds(kFrame);
-            now += kFrame;
-            slots.MoveTo(now);
-            test::PostOtherEvents(*queue, frame, kOtherEventsPer60Frames, kCars, now, posted);
-            const Clock::time_point start = Clock::now();
-            for (int32_t id = 0; id < kCars; ++id)
-            {
-                Event made;
-                slots.MakeLocationEvent(id, made, now);
-                reference[static_cast<size_t>(id)] = made;
-            }
-            const Clock::time_point middle = Clock::now();
-            impl->RecordFrame(queue.get(), &slots, now, false);
-            const Clock::time_point end = Clock::now();
-            benchmark::DoNotOptimize(reference.data());
-            referenceTotal += middle - start;
-            durations[static_cast<size_t>(frame)] = Microseconds(end - middle);
-            queue->Clear();
-        }
-        allocations = BenchHeapAllocations() - before;
-        impl->SaveReplay(false, nullptr);
-
-        FrameFigures figures;
-        double total = 0.0;
-        for (double d : durations)
-            total += d;
-        figures.meanMicroseconds = total / kFrames;
-        std::vector<double> sorted = durations;
-        std::sort(sorted.begin(), sorted.end());
-        figures.p99Microseconds = sorted[static_cast<size_t>(kFrames * 99 / 100)];
-        figures.referenceMeanMicroseconds = Microseconds(referenceTotal) / kFrames;
-        figures.allocations = allocations;
-        return figures;
-    }
-
-    test::SteppedCounter counter;
-    test::FakeReplaySlots slots;
-    std::unique_ptr<ReplayFileImpl> impl = std::make_unique<ReplayFileImpl>();
-    std::unique_ptr<EventQueue> queue = std::make_unique<EventQueue>();
-    std::vector<Event> reference;
-    std::vector<double> durations;
-    float now = 0.0f;
-};
-
 void BM_RecordFrame21Cars(benchmark::State& state)
 {
-    FreshGame();
-    gConfig.SetFolder(CONFIG_REPLAYDIR, BenchFolder("replay").c_str());
-    RecordedSession session;
+    static int32_t run = 0;
     for (auto _ : state)
     {
-        const FrameFigures first = session.Record();
-        const FrameFigures second = session.Record();
-        state.SetIterationTime(second.meanMicroseconds * 1e-6);
-        state.counters["mean us"] = second.meanMicroseconds;
-        state.counters["p99 us"] = second.p99Microseconds;
-        state.counters["reference us"] = second.referenceMeanMicroseconds;
-        state.counters["ratio"] = second.meanMicroseconds / second.referenceMeanMicroseconds;
-        state.counters["allocations (2nd)"] = static_cast<double>(second.allocations);
-        state.counters["allocations (1st)"] = static_cast<double>(first.allocations);
-        state.counters["mean us (1st)"] = first.meanMicroseconds;
-        state.counters["p99 us (1st)"] = first.p99Microseconds;
-        state.counters["slices"] = static_cast<double>(session.impl->mSlicesWritten);
+        FreshGame();
+        ReplayFileImpl& impl = gReplayMan.mFile.Impl();
+        test::SampleRace race;
+        race.mProfileOptions = [] { gPlrFile.GAMEOPT_replay_fidelity.Set(4); };
+        if (!race.Start(BenchFolder("recorder" + std::to_string(run++)), 21))
+        {
+            state.SkipWithError(race.Error().c_str());
+            return;
+        }
+        impl.SetFrameCounter(race.ReplayClock());
+        race.mRecordsReplay = true;
+        race.RestartAndGoGreen(1);
+        if (impl.mRecordingState != RECSTATE_RECORDING || impl.mFidelity != 4)
+        {
+            state.SkipWithError("the race is not recorded at fidelity 4");
+            return;
+        }
+        std::vector<test::SampleRace::RecordingFrame> frames;
+        frames.reserve(60 * 660);
+        race.mRecordingFrames = &frames;
+        const bool finished = race.RunToFinish(600.0, 1.0 / 60.0);
+        race.mRecordingFrames = nullptr;
+        const int64_t slices = impl.mSlicesWritten;
+        race.Stop();
+        impl.SetFrameCounter(SystemHiResCounter());
+        if (frames.empty())
+        {
+            state.SkipWithError("no frame was recorded");
+            return;
+        }
+        std::vector<double> recording;
+        double total = 0.0;
+        double reference = 0.0;
+        for (const test::SampleRace::RecordingFrame& frame : frames)
+        {
+            recording.push_back(frame.recording * 1e6);
+            total += frame.recording * 1e6;
+            reference += frame.locations * 1e6;
+        }
+        const double n = static_cast<double>(frames.size());
+        std::sort(recording.begin(), recording.end());
+        state.SetIterationTime(total / n * 1e-6);
+        state.counters["mean us"] = total / n;
+        state.counters["p99 us"] = recording[static_cast<size_t>(n * 0.99)];
+        state.counters["reference us"] = reference / n;
+        state.counters["ratio"] = total / reference;
+        state.counters["frames"] = n;
+        state.counters["finished"] = finished ? 1 : 0;
+        state.counters["slices"] = static_cast<double>(slices);
     }
 }
 BENCHMARK(BM_RecordFrame21Cars)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

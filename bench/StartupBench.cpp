@@ -1,19 +1,15 @@
-// The whole start: the program's own start-up path, from the entry routine's first step to the
-// end of the session's first frame ("skipoptions", as the program runs one session without
-// the menus), on a fresh copy of the sample content, against a stub process's
-// start. Each start runs in a child forked from this process, so that it begins from the
-// program's initial state as a new process does and its CPU time, page faults and peak memory
-// are the child's own (wait4); the stub is a child that runs /bin/true. `BM_StartToFirstFrame/0`
-// starts on the content as it ships (no profile yet: the first start creates one from the
-// presets), `/1` on the content with the demonstration's profile that scripts/run writes, after
-// one untimed start there (every later start). Wall times are the children's, from fork to exit.
-#include "app/core/CommandLine.h"
-#include "app/core/Config.h"
-#include "app/core/Dictionary.h"
-#include "app/shell/EntryRoutine.h"
-#include "app/shell/Game.h"
-#include "app/shell/Options.h"
+// The whole start: the program's own start-up path, from its exec to the end of the session's
+// first frame ("skipoptions", as the program runs one session without the menus), on a fresh
+// copy of the sample content, against a stub process's start. Each start is a child forked
+// from this process that executes chicane_first_frame (bench/first-frame, linked as the game
+// is: its loading, relocation and static set-up are the start's), so that its CPU time, page
+// faults and peak memory are the child's own (wait4); the stub is a child that executes
+// /bin/true. `BM_StartToFirstFrame/0` starts on the content as it ships (no profile yet: the
+// first start creates one from the presets), `/1` on the content with the demonstration's
+// profile that scripts/run writes, after one untimed start there (every later start). Wall
+// times are the children's, from fork to exit.
 #include "bench/BenchFolder.h"
+#include "platform/ChildProcess.h"
 #include "support/CopyFolder.h"
 #include "support/FileBytes.h"
 
@@ -30,8 +26,6 @@
 
 namespace
 {
-
-using namespace qorv;
 
 struct ChildFigures
 {
@@ -71,19 +65,10 @@ template <typename Body> ChildFigures RunChild(Body body)
     return figures;
 }
 
-// The entry routine's steps up to the end of the session's first frame, in the working folder,
-// with "skipoptions": the menus, which wait for the player, are left out.
-int StartToFirstFrame()
+// The start benchmark's program, built beside this one.
+std::string FirstFrameProgram()
 {
-    PrepareProcess();
-    if (!gConfig.Load(nullptr))
-        return 2;
-    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
-    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
-    gOptions.ParseCommandLine(CommandLine("skipoptions"));
-    if (gGame.Enter() != 0 || gGame.Setup() != 0 || gGame.StartInit(false) != 0)
-        return 3;
-    return gGame.Update() == 0 ? 0 : 4;
+    return (std::filesystem::path(platform::ExecutablePath()).parent_path() / "chicane_first_frame").string();
 }
 
 // A fresh copy of the sample content; with the demonstration's settings and profile when
@@ -146,15 +131,23 @@ void BM_StartToFirstFrame(benchmark::State& state)
 {
     static int32_t run = 0;
     const bool demoProfile = state.range(0) != 0;
+    const std::string program = FirstFrameProgram();
+    if (!std::filesystem::exists(program))
+    {
+        state.SkipWithError(("no " + program).c_str());
+        return;
+    }
     MeasureChildren(
         state,
-        [demoProfile]
+        [demoProfile, &program]
         {
             const std::string folder = FreshContent(run++, demoProfile);
-            const auto start = [&folder]
+            const auto start = [&folder, &program]
             {
-                std::filesystem::current_path(folder);
-                return StartToFirstFrame();
+                if (chdir(folder.c_str()) != 0)
+                    return 6;
+                execl(program.c_str(), "chicane_first_frame", "skipoptions", static_cast<char*>(nullptr));
+                return 5;
             };
             // A later start finds what the first one left: the profile saved. The copy keeps
             // the files' times, so both starts read the shipped height-tree cache.

@@ -1,9 +1,9 @@
 // A car's state after every frame, for finding why it spun: CHICANE_TRACE_CAR=<slot> (104 the safety
 // car) writes that car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time:
 // speed, heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck count
-// and speed cap, the car's pedals and gear, the steering that would point the front wheels the way the front
-// axle travels, the driver's drive state, the branch it follows and the one it wants, its lateral and lateral
-// target, its pit state and whether it is in the pit lane, the speed its plan aims at and its margin to the
+// and speed cap, the car's pedals and gear, its place across the road from its nearest waypoint's
+// centre, the steering that would point the front wheels the way the front axle travels, the driver's
+// drive state, the branch it follows and the one it wants, its lateral and lateral target, its pit state and whether it is in the pit lane, the speed its plan aims at and its margin to the
 // plan's limits, its own speed limit, whether it waits in a queue, its box approach and distance to its box,
 // and each wheel's load, steady grip, grip used, brake torque and rim speed (front left, front right, rear
 // left, rear right).
@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
+#include "app/track/Waypoint.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,11 @@ inline void TraceCar(double now)
     // The steering that would point the front wheels the way the front axle travels.
     const float travel =
         v.mMaxSteerAngle > 0.0f ? qorv::AxleCourse(v, qorv::W_FL, qorv::W_FR) / v.mMaxSteerAngle : 0.0f;
+    // Across the road from its nearest waypoint's centre, m (the track's edges at mWidth[0] to
+    // the negative side and mWidth[1] to the positive).
+    const qorv::Waypoint* best = v.GetBestWaypoint();
+    const float across = best != nullptr ? Vector3::Dot(v.mPosition - best->mPos, best->mPerp) : 0.0f;
+    std::fprintf(stderr, " across %.2f", static_cast<double>(across));
     std::fprintf(stderr,
                  " front travel %.2f state %d branch %d wants %d lateral %.2f target %.2f pit %d lane %d"
                  " | aim %.1f margin %.1f limit %.1f queue %d approach %d box %.1f",

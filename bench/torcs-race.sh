@@ -10,7 +10,8 @@
 # the process's CPU clock when TORCS's race engine first calls ReUpdate and when it calls
 # ReRaceEnd. The simulated time is the last classified car's race time from TORCS's results
 # (the race runs until that car finishes; the two seconds TORCS simulates before its start are
-# not counted). The whole process's CPU time, start-up included, is printed beside it.
+# not counted). The whole process's CPU time, start-up included, and its peak resident memory
+# are printed beside it.
 #
 #   bench/torcs-race.sh                         # one TORCS race
 #   bench/torcs-race.sh PAIRS BENCH [CARS [RACE]]
@@ -123,11 +124,11 @@ torcs_race() {
   rm -rf "$work/home" "$work/phase"
   mkdir -p "$work/home"
   HOME="$work/home" TORCS_PHASE_FILE="$work/phase" LD_PRELOAD="$work/phase.so" \
-    /usr/bin/time -f "%U %S" -o "$work/cpu" /usr/games/torcs -r "$work/race.xml" >"$work/out" 2>&1
+    /usr/bin/time -f "%U %S %M" -o "$work/cpu" /usr/games/torcs -r "$work/race.xml" >"$work/out" 2>&1
   python3 - "$work" <<'PY'
 import glob, re, sys
 work = sys.argv[1]
-user, system = map(float, open(f"{work}/cpu").read().split()[-2:])
+user, system, peak = map(float, open(f"{work}/cpu").read().split()[-3:])
 started, ended = map(float, open(f"{work}/phase").read().split())
 results = open(glob.glob(f"{work}/home/.torcs/results/race/*.xml")[0]).read()
 rank = results[results.index('<section name="Rank">'):]
@@ -136,7 +137,8 @@ leader = float(re.findall(r'Sim Time: *([0-9.]+)', open(f"{work}/out").read())[-
 phase = ended - started
 pace = last / phase
 print(f"TORCS 20 cars, 10 laps: racing phase {last:.1f} simulated s (the leader's {leader:.1f}) in {phase:.2f} CPU s: "
-      f"{pace:.1f} simulated s per CPU s; start-up {started:.2f} CPU s, the whole process {user + system:.2f} CPU s")
+      f"{pace:.1f} simulated s per CPU s; start-up {started:.2f} CPU s, the whole process {user + system:.2f} CPU s, "
+      f"peak resident {peak / 1024:.1f} MB")
 open(f"{work}/torcs_pace", "w").write(f"{pace}\n")
 PY
 }

@@ -35,6 +35,10 @@ void InstallInterruptHandler()
     sRequested = 0;
     SetHandler(SIGINT, OnInterrupt);
     SetHandler(SIGTERM, OnInterrupt);
+    // A write to a connection whose far end has gone (the X server's, a peer's stream) fails
+    // with EPIPE, which its caller handles, in place of a signal that ends the program before
+    // its close path can save anything.
+    SetHandler(SIGPIPE, SIG_IGN);
 }
 
 void IgnoreInterrupts()

@@ -9,7 +9,8 @@ namespace platform
 {
 
 // Installs the handlers. Opens and reads interrupted by a request go on (they never wait on a
-// pipe: only regular files open).
+// pipe: only regular files open). A broken pipe or socket is no signal from then on: its write
+// fails with EPIPE.
 void InstallInterruptHandler();
 // Ignores every further request, for the rest of the process: the close has begun and ends by
 // itself.

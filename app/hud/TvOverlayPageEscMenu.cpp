@@ -54,7 +54,11 @@ EscapeMenuLayout CurrentEscapeMenuLayout()
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     if (mode == SETTING_CHAMPIONSHIP && std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
         return {"CCESC MENU", 500, 504, 502};
-    if (mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
+    // The time trial has the page of its own buttons; the duel shares the plain page, whose
+    // continue names the duel.
+    if (mode == SETTING_TIMETRIAL)
+        return {"TTESC MENU", 400, 404, 402};
+    if (mode == SETTING_DRIVERDUEL)
         return {"ESC MENU", 400, 404, 402};
     if (mode == SETTING_DRIVINGSCHOOL)
     {

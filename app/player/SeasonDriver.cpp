@@ -4,11 +4,14 @@
 #include "app/player/VehMan.h"
 #include "engine/util/SmartFile.h"
 #include "framework/NumberText.h"
+#include "platform/AsciiCase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -110,6 +113,8 @@ bool SeasonDriver::Read(SmartFile& file)
     bool anyLine = false;
     FileLine line;
     std::string text;
+    std::vector<char> keyBuffer;
+    std::vector<const char*> keys;
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {
@@ -160,22 +165,33 @@ bool SeasonDriver::Read(SmartFile& file)
                 break;
             }
         }
-        line.ReadFloats("SEASONPOINTS", &SeasonPoints);
-        line.ReadLongs("POINTSPOSITION", &PointsPosition);
-        line.ReadFloats("CATEGORYSEASONPOINTS", &CategorySeasonPoints);
-        line.ReadLongs("CATEGORYPOINTSPOSITION", &CategoryPointsPosition);
-        line.ReadLongs("POLESTAKEN", &PolesTaken);
-        line.ReadLongs("ORIGINALGRIDPOSITION", &OriginalGridPosition);
-        line.ReadLongs("CURRENTGRIDPOSITION", &CurrentGridPosition);
-        line.ReadLongs("TEMPGRIDPOSITION", &TempGridPosition);
-        line.ReadLongs("WEIGHTPENALTY", &WeightPenalty);
-        line.ReadLongs("POINTSPENALTY", &PointsPenalty);
+        // The line's keys, cut once: a season holds some hundred lines a driver, and each
+        // value below searched for along every line made a whole season slow to read.
+        const int32_t keyCount = line.SplitKeys(keyBuffer, keys);
+        const auto present = [&](const char* name)
+        {
+            return std::any_of(keys.data(), keys.data() + keyCount,
+                               [name](const char* key) { return platform::EqualsAsciiNoCase(key, name); });
+        };
+        const auto integer = [&](const char* name, int32_t* value)
+        { return present(name) && line.ReadLongs(name, value); };
+        const auto real = [&](const char* name, float* value) { return present(name) && line.ReadFloats(name, value); };
+        real("SEASONPOINTS", &SeasonPoints);
+        integer("POINTSPOSITION", &PointsPosition);
+        real("CATEGORYSEASONPOINTS", &CategorySeasonPoints);
+        integer("CATEGORYPOINTSPOSITION", &CategoryPointsPosition);
+        integer("POLESTAKEN", &PolesTaken);
+        integer("ORIGINALGRIDPOSITION", &OriginalGridPosition);
+        integer("CURRENTGRIDPOSITION", &CurrentGridPosition);
+        integer("TEMPGRIDPOSITION", &TempGridPosition);
+        integer("WEIGHTPENALTY", &WeightPenalty);
+        integer("POINTSPENALTY", &PointsPenalty);
         int32_t flag = 0;
-        if (line.ReadLongs("LASTRACEDQ", &flag))
+        if (integer("LASTRACEDQ", &flag))
             LastRaceDQ = flag != 0;
-        line.ReadLongs("LASTRACELAPSDOWN", &LastRaceLapsDown);
-        line.ReadLongs("CONTROLTYPE", &ControlType);
-        if (line.ReadLongs("ACTIVE", &flag))
+        integer("LASTRACELAPSDOWN", &LastRaceLapsDown);
+        integer("CONTROLTYPE", &ControlType);
+        if (integer("ACTIVE", &flag))
             Active = flag != 0;
     }
     return anyLine;

@@ -193,6 +193,8 @@ public:
     void PostPassingPenalty(const char* reason);
     // Shows the running local player "Warning:" with both texts.
     void PostWarning(const char* text1, const char* text2);
+    // Tells the player that the car was moved to the end of the line for driving too slowly.
+    void AnnounceMovedToEndOfLine();
     // A disqualification for reason (shown to the local player): the car leaves the track
     // order and the event goes out; nothing for a car disqualified already.
     void Disqualify(const char* reason);

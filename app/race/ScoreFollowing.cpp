@@ -302,8 +302,7 @@ void Score::FollowBehindTarget(const Slot& target, bool followsSafetyCar, float 
             }
             else
             {
-                PostFollowMessage("Driving Too Slow: Moved To End Of Line");
-                gPitSounds.Play(kMovedToEndSound, mSlot);
+                AnnounceMovedToEndOfLine();
                 gSteward.PullVehicle(*mSlot);
                 mSlowTimer = 0.0f;
             }
@@ -338,8 +337,7 @@ void Score::KeepFrontOfLine(float dt, bool lenient)
             mEarlyTimer = 0.0f;
             if (!gSteward.mTrackOrder.IsLast(mSlot))
             {
-                PostFollowMessage("Driving Too Slow: Moved To End Of Line");
-                gPitSounds.Play(kMovedToEndSound, mSlot);
+                AnnounceMovedToEndOfLine();
                 gSteward.PullVehicle(*mSlot);
             }
         }
@@ -422,6 +420,12 @@ void Score::ShowFollowTarget(int32_t target)
     else
         return;
     gMessageCenter.PostMessage(text, kFollowTargetPriority, MSG_DEFAULT_COLOUR, kFollowMessageSeconds);
+}
+
+void Score::AnnounceMovedToEndOfLine()
+{
+    PostFollowMessage("Driving Too Slow: Moved To End Of Line");
+    gPitSounds.Play(kMovedToEndSound, mSlot);
 }
 
 } // namespace qorv

@@ -175,6 +175,9 @@ public:
     // leader is past 0.75 of the lap and near enough to the grid, and the track order has
     // stood for 5 s. A refusal at the lap's end adds a safety-car lap.
     bool CanWaveGreen();
+    // A rolling start's field is formed: the cars of the track order lie along the road in their
+    // grid order, none more than kFormedGap behind the car one place ahead of it.
+    bool IsFieldFormed() const;
     // Race control's full-course yellow call from the danger score, and the caution cycle.
     void CheckCaution();
     void UpdateCaution(bool trigger, int32_t causeIndex);
@@ -326,6 +329,13 @@ public:
     // Takes the car out of the track order; true when it was in. A network client also asks
     // the server for its own player's car.
     bool RemoveFromTrackOrder(Slot& slot);
+    // Race control's care of the formation lap's cars that will not move: a car of the track
+    // order that has stood kFormationStandLimit once its turn to leave the grid came (a broken
+    // car, a player who does not drive off) starts from the back: it leaves the track order, the
+    // formation going on without it, its grid place becomes the last (the cars behind it move up
+    // a place) and, standing on its grid spot, it is put on the last one. It joins the end of the
+    // line again once it drives on.
+    void SendStandingCarsBack(float now, float dt);
 
     // Finds the scene's start, pit-entry and pit-exit lights, each missing one traced.
     void FindLights(zelkScene* scene);
@@ -508,6 +518,10 @@ public:
     LightPair mPitExitLightPair;
     float mTrackOrderTimer = 0.0f;
     TrackOrder mTrackOrder;
+    // Seconds each car of the formation lap has stood once its turn to leave the grid came.
+    float mFormationStand[kMaxRaceVehicles] = {};
+    // Where on the lap each of them slowed to stand, m.
+    float mFormationStandAt[kMaxRaceVehicles] = {};
     // The slot holding the session's best at the finish line and the two splits; 255 none.
     uint8_t mSessionBestSlot[3] = {255, 255, 255};
     // The race quarter the leader has reached.

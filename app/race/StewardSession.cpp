@@ -126,7 +126,21 @@ void Steward::UpdateRaceSession(float now)
             mSkipRequest = 1;
         if (IsSkipAwaited(mSkipTime) && mPhaseEnd == FLT_MAX)
         {
-            const bool complete = gGameState.IsRollingStart() ? CanWaveGreen() : FormationLeaderDone();
+            // A car that will not move starts from the back, the formation going on without it:
+            // its formation lap's leader never leaving the grid, the lap never ended.
+            SendStandingCarsBack(now, static_cast<float>(gSimClock.mFrameStep));
+            // A rolling start goes green only with its field formed in its grid order: a field
+            // not formed as the leader comes to the green is refused as after a caution, and
+            // refused at the lap's end it runs another lap. Green was shown to a field whose two
+            // lines had drifted apart, a back-row car 47 m ahead of its row-mate.
+            bool complete = false;
+            if (!gGameState.IsRollingStart())
+                complete = FormationLeaderDone();
+            else if (CanWaveGreen())
+            {
+                complete = IsFieldFormed();
+                mGreenBlocked = complete ? 0 : 1;
+            }
             if (complete)
             {
                 mPhaseEnd = now + 1.0f;

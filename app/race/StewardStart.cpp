@@ -451,6 +451,8 @@ void Steward::SetUpRaceStart()
     if (!gGameState.IsRaceSession())
         return;
     SetPitExitLight(PITEXIT_RED);
+    std::fill(std::begin(mFormationStand), std::end(mFormationStand), 0.0f);
+    std::fill(std::begin(mFormationStandAt), std::end(mFormationStandAt), 0.0f);
     if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0)
     {
         gGame.SetPhase(GPHASE_BEFORE);

@@ -7,12 +7,12 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/Presentation.h"
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
-#include "engine/util/RandomTable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -180,8 +180,9 @@ bool SteeringAnimation::LoadFirstPersonDriver(zelkInstance* slotInstance, const 
         DRIVER_TRACE("First person driver file has %i meshes, only one allowed.", mFirstPerson->GetMeshCount());
         return false;
     }
+    // Only the device's buffers go: the mesh keeps its materials, bound when it was read.
     zelkMesh* mesh = mFirstPerson->GetMesh(0);
-    mesh->ReleaseBuffers();
+    mFirstPerson->ReleaseMeshBuffers();
     mesh->SetFlags(mesh->GetFlags() | kSkinnedMeshFlag);
     if (zelkScene* scene = gVidMan.GetTrackScene())
         scene->UploadInstanceMeshes(mFirstPerson);
@@ -414,7 +415,10 @@ void SteeringAnimation::Shift()
 {
     if (mFirst.shift == nullptr && mExternal.shift == nullptr)
         return;
-    RandomTable& random = gRandomTable;
+    // The presentation's draws, not the simulation's: the driver's motions are only seen, and
+    // drawn from the simulation's table a shift moved the race's random sequence (a restarted
+    // race, whose first shift follows the gear the last race ended in, did not repeat).
+    RandomTable& random = gPresentationTable;
     mShiftTimer = random.NextUniform() * 0.05f;
     PlaybackInfo info;
     info.mNumLoops = -1;
@@ -445,7 +449,7 @@ void SteeringAnimation::ShiftStep(float dt)
     mShiftTimer += dt;
     if (mShiftTimer > 0.3f)
     {
-        const float blendOut = std::fabs(mSteering) * 0.15f + gRandomTable.NextUniform() * 0.05f + 0.3f;
+        const float blendOut = std::fabs(mSteering) * 0.15f + gPresentationTable.NextUniform() * 0.05f + 0.3f;
         mFirst.actor->StopMotion(mFirst.shiftPlay, blendOut);
         mFirst.shiftPlay = nullptr;
     }

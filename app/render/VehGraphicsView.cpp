@@ -142,10 +142,15 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
         gCockpitGauges.ShowDisplays(mode == kCockpitViewMode);
     if (mWindscreen != nullptr)
         mWindscreen->SetViewMode(mode);
-    if (mDriver != nullptr)
-        mDriver->SetMode(mode);
+    // The driver takes the mode after the body's instances are shown or hidden for it: the
+    // body's own show and hide reach every instance below it, the drivers' among them, so the
+    // driver of the view the mode leaves would show in the other.
     if (mDrawEnabled == 0)
+    {
+        if (mDriver != nullptr)
+            mDriver->SetMode(mode);
         return;
+    }
     const bool soundSwitch =
         !gGameState.IsMenuMode() || gPlrFile.GAMEOPT_settings_type.Get() == SETTING_REPLAY_PLAYBACK;
     if (mBody.ins != nullptr && mode == 0)
@@ -179,8 +184,8 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
     }
     else if (mode >= 1 && mode <= kViewHidden && soundSwitch)
         SetSoundInside(true);
-    // The windscreen and the driver's steering animation take the mode once they are loaded
-    // with the car.
+    if (mDriver != nullptr)
+        mDriver->SetMode(mode);
 }
 
 int32_t VehGraphics::GetPartState(int32_t part) const

@@ -64,6 +64,8 @@ public:
     std::chrono::steady_clock::time_point LastActivity() const { return mStillScreen.LastActivity(); }
     // Whether the frame under way holds the screen (BeginFrame's choice).
     bool IsScreenHeld() const { return mScreenHeld; }
+    // Whether PlayMovie's frames are under way (a movie shows and may be skipped).
+    bool IsPlayingMovie() const { return mPlayingMovie; }
     // Once per session frame after the simulation: the frame-rate display key, the time
     // scale keys, video capture, the pause keys, then the clock step.
     void Update();

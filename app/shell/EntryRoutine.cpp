@@ -28,7 +28,7 @@ void PrepareProcess()
     BlowFishFile::CreateCipher();
 }
 
-int32_t RunGame(const CommandLine& line)
+bool PrepareGame(const CommandLine& line)
 {
     PrepareProcess();
 
@@ -38,7 +38,7 @@ int32_t RunGame(const CommandLine& line)
     if (!gConfig.Load(nullptr))
     {
         BlowFishFile::DestroyCipher();
-        return -1;
+        return false;
     }
     gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
     gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
@@ -54,7 +54,13 @@ int32_t RunGame(const CommandLine& line)
         std::fprintf(stderr, "Unknown word on the command line, ignored: %s\n", word.c_str());
         TRACE_LINE(TRACE_ERROR, "Unknown word on the command line, ignored: %s", word.c_str());
     }
+    return true;
+}
 
+int32_t RunGame(const CommandLine& line)
+{
+    if (!PrepareGame(line))
+        return -1;
     RunLifeCycle(gGame);
 
     BlowFishFile::DestroyCipher();

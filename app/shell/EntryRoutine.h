@@ -13,6 +13,10 @@ class CommandLine;
 // factories, the working folder among the file locator's folders and the profile's cipher.
 void PrepareProcess();
 
+// The run's steps before the game's life cycle: the process prepared, the configuration, the
+// dictionary and the command line read. False when the configuration cannot be loaded.
+bool PrepareGame(const CommandLine& line);
+
 // The whole run; the exit status: 0, -1 when the configuration cannot be loaded, 1 when the
 // game could not start (Game::GetExitStatus).
 int32_t RunGame(const CommandLine& line);

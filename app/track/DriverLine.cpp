@@ -57,6 +57,10 @@ constexpr float kPassSpacing = 6.0f;
 // A broken car's base across the road moves to the edge it pulls off to by this much a tick, m:
 // 2 m/s, as fast as the smoothed target moves across.
 constexpr float kPullOffStep = 0.05f;
+// The share of its aim point's offset from the current waypoint's direction by which a car runs
+// inside its lateral target round a bend, and the least width the road's window keeps (m).
+constexpr float kAimCutShare = 0.75f;
+constexpr float kLeastInsideRoom = 1.0f;
 
 // One car of the decision with what the candidate step worked out for it.
 struct Candidate
@@ -233,6 +237,25 @@ void Driver::DecideLine()
         farNeg = std::max(farNeg, -w.mMarginNeg);
         dist += w.mDistToNext;
     }
+    // The steering aims at a point of the line some waypoints ahead, so round a bend the car runs
+    // inside its target by a share of how far that point lies off the current waypoint's
+    // direction: the room on the inside is that much less. Given the whole margin there, a car
+    // passing on the inside of a 37 m bend ran 2 to 3 m past the track's edge.
+    if (const Waypoint* aim = mLookAhead[std::clamp(mSpeedClass, 0, kLookAhead - 1)])
+    {
+        const float off = Vector3::Dot(aim->mPathPoint - c->mPathPoint, c->mPerp);
+        const float cut = kAimCutShare * std::fabs(off);
+        if (off > 0.0f)
+        {
+            p = std::max(p - cut, std::min(p, kLeastInsideRoom - m));
+            farPos = std::max(farPos - cut, std::min(farPos, farNeg + kLeastInsideRoom));
+        }
+        else
+        {
+            m = std::max(m - cut, std::min(m, kLeastInsideRoom - p));
+            farNeg = std::min(farNeg + cut, std::max(farNeg, farPos - kLeastInsideRoom));
+        }
+    }
     mNearLimitNegative = -m;
     mNearLimitPositive = p;
     if (farNeg > farPos)
@@ -400,6 +423,8 @@ void Driver::DecideLine()
     }
 
     // 7. Each candidate in turn.
+    const bool rollingFormation = gGameState.mPhase == GPHASE_FORMATION && gGameState.IsRollingStart() &&
+                                  gSteward.mTrackOrder.Contains(mSlot);
     bool followed = false;
     // This car's place on the lap, taken when the first candidate's gap asks for it.
     float ownDistance = 0.0f;
@@ -413,6 +438,12 @@ void Driver::DecideLine()
         Driver& od = o->mDriver;
         const Waypoint* r = cand.waypoint;
         if (entry.mMemory < 0 || r == nullptr)
+            continue;
+        // In a rolling start's formation the field's cars keep their places two by two by the
+        // formation's rules, a row 10 to 18 m behind the row ahead: held by the traffic's follow
+        // distance as well, each car some 30 m behind the one ahead in its line, the field strung
+        // out over a lap and never formed.
+        if (rollingFormation && gSteward.mTrackOrder.Contains(o))
             continue;
         Memory& mem = mMemory[entry.mMemory];
         const float l = entry.mLateral;

@@ -539,6 +539,20 @@ bool Driver::PrepareService()
     else if (w < 0.66f)
         kind = 6;
     SetTyreChoice(CompoundKindForBrand(vehicle, kind));
+
+    // Repairs: the bodywork whenever it comes in damaged (a stop takes half its extra drag off),
+    // with the splitter and the rear wing refitted where they came off. Only the damage of the
+    // moment marks the bodywork, and the stop that repairs it clears the mark: a car repaired
+    // once came in again with the half left and had none of it repaired.
+    PitModel& pit = vehicle.mPitModel;
+    const bool splitterOff = vehicle.mGraphics.IsFrontWingDetached();
+    const bool rearWingOff = vehicle.mGraphics.IsRearWingDetached();
+    if (vehicle.GetBodyDamage() > 0.0f || splitterOff || rearWingOff)
+        pit.SetItemNeeded(true, PMC_AERO);
+    if (splitterOff)
+        pit.SetItemNeeded(true, PMC_SPLITTER);
+    if (rearWingOff)
+        pit.SetItemNeeded(true, PMC_REAR_WING);
     return result;
 }
 

@@ -40,11 +40,38 @@ constexpr float kCautionClosingBraking = 4.0f;
 // How far behind the car ahead on the road a car closing up on the line aims to arrive at that
 // car's speed, m.
 constexpr float kCautionClosingGap = 15.0f;
+// A rolling start's field forms two by two in grid order: the second car of a row keeps this near
+// and far behind the first, staggered as on the grid, and the first car of a row this near and far
+// behind the second car of the row ahead, m.
+constexpr float kRowMateNear = 4.0f;
+constexpr float kRowMateFar = 8.0f;
+constexpr float kNextRowNear = 6.0f;
+constexpr float kNextRowFar = 12.0f;
+// The car ahead in its own line, a row ahead, it keeps this near and far behind, m; the field's
+// cars keep these places by the formation's rules alone, not the traffic's.
+constexpr float kLineNear = 10.0f;
+constexpr float kLineFar = 18.0f;
 
 float TotalDistance(Slot& slot)
 {
     return slot.mVehicle.GetTrackDistanceForLap() +
            static_cast<float>(slot.mScore.mLaps) * gAIDatabase.mLapLength;
+}
+
+// The car of the formation one place ahead of slot on the grid: the car in the track order whose
+// place is the highest below slot's; null for the first.
+Slot* CarAheadOnTheGrid(const Slot& slot)
+{
+    Slot* ahead = nullptr;
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
+    {
+        Slot& other = *gDynMan.PSlot(i);
+        if (&other == &slot || other.mScore.mPlace >= slot.mScore.mPlace || !gSteward.mTrackOrder.Contains(&other))
+            continue;
+        if (ahead == nullptr || other.mScore.mPlace > ahead->mScore.mPlace)
+            ahead = &other;
+    }
+    return ahead;
 }
 
 // The point (x, z) in the car's frame: x to the car's left, z to its rear.
@@ -136,6 +163,7 @@ void Driver::RaceStartTick()
     // The formation behaviour, and for a few ticks after it is no longer due.
     if (mFormationTimer >= 0.0f)
     {
+        const float formationPace = mPaceMultiplier;
         mPaceMultiplier *= 0.6f;
         mFormationTimer -= kTickStep;
         if (now > mFormationChange)
@@ -144,6 +172,12 @@ void Driver::RaceStartTick()
             mFormationLateral = 0.35f * gRandomTable.NextSigned();
             mFormationSpacing = 0.55f * gRandomTable.NextSigned();
         }
+        // On a rolling start's formation lap a car keeps its place two by two behind the car one
+        // place ahead on the grid, in the other line, besides the car ahead in its own line: each
+        // line keeping station only on its own, the lines drifted apart (a back-row car 47 m
+        // ahead of its row-mate) and the field took the green out of its grid order.
+        const bool rollingFormation = phase == GPHASE_FORMATION && gGameState.IsRollingStart() && !isSafetyCar;
+        Slot* const gridAhead = rollingFormation ? CarAheadOnTheGrid(*mSlot) : nullptr;
         Slot* other = nullptr;
         bool followsSafetyCar = false;
         float places = 0.0f;
@@ -158,11 +192,19 @@ void Driver::RaceStartTick()
             places = static_cast<float>(std::max(mSlot->mScore.mPlace - other->mScore.mPlace, 1));
             otherDistance = TotalDistance(*other);
         }
-        else if (gSafetyCar.mDeployed && !isSafetyCar)
+        // The first car of the second line keeps its place beside the pole car, not behind the
+        // safety car: following the safety car's point as the pole car did, it ran 60 m behind
+        // the pole car, which, on the grid nearer the safety car than that point, drove on past
+        // it at the formation speed.
+        else if (gSafetyCar.mDeployed && !isSafetyCar && gridAhead == nullptr)
         {
             other = &gDynMan.RASlot(AV_SAFETY_CAR);
             places = 2.0f;
-            if (cautionLine)
+            // So too on a rolling start's formation lap: the pole car, on the grid short of the
+            // line with the safety car past it, ran at the formation speed up to the safety car,
+            // went by it in the first slow bend and led the field, the safety car falling back
+            // through it to the pit lane.
+            if (cautionLine || rollingFormation)
             {
                 // The safety car's laps are not the car's: its point is taken on this car's lap,
                 // the shorter way round. Counted as the safety car's distance into its lap
@@ -178,6 +220,53 @@ void Driver::RaceStartTick()
             }
         }
         const float pathLat = aim != nullptr ? aim->mPathLat : 0.0f;
+        const float v1 = 0.3f * formation;
+        const float v2 = 0.6f * formation;
+        const float v3 = 1.4f * formation;
+        // The speed that keeps the car between nearGap and farGap behind a car gap metres ahead of
+        // it; whether it is racing to catch up.
+        const auto station = [&](float gap, float nearGap, float farGap, bool& racing)
+        {
+            racing = gap > farGap;
+            if (gap > farGap)
+                return (gap - farGap) * 0.7f + v3;
+            if (gap > nearGap)
+                return v2 + (gap + mFormationSpacing - nearGap) / (farGap - nearGap) * (v3 - v2);
+            if (gap > -10.0f && !(cautionLine && !followsSafetyCar && gap <= 0.0f))
+                return v1 + (gap + 10.0f) / (nearGap + 10.0f) * (v2 - v1);
+            // Past the safety car's point the line's first car lets it by again. Under caution a
+            // car level with or ahead of the car it should follow does not wait for it: that car
+            // passes no car that still moves, so both crept on at 0.3 F and held up every car and
+            // the safety car behind them.
+            return followsSafetyCar ? v1 : formation;
+        };
+        // The speed that keeps the car in its place in a rolling start's rows, at most cap, and
+        // whether it is racing; cap stays where no car is ahead on the grid.
+        const auto keepRow = [&](float cap, bool& racing)
+        {
+            if (gridAhead == nullptr)
+                return cap;
+            const bool rowMate = mSlot->mScore.mPlace % 2 == 0;
+            // The shorter way round: a formation lap run again crosses the line, its laps not
+            // counted.
+            const float gap =
+                gAIDatabase.WithinHalfLap(gridAhead->mVehicle.GetTrackDistance() - vehicle.GetTrackDistance());
+            bool rowRacing = false;
+            // A car ahead of its place lets the car it should follow by again: at the formation
+            // speed a row's second car that had got away first from the grid stayed 40 to 50 m
+            // ahead of the pole car for laps.
+            const float rowCap = gap > -10.0f ? station(gap, rowMate ? kRowMateNear : kNextRowNear,
+                                                        rowMate ? kRowMateFar : kNextRowFar, rowRacing)
+                                              : v1;
+            cap = std::min(cap, rowCap);
+            racing = racing && rowRacing;
+            // A car leaves its grid spot after the car ahead of it on the grid: the first car of
+            // the second line, off at once while the pole car waited for the safety car, ran
+            // ahead of it, and the pole car, passing no car of the formation, never came by.
+            if (mSpeed < 1.0f && gridAhead->mDriver.mSpeed < 0.2f && gap > 0.0f)
+                mThrottle = 0.0f;
+            return cap;
+        };
         if (other != nullptr)
         {
             const float g = otherDistance - d;
@@ -186,35 +275,22 @@ void Driver::RaceStartTick()
                 const float rows = static_cast<float>(static_cast<int32_t>(places + 1.0f) / 2);
                 const float nearGap = 10.0f * rows;
                 const float farGap = 20.0f * rows;
-                const float v1 = 0.3f * formation;
-                const float v2 = 0.6f * formation;
-                const float v3 = 1.4f * formation;
                 if (!roundStanding)
                 {
                     mLateralOverride = mFormationLateral - pathLat + formationOffset();
                     mLateralCommitted = mLateralOverride;
                 }
-                float cap;
-                if (g > farGap)
-                {
-                    mRacing = 1;
-                    cap = (g - farGap) * 0.7f + v3;
-                }
-                else
-                {
-                    if (g > nearGap)
-                        cap = v2 + (g + mFormationSpacing - nearGap) / (farGap - nearGap) * (v3 - v2);
-                    else if (g > -10.0f && !(cautionLine && !followsSafetyCar && g <= 0.0f))
-                        cap = v1 + (g + 10.0f) / (nearGap + 10.0f) * (v2 - v1);
-                    else
-                        // Past the safety car's point the line's first car lets it by again.
-                        // Under caution a car level with or ahead of the car it should follow
-                        // does not wait for it: that car passes no car that still moves, so
-                        // both crept on at 0.3 F and held up every car and the safety car
-                        // behind them.
-                        cap = followsSafetyCar ? v1 : formation;
-                    mRacing = 0;
-                }
+                // In a rolling start's rows the car ahead in its own line is a row ahead.
+                bool racing = false;
+                const float lineCap = rollingFormation ? station(g, kLineNear, kLineFar, racing)
+                                                       : station(g, nearGap, farGap, racing);
+                float cap = keepRow(lineCap, racing);
+                mRacing = racing ? 1 : 0;
+                // A car that has fallen behind its place in a rolling start's rows catches up at
+                // its racing pace: at the formation's pace it lost ground at every bend and the
+                // back of the field took the green strung out, 20 to 40 m a row.
+                if (racing && phase == GPHASE_FORMATION && gGameState.IsRollingStart())
+                    mPaceMultiplier = formationPace;
                 // While the safety car waits for the line, its first car closes up at no more
                 // than the formation speed: faster, it was still on its way past when the safety
                 // car, let go 30 m ahead of it, drove off from standstill.
@@ -243,8 +319,15 @@ void Driver::RaceStartTick()
                 mLateralOverride = mFormationLateral - pathLat + (isSafetyCar ? 0.0f : formationOffset());
                 mLateralCommitted = mLateralOverride;
             }
-            mRacing = 1;
-            CapSpeed(formation);
+            // The first car of a line with no car ahead in it keeps its place beside the row's
+            // first car: held to the formation speed as well, a row's second car that fell back
+            // never closed up again (73 m behind for a lap).
+            bool racing = true;
+            const float rowCap = keepRow(kNoLimit, racing);
+            CapSpeed(rowCap < kNoLimit ? rowCap : formation);
+            mRacing = racing ? 1 : 0;
+            if (racing && rowCap < kNoLimit)
+                mPaceMultiplier = formationPace;
         }
         mThrottle = std::min(mThrottle, 0.9f);
     }

@@ -108,6 +108,9 @@ void APP_MakeDisplay::AddModelButton(const VehData* vd)
         DIALOG_ASSERT(vd);
         return;
     }
+    // A car the player may not drive (the safety car) would make a button that chooses nothing.
+    if (!vd->mPlayerSelectable)
+        return;
     for (const Options_Gizmo* button : mModelButtons)
     {
         if (platform::EqualsNoCase(button->GetCaption(3).c_str(), vd->mModel))

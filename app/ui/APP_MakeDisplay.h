@@ -1,5 +1,5 @@
 // The car-choice column of the vehicle pages ("APP_MakeDisplay"): one model button per
-// distinct model of the player's make in the vehicle list, stacked under the display's corner
+// distinct model of the player's make in the vehicle list (of the cars the player may choose), stacked under the display's corner
 // 5 units apart in the frame its caption 2 names. It passes the mouse on to its buttons (the
 // manager sends input only to top-level gizmos), highlights the one under the mouse every
 // frame, and rebuilds itself at each page entry and whenever the current car's make changes.
@@ -43,7 +43,8 @@ public:
     // The buttons of the player's vehicle ("Vehicle File", made current) rebuilt and laid out.
     // Without that vehicle or its make the display stays empty, which is reported.
     void RebuildModelButtons();
-    // A button for the record's model unless one shows it already (in any case).
+    // A button for the record's model unless one shows it already (in any case) or the player
+    // may not choose the car.
     void AddModelButton(const VehData* record);
     // A rebuild when the current car's make is no longer the one shown; then the children
     // under the mouse take the focus look and the others lose it, without the focus sound.

@@ -156,6 +156,11 @@ public:
     // keyboard focus is on (the up and down keys' choice), so that every button the focus
     // reaches can be pressed from the keyboard. Nothing without either.
     void PressEnter(Options_Page* page);
+    // Up or Down on the page: the focus moves and leads until the pointer moves or presses.
+    void MoveKeyFocus(Options_Page* page, bool forwards);
+    // While the keys lead, a gizmo under the resting pointer does not light: the row the keys
+    // lit is the only one lit, and the one Left and Right step.
+    bool KeysLeadFocus() const { return mKeysLeadFocus; }
     void SetGizmosDisabledByName(const char* name, bool enable);
     void SetFocusGizmo(Options_Gizmo* gizmo) { mKeyFocusGizmo = gizmo; }
     void ClearFocusGizmo() { mKeyFocusGizmo = nullptr; }
@@ -352,6 +357,11 @@ private:
     Options_Layer* mStackTop = nullptr;
     Options_Gizmo* mFloatingGizmos = nullptr;
     Options_Gizmo* mKeyFocusGizmo = nullptr;
+    bool mKeysLeadFocus = false;
+    // Where the pointer was read last frame (menu units), apart from the input state, which
+    // a pressed gizmo moves.
+    int32_t mPointerX = -1;
+    int32_t mPointerY = -1;
     uint8_t mStarted = 0;
     int32_t mPhase = 1;
     int32_t mLayerCount = 0;

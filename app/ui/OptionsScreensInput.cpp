@@ -58,6 +58,11 @@ int32_t OptionsScreens::Update()
     mInput.wheel = mouse.TakeWheelDelta();
     mInput.x = 1 + static_cast<int32_t>(512.0f * mouse.mNormalisedX);
     mInput.y = 1 + static_cast<int32_t>(384.0f * mouse.mNormalisedY);
+    if (mInput.x != mPointerX || mInput.y != mPointerY || mInput.left != 0 || mInput.middle != 0 ||
+        mInput.right != 0 || mInput.wheel != 0)
+        mKeysLeadFocus = false;
+    mPointerX = mInput.x;
+    mPointerY = mInput.y;
 
     Options_Gizmo* const old = mHoverGizmo;
     const int32_t code = ClassifyMouse();
@@ -231,10 +236,10 @@ int32_t OptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint8_t
             PressEnter(page);
             break;
         case kUpKey:
-            page->MoveFocus(false);
+            MoveKeyFocus(page, false);
             break;
         case kDownKey:
-            page->MoveFocus(true);
+            MoveKeyFocus(page, true);
             break;
         default:
             break;
@@ -272,6 +277,12 @@ void OptionsScreens::PressEnter(Options_Page* page)
         ClickGizmo(page->mEnterTarget.c_str());
     else if (Options_Gizmo* focused = page->GetFocusedGizmo())
         PressGizmo(focused);
+}
+
+void OptionsScreens::MoveKeyFocus(Options_Page* page, bool forwards)
+{
+    mKeysLeadFocus = true;
+    page->MoveFocus(forwards);
 }
 
 void OptionsScreens::PressGizmo(Options_Gizmo* gizmo)

@@ -82,6 +82,10 @@ public:
     // The top-level file of the last read and whether it opened.
     const std::string& GetFileName() const { return mFileName; }
     bool IsFileRead() const { return mFileRead; }
+    // A number of the current line (a gizmo's own block's too) as a position or size: truncated toward zero, within
+    // kLargestCoordinate either way (0 for one that is not a number), reported once a line when
+    // it had to be changed.
+    int32_t Coordinate(double value);
     uint8_t GetFlagA() const { return mFlagA; }
     uint8_t GetFlagB() const { return mFlagB; }
 
@@ -123,10 +127,6 @@ private:
     bool ReadText(const char* keyword, std::string& out);
     // Whether the line is the block's last.
     bool EndsBlock() const;
-    // A number of the current line as a position or size: truncated toward zero, within
-    // kLargestCoordinate either way (0 for one that is not a number), reported once a line when
-    // it had to be changed.
-    int32_t Coordinate(double value);
 
     FileLine mLine;
     // The current line as the file holds it, for reports that quote a value as written.

@@ -72,9 +72,9 @@ int32_t Options_SpinBox::OnFocus()
     int32_t y = 0;
     if (mParentOptionsScreens != nullptr)
         mParentOptionsScreens->GetMousePos(&x, &y);
-    // Lit by the focus keys while the pointer is elsewhere: shown as the increase arrow's
-    // look, which Right steps.
-    if (!HitTest(x, y))
+    // Lit by the focus keys while the pointer is elsewhere or rests where the keys left it:
+    // shown as the increase arrow's look, which Right steps.
+    if (!HitTest(x, y) || (mParentOptionsScreens != nullptr && mParentOptionsScreens->KeysLeadFocus()))
     {
         mKeyLit = 1;
         SetVisualState(SPIN_HOVER_INCREASE);
@@ -176,7 +176,14 @@ void Options_SpinBox::Update()
         int32_t y = 0;
         if (mParentOptionsScreens != nullptr)
             mParentOptionsScreens->GetMousePos(&x, &y);
-        const bool over = HitTest(x, y);
+        // A resting pointer lights nothing while the keys lead the focus; once the pointer
+        // leads, the keys' light stays only while the pointer is over no other gizmo it could
+        // light.
+        const bool keysLead = mParentOptionsScreens == nullptr || mParentOptionsScreens->KeysLeadFocus();
+        const Options_Gizmo* hover = mParentOptionsScreens != nullptr ? mParentOptionsScreens->GetHoverGizmo() : nullptr;
+        const bool over = HitTest(x, y) && !keysLead;
+        if (mKeyLit != 0 && !keysLead && hover != nullptr && hover != this && hover->CanFocus())
+            mKeyLit = 0;
         if (over && (mState <= SPIN_HOVER_INCREASE || mState == SPIN_DISABLED))
             OnFocus();
         else if (!over && mKeyLit != 0 && mState != SPIN_DISABLED)

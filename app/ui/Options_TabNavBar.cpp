@@ -148,9 +148,17 @@ bool Options_TabNavBar::ReadCustomData(Options_OSC_Reader* reader)
         }
         if (!barLevel)
             continue;
-        line.ReadLongs("TabWidth", &mTabWidth) || line.ReadLongs("TabHeight", &mTabHeight) ||
-            line.ReadLongs("TabSpaceHorizontal", &mTabSpaceHorizontal) ||
-            line.ReadLongs("TabSpaceVertical", &mTabSpaceVertical) ||
+        // The sizes are coordinates: the rows add them up.
+        const auto size = [&](const char* key, int32_t& out)
+        {
+            double value = 0.0;
+            if (!line.ReadDoubles(key, &value))
+                return false;
+            out = reader->Coordinate(value);
+            return true;
+        };
+        size("TabWidth", mTabWidth) || size("TabHeight", mTabHeight) ||
+            size("TabSpaceHorizontal", mTabSpaceHorizontal) || size("TabSpaceVertical", mTabSpaceVertical) ||
             line.ReadFloats("RolloverPulseTime", &mRolloverPulseTime) ||
             line.ReadFloats("TabFontScale", &mTabFontScale) ||
             ReadTabColour(line, "ColorNotSelected_ARGB", mColorNotSelected) ||

@@ -2,10 +2,10 @@
 
 #include "app/audio/Sound.h"
 #include "app/core/GameState.h"
-#include "app/ui/OptionsReport.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/Render.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
@@ -106,37 +106,36 @@ void DeleteMenuManager()
 bool ReadMenuFile(OptionsScreens& menus, const char* name)
 {
     menus.SetMenuFile(name);
-    // The reader says what is wrong inside a file; a file that does not open is said here, and
-    // the menus go on with what was read.
-    if (gBuildSteps->ReadMenuFile(menus))
-        return true;
-    OPTIONS_REPORT("The menu file %s was not read", name);
-    return false;
+    return gBuildSteps->ReadMenuFile(menus);
 }
 
-// The main menu file ends by showing its first page: one empty, cut short or damaged shows none,
-// and the screen would stay blank. Its main page is shown where the file still has it;
-// without it no page can show, and the game stops with status 1. Both are said, naming the file.
-// Without the file at all the menus are only what the game adds to them (said once).
+// A menu file besides the main one: the reader says what is wrong inside it; one that does
+// not open is said here (once), and the menus go on without its pages.
+void ReadOtherMenuFile(OptionsScreens& menus, const char* name)
+{
+    if (!ReadMenuFile(menus, name))
+        SayDataErrorOnce("The menu file \"" + platform::ResolveDataPath(name) +
+                         "\" cannot be opened: the menus go on without its pages");
+}
+
+// The main menu file ends by showing its first page: one missing, empty, cut short or damaged
+// shows none, and the screen would stay blank. Its main page is shown where the file still has
+// it; without it no page can show, and the game stops with status 1. Each is said, naming the file.
 bool ShowsAPage(OptionsScreens& menus, bool opened)
 {
     const std::string file = platform::ResolveDataPath(kMainMenuFiles[0]);
-    if (!opened)
-    {
-        SayDataErrorOnce("The menu file \"" + file + "\" cannot be opened: the menus have none of its pages");
+    if (opened && menus.GetCurrentPageName() != nullptr)
         return true;
-    }
-    if (menus.GetCurrentPageName() != nullptr)
-        return true;
-    if (menus.FindPage(kMainMenuPage) != nullptr)
+    if (opened && menus.FindPage(kMainMenuPage) != nullptr)
     {
         SayDataError("The menu file \"" + file + "\" does not show its first page (it may be cut short): the page \"" +
                      kMainMenuPage + "\" is shown");
         menus.GoToPageByName(kMainMenuPage, 0);
         return true;
     }
-    SayDataError("The menu file \"" + file + "\" shows no page (it is missing, empty, cut short or damaged): the "
-                 "game cannot show its menus and stops");
+    SayDataError("The menu file \"" + file + "\" " +
+                 (opened ? "shows no page (it is empty, cut short or damaged)" : "cannot be opened") +
+                 ": the game cannot show its menus and stops");
     gGame.SetExitStatus(1);
     gMenuFlowState = MENU_QUIT;
     return false;
@@ -148,7 +147,7 @@ void BuildMenus()
 {
     gOptionsObjectPtr = gBuildSteps->NewManager();
     AddMenuFolders();
-    ReadMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
+    ReadOtherMenuFile(*gOptionsObjectPtr, kLoadingMenuFile);
     for (const char* movie : kIntroMovies)
         gBuildSteps->PlayMovie(movie);
     // One frame of the loading page, which stays on screen while the rest loads.
@@ -159,7 +158,7 @@ void BuildMenus()
     gOptionsObjectPtr = gBuildSteps->NewManager();
     const bool mainOpened = ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[0]);
     for (size_t i = 1; i < std::size(kMainMenuFiles); ++i)
-        ReadMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
+        ReadOtherMenuFile(*gOptionsObjectPtr, kMainMenuFiles[i]);
     if (!ShowsAPage(*gOptionsObjectPtr, mainOpened))
         return;
 
@@ -234,6 +233,11 @@ bool MenuBuildSteps::ReadMenuFile(OptionsScreens& menus)
 
 void MenuBuildSteps::PlayMovie(const char* file)
 {
+    // Where nobody sees or hears a movie (the null device and no sound system: a headless run)
+    // the intro is not played: its decoding would only hold up the start, and FFmpeg's
+    // libraries with the hundred they load (some 30 MB resident) would stay for the whole run.
+    if (!Render::DrawsPictures() && gSound.mTonk == nullptr)
+        return;
     gVidMan.PlayMovie(file, true);
 }
 

@@ -39,7 +39,8 @@ public:
     virtual OptionsScreens* NewManager();
     // The manager's menu file (set before the call) read into it; false when it did not open.
     virtual bool ReadMenuFile(OptionsScreens& menus);
-    // A movie played full screen, skippable.
+    // A movie played full screen, skippable; nothing where nobody sees or hears it (a
+    // headless run).
     virtual void PlayMovie(const char* file);
     // One frame of the manager's current page drawn and presented.
     virtual void DrawFrame(OptionsScreens& menus);

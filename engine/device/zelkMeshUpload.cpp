@@ -69,10 +69,12 @@ int32_t zelkDirectX::UploadMesh(zelkMeshData* mesh)
         {
             ReleaseVertexBuffer(section->vertexBuffer, format);
             section->vertexBuffer = nullptr;
+            // The exclusive buffer's one reference is the range handed to this section: a second
+            // one taken here outlived the release above, so every rebuild (a skinned mesh's, once
+            // a frame) left its old buffer behind for good.
             if (CreateDynamicVertexBuffer(&mDynamicVertexPool, section->vertexCount, section->vertexCount, format,
                                           &section->vertexBuffer, &section->firstVertex, 1) != 0)
                 return 0;
-            ++section->vertexBuffer->refCount;
             if (section->indexBuffer == nullptr &&
                 CreatePooledIndexBuffer(&mDynamicIndexPool, kMeshUploadPoolHint, section->indexCount,
                                         &section->indexBuffer, &section->firstIndex, 0, 1) != 0)

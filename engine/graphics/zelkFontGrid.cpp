@@ -1,8 +1,12 @@
 // Bitmap fonts: the image loaded as a surface, its glyph grid read and its key colours made
-// transparent, and (for quad fonts) the image copied into a power-of-two texture.
+// transparent, and (for quad fonts) the image copied into a power-of-two texture; on the null
+// device the grid alone, read from the file.
+#include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFont.h"
+#include "engine/graphics/zelkLoadFile.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 
@@ -167,6 +171,28 @@ int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t 
     return 0;
 }
 
+int32_t zelkFont::ReadGridOfFile(const char* file)
+{
+    // The null device holds no pixels: the grid comes from the file itself, so that texts
+    // measure as they do on a screen, and the font draws nothing.
+    mFlags &= ~uint32_t{ZELK_FONT_QUADS};
+    zelkFileBuffer* buffer = ZelkLoadFile(this, file);
+    zelkImage decoded;
+    const bool read = buffer != nullptr && ZelkReadImage(buffer->data, static_cast<size_t>(buffer->size), decoded);
+    if (buffer != nullptr)
+        ZelkFreeFile(this, buffer);
+    const int32_t format = decoded.info.format;
+    if (!read || (format != ZELK_FORMAT_A8R8G8B8 && format != ZELK_FORMAT_X8R8G8B8 &&
+                  format != ZELK_FORMAT_X1R5G5B5 && format != ZELK_FORMAT_R5G6B5))
+    {
+        ZelkSetLastError(this, -1, "Invalid bitmap font image %s", mName);
+        return -1;
+    }
+    const int32_t width = decoded.info.width;
+    const int32_t height = decoded.info.height;
+    return ReadGrid(decoded.pixels.data(), width, height, format, width, height);
+}
+
 int32_t zelkFont::InitBitmap(const char* file, uint32_t textColor, uint32_t creationFlags)
 {
     zelkGraphicsDevice* device = gZELK->mGDev;
@@ -184,6 +210,8 @@ int32_t zelkFont::InitBitmap(const char* file, uint32_t textColor, uint32_t crea
     mSurface = image;
     if (image->LoadFromFile(file, 0, 0, format, surfaceFlags, 0) != 0)
         return -1;
+    if ((device->mFlags & ZELK_DEVICE_NULL) != 0)
+        return ReadGridOfFile(file);
     const uint32_t copy = (image->mFlags & ZELK_SURFACE_SYSTEM_SURFACE) != 0 ? ZELK_SURFACE_SYSTEM_SURFACE
                                                                              : ZELK_SURFACE_VIDEO_SURFACE;
     const int32_t width = image->mWidth;

@@ -3,6 +3,7 @@
 #include "engine/util/AtomicFile.h"
 #include "engine/util/DataFileKey.h"
 #include "framework/BlowFish.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileHandle.h"
 
@@ -514,9 +515,11 @@ int32_t BlowFishFile::Seek(int32_t offset)
         return 1;
     }
     DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
-    // clang-format off
-    DIALOG_ASSERT(mHeader.mHeaderSize == 0 && "Header in unencrypted Blowfishfile, seek will NOT give wrong result");
-    // clang-format on
+    // A plain file that begins with a smart file's header is seeked past the header all the
+    // same; the header is out of place in a data file, which is the file's fault.
+    if (mHeader.mHeaderSize != 0)
+        qorv::SayDataErrorOnce("\"" + std::string(GetName()) +
+                               "\": Header in unencrypted Blowfishfile, seek will NOT give wrong result");
     if (offset < 0 || offset > INT32_MAX - mHeader.mHeaderSize)
         return -1;
     const int32_t position = SmartFile::Seek(offset + mHeader.mHeaderSize);

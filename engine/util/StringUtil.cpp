@@ -132,15 +132,19 @@ char* StrIStr(char* text, const char* pattern)
 std::string QuoteSafeText(const char* text, int32_t mode)
 {
     std::string safe;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
+    // The runs between the characters it takes out are copied whole: a text may be a line of
+    // tens of thousands of characters.
+    for (const char* c = text != nullptr ? text : "";;)
     {
-        const bool lineEnd = *c == '\r' || *c == '\n';
-        if (!lineEnd && *c != '"')
-            safe += *c;
-        else if (mode == QUOTESAFE_REPLACE)
-            safe += lineEnd ? ' ' : '\'';
+        const size_t run = std::strcspn(c, "\r\n\"");
+        safe.append(c, run);
+        c += run;
+        if (*c == '\0')
+            return safe;
+        if (mode == QUOTESAFE_REPLACE)
+            safe += *c == '"' ? '\'' : ' ';
+        ++c;
     }
-    return safe;
 }
 
 std::string WithoutControls(std::string_view text)

@@ -11,12 +11,12 @@
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 #include "support/FileBytes.h"
+#include "support/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -334,17 +334,16 @@ void CheckFileReaders(const std::string& input, const std::string& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-career-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder, error))
+    // One folder for the process: the folder searches keep a listing of every folder they
+    // look into, so a folder made for each input grew that list by one an input.
+    static const std::string folder = test::MakeFuzzFolder("chicane-career-fuzz", {});
+    if (folder.empty())
         return 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
-    CheckFileReaders(input, folder.string());
+    CheckFileReaders(input, folder);
     uint32_t seed = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         seed = (seed ^ data[i]) * 16777619u;
-    CheckRandomRecords(seed, folder.string());
-    std::filesystem::remove_all(folder, error);
+    CheckRandomRecords(seed, folder);
     return 0;
 }

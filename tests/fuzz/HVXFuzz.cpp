@@ -3,7 +3,8 @@
 // triangles, indices and sections all hold.
 //
 // The graphics engine tests include this file and run it over files the HVX writer makes and
-// fixed mutations of them; a libFuzzer build links it alone with -fsanitize=fuzzer.
+// fixed mutations of them; a libFuzzer build links it alone with -fsanitize=fuzzer and starts
+// from tests/fuzz/seeds/hvx, the same writer's files (with none, no input got past the header).
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkMaterialLibrary.h"

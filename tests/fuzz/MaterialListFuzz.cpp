@@ -3,7 +3,9 @@
 // and names all hold.
 //
 // The graphics engine tests include this file and run it over lists the material-list writer
-// makes and fixed mutations of them; a libFuzzer build links it alone with -fsanitize=fuzzer.
+// makes and fixed mutations of them; a libFuzzer build links it alone with -fsanitize=fuzzer and
+// starts from tests/fuzz/seeds/materials, the same writer's lists (with none, no input got past
+// the list's count).
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 

@@ -10,6 +10,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkTexture.h"
+#include "engine/util/BlowFishFile.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/RecordedAdapters.h"
 
@@ -52,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data + 2, 1, size - 2, file);
         std::fclose(file);
     }
+    // The game makes the data files' cipher before it loads anything: an image file whose
+    // first bytes read as an enciphered file's length is deciphered.
+    BlowFishFile::CreateCipher();
     platform::RecordingGraphicsDriver driver;
     zelkEngine* engine = test::StartEngineOnRecordedDriver(driver, 640, 480);
     if (engine == nullptr)
@@ -94,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     texture.Release();
     ZelkDestroyEngine(&engine);
+    BlowFishFile::DestroyCipher();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
+#include "support/FuzzFolder.h"
 
 #include <cmath>
 #include <cstddef>
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace
@@ -190,19 +190,19 @@ void CheckReaders(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("chicane-vehicle-fuzz-" + std::to_string(std::random_device()()));
-    if (error || !std::filesystem::create_directories(folder, error))
-        return 0;
-    const std::string path = (folder / "Car.HDC").string();
-    PlaceSampleCar(folder);
-    if (std::FILE* file = std::fopen(path.c_str(), "wb"))
+    // One folder for the process, with the sample car placed once: the data path lookups keep
+    // the listing of every folder they look into, and a folder made for each input had its
+    // parent (all of the temporary folder) listed again an input.
+    static const std::string folder = []
     {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-        CheckReaders(path);
-    }
-    std::filesystem::remove_all(folder, error);
+        const std::string made = test::MakeFuzzFolder("chicane-vehicle-files-fuzz", {});
+        if (!made.empty())
+            PlaceSampleCar(made);
+        return made;
+    }();
+    if (folder.empty())
+        return 0;
+    test::WriteFuzzFile(folder, "Car.HDC", data, size);
+    CheckReaders(folder + "/Car.HDC");
     return 0;
 }

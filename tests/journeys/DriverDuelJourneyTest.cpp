@@ -1,22 +1,20 @@
-// The whole program's life cycle in the test's process, on the null device and a copy of the
-// sample content, played by a script through the input layer: DRIVER DUEL chosen from the main
-// menu, the sample circuit started, the record to beat read on the duel's monitor, a lap of the
-// circuit driven by the player's car (its computer driver's decisions handed to the controls,
-// the simulation's time raised so a frame moves it about 1/40 s) against the challenge's ghost,
-// which beats the record; the won duel's page, back to the monitor and out to the main menu,
-// whose exit ends the run. The winning lap and the duel's best are read back from the player's
-// files. It costs some 110 s of simulated driving (the way out of the pits and one lap).
+// The whole program's life cycle in the test's process, on the null device and a copy of the sample
+// content, played by a script through the input layer: DRIVER DUEL chosen from the main menu, the
+// sample circuit started, the record to beat read on the duel's monitor, a lap of the circuit
+// driven by the player's car (its computer driver's decisions handed to the controls, every frame
+// of it 1/40 s of the simulation whatever its real length) against the challenge's ghost, which
+// beats the record; the won duel's page, back to the monitor and out to the main menu, whose exit
+// ends the run. The winning lap and the duel's best are read back from the player's files. It costs
+// some 110 s of simulated driving (the way out of the pits and one lap).
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
-#include "app/core/SimClock.h"
 #include "app/player/CareerStats.h"
 #include "app/player/DuelStat.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
 #include "app/slots/DynMan.h"
@@ -27,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -35,8 +32,6 @@ namespace qorv
 {
 namespace
 {
-
-constexpr double kLapFrameStep = 1.0 / 40.0;
 
 class DriverDuelJourneyTest : public test::ScriptedGameRun
 {
@@ -46,11 +41,6 @@ protected:
         ScriptedGameRun::SetUp();
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n");
-    }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
     }
 };
 
@@ -83,8 +73,7 @@ TEST_F(DriverDuelJourneyTest, ALapBeatsTheChallengesGhostAndTheWinIsKept)
         .Step("the duel's lap", 12000,
               [&](int32_t) {
                   test::PilotPlayerCar();
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  DriveInFixedFrames();
                   // The challenge drives its lap beside the player's from the line on.
                   const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
                   if ((ghost.mSlotFlags & SLOTFLAG_ACTIVE) != 0)
@@ -98,7 +87,7 @@ TEST_F(DriverDuelJourneyTest, ALapBeatsTheChallengesGhostAndTheWinIsKept)
                   }
                   return gGameState.mMenuMode;
               })
-        .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
+        .Step("real time again", 2, [](int32_t) { return RealTimeAgain(), true; })
         .WaitForPage("DRIVERDUEL_WIN", 600)
         .Step("the message", 2,
               [&message, &bestLap](int32_t) {

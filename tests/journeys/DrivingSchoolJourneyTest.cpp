@@ -1,12 +1,11 @@
-// The whole program's life cycle in the test's process, on the null device and a copy of the
-// sample content, played by a script through the input layer: DRIVING SCHOOL chosen from the
-// main menu, the sample theory started, its first lesson observed, then attempted three times:
-// driven along the line by the player's car (its computer driver's decisions handed to the
-// controls), with the throttle held and the wheel straight, and braked to a stop, which runs
-// out of time against the line. The event is left to the main menu, whose exit ends the run,
-// and the lesson's result is read back from the profile's results file. The simulation's time
-// is raised while a lesson runs so a frame moves it about 1/40 s; a run costs some 90 s of
-// simulated driving.
+// The whole program's life cycle in the test's process, on the null device and a copy of the sample
+// content, played by a script through the input layer: DRIVING SCHOOL chosen from the main menu,
+// the sample theory started, its first lesson observed, then attempted three times: driven along
+// the line by the player's car (its computer driver's decisions handed to the controls), with the
+// throttle held and the wheel straight, and braked to a stop, which runs out of time against the
+// line. The event is left to the main menu, whose exit ends the run, and the lesson's result is
+// read back from the profile's results file. Every frame of a lesson is 1/40 s of the simulation
+// whatever its real length; a run costs some 90 s of simulated driving.
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedDriving.h"
 #include "app/support/ScriptedGameRun.h"
@@ -20,7 +19,6 @@
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/player/CareerResults.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/StartMenus.h"
@@ -37,15 +35,7 @@ namespace qorv
 namespace
 {
 
-constexpr double kLessonFrameStep = 1.0 / 40.0;
 constexpr int32_t kPageUp = 201;
-
-// The next frame, as long as this one, moves the simulation about a lesson frame's step.
-void RaiseTime()
-{
-    const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-    gSimClock.mTimeScale = std::clamp(kLessonFrameStep / real, 1.0, 30.0);
-}
 
 bool Driving()
 {
@@ -86,11 +76,6 @@ protected:
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n");
     }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
-    }
     // The lesson driven from the lessons page's ATTEMPT until its result, the wheel and pedals
     // given by drive each frame.
     void Attempt(const std::function<void()>& drive)
@@ -100,7 +85,7 @@ protected:
             .WaitFor("the car", 600, [] { return Driving(); })
             .Step("the attempt", 3000,
                   [this, drive](int32_t) {
-                      RaiseTime();
+                      DriveInFixedFrames();
                       drive();
                       // A second into the attempt, before the camera keys change it.
                       if (gDrivingSchool.mRunning && mCameraWhileRunning < 0 &&
@@ -118,7 +103,7 @@ protected:
                          return !mResultPages.back().empty();
                      })
             .WaitFor("the menus", 3000, [] { return gGameState.mMenuMode; })
-            .Step("real time", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; });
+            .Step("real time", 2, [](int32_t) { return RealTimeAgain(), true; });
     }
 
     std::vector<int32_t> mResults;
@@ -146,8 +131,8 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
         .Click("DRIVINGSCHOOL OBSERVE")
         .WaitFor("the instructor", 600, [] { return Driving(); })
         .Step("watch the instructor", 3000,
-              [&instructorGear](int32_t frame) {
-                  RaiseTime();
+              [this, &instructorGear](int32_t frame) {
+                  DriveInFixedFrames();
                   // The gauges show the instructor's car once its recording plays.
                   if (frame == 100)
                       instructorGear = gDataAcquisition.GetGear();
@@ -159,7 +144,7 @@ TEST_F(DrivingSchoolJourneyTest, ALessonIsObservedPassedAndFailedAndItsResultKep
                      return !mResultPages.back().empty();
                  })
         .WaitFor("the lessons again", 3000, [] { return gGameState.mMenuMode; })
-        .Step("real time", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; });
+        .Step("real time", 2, [](int32_t) { return RealTimeAgain(), true; });
     // Along the line; the camera keys are the player's once the rolling start handed the car
     // over.
     Attempt([&cameraAfterKey] {

@@ -1,6 +1,11 @@
 // The main menu's ways in and out, as a player walks them with the mouse and the keys.
 #include "app/support/ScriptedGameRun.h"
 
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_SelectBox.h"
+#include "app/ui/Options_SpinBox.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +78,14 @@ const Way kWays[] = {
     {{{"PROFILE", "PROFILE_SELECT_SIMMAIN"}, {"NEW PROFILE", "ADD PROFILE PAGE"}}},
     {{{"INFO", "INFO MENU"}, {"INFO CREDITS", "CREDITS PAGE"}}},
     {{{"REPLAYS", "REPLAY_STUDIO_SIMMAIN"}}},
+    // Pages whose Escape did nothing, or clicked a gizmo of the same name on another page.
+    {{{"INFO", "INFO MENU"}, {"INFO CIRCUIT", "TRACK STATS PAGE"}}},
+    {{{"PROFILE", "PROFILE_SELECT_SIMMAIN"}, {"TO DELETE PROFILE", "DELETE PROFILE PAGE"}}},
+    {{{"RACE", "GAME MODE"},
+      {"CHAMPIONSHIP", "CHAMPIONSHIP MAIN"},
+      {"CHAMPIONSHIP MAIN CONTINUE", "RESUMEORNEW_CHAMP"},
+      {"RESUMEORNEW_CHAMP SEASON SUMMARY", "SUMMARY_CHAMP"}}},
+    {{{"RACE", "GAME MODE"}, {"ONLINE", "MPLOBBY"}, {"ONLINE LOBBY", "ONLINE_LOBBY"}}},
 };
 
 // Each way walked down, then up again a page a step: by Escape, then by the mouse on each
@@ -114,6 +127,58 @@ TEST_F(NavigationJourneyTest, EscapeAndBackLeadUpThePagesToTheMainMenu)
         expected.push_back("MAIN MENU");
         EXPECT_EQ(ups[i], expected) << (i % 2 == 0 ? "by Escape from " : "by BACK from ") << way.clicks.back().second;
     }
+}
+
+// The circuit page offers the sessions' page only where its switches choose the sessions: not
+// on a test day or before a quick race, whose switches showed empty and changed nothing, but
+// before a race weekend, whose first practice it switches off.
+TEST_F(NavigationJourneyTest, TheSessionsPageIsOfferedWhereItsSwitchesChooseTheSessions)
+{
+    const auto offered = [] {
+        const Options_Gizmo* button = gOptionsObjectPtr->FindGizmo("WEEKEND SESSIONS");
+        return button != nullptr && button->IsVisible() && !button->IsDisabled();
+    };
+    bool onTestDay = true;
+    bool onQuickRace = true;
+    bool onWeekend = false;
+    std::string practice;
+    mScript.Click("RACE")
+        .WaitForPage("GAME MODE", 60)
+        .Click("PRACTICE")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Idle(2)
+        .Do("note the test day's offer", [&] { onTestDay = offered(); })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("GAME MODE", 60)
+        .Click("QUICKRACE")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Idle(2)
+        .Do("note the quick race's offer", [&] { onQuickRace = offered(); })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("GAME MODE", 60)
+        .Click("RACE WEEKEND")
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Idle(2)
+        .Do("note the weekend's offer", [&] { onWeekend = offered(); })
+        .Click("WEEKEND SESSIONS")
+        .WaitForPage("WEEKEND SESSIONS PAGE", 60)
+        .Click("RUN PRACTICE 1 MORE")
+        .Idle(2)
+        .Do("note the first practice", [&] {
+            const auto* box = dynamic_cast<const Options_SpinBox*>(gOptionsObjectPtr->FindGizmo("RUN PRACTICE 1"));
+            practice = box != nullptr ? box->GetText() : "";
+        })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("SELECTCIRCUITPAGE", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("GAME MODE", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MAIN MENU", 60);
+    Run();
+    EXPECT_FALSE(onTestDay);
+    EXPECT_FALSE(onQuickRace);
+    EXPECT_TRUE(onWeekend);
+    EXPECT_EQ(practice, "No");
 }
 
 // Escape on the main menu asks; Escape again (or CANCEL) keeps the game, QUIT ends it.

@@ -5,12 +5,14 @@
 
 #include "app/player/PlayerFile.h"
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_SpinBox.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -26,14 +28,6 @@ std::string ValueOf(const char* name)
 {
     const Options_SpinBox* box = Box(name);
     return box != nullptr ? box->GetText() : "";
-}
-
-// The gizmo the shown page's focus lit, by name; "" for none.
-std::string Lit()
-{
-    Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
-    const Options_Gizmo* lit = page != nullptr ? page->GetFocusedGizmo() : nullptr;
-    return lit != nullptr ? lit->GetName() : "";
 }
 
 class OptionsJourneyTest : public test::ScriptedGameRun
@@ -61,9 +55,9 @@ TEST_F(OptionsJourneyTest, GraphicsValuesChangeByKeysAndArrowsAndAreKept)
         .WaitForPage("GRAPHICS OPTIONS", 60)
         .ClickAt(1000, 760)
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { firstLit = Lit(); })
+        .Do("note the lit row", [&] { firstLit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { secondLit = Lit(); })
+        .Do("note the lit row", [&] { secondLit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kRight)
         .Idle(2)
         .Click("SHADOWS LESS")
@@ -107,6 +101,61 @@ TEST_F(OptionsJourneyTest, GraphicsValuesChangeByKeysAndArrowsAndAreKept)
     EXPECT_EQ(keptShadows, "High");
 }
 
+// The names of the shown page's gizmos lit now (by the pointer or the keys), in page order.
+std::vector<std::string> LitGizmos()
+{
+    std::vector<std::string> lit;
+    Options_Page* page = gOptionsObjectPtr->FindPage(gOptionsObjectPtr->GetCurrentPageName());
+    for (Options_Gizmo* gizmo = page != nullptr ? page->mFirstGizmo : nullptr; gizmo != nullptr;
+         gizmo = gizmo->GetNextSibling())
+    {
+        if (gizmo->CanFocus() && !gizmo->IsDisabled() && gizmo->GetState() >= GIZMO_FOCUSED)
+            lit.push_back(gizmo->GetName());
+    }
+    return lit;
+}
+
+// A player clicks the shadows' left arrow and, the pointer resting there, presses Down: the
+// next row (the shadow map) is the one lit, not the row under the pointer as well, and Left
+// steps the lit row, not the one the pointer rests on. The pointer moved onto the smoke's
+// increase arrow has the lead back: that row alone is lit.
+TEST_F(OptionsJourneyTest, TheKeysLeadTheFocusWhileThePointerRests)
+{
+    std::string shadows, map, shadowsAfter, mapAfter;
+    std::vector<std::string> litByKeys, litByPointer;
+    mScript.Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Click("GRAPHICS")
+        .WaitForPage("GRAPHICS OPTIONS", 60)
+        .Click("SHADOWS LESS")
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                shadows = ValueOf("SHADOWS");
+                map = ValueOf("SHADOW MAP");
+            })
+        .Press(test::MenuScript::kDown)
+        .Idle(2)
+        .Do("note the lit rows", [&] { litByKeys = LitGizmos(); })
+        .Press(test::MenuScript::kLeft)
+        .Idle(2)
+        .Do("note the values",
+            [&] {
+                shadowsAfter = ValueOf("SHADOWS");
+                mapAfter = ValueOf("SHADOW MAP");
+            })
+        .PointAt("SMOKE MORE")
+        .Idle(2)
+        .Do("note the lit rows", [&] { litByPointer = LitGizmos(); })
+        .CloseWindow();
+    ASSERT_TRUE(RunGame());
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(litByKeys, std::vector<std::string>{"SHADOW MAP"});
+    EXPECT_EQ(shadowsAfter, shadows) << "the row under the resting pointer";
+    EXPECT_NE(mapAfter, map) << "the row the keys lit";
+    EXPECT_EQ(litByPointer, std::vector<std::string>{"SMOKE"});
+}
+
 // The driving aids page: the keys light the antilock brakes and step them down, the pointer on
 // the stability control's right arrow switches it; both are kept.
 TEST_F(OptionsJourneyTest, DrivingAidsChangeByKeysAndArrowsAndAreKept)
@@ -118,7 +167,7 @@ TEST_F(OptionsJourneyTest, DrivingAidsChangeByKeysAndArrowsAndAreKept)
         .WaitForPage("DRIVING AIDS PAGE", 60)
         .ClickAt(1000, 760)
         .Press(test::MenuScript::kDown)
-        .Do("note the lit row", [&] { lit = Lit(); })
+        .Do("note the lit row", [&] { lit = test::MenuScript::LitGizmo(); })
         .Press(test::MenuScript::kLeft)
         .Click("STABILITY CONTROL MORE")
         .Idle(2)

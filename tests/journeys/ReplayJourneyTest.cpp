@@ -120,7 +120,7 @@ protected:
             .Click("CHOOSE CAR")
             .WaitForPage("SELECTCARPAGE", 60)
             .Click("MAKE BRENNA")
-            .Click("CAR BRENNA CLASSIC")
+            .ClickButtonIn("MODELS", "Brenna T3 Classic")
             .Click("CAR DONE")
             .WaitForPage("SELECTCIRCUITPAGE", 60)
             .Click("EASTMOOR");

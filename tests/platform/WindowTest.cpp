@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -121,6 +123,24 @@ TEST(InterruptSignalDeathTest, RepeatedRequestsAreAbsorbedAndIgnoredOnceTheClose
             if (TakeInterruptRequest())
                 std::_Exit(1);
             std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The display's server or a peer going away while the program writes to it: the write fails
+// and the program goes on to its close path, where the default would have ended it at once.
+TEST(InterruptSignalDeathTest, AWriteToAClosedPipeFailsInPlaceOfEndingTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            InstallInterruptHandler();
+            int ends[2];
+            if (::pipe(ends) != 0)
+                std::_Exit(2);
+            ::close(ends[0]);
+            const char byte = 1;
+            const bool failed = ::write(ends[1], &byte, 1) < 0 && errno == EPIPE;
+            std::_Exit(failed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -29,6 +29,14 @@ constexpr int32_t kMenuCheckSide = 16;
 
 constexpr int32_t kMenuArrowSide = 32;
 
+// A garage setting's row by the spin box's states (normal, the decrease or increase arrow
+// pointed at, either pressed, disabled): the two arrows side by side, then the value's panel,
+// lit while either arrow is pointed at, pressed or the keys lit the row.
+constexpr int32_t kSpinRowWidth = 192;
+constexpr int32_t kSpinRowHeight = 28;
+constexpr int32_t kSpinArrowSide = 24;
+constexpr int32_t kSpinPanelLeft = 52;
+
 // The setup lists' row symbols: a folder and a sheet, each plain and, for the selected row, in
 // the accent colour.
 constexpr int32_t kMenuSymbolSide = 16;
@@ -50,6 +58,14 @@ uint32_t MenuMainBackground(int32_t x, int32_t y, uint32_t)
     if (y < 100)
         return kMenuAccent;
     return x >= 64 && x < 384 && y >= 160 && y < 640 ? kMenuPanel : kMenuNight;
+}
+
+// A page whose rows span the screen (the garage's): the header band and its line alone.
+uint32_t MenuPageBackground(int32_t, int32_t y, uint32_t)
+{
+    if (y < 96)
+        return kMenuHeader;
+    return y < 100 ? kMenuAccent : kMenuNight;
 }
 
 uint32_t MenuPopupPanel(int32_t x, int32_t y, uint32_t)
@@ -83,6 +99,44 @@ uint32_t MenuArrow(int32_t x, int32_t y, uint32_t)
     const int32_t fromMiddle = std::abs(2 * y + 1 - kMenuArrowSide);
     const bool inside = across >= 8 && across < 24 && fromMiddle <= 2 * (24 - across);
     return inside ? 0xFFE8E8E8u : 0x00000000u;
+}
+
+enum SpinRowState : int32_t
+{
+    SPIN_ROW_NORMAL,
+    SPIN_ROW_POINTED_LESS,
+    SPIN_ROW_POINTED_MORE,
+    SPIN_ROW_PRESSED_LESS,
+    SPIN_ROW_PRESSED_MORE,
+    SPIN_ROW_DISABLED,
+};
+
+template <int32_t State>
+uint32_t MenuSpinRow(int32_t x, int32_t y, uint32_t)
+{
+    constexpr int32_t state = State;
+    const bool disabled = state == SPIN_ROW_DISABLED;
+    if (x >= kSpinPanelLeft)
+    {
+        const bool lit = state != SPIN_ROW_NORMAL && !disabled;
+        const int32_t look = disabled ? 3 : lit ? 1 : 0;
+        const bool edge = x == kSpinPanelLeft || x == kSpinRowWidth - 1 || y == 0 || y == kSpinRowHeight - 1;
+        return edge ? kMenuButtonEdges[look] : kMenuButtonFills[look];
+    }
+    const bool right = x >= kSpinArrowSide;
+    const int32_t inX = right ? x - kSpinArrowSide : x;
+    const int32_t inY = y - (kSpinRowHeight - kSpinArrowSide) / 2;
+    if (inX >= kSpinArrowSide || inY < 0 || inY >= kSpinArrowSide)
+        return 0x00000000u;
+    const int32_t across = right ? inX : kSpinArrowSide - 1 - inX;
+    const int32_t fromMiddle = std::abs(2 * inY + 1 - kSpinArrowSide);
+    if (across < 6 || across >= 18 || fromMiddle > 2 * (18 - across))
+        return 0x00000000u;
+    const bool pointed = right ? state == SPIN_ROW_POINTED_MORE : state == SPIN_ROW_POINTED_LESS;
+    const bool pressed = right ? state == SPIN_ROW_PRESSED_MORE : state == SPIN_ROW_PRESSED_LESS;
+    if (disabled)
+        return 0xFF5A5E66u;
+    return pressed ? 0xFFF0D080u : pointed ? kMenuAccent : 0xFFE8E8E8u;
 }
 
 template <int32_t State>
@@ -192,6 +246,8 @@ constexpr MenuImage kMenuImages[] = {
      &MenuLoadingBackground},
     {"UIData/Menu/Main Menu/MenuArt_MainMenu_Background.tga", kMenuScreenWidth, kMenuScreenHeight,
      &MenuMainBackground},
+    {"UIData/Menu/Main Menu/MenuArt_Page_Background.tga", kMenuScreenWidth, kMenuScreenHeight,
+     &MenuPageBackground},
     {"UIData/Menu/Pop up window/MenuArt_Popup_Background.tga", 512, 256, &MenuPopupPanel},
     {"UIData/Menu/Common/MenuArt_Button.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<0>},
     {"UIData/Menu/Common/MenuArt_Button_Focus.tga", kMenuButtonWidth, kMenuButtonHeight, &MenuButton<1>},
@@ -216,6 +272,17 @@ constexpr MenuImage kMenuImages[] = {
     {"UIData/Menu/Common/MenuArt_Weather_Dry.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<0>},
     {"UIData/Menu/Common/MenuArt_Weather_Rain.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<1>},
     {"UIData/Menu/Common/MenuArt_Weather_Monsoon.tga", kWeatherIconSide, kWeatherIconSide, &WeatherIcon<2>},
+    {"UIData/Menu/Common/MenuArt_SpinRow.tga", kSpinRowWidth, kSpinRowHeight, &MenuSpinRow<SPIN_ROW_NORMAL>},
+    {"UIData/Menu/Common/MenuArt_SpinRow_PointedLess.tga", kSpinRowWidth, kSpinRowHeight,
+     &MenuSpinRow<SPIN_ROW_POINTED_LESS>},
+    {"UIData/Menu/Common/MenuArt_SpinRow_PointedMore.tga", kSpinRowWidth, kSpinRowHeight,
+     &MenuSpinRow<SPIN_ROW_POINTED_MORE>},
+    {"UIData/Menu/Common/MenuArt_SpinRow_PressedLess.tga", kSpinRowWidth, kSpinRowHeight,
+     &MenuSpinRow<SPIN_ROW_PRESSED_LESS>},
+    {"UIData/Menu/Common/MenuArt_SpinRow_PressedMore.tga", kSpinRowWidth, kSpinRowHeight,
+     &MenuSpinRow<SPIN_ROW_PRESSED_MORE>},
+    {"UIData/Menu/Common/MenuArt_SpinRow_Disabled.tga", kSpinRowWidth, kSpinRowHeight,
+     &MenuSpinRow<SPIN_ROW_DISABLED>},
     {"UIData/Menu/Common/MenuArt_Slider_Track.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<0>},
     {"UIData/Menu/Common/MenuArt_Slider_Track_Focus.tga", kMenuSliderWidth, kMenuSliderHeight, &MenuSliderTrack<1>},
 };

@@ -1,16 +1,16 @@
-// The sample content's animated figures: the cars' wiper rigs, the drivers' steering, the
-// circuit's spectators and its flag marshals, the figures with meshes skinned to their bones.
+// The sample content's animated figures: the cars' wiper rigs, the circuit's spectators and its
+// flag marshals, the figures with meshes skinned to their bones, and the cars' driver.
 #include "tools/trackgen/SampleCircuit.h"
+#include "tools/trackgen/SampleDriver.h"
+#include "tools/trackgen/SampleFigure.h"
 #include "tools/trackgen/SampleScene.h"
 
-#include "engine/animation/SkeletonFileWriter.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -28,127 +28,12 @@ constexpr float kWiperX[2] = {0.32f, -0.32f};
 constexpr float kWiperHeight = 1.05f;
 constexpr float kWiperFoot = -1.19f;
 constexpr float kWiperHead = -0.69f;
-// The hands hold the steering wheel's rim, seen from the arms' origin: the wheel's centre and
-// radius, each hand's angle on it at the straight ahead (the left hand's 0, on the left), and
-// the wheel's turn at full lock (120 degrees).
-constexpr float kRimCentre[3] = {0.0f, 0.05f, -0.15f};
-constexpr float kRimRadius = 0.17f;
-constexpr float kHandAngle[2] = {0.0f, 3.14159265f};
-constexpr float kFullLock = 2.0943952f;
-constexpr int32_t kSteerKeys = 9;
 // Spectators stand this far to the left of the straight, at these centre-line points.
 constexpr double kSpectatorOffset = 22.0;
 constexpr size_t kSpectatorPoints[] = {8, 11, 14, 17, 20, 23};
 // The circuit's marshal posts, and how far they stand beyond the track's edge.
 constexpr size_t kMarshalPosts = 6;
 constexpr double kMarshalSetBack = 6.0;
-
-std::string ActorBytes(const ActorData& actor)
-{
-    SkeletonFileWriter writer(true);
-    writer.WriteActor(actor);
-    return std::string(writer.Bytes().begin(), writer.Bytes().end());
-}
-
-std::string MotionBytes(const MotionData& motion)
-{
-    SkeletonFileWriter writer(false);
-    writer.WriteMotion(motion);
-    return std::string(writer.Bytes().begin(), writer.Bytes().end());
-}
-
-// A box of a figure's mesh: the vertices below its centre are held by the lower node, those
-// above by the upper one, each wholly (the figure bends between its boxes).
-struct FigureBox
-{
-    float centre[3];
-    float half[3];
-    const char* lower;
-    const char* upper;
-    // The box's own material; null: the figure's.
-    const char* material = nullptr;
-};
-
-// The figure's mesh twice, vertex for vertex: as the engine's mesh of the instance (in the
-// figure's frame) and as the actor's mesh on its root node, skinned by the boxes' nodes.
-struct FigureMesh
-{
-    std::unique_ptr<zelkMesh> engine;
-    MeshData actor;
-};
-
-FigureMesh MakeFigureMesh(const ActorData& skeleton, const char* name, const char* material,
-                          const std::vector<FigureBox>& boxes)
-{
-    FigureMesh figure;
-    figure.engine = std::make_unique<zelkMesh>();
-    figure.engine->SetName(name);
-    figure.engine->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*figure.engine, gMaterialLibrary.GetMaterial(material));
-    MeshData& mesh = figure.actor;
-    const int32_t root = skeleton.FindNode(kRootNodeName);
-    mesh.node = root;
-    // The actor's vertices lie in the root's frame, the engine's in the figure's.
-    const Vector3 origin = skeleton.nodes[static_cast<size_t>(root)].position;
-    SkinningData skinning;
-    for (const FigureBox& box : boxes)
-    {
-        UseMaterial(*figure.engine,
-                    gMaterialLibrary.GetMaterial(box.material != nullptr ? box.material : material));
-        int32_t corner[8];
-        for (int32_t i = 0; i < 8; ++i)
-        {
-            const Vector3 at{box.centre[0] + ((i & 1) != 0 ? box.half[0] : -box.half[0]),
-                             box.centre[1] + ((i & 2) != 0 ? box.half[1] : -box.half[1]),
-                             box.centre[2] + ((i & 4) != 0 ? box.half[2] : -box.half[2])};
-            corner[i] = figure.engine->AddVertex(at.x, at.y, at.z);
-            mesh.positions.push_back(at - origin);
-            mesh.normals.push_back({0.0f, 1.0f, 0.0f});
-            mesh.uvs.push_back((i & 1) != 0 ? 1.0f : 0.0f);
-            mesh.uvs.push_back((i & 2) != 0 ? 1.0f : 0.0f);
-            mesh.originalVertices.push_back(corner[i]);
-            skinning.influences.push_back({skeleton.FindNode((i & 2) != 0 ? box.upper : box.lower), 1.0f});
-            skinning.first.push_back(static_cast<int32_t>(skinning.influences.size()));
-        }
-        constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (const auto& face : kFaces)
-        {
-            for (const int32_t k : {0, 1, 2, 0, 2, 3})
-                mesh.indices.push_back(corner[face[k]]);
-            AddFacingTriangle(*figure.engine, corner[face[0]], corner[face[1]], corner[face[2]]);
-            AddFacingTriangle(*figure.engine, corner[face[0]], corner[face[2]], corner[face[3]]);
-        }
-    }
-    figure.engine->ComputeOrientedBox(true);
-    mesh.originalVertexCount = mesh.VertexCount();
-    mesh.subMeshes = {{0, 0, mesh.VertexCount(), 0, static_cast<int32_t>(mesh.indices.size())}};
-    mesh.skinning.push_back(skinning);
-    return figure;
-}
-
-// The figure's mesh on its skeleton's root; the engine's mesh file beside its actor file.
-void AddFigureMesh(ActorData& skeleton, const char* name, const char* material,
-                   const std::vector<FigureBox>& boxes, std::vector<SampleFile>& files)
-{
-    FigureMesh figure = MakeFigureMesh(skeleton, name, material, boxes);
-    skeleton.nodes[static_cast<size_t>(figure.actor.node)].renderMesh =
-        static_cast<int32_t>(skeleton.meshes.size());
-    skeleton.meshes.push_back(std::move(figure.actor));
-    files.push_back({std::string(kObjectsFolder) + name + ".HVX", SampleMeshBytes(*figure.engine)});
-}
-
-// A turn of angle radians about the figure's forward axis (z).
-Quat TurnAboutZ(float angle)
-{
-    return {std::cos(0.5f * angle), 0.0f, 0.0f, std::sin(0.5f * angle)};
-}
-
-// A turn of angle radians about the vertical.
-Quat TurnAboutY(float angle)
-{
-    return {std::cos(0.5f * angle), 0.0f, std::sin(0.5f * angle), 0.0f};
-}
 
 // The flag marshal: a hip, a spine with the head and both arms, a flag in each hand; the idle
 // motion, and the flag waved overhead by the arm nearer the track, the right one for a marshal
@@ -175,7 +60,7 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
         marshal.AddNode(arm + " Hand", arm + " Forearm", {0.0f, -0.26f, 0.0f});
     }
     // Legs and hips, the body, the head and each arm's upper and lower half in orange.
-    AddFigureMesh(
+    const std::unique_ptr<zelkMesh> marshalMesh = AddFigureMesh(
         marshal, "FLAGMARSHAL", "CONE",
         {{{0.0f, 0.55f, 0.0f}, {0.2f, 0.55f, 0.13f}, kRootNodeName, "Bip01 Spine"},
          {{0.0f, 1.35f, 0.0f}, {0.17f, 0.22f, 0.12f}, "Bip01 Spine", "Bip01 Spine"},
@@ -186,8 +71,8 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
          {{0.24f, 1.12f, 0.0f}, {0.045f, 0.17f, 0.045f}, "Bip01 L Forearm", "Bip01 L Forearm"},
          // The flags: a cloth beside each hand, held by the hand, on the arm's outside.
          {{-0.44f, 0.86f, 0.0f}, {0.16f, 0.11f, 0.01f}, "Bip01 R Hand", "Bip01 R Hand", "MARSHALFLAG"},
-         {{0.44f, 0.86f, 0.0f}, {0.16f, 0.11f, 0.01f}, "Bip01 L Hand", "Bip01 L Hand", "MARSHALFLAG"}},
-        files);
+         {{0.44f, 0.86f, 0.0f}, {0.16f, 0.11f, 0.01f}, "Bip01 L Hand", "Bip01 L Hand", "MARSHALFLAG"}});
+    files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL.HVX", SampleMeshBytes(*marshalMesh)});
     files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL.FXA", ActorBytes(marshal)});
     for (SampleFile& texture : SampleMaterialTextures("MARSHALFLAG"))
         files.push_back({std::string(kObjectsFolder) + texture.path, std::move(texture.bytes)});
@@ -282,52 +167,6 @@ std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix)
     return {{prefix + "_CPITWIPER.FXA", ActorBytes(rig)}, {prefix + "_CPITWIPER.FXM", MotionBytes(sweep)}};
 }
 
-void SampleArmNodes(zelkMesh& arms)
-{
-    // Each node: its track, then an identity placement (a word, the matrix, a word, position,
-    // angles and a unit scale).
-    arms.mNodes.assign(2 * static_cast<size_t>(ZELK_MESH_NODE_SIZE), 0);
-    for (size_t hand = 0; hand < 2; ++hand)
-    {
-        uint8_t* node = arms.mNodes.data() + hand * ZELK_MESH_NODE_SIZE;
-        node[4] = static_cast<uint8_t>(hand);
-        const int32_t one = 1;
-        const int32_t two = 2;
-        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT, &one, 4);
-        for (size_t d = 0; d < 4; ++d)
-        {
-            const float unit = 1.0f;
-            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 4 + 4 * (5 * d), &unit, 4);
-        }
-        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 68, &two, 4);
-        for (size_t d = 0; d < 3; ++d)
-        {
-            const float unit = 1.0f;
-            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 96 + 4 * d, &unit, 4);
-        }
-    }
-}
-
-SampleFile SampleArmSteeringFile(const std::string& folder)
-{
-    MotionData steer;
-    const char* parts[2] = {"LEFTHAND", "RIGHTHAND"};
-    for (int32_t hand = 0; hand < 2; ++hand)
-    {
-        std::vector<VectorKey>& keys = steer.AddPart(parts[hand]).positions;
-        for (int32_t k = 0; k < kSteerKeys; ++k)
-        {
-            // Steering -1 .. 1 is the motion's time 0 .. 2; the hands turn with the wheel.
-            const float steering = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(kSteerKeys - 1);
-            const float angle = kHandAngle[hand] + steering * kFullLock;
-            keys.push_back({steering + 1.0f,
-                            {kRimCentre[0] + kRimRadius * std::cos(angle),
-                             kRimCentre[1] + kRimRadius * std::sin(angle), kRimCentre[2]}});
-        }
-    }
-    return {folder + "CATSTEER.FXM", MotionBytes(steer)};
-}
-
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
 {
     std::vector<SampleFile> files;
@@ -336,10 +175,11 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
     skeleton.AddNode(kRootNodeName, "", {0.0f, 0.9f, 0.0f});
     skeleton.AddNode("Bip01 Head", kRootNodeName, {0.0f, 0.75f, 0.0f});
     // The body bends at the shoulders with the head.
-    AddFigureMesh(skeleton, "SPECTATOR", "WALL",
-                  {{{0.0f, 0.75f, 0.0f}, {0.22f, 0.75f, 0.14f}, kRootNodeName, "Bip01 Head"},
-                   {{0.0f, 1.65f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"}},
-                  files);
+    const std::unique_ptr<zelkMesh> mesh =
+        AddFigureMesh(skeleton, "SPECTATOR", "WALL",
+                      {{{0.0f, 0.75f, 0.0f}, {0.22f, 0.75f, 0.14f}, kRootNodeName, "Bip01 Head"},
+                       {{0.0f, 1.65f, 0.0f}, {0.1f, 0.12f, 0.1f}, "Bip01 Head", "Bip01 Head"}});
+    files.push_back({std::string(kObjectsFolder) + "SPECTATOR.HVX", SampleMeshBytes(*mesh)});
     files.push_back({std::string(kObjectsFolder) + "SPECTATOR.FXA", ActorBytes(skeleton)});
     MotionData idle;
     idle.AddPart("Bip01 Head").positions = {
@@ -349,6 +189,8 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
     watch.AddPart("Bip01 Head").positions = {{0.0f, {0.0f, 0.75f, 0.0f}}, {0.8f, {0.0f, 0.72f, 0.1f}}};
     files.push_back({std::string(kObjectsFolder) + "SPECTATOR_WATCH.FXM", MotionBytes(watch)});
     AddMarshalFiles(files);
+    for (SampleFile& driver : MakeSampleDriverFiles())
+        files.push_back(std::move(driver));
 
     std::string text = "// Eastmoor Park's track-side figures, written by chicane_trackgen: do not edit.\n"
                        "MOTIONS=CROWD\n{\n  FILES=SPECTATOR_IDLE.FXM|SPECTATOR_WATCH.FXM\n}\n";

@@ -4,6 +4,7 @@
 #include "tools/trackgen/SampleScene.h"
 
 #include "tools/trackgen/SampleCarParts.h"
+#include "tools/trackgen/SampleDriver.h"
 #include "tools/trackgen/SampleGeometry.h"
 #include "tools/trackgen/SampleMaterials.h"
 
@@ -81,10 +82,10 @@ constexpr SampleCarMesh kSampleCarMeshes[] = {
     {"WIPER.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.3f, 0.01f, 0.01f}},
     // The suspension's corners lie next to the hubs, so each follows its wheel nearly fully.
     {"SUSPENSION.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.62f, 0.03f, 1.25f}},
-    {"ARMS.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.2f, 0.05f, 0.15f}},
     {"BACKFIRE.HVX", "BACKFIRE", {0.0f, 0.0f, 0.0f}, {0.06f, 0.06f, 0.1f}},
     {"WARNINGLIGHT.HVX", "WARNINGLIGHT", {0.0f, 0.0f, 0.0f}, {0.5f, 0.05f, 0.1f}},
     {"SPLITTER.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.8f, 0.02f, 0.1f}},
+    {"INTERIOR.HVX", "TRIM", {0.0f, 0.0f, 0.0f}, {0.8f, 0.6f, 1.1f}},
 };
 
 // Where the wheels, wings and body parts sit on the body (x left, y up, z rearwards).
@@ -109,6 +110,8 @@ std::unique_ptr<zelkMesh> SampleCarMesh3D(const std::string& name, const char* m
         return SampleCockpit(name.c_str(), material);
     if (name == "WHEEL")
         return SampleSteeringWheel(name.c_str());
+    if (name == "INTERIOR")
+        return SampleInterior(name.c_str());
     std::unique_ptr<zelkMesh> box = SampleBox(name.c_str(), material, mesh.centre, mesh.half);
     SmoothNormals(*box);
     return box;
@@ -208,7 +211,6 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
         text += SampleCarChild(name, "MESHFILE=DEBRIS<2>.HVX", kSampleDebrisPos[i]);
     }
     const float origin[3] = {0.0f, 0.0f, 0.0f};
-    const float wheel[3] = {0.36f, 0.75f, -0.55f};
     const float screen[3] = {0.0f, 1.05f, -0.95f};
     const float display[3] = {0.36f, 0.82f, -0.72f};
     // The dashboard of the player's car is seen from close up; the rear-view mirror belongs
@@ -217,7 +219,12 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
                            "<DASHHIGH>MESHFILE=COCKPIT.HVX LODOUT=(400)\n    <DASHLOW>MESHFILE=COCKPIT.HVX LODOUT=(40)\n"
                            "    MESHFILE=MIRROR.HVX LODOUT=(40)",
                            origin);
-    text += SampleCarChild("WHEEL", "MESHFILE=WHEEL.HVX", wheel);
+    text += SampleCarChild("WHEEL", "MESHFILE=WHEEL.HVX", kSampleSteeringWheelPos);
+    // The same wheel seen from outside, through the windows, turned with the other.
+    text += SampleCarChild("WHEELEXT", "MESHFILE=WHEEL.HVX", kSampleSteeringWheelPos);
+    // The cabin's lining seen through the windows from outside, and the driver.
+    text += SampleCarChild("INTERIOR", "MESHFILE=INTERIOR.HVX", origin);
+    text += SampleDriverInstances();
     text += SampleCarChild("DIRTSCREEN", "<NOTSPIN>MESHFILE=DIRTSCREEN.HVX", screen);
     text += SampleCarChild("DATADISPLAY", "<DASHHIGH>MESHFILE=DATADISPLAY.HVX", display);
     // The rain gathers on a screen that lies in its own x-z plane, just inside the dirt's; the
@@ -227,17 +234,15 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
     text += SampleCarChild("RAINSCREEN", "<NOTSPIN>MESHFILE=RAINSCREEN.HVX", rain);
     text += SampleCarChild("CPITWIPER1", "<NOTSPIN>MESHFILE=WIPER.HVX", wipers[0]);
     text += SampleCarChild("CPITWIPER2", "<NOTSPIN>MESHFILE=WIPER.HVX", wipers[1]);
-    // The suspension at hub height; the driver's arms at the steering wheel; the backfire's
+    // The suspension at hub height; the backfire's
     // flash at the exhaust; the safety car's light bar on the roof. The splitter shows whole
     // while nothing is off the car and broken once something is (the damage file names both).
     const float suspension[3] = {0.0f, 0.31f, 0.0f};
-    const float arms[3] = {0.36f, 0.7f, -0.4f};
     const float exhaust[3] = {0.5f, 0.25f, 2.3f};
     const float roof[3] = {0.0f, 1.42f, -0.2f};
     const float splitter[3] = {0.0f, 0.14f, -2.25f};
     const float brokenSplitter[3] = {0.0f, 0.08f, -2.2f};
     text += SampleCarChild("SUSPENSION", "MESHFILE=SUSPENSION.HVX", suspension);
-    text += SampleCarChild("ARMS", "MESHFILE=ARMS.HVX", arms);
     text += SampleCarChild("BACKFIRE", "MESHFILE=BACKFIRE.HVX", exhaust);
     if (model.warningLight)
         text += SampleCarChild("WARNINGLIGHT", "MESHFILE=WARNINGLIGHT.HVX", roof);
@@ -318,16 +323,17 @@ std::vector<SampleFile> MakeSampleCarFiles()
             const char* material = mesh.material != nullptr ? mesh.material : model.bodyMaterial;
             const std::string name = std::string(mesh.file).substr(0, std::string(mesh.file).size() - 4);
             std::unique_ptr<zelkMesh> part = SampleCarMesh3D(name, material, mesh);
-            if (name == "ARMS")
-                SampleArmNodes(*part);
             // Stored plain: inflating the two cars' meshes cost every start more than reading
             // their bytes.
             archive.Add(mesh.file, SampleMeshBytes(*part), false);
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
         }
-        // The cockpit's and the steering wheel's materials besides their meshes' first ones.
-        for (const char* extra : {"DASHBOARD", "TRIM", "KERB"})
+        for (const SampleFile& driver : SampleDriverMeshFiles())
+            archive.Add(driver.path, driver.bytes, false);
+        // The cockpit's, the steering wheel's, the windows' and the driver's materials besides
+        // their meshes' first ones.
+        for (const char* extra : {"DASHBOARD", "TRIM", "KERB", "GLASS", "DRIVERSUIT", "HELMET"})
             if (std::find(materials.begin(), materials.end(), extra) == materials.end())
                 materials.push_back(extra);
         archive.Add("MIRROR.HVX", SampleMeshBytes(*SampleMirror()), false);
@@ -347,7 +353,6 @@ std::vector<SampleFile> MakeSampleCarFiles()
         if (model.make != nullptr)
             for (SampleFile& rig : SampleWiperRigFiles(folder + model.make))
                 files.push_back(std::move(rig));
-        files.push_back(SampleArmSteeringFile(folder));
         // Each number's livery: the body texture under the number's prefix.
         for (const char* number : model.numbers)
         {

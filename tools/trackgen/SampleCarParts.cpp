@@ -1,6 +1,7 @@
 #include "tools/trackgen/SampleCarParts.h"
 
 #include "tools/trackgen/SampleCircuit.h"
+#include "tools/trackgen/SampleDriver.h"
 #include "tools/trackgen/SampleGeometry.h"
 
 #include "engine/graphics/zelkMaterialLibrary.h"
@@ -107,6 +108,33 @@ SampleRing BodyRing(double z)
     return ring;
 }
 
+// The gear stick's rod up from the tunnel to its knob.
+void AddGearStick(zelkMesh& mesh)
+{
+    const Point3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    const Point3 knob{kSampleShiftStickPos[0], kSampleShiftStickPos[1], kSampleShiftStickPos[2]};
+    const double rod[3] = {0.012, 0.12, 0.012};
+    AddOrientedBox(mesh, knob + Point3{0.0, -0.12, 0.0}, axes, rod, 0.0);
+    const double top[3] = {0.03, 0.03, 0.03};
+    AddOrientedBox(mesh, knob, axes, top, 0.0);
+}
+
+// Whether the body's face between the sections at z0 and z1, from its rings' point p to p + 1,
+// is glass. A ring's points (BodyRing) run from the floor's middle up the left side: the
+// side's four, the waist (5), the cabin's shoulder (6) and the roof's edge (7), then the top's
+// middle (8, 9) and down the right side in reverse, its shoulder 11 and waist 12. The side
+// windows lie between the waist and the shoulder, in front of and behind the middle pillar;
+// the windscreen and the rear screen across the top between the roof's edges, below the roof.
+bool IsWindow(double z0, double z1, int32_t p)
+{
+    const auto within = [z0, z1](double from, double to) { return z0 >= from - 1e-9 && z1 <= to + 1e-9; };
+    if (p == 5 || p == 11)
+        return within(-0.6, 0.15) || within(0.5, 1.05);
+    if (p >= 7 && p <= 9)
+        return within(-0.87, -0.28) || within(0.75, 1.25);
+    return false;
+}
+
 // The livery's side projection: each side's half of the texture from the nose, the right
 // side's read from the tail, as that side is seen.
 std::pair<double, double> LiveryUV(const Point3& p)
@@ -165,7 +193,11 @@ std::unique_ptr<zelkMesh> SampleCarBody(const char* name, const char* material)
     std::vector<SampleRing> rings;
     for (const double at : z)
         rings.push_back(BodyRing(at));
-    AddSweep(*mesh, z, rings, LiveryUV);
+    const auto window = [&z](size_t i, int32_t p) { return IsWindow(z[i], z[i + 1], p); };
+    AddSweep(*mesh, z, rings, LiveryUV, [&window](size_t i, int32_t p) { return !window(i, p); });
+    AddSurfaceOfLastSection(*mesh);
+    UseMaterial(*mesh, gMaterialLibrary.GetMaterial("GLASS"));
+    AddSweep(*mesh, z, rings, LiveryUV, window, false);
     AddSurfaceOfLastSection(*mesh);
     Finish(*mesh);
     return mesh;
@@ -242,6 +274,7 @@ std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMateri
                   0.0, 0.0, 3.0, 2.0);
     AddQuadFacing(*mesh, {0.7, 1.28, -0.3}, {-0.7, 1.28, -0.3}, {-0.7, 1.33, -0.28}, {0.7, 1.33, -0.28}, back, 0.0,
                   0.0, 3.0, 0.1);
+    AddGearStick(*mesh);
     AddSurfaceOfLastSection(*mesh);
     // The bonnet ahead of the screen, in the car's paint, as the driver sees it: from the
     // dashboard's far edge, at its height along the middle (no slot between them to see the
@@ -281,11 +314,50 @@ std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMateri
     return mesh;
 }
 
+std::unique_ptr<zelkMesh> SampleInterior(const char* name)
+{
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "TRIM");
+    // The cabin's floor, its sides and its bulkhead up to the waist, and the back wall behind
+    // the seats up to the roof, each facing inwards, so that from outside only the far ones
+    // show through the glass; all of it inside the body.
+    constexpr double kX = 0.7;
+    constexpr double kFloorY = 0.15;
+    constexpr double kWaistY = 0.9;
+    constexpr double kRoofY = 1.3;
+    constexpr double kFront = -0.9;
+    constexpr double kBack = 0.7;
+    const Point3 in[3] = {{0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
+    AddQuadFacing(*mesh, {kX, kFloorY, kFront}, {-kX, kFloorY, kFront}, {-kX, kFloorY, kBack}, {kX, kFloorY, kBack},
+                  in[0], 0.0, 0.0, 2.0, 3.0);
+    for (const double side : {1.0, -1.0})
+        AddQuadFacing(*mesh, {side * kX, kFloorY, kFront}, {side * kX, kFloorY, kBack}, {side * kX, kWaistY, kBack},
+                      {side * kX, kWaistY, kFront}, in[1] * -side, 0.0, 0.0, 3.0, 1.0);
+    AddQuadFacing(*mesh, {kX, kFloorY, kFront}, {-kX, kFloorY, kFront}, {-kX, kWaistY, kFront}, {kX, kWaistY, kFront},
+                  in[2], 0.0, 0.0, 2.0, 1.0);
+    AddQuadFacing(*mesh, {kX, kFloorY, kBack}, {-kX, kFloorY, kBack}, {-kX, kRoofY, kBack}, {kX, kRoofY, kBack},
+                  in[2] * -1.0, 0.0, 0.0, 2.0, 2.0);
+    // The two seats' backs behind the driver's and the passenger's hips, and the dashboard.
+    for (const double side : {1.0, -1.0})
+    {
+        const double back[3] = {0.2, 0.32, 0.05};
+        AddOrientedBox(*mesh, {side * kSampleDriverSeat[0], kSampleDriverSeat[1] + 0.3, kSampleDriverSeat[2] + 0.2}, in,
+                       back, 0.0);
+    }
+    // The dashboard below the steering wheel's hub, so that the wheel and the driver's arms
+    // show over it.
+    const double dash[3] = {0.8, 0.09, 0.08};
+    AddOrientedBox(*mesh, {0.0, 0.64, -0.7}, in, dash, 0.0);
+    AddGearStick(*mesh);
+    AddSurfaceOfLastSection(*mesh);
+    Finish(*mesh);
+    return mesh;
+}
+
 std::unique_ptr<zelkMesh> SampleSteeringWheel(const char* name)
 {
     // The rim's grey grip stands out from the black dashboard behind it.
     std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "TRIM");
-    AddRing(*mesh, 0.17, 0.017, 20, 6);
+    AddRing(*mesh, kSampleSteeringRimRadius, 0.017, 20, 6);
     // Three spokes from the hub, at the sides and below.
     const Point3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     for (const double angle : {0.0, std::numbers::pi, -std::numbers::pi / 2.0})
@@ -302,7 +374,7 @@ std::unique_ptr<zelkMesh> SampleSteeringWheel(const char* name)
     // The band at the top of the rim that shows the wheel turning.
     UseMaterial(*mesh, gMaterialLibrary.GetMaterial("KERB"));
     const double mark[3] = {0.006, 0.019, 0.019};
-    AddOrientedBox(*mesh, {0.0, 0.17, 0.0}, axes, mark, 0.0);
+    AddOrientedBox(*mesh, {0.0, kSampleSteeringRimRadius, 0.0}, axes, mark, 0.0);
     AddSurfaceOfLastSection(*mesh);
     Finish(*mesh);
     return mesh;

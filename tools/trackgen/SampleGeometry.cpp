@@ -228,7 +228,8 @@ void AddLathe(zelkMesh& mesh, const std::vector<std::pair<double, double>>& prof
     SmoothNormals(mesh);
 }
 
-void AddSweep(zelkMesh& mesh, const std::vector<double>& z, const std::vector<SampleRing>& rings, const SampleUV& uv)
+void AddSweep(zelkMesh& mesh, const std::vector<double>& z, const std::vector<SampleRing>& rings, const SampleUV& uv,
+              const SampleSweepFaces& keep, bool ends)
 {
     const int32_t first = mesh.GetVertexCount();
     const auto count = static_cast<int32_t>(rings.front().size());
@@ -247,11 +248,15 @@ void AddSweep(zelkMesh& mesh, const std::vector<double>& z, const std::vector<Sa
     for (size_t i = 0; i + 1 < z.size(); ++i)
         for (int32_t p = 0; p < count; ++p)
         {
+            if (keep && !keep(i, p))
+                continue;
             const int32_t a = first + static_cast<int32_t>(i) * row + p;
             AddDrawnTriangle(mesh, a, a + 1, a + 1 + row);
             AddDrawnTriangle(mesh, a, a + 1 + row, a + row);
         }
     SmoothNormals(mesh);
+    if (!ends)
+        return;
     // The ends, flat: the front facing -z, the back +z (rings run counter-clockwise seen from +z).
     for (const bool back : {false, true})
     {

@@ -63,10 +63,13 @@ void AddLathe(zelkMesh& mesh, const std::vector<std::pair<double, double>>& prof
               double centreY, double centreZ);
 // Sections across a shape swept along z (a car body): every ring holds the same number of points
 // (x, y), counter-clockwise as seen from +z, round the shape at its z; the rings are joined face
-// to face and the two ends closed by fans round their middle. Normals are smoothed; uv gives a
-// point's texture coordinates.
+// to face and, with ends, the two ends closed by fans round their middle. Normals are smoothed;
+// uv gives a point's texture coordinates; keep, when given, picks the faces drawn: the face
+// from ring i to i + 1 between the rings' points p and p + 1.
 using SampleRing = std::vector<std::pair<double, double>>;
 using SampleUV = std::function<std::pair<double, double>(const Point3&)>;
-void AddSweep(zelkMesh& mesh, const std::vector<double>& z, const std::vector<SampleRing>& rings, const SampleUV& uv);
+using SampleSweepFaces = std::function<bool(size_t i, int32_t p)>;
+void AddSweep(zelkMesh& mesh, const std::vector<double>& z, const std::vector<SampleRing>& rings, const SampleUV& uv,
+              const SampleSweepFaces& keep = {}, bool ends = true);
 
 } // namespace tools

@@ -33,19 +33,14 @@ std::vector<SampleFile> MakeSampleCarFiles();
 // after the make ("Aurel_CPITWIPER1"), and "<prefix>_CPITWIPER.FXM", their sweep up the rain
 // screen and back in a second.
 std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix);
-// The driver's arms at the steering wheel: their mesh's two nodes, the left hand's on track 0
-// and the right's on track 1, and "<folder>CATSTEER.FXM", a motion whose first part moves the
-// left hand and whose second the right round the wheel's rim, from full left lock at 0 s to
-// full right at 2 s.
-void SampleArmNodes(zelkMesh& arms);
-SampleFile SampleArmSteeringFile(const std::string& folder);
 // The circuit's track-side figures: the scene's objects file ("2006_Eastmoor.ani") placing
 // spectators beside the start and finish straight and six flag marshals round the lap, and in
 // the animations' objects folder the spectator's skeleton, idle and watching motions and mesh,
 // and the flag marshal's skeleton ("FLAGMARSHAL.FXA") and mesh with its idle motion and its
 // waving ones for a post on the track's left and on its right ("FLAGMARSHAL_IDLE.FXM",
 // "FLAGMARSHAL_WAVE_LEFT.FXM", "FLAGMARSHAL_WAVE_RIGHT.FXM"); each figure's actor carries its
-// mesh skinned to its bones, vertex for vertex the mesh file's.
+// mesh skinned to its bones, vertex for vertex the mesh file's; and the cars' driver
+// (SampleDriver.h).
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit);
 
 // A closed box of the material about centre with the given half sizes.

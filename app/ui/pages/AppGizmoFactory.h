@@ -32,9 +32,10 @@ struct AppGizmoType
 };
 
 // The game's own kinds, then ours: the championship's start of the season's next event, its
-// way on from a race's results, and the session page's note on what makes a race's grid.
+// way on from a race's results, the session page's note on what makes a race's grid, and the
+// circuit page's way to the weekend's sessions, offered only where they are chosen.
 inline constexpr int32_t kAppGizmoGameTypeCount = 1021;
-inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 3;
+inline constexpr int32_t kAppGizmoTypeCount = kAppGizmoGameTypeCount + 4;
 // The rows by type index.
 extern const AppGizmoType kAppGizmoTypes[kAppGizmoTypeCount];
 

@@ -77,9 +77,9 @@ int32_t AppOptionsScreens::HandleKeys(int32_t count, const uint16_t* codes, uint
         if (select)
             PressEnter(page);
         else if (up)
-            page->MoveFocus(false);
+            MoveKeyFocus(page, false);
         else if (down)
-            page->MoveFocus(true);
+            MoveKeyFocus(page, true);
         else if (escape)
             ClickGizmo(page->mEscTarget.c_str());
         else if (increase || decrease)

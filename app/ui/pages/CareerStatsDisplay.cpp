@@ -115,9 +115,11 @@ void Options_CareerStatsDisplay::Fill(bool labelled)
     add(STAT_AVG_OPPONENT, GroupColumns(stats.AvgOpponentStrength, "%.1f%%", nullptr));
     add(-1, " ");
     add(-1, " ");
+    // The medals stand in the columns of the figures above them, the last group first: in group
+    // order they put each group's medal under another group's figures.
     std::string medals;
-    for (int32_t group = 0; group < kGroups; ++group)
-        medals += std::string(group > 0 ? "\t" : "") + MedalName(stats.BestChampResult[group]);
+    for (int32_t column = 0; column < kGroups; ++column)
+        medals += std::string(column > 0 ? "\t" : "") + MedalName(stats.BestChampResult[kGroups - 1 - column]);
     add(-1, medals);
     add(-1, "\t");
 }

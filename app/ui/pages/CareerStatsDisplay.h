@@ -1,6 +1,7 @@
 // The career statistics of the profile in use: "APP_Unique_Display_CareerStats", a list whose
 // rows cannot be selected, one row per statistic with its three values (one per difficulty
-// group, the last group first) and the best championship medal of each group; and
+// group, the last group first) and the best championship medal of each group in the same
+// columns; and
 // "APP_TextValue_CareerStats", the same rows with their names and the circuits driven, shown
 // while "Display Driver Stats" is set. Both fill themselves on page entry and again when the
 // profile in use changes.

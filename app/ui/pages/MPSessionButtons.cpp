@@ -8,7 +8,9 @@
 #include "app/ui/pages/GameBrowser.h"
 #include "app/ui/pages/MenuTextBuffers.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace qorv
 {
@@ -74,6 +76,26 @@ int32_t Options_RefreshGameListButton::PreRelease()
         return -1;
     }
     Net(mNet).SearchLocalNetwork();
+    return 0;
+}
+
+Options_Gizmo* Options_AddServerButton::Create(int32_t)
+{
+    return new (std::nothrow) Options_AddServerButton();
+}
+
+int32_t Options_AddServerButton::PreRelease()
+{
+    std::string address(gHostAddress, strnlen(gHostAddress, sizeof gHostAddress));
+    while (!address.empty() && address.back() == ' ')
+        address.pop_back();
+    if (address.empty())
+    {
+        ShowFailure(*this, "Please enter the server's address.");
+        return -1;
+    }
+    gPlrFile.MULTI_host_ip_address.Set(address.c_str());
+    Net(mNet).SearchAddress(address.c_str());
     return 0;
 }
 

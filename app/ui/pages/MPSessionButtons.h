@@ -1,5 +1,6 @@
 // The buttons that start what the multiplayer pages lead to: a search of the local network for
-// the game browser, and its stop; the join of the game selected in the browser, followed every
+// the game browser, a search of one server by the address typed beside it, and the search's
+// stop; the join of the game selected in the browser, followed every
 // frame until the car selection opens or the join fails; hosting the session the profile's
 // multiplayer settings describe; and a joined client's way on from its car page to the session.
 // Each asks the multiplayer layer (gNetComm unless a test hands in its own); a failure stores
@@ -24,6 +25,20 @@ class Options_RefreshGameListButton : public APP_Button_Multiline
 {
 public:
     explicit Options_RefreshGameListButton(NetComm* net = nullptr) : mNet(net) {}
+    static Options_Gizmo* Create(int32_t);
+    int32_t PreRelease() override;
+
+    NetComm* mNet;
+};
+
+// "APP_Button_Multiplayer_AddServer": searches the one server at the address typed in the host
+// address box (TextInput_Multi_Host_IP_Address: "host" searches the profile's query ports,
+// "host:port" that port alone); the browser lists it when it answers. The address is kept as the
+// profile's last host address. With no address typed the failure page asks for one.
+class Options_AddServerButton : public APP_Button_Multiline
+{
+public:
+    explicit Options_AddServerButton(NetComm* net = nullptr) : mNet(net) {}
     static Options_Gizmo* Create(int32_t);
     int32_t PreRelease() override;
 

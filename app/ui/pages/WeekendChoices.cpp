@@ -113,6 +113,14 @@ int32_t SessionOfKind(int32_t kind)
     return 0;
 }
 
+int32_t Options_WeekendSessionsButton::OnUpdate()
+{
+    const bool shown = ModeHasRunChoice();
+    SetVisible(shown);
+    SetDisabled(!shown);
+    return 0;
+}
+
 int32_t RunSwitchTextIndex(const PFDataBool* run)
 {
     if (run == nullptr || !ModeHasRunChoice())

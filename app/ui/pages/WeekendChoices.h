@@ -3,6 +3,7 @@
 // multiplayer; the calendar texts of when each session starts; the qualifying-camera box.
 #pragma once
 
+#include "app/ui/Options_Button.h"
 #include "app/ui/Options_CheckBox.h"
 #include "app/ui/Options_SpinBox.h"
 #include "app/ui/Options_Text.h"
@@ -69,6 +70,17 @@ public:
     static std::string Caption(int32_t session);
 
     int32_t mSession;
+};
+
+// "App_Button_WeekendSessions": the way to the page of the run switches, shown (and lit by the
+// keys) only in the modes whose sessions they choose; elsewhere the page would offer switches
+// that change nothing.
+class Options_WeekendSessionsButton : public Options_Button
+{
+public:
+    Options_WeekendSessionsButton() : Options_Button(0) {}
+    static Options_Gizmo* Create(int32_t) { return new Options_WeekendSessionsButton(); }
+    int32_t OnUpdate() override;
 };
 
 class Options_QualifyingCameraCheckBox : public Options_CheckBox

@@ -27,11 +27,6 @@ const char* const kSampleAnimationFiles[] = {
     "GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/Corvid_CPITWIPER.FXM",
     "GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/Dunmore_CPITWIPER.FXA",
     "GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/Dunmore_CPITWIPER.FXM",
-    "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/CATSTEER.FXM",
-    "GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/CATSTEER.FXM",
-    "GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/CATSTEER.FXM",
-    "GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/CATSTEER.FXM",
-    "GameData/Teams/KVLS_2006/Safety/Safety_Car/CATSTEER.FXM",
 };
 
 template <class... Values> std::string Line(const char* format, Values... values)

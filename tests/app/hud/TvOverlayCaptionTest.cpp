@@ -194,7 +194,7 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
         {4, "Custom_2026.gdb", 0, 0, "CCESC MENU", 500, 504, 502},
         {4, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 0, 4, 2},
         {3, "Custom_2026.gdb", 0, 0, "ESC MENU", 0, 4, 2},
-        {7, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 400, 404, 402},
+        {7, "SIM_OFFICIAL.gdb", 0, 0, "TTESC MENU", 400, 404, 402},
         {8, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 400, 404, 402},
         {9, "SIM_OFFICIAL.gdb", 0, 0, "DSO MENU", 100, 103, 101},
         {9, "SIM_OFFICIAL.gdb", 3, 0, "DSO MENU", 100, 103, 101},
@@ -212,7 +212,7 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
         gDrivingSchool.mLessonResult = static_cast<uint8_t>(c.lessonResult);
         test::ProbeGizmo* probe = nullptr;
         TvOverlayPageEscMenu menu(
-            MenuOfPages({"ESC MENU", "CCESC MENU", "DSO MENU", "DST MENU", "DSA MENU"}, &probe));
+            MenuOfPages({"ESC MENU", "TTESC MENU", "CCESC MENU", "DSO MENU", "DST MENU", "DSA MENU"}, &probe));
         EXPECT_EQ(menu.GetMenu().GetReader().GetFileName(), "UIData\\EscMenu.mnu");
         ASSERT_NE(menu.GetMenu().GetCurrentPageName(), nullptr);
         EXPECT_STREQ(menu.GetMenu().GetCurrentPageName(), c.page) << c.mode << " kind " << c.lessonKind;

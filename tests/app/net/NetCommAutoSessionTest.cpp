@@ -13,6 +13,7 @@
 #include "engine/network/SessionDescription.h"
 #include "engine/util/HiResTimer.h"
 #include "support/MenusInCode.h"
+#include "app/support/MainMenuInCode.h"
 #include "app/support/NetCommOnLoopback.h"
 #include "engine/network/ConnectionImpl.h"
 #include "support/BoxProbe.h"
@@ -98,6 +99,7 @@ TEST_F(NetCommAutoSessionTest, AutoHostRoutesToTheHostingPage)
 
 TEST(NetCommAutoHost, RunsAtEveryMenuStart)
 {
+    const test::MainMenuInCode mainMenu;
     const int32_t savedType = gPlrFile.GAMEOPT_settings_type.Get();
     const int32_t savedAnnounce = gPlrFile.MULTI_announce_host.Get();
     const int32_t savedResult = gMenuFlowState;
@@ -121,6 +123,7 @@ TEST(NetCommAutoHost, RunsAtEveryMenuStart)
 
 TEST(NetCommAutoJoin, RunsAtEveryMenuStart)
 {
+    const test::MainMenuInCode mainMenu;
     const int32_t savedResult = gMenuFlowState;
     gNetComm.ParseCommandLine(CommandLine("+connect 127.0.0.1:48942"));
     for (int round = 0; round < 2; ++round)

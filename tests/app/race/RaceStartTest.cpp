@@ -5,6 +5,7 @@
 // never went green (its safety car never drove off, and green is refused while it is out), the
 // pole car raced to a safety car half a lap away at twice the formation speed, and after a
 // formation lap every car began its race on lap -1 and ran a lap more than it counted.
+#include "app/support/SampleContent.h"
 #include "app/support/SampleRace.h"
 
 #include "app/core/GameState.h"
@@ -13,14 +14,14 @@
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -32,20 +33,6 @@ constexpr int32_t kCars = 4;
 constexpr double kLongestToGreen = 240.0;
 constexpr double kLongestToFinish = 400.0;
 
-// The sample game database with the scene's start mode replaced.
-void SetStartMode(const std::string& folder, const char* mode)
-{
-    const std::string path = folder + "/GameData/SIM_OFFICIAL.gdb";
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    std::string database = text.str();
-    const std::string standing = "StartMode = StandingStart";
-    const size_t at = database.find(standing);
-    ASSERT_NE(at, std::string::npos);
-    database.replace(at, standing.size(), std::string("StartMode = ") + mode);
-    std::ofstream(path) << database;
-}
-
 // One race of the start mode on a fresh game (the game database is read once a process, so
 // each start mode has a test of its own): a formation lap behind the safety car to a start
 // from which every lap counts once.
@@ -53,7 +40,8 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
 {
     test::TempDir dir;
     test::SampleRace race;
-    race.mContentEdits = [mode](const std::string& folder) { SetStartMode(folder, mode); };
+    race.mContentEdits = [mode](const std::string& folder)
+    { ASSERT_TRUE(test::SetSampleStartMode(folder, mode)); };
     // The computer drives every car, as in the unattended demonstration.
     race.mProfileOptions = [] { gPlrFile.mNoPlayer = 1; };
     ASSERT_TRUE(race.Start(dir.Path() + "/content", kCars)) << race.Error();
@@ -109,6 +97,92 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
     EXPECT_EQ(results.find("RaceTime=DNF"), std::string::npos) << results;
     EXPECT_NE(results.find("Laps=1"), std::string::npos) << results;
     EXPECT_NE(results.find("[END]"), std::string::npos) << results;
+}
+
+// How far car is behind ahead on the road, the shorter way round, m.
+float GapBehind(Slot& ahead, Slot& car)
+{
+    return gAIDatabase.WithinHalfLap(ahead.mVehicle.GetTrackDistance() - car.mVehicle.GetTrackDistance());
+}
+
+// The first car of the track order out of its grid place, or more than most metres behind the car
+// one place ahead; empty for none.
+std::string OutOfGridOrder(float most)
+{
+    std::vector<Slot*> field;
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
+        if (gSteward.mTrackOrder.Contains(gDynMan.PSlot(i)))
+            field.push_back(gDynMan.PSlot(i));
+    std::sort(field.begin(), field.end(),
+              [](const Slot* a, const Slot* b) { return a->mScore.mPlace < b->mScore.mPlace; });
+    for (size_t k = 1; k < field.size(); ++k)
+    {
+        const float behind = GapBehind(*field[k - 1], *field[k]);
+        if (!(behind > 0.0f && behind <= most))
+            return "place " + std::to_string(field[k]->mScore.mPlace) + " " + std::to_string(behind) +
+                   " m behind the place before";
+    }
+    return {};
+}
+
+// A rolling start's field takes the green two by two in its grid order, a row close behind the
+// row ahead. Each of its two lines keeping station on its own, the lines drifted apart (16 of 21
+// cars out of their grid places, a back-row car 47 m ahead of its row-mate).
+TEST(RaceStartTest, ARollingStartGoesGreenWithTheFieldTwoByTwoInGridOrder)
+{
+    test::TempDir dir;
+    test::SampleRace race;
+    race.mContentEdits = [](const std::string& folder)
+    { ASSERT_TRUE(test::SetSampleStartMode(folder, "FormationRollingStart")); };
+    race.mProfileOptions = [] { gPlrFile.mNoPlayer = 1; };
+    ASSERT_TRUE(race.Start(dir.Path() + "/content", 12)) << race.Error();
+    gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_AI, false);
+    race.RestartRace(1);
+    while (gGameState.mPhase < GPHASE_GREEN && race.Now() < kLongestToGreen)
+        race.Run(1.0 / 40.0);
+    ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << "no green flag in " << kLongestToGreen << " s";
+    EXPECT_EQ(OutOfGridOrder(20.0f), "");
+}
+
+// A race of cars cars from a start of race control in the start mode, the player's car on pole
+// left standing (nobody at its controls): to the green flag.
+void RunToTheGreenWithPoleStanding(test::SampleRace& race, const std::string& content, const char* mode, int32_t cars)
+{
+    race.mContentEdits = [mode](const std::string& folder) { ASSERT_TRUE(test::SetSampleStartMode(folder, mode)); };
+    race.mPilotPlayerCar = false;
+    ASSERT_TRUE(race.Start(content, cars)) << race.Error();
+    race.RestartRace(1);
+    while (gGameState.mPhase < GPHASE_GREEN && race.Now() < kLongestToGreen)
+        race.Run(1.0 / 40.0);
+}
+
+// A car that will not move on the formation lap (the player's car on pole, nobody at its
+// controls) starts from the back of the grid, the formation going on without it; the start goes
+// green. Its formation lap's leader never left the grid, so the lap never ended, and a rolling
+// start went green with the car still standing on pole.
+TEST(RaceStartTest, ACarThatWillNotMoveOnTheFormationLapStartsFromTheBack)
+{
+    for (const char* mode : {"FormationStandingStart", "FormationRollingStart"})
+    {
+        test::TempDir dir;
+        test::SampleRace race;
+        constexpr int32_t kCars = 6;
+        RunToTheGreenWithPoleStanding(race, dir.Path() + "/content", mode, kCars);
+        ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << mode << ": no green flag in " << kLongestToGreen << " s";
+        Slot& player = *gDynMan.PSlot(0);
+        EXPECT_EQ(player.mScore.mStartPlace, kCars) << mode;
+        EXPECT_FALSE(gSteward.mTrackOrder.Contains(&player)) << mode;
+        // On the last grid spot, out of the field's way.
+        Vector3 spot;
+        Vector3 angles;
+        gSteward.GetGridPosition(player, spot, angles);
+        Vector3 at;
+        player.mVehicle.GetReferencePose(at, angles);
+        EXPECT_LT((at - spot).Length(), 2.0f) << mode;
+        for (int32_t i = 1; i < kCars; ++i)
+            EXPECT_EQ(gDynMan.PSlot(i)->mScore.mStartPlace, i) << mode << " car " << i;
+        race.Stop();
+    }
 }
 
 TEST(RaceStartTest, ARollingStartGoesGreenBehindTheSafetyCarAndRacesItsLaps)

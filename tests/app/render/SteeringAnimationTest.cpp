@@ -5,12 +5,14 @@
 #include "app/animation/AnimationLoader.h"
 #include "app/animation/TwoLinkIKSolver.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/Presentation.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/RaceField.h"
 #include "app/support/SkinnedActors.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
@@ -154,20 +156,23 @@ TEST_F(SteeringAnimationTest, ModesShowOneDriverAndEnableItsActor)
     EXPECT_FALSE(mFirstPerson->IsVisible());
 }
 
-TEST_F(SteeringAnimationTest, ShiftingTakesItsBlendTimesFromTheRandomTableAndResetStopsIt)
+// The blends are the presentation's draws: the simulation's random sequence stays where it
+// was through the shifts and their ends, so a race repeats from its seed whatever is drawn.
+TEST_F(SteeringAnimationTest, ShiftingTakesItsBlendTimesFromThePresentationsTableAndResetStopsIt)
 {
     SteeringAnimation& driver = Load();
     ASSERT_NE(nullptr, driver.mArmSolver);
     driver.SetSteering(0.5f);
-    gRandomTable.SetIndex(40);
+    gPresentationTable.SetIndex(40);
+    gRandomTable.SetIndex(7);
     driver.Shift();
-    EXPECT_FLOAT_EQ(gRandomTable.UniformAt(40) * 0.05f, driver.mShiftTimer);
+    EXPECT_FLOAT_EQ(gPresentationTable.UniformAt(40) * 0.05f, driver.mShiftTimer);
     ASSERT_NE(nullptr, driver.mFirst.shiftPlay);
     ASSERT_NE(nullptr, driver.mExternal.shiftPlay);
-    const float blendIn = 0.5f * 0.1f + gRandomTable.UniformAt(41) * 0.05f + 0.2f;
+    const float blendIn = 0.5f * 0.1f + gPresentationTable.UniformAt(41) * 0.05f + 0.2f;
     EXPECT_FLOAT_EQ(blendIn, driver.mFirst.shiftPlay->mInfo.mBlendIn);
     EXPECT_FLOAT_EQ(blendIn, driver.mExternal.shiftPlay->mInfo.mBlendIn);
-    EXPECT_FLOAT_EQ(0.5f * 0.15f + gRandomTable.UniformAt(42) * 0.05f + 0.3f,
+    EXPECT_FLOAT_EQ(0.5f * 0.15f + gPresentationTable.UniformAt(42) * 0.05f + 0.3f,
                     driver.mExternal.shiftPlay->mInfo.mBlendOut);
     EXPECT_EQ(1, driver.mExternal.shiftPlay->mMaxLoops);
     EXPECT_TRUE(driver.mArmSolver->IsEnabled());
@@ -187,6 +192,7 @@ TEST_F(SteeringAnimationTest, ShiftingTakesItsBlendTimesFromTheRandomTableAndRes
     for (int i = 0; i < 5; ++i)
         driver.Update(0.1f);
     EXPECT_EQ(nullptr, driver.mFirst.shiftPlay);
+    EXPECT_EQ(7, gRandomTable.Index());
 }
 
 TEST_F(SteeringAnimationTest, ACarWithoutAStickPositionHasNoArmAndNoExternalShift)
@@ -270,6 +276,19 @@ TEST_F(SteeringAnimationTest, OptionsAndBrokenFilesLeavePartsOut)
     still.SetSteering(1.0f); // nothing to move
     mDriver.reset();
     gPlrFile.GRAPHIC_driver_animations.Set(1);
+
+    // The first-person driver's mesh is handed to the device again with its materials, as
+    // read with the car: only the device's buffers of it are released. Released whole, it lost
+    // them and was never drawn.
+    zelkMaterial* suit = gMaterialLibrary.GetMaterial("SUIT");
+    zelkMesh* firstMesh = mScene->FindInstance("FPDRIVER", mCar)->GetMesh(0);
+    zelkMeshSection* section = firstMesh->AddSection(suit);
+    section->flags |= ZELK_SECTION_MATERIAL_BOUND;
+    SteeringAnimation& drawn = Load();
+    ASSERT_NE(nullptr, drawn.mFirstPerson);
+    EXPECT_EQ(suit, section->material);
+    EXPECT_NE(0u, section->flags & ZELK_SECTION_MATERIAL_BOUND);
+    mDriver.reset();
 
     // A first-person driver of two meshes is refused and its instance destroyed.
     mScene->FindInstance("FPDRIVER", mCar)->AddMesh(std::make_unique<zelkMesh>());

@@ -3,6 +3,7 @@
 // the car's graphics look for and move each frame; cars that meet dent each other's bodies.
 #include "app/support/SampleRace.h"
 
+#include "app/animation/AnimationLoader.h"
 #include "app/core/GameState.h"
 #include "app/core/SessionName.h"
 #include "app/core/SimClock.h"
@@ -13,6 +14,7 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
+#include "app/render/SteeringAnimation.h"
 #include "app/render/VehSceneGen.h"
 #include "app/render/VidMan.h"
 #include "app/slots/CollisionMan.h"
@@ -37,6 +39,7 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/MemFile.h"
+#include "engine/util/Rotation.h"
 #include "platform/DataPath.h"
 #include "support/TempDir.h"
 
@@ -272,10 +275,10 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_EQ(skinned.archives, plan.archives);
     EXPECT_EQ(PlanVehicleArchiveProbe(vehicle, "GOLD").skin, "GOLD");
 
-    // Loaded for the session, the sample cars carry a suspension bound to their wheels, the
-    // driver's arms, an exhaust flash and a splitter shown whole or broken; the safety car a
-    // flashing light bar. The per-frame steps move the suspension with the hubs, show the arms
-    // only for the followed car and run the flash and the light bar through their frames.
+    // Loaded for the session, the sample cars carry a suspension bound to their wheels, their
+    // driver, an exhaust flash and a splitter shown whole or broken; the safety car a flashing
+    // light bar. The per-frame steps move the suspension with the hubs and run the flash and
+    // the light bar through their frames.
     race.RestartAndGoGreen(1);
     for (int32_t i = 0; i < gNumVehicles; ++i)
     {
@@ -285,8 +288,6 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         for (const WheelGraphics& wheel : g.mWheel)
             bound += wheel.suspVert.size();
         EXPECT_EQ(bound, static_cast<size_t>(g.mSuspensionMesh->GetVertexCount()));
-        ASSERT_NE(g.mArms, nullptr);
-        EXPECT_EQ(g.mNumArmParts, 1);
         ASSERT_NE(g.mBackfire, nullptr);
         EXPECT_EQ(g.mBackfire->GetTextureFrameCount(nullptr, 0), 4);
         EXPECT_EQ(g.mWarningLightInstance, nullptr);
@@ -296,6 +297,26 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         int32_t rendered = 0;
         g.mActivateInstance->GetVisible(&shown, &rendered);
         EXPECT_EQ(rendered, 0) << "the broken splitter shows on a whole car";
+        // Every car's driver sits at its wheel, seen from outside with his helmet rolling under
+        // its own instance, and shifts with his right hand; the player's own driver is also
+        // seen from his cockpit, with the shifting arm and both legs on their solvers. The
+        // driver's arms leave the sample's cars no other arms.
+        EXPECT_EQ(g.mArms, nullptr) << "car " << i;
+        ASSERT_NE(g.mDriver, nullptr) << "car " << i;
+        const SteeringAnimation& driver = *g.mDriver;
+        EXPECT_NE(driver.mExternal.actor, nullptr) << "car " << i;
+        EXPECT_NE(driver.mExternal.steeringPlay, nullptr) << "car " << i;
+        EXPECT_NE(driver.mExternal.shift, nullptr) << "car " << i;
+        EXPECT_NE(driver.mHeadRoll, nullptr) << "car " << i;
+        const bool own = gDynMan.PSlot(i) == gDynMan.PPlayerOrNull();
+        EXPECT_EQ(driver.mFirst.actor != nullptr, own) << "car " << i;
+        if (own)
+        {
+            EXPECT_NE(driver.mFirst.steeringPlay, nullptr);
+            EXPECT_NE(driver.mArmSolver, nullptr);
+            EXPECT_NE(driver.mRightLeg, nullptr);
+            EXPECT_NE(driver.mLeftFoot, nullptr);
+        }
     }
 
     // The left front hub rises 5 cm: its suspension vertices follow by their weights, nearly
@@ -316,42 +337,106 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_NEAR(heightOf(wheel.suspVert[0]) - before, 0.05f * wheel.suspVert[0].weight, 1e-4f);
     wheel.tire.pos.y -= 0.05f;
 
-    // The arms show for the followed car only.
-    for (int32_t i = 0; i < gNumVehicles; ++i)
+    // The player's driver holds the rim where the steering wheel has turned it, seen from the
+    // cockpit (the wheel "WHEEL") and from outside ("WHEELEXT"): each hand stays at its place on
+    // the rim, the left at ten past, the right at ten to, as the wheel turns by its 120 degrees
+    // at full lock either way.
+    VehGraphics& mine = gDynMan.PPlayerOrNull()->mVehicle.mGraphics;
+    SteeringAnimation& driver = *mine.mDriver;
+    struct View
     {
-        VehGraphics& car = gDynMan.PSlot(i)->mVehicle.mGraphics;
-        car.Update();
+        int32_t mode;
+        SteeringAnimation::Rig* rig;
+        zelkInstance* instance;
+        zelkInstance* wheel;
+    };
+    for (const View& view : {View{1, &driver.mFirst, driver.mFirstPerson, mine.mSteeringWheel},
+                             View{0, &driver.mExternal, driver.mBody, mine.mSteeringWheelExt}})
+    {
+        ASSERT_NE(view.instance, nullptr) << view.mode;
+        ASSERT_NE(view.wheel, nullptr) << view.mode;
+        mine.SetViewMode(view.mode, true);
         int32_t shown = 0;
         int32_t rendered = 0;
-        car.mArms->GetVisible(&shown, &rendered);
-        EXPECT_EQ(rendered != 0, gDynMan.PSlot(i)->mSlotID == gDynMan.GetCurrentSlotID()) << "car " << i;
-        EXPECT_EQ(car.mNumSteerAnims, 1) << "car " << i;
-    }
-
-    // The followed driver's hands hold the rim of the wheel (0.17 m about (0, 0.05) of the
-    // arms) and turn with it by its 120 degrees at full lock, as the car's motion file says;
-    // the update plays the motion a frame early.
-    VehGraphics& followed = gDynMan.PAbsoluteSlot(gDynMan.GetCurrentSlotID())->mVehicle.mGraphics;
-    ASSERT_NE(followed.mSteerAnim[0], nullptr);
-    ASSERT_EQ(followed.mArmPart[0]->GetNodeCount(), 2);
-    const auto handAt = [&](int32_t hand) {
-        zelkMatrix m;
-        std::memcpy(&m, followed.mArmPart[0]->mNodes.data() + hand * ZELK_MESH_NODE_SIZE + ZELK_MESH_NODE_PLACEMENT + 4,
-                    sizeof m);
-        return std::pair<float, float>(m.m[3][0], m.m[3][1]);
-    };
-    for (const float steering : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f})
-    {
-        followed.mSteering = steering;
-        followed.Update();
-        for (int32_t hand = 0; hand < 2; ++hand)
+        view.instance->GetVisible(&shown, &rendered);
+        EXPECT_EQ(rendered, 1) << "the driver of view " << view.mode << " shows";
+        (view.mode == 1 ? driver.mBody : driver.mFirstPerson)->GetVisible(&shown, &rendered);
+        EXPECT_EQ(rendered, 0) << "the other driver is hidden in view " << view.mode;
+        for (const float steering : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f})
         {
-            const double angle = (hand == 0 ? 0.0 : 3.14159265) + (steering - 0.025) * 2.0943952;
-            EXPECT_NEAR(handAt(hand).first, 0.17 * std::cos(angle), 0.01) << steering << " hand " << hand;
-            EXPECT_NEAR(handAt(hand).second, 0.05 + 0.17 * std::sin(angle), 0.01) << steering << " hand " << hand;
+            mine.SetSteering(steering);
+            // The wheel turned as the drawn frames turn it.
+            Matrix3 turn;
+            AxisAngleToMatrix(turn, mine.mSteeringWheelAxis * (steering * 2.0943952f));
+            view.wheel->SetRotation(turn);
+            gAnimMan.Update(0.0, true);
+            view.instance->UpdateWorldTransform();
+            view.wheel->UpdateWorldTransform();
+            for (const DriverBone hand : {DB_L_HAND, DB_R_HAND})
+            {
+                const ActorNode* node = view.rig->actor->FindNodeByName(kDriverBoneNames[hand]);
+                ASSERT_NE(node, nullptr);
+                const float grip = hand == DB_L_HAND ? 0.5235988f : 2.6179939f;
+                const Vector3 rim = view.wheel->ToWorld({0.17f * std::cos(grip), 0.17f * std::sin(grip), 0.0f});
+                const Vector3 held = view.instance->ToWorld(node->GetWorldPosition());
+                EXPECT_LT((held - rim).Length(), 0.01f)
+                    << "view " << view.mode << " steering " << steering << " hand " << hand;
+            }
         }
     }
-    followed.mSteering = 0.0f;
+    mine.SetSteering(0.0f);
+
+    // A shift takes the right hand off the rim to the gear stick (the car's ShiftStickPosition)
+    // and back, seen from the cockpit, where its solver takes the hand to the knob and pulls
+    // it back through the gate, and from outside, by the motion alone.
+    const auto handAt = [](const SteeringAnimation::Rig& rig, const zelkInstance& instance, DriverBone bone)
+    { return instance.GetPosition() + rig.actor->FindNodeByName(kDriverBoneNames[bone])->GetWorldPosition(); };
+    for (const View& view : {View{1, &driver.mFirst, driver.mFirstPerson, mine.mSteeringWheel},
+                             View{0, &driver.mExternal, driver.mBody, mine.mSteeringWheelExt}})
+    {
+        mine.SetViewMode(view.mode, true);
+        mine.SetGear(mine.mGear + 1);
+        float nearest = 1e9f;
+        for (int32_t step = 0; step < 75; ++step)
+        {
+            driver.Update(0.02f);
+            gAnimMan.Update(0.02, true);
+            nearest = std::min(nearest, (handAt(*view.rig, *view.instance, DB_R_HAND) - driver.mStick).Length());
+        }
+        EXPECT_LT(nearest, view.mode == 1 ? 0.04f : 0.01f) << "view " << view.mode;
+        EXPECT_GT((handAt(*view.rig, *view.instance, DB_R_HAND) - driver.mStick).Length(), 0.2f)
+            << "view " << view.mode << ": the hand is back on the rim";
+    }
+
+    // The feet on the pedals: the right on the accelerator and the left on the clutch with the
+    // throttle, the right on the brake with the brake alone.
+    mine.SetViewMode(1, true);
+    struct Pedals
+    {
+        float throttle;
+        float brake;
+        Vector3 right;
+        Vector3 left;
+    };
+    for (const Pedals& pedals : {Pedals{1.0f, 0.0f, driver.mAccelerator, driver.mClutch},
+                                 Pedals{0.0f, 1.0f, driver.mBrakePedal + Vector3{-0.02f, 0.0f, 0.0f}, driver.mClutch}})
+    {
+        for (int32_t step = 0; step < 60; ++step)
+        {
+            mine.SetThrottle(pedals.throttle);
+            mine.SetBrake(pedals.brake);
+            driver.Update(0.05f);
+            gAnimMan.Update(0.05, true);
+        }
+        const Vector3 right = handAt(driver.mFirst, *driver.mFirstPerson, DB_R_FOOT);
+        const Vector3 left = handAt(driver.mFirst, *driver.mFirstPerson, DB_L_FOOT);
+        EXPECT_LT((right - (pedals.right - Vector3{0.0f, 0.0f, driver.mRightDepth})).Length(), 0.01f)
+            << pedals.throttle << " " << pedals.brake;
+        EXPECT_LT((left - (pedals.left - Vector3{0.0f, 0.0f, driver.mLeftDepth})).Length(), 0.01f)
+            << pedals.throttle << " " << pedals.brake;
+    }
+    mine.SetThrottle(0.0f);
+    mine.SetBrake(0.0f);
 
     // A backfire flashes from frame 1 and ends at its duration.
     const double clock = gSimClock.mTime;

@@ -1,12 +1,14 @@
-// A car's graphics once a frame over hand-built instances: the steering wheel's turn, the
-// warning light's and the backfire's frames, the rain lights against the wetness, a ghost's
-// alpha by distance; the suspension's binding and its moves with the hub, the wheel pivots and
-// the detail multiplier.
+// A car's graphics once a frame over hand-built instances: the steering wheel's turn and the
+// model's own driver arms, the warning light's and the backfire's frames, the rain lights
+// against the wetness, a ghost's alpha by distance; the suspension's binding and its moves with
+// the hub, the wheel pivots and the detail multiplier.
+#include "app/animation/AnimationLoader.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/render/ArmSteering.h"
 #include "app/render/VehGraphics.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/slots/DynMan.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace qorv
@@ -124,6 +127,89 @@ TEST_F(VehGraphicsUpdateTest, WarningLightAndBackfireFrames)
     G().Update();
     EXPECT_EQ(G().mBackfireFrame, 0);
     G().mBackfire = nullptr;
+}
+
+// A car model's own driver arms ("ARMS", a mesh whose nodes follow the tracks of its
+// "CATSTEER.FXM" motion beside the car's files, one part per hand) show for the car the camera
+// follows only, their hands put round the rim by the steering, a frame's step early.
+TEST_F(VehGraphicsUpdateTest, TheArmsOfTheFollowedCarTurnWithTheWheel)
+{
+    // The hands' tracks: the left round the rim from its right at full lock one way (0 s) to
+    // its left at full lock the other (2 s), the right opposite it.
+    SkeletalMotion steer("CATSTEER", 2.0f);
+    for (int32_t hand = 0; hand < 2; ++hand)
+    {
+        MotionPart& part = steer.AddPart(hand == 0 ? "LEFTHAND" : "RIGHTHAND");
+        for (int32_t k = 0; k <= 8; ++k)
+        {
+            const float time = 0.25f * static_cast<float>(k);
+            const float angle = (hand == 0 ? 0.0f : 3.14159265f) + (time - 1.0f) * 2.0943952f;
+            part.mPosition.AddKey(time, {0.17f * std::cos(angle), 0.05f + 0.17f * std::sin(angle), -0.15f});
+        }
+    }
+    AnimationLoader::RegisterMotion("ArmsCar/CATSTEER.FXM", steer);
+    // The arms' mesh: a node per hand on tracks 0 and 1, each at an unturned place.
+    zelkInstance arms("ARMS", 0x10);
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->AddVertex(0.0f, 0.0f, 0.0f);
+    mesh->mNodes.assign(2 * static_cast<size_t>(ZELK_MESH_NODE_SIZE), 0);
+    for (size_t hand = 0; hand < 2; ++hand)
+    {
+        uint8_t* node = mesh->mNodes.data() + hand * ZELK_MESH_NODE_SIZE;
+        node[4] = static_cast<uint8_t>(hand);
+        const int32_t one = 1;
+        const int32_t two = 2;
+        const float unit = 1.0f;
+        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT, &one, 4);
+        for (size_t d = 0; d < 4; ++d)
+            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 4 + 4 * (5 * d), &unit, 4);
+        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 68, &two, 4);
+        for (size_t d = 0; d < 3; ++d)
+            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 96 + 4 * d, &unit, 4);
+    }
+    arms.AddMesh(std::move(mesh));
+    G().mArms = &arms;
+    G().mArmsEnabled = 1;
+    G().mNumArmParts = 1;
+    G().mArmPart[0] = arms.GetMesh(0);
+    G().mSteerData = LoadArmSteering("ArmsCar/");
+    ASSERT_NE(G().mSteerData, nullptr);
+    G().mSteerAnim[0] = BindArmSteering(*G().mArmPart[0], G().mSteerData.get());
+    ASSERT_NE(G().mSteerAnim[0], nullptr);
+    const auto handAt = [&](int32_t hand)
+    {
+        zelkMatrix m;
+        std::memcpy(&m, G().mArmPart[0]->mNodes.data() + hand * ZELK_MESH_NODE_SIZE + ZELK_MESH_NODE_PLACEMENT + 4,
+                    sizeof m);
+        return std::pair<float, float>(m.m[3][0], m.m[3][1]);
+    };
+    gDynMan.SetCurrentSlot(kUpdateSlot);
+    for (const float steering : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f})
+    {
+        G().mSteering = steering;
+        G().Update();
+        int32_t shown = 0;
+        int32_t rendered = 0;
+        arms.GetVisible(&shown, &rendered);
+        EXPECT_EQ(rendered, 1);
+        for (int32_t hand = 0; hand < 2; ++hand)
+        {
+            const double angle = (hand == 0 ? 0.0 : 3.14159265) + (steering - 0.025) * 2.0943952;
+            EXPECT_NEAR(handAt(hand).first, 0.17 * std::cos(angle), 0.01) << steering << " hand " << hand;
+            EXPECT_NEAR(handAt(hand).second, 0.05 + 0.17 * std::sin(angle), 0.01) << steering << " hand " << hand;
+        }
+    }
+    // Another car's arms are hidden.
+    gDynMan.SetCurrentSlot(kUpdateSlot + 1);
+    G().Update();
+    int32_t shown = 1;
+    int32_t rendered = 1;
+    arms.GetVisible(&shown, &rendered);
+    EXPECT_EQ(rendered, 0);
+    G().mArms = nullptr;
+    G().mArmPart[0] = nullptr;
+    G().mSteerAnim[0] = nullptr;
+    G().mNumArmParts = 0;
 }
 
 // The brake-disc glow is written into the disc's vertices when its alpha step changes, not

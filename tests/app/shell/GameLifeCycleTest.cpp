@@ -1,4 +1,5 @@
 #include "app/support/LifeCycleTrace.h"
+#include "app/support/MainMenuInCode.h"
 #include "app/support/SampleContent.h"
 
 #include "app/core/CommandLine.h"
@@ -136,6 +137,8 @@ protected:
     static Steps Written() { return test::EnteredSteps(test::TraceCapture::Take()); }
 
     test::TempDir mDir;
+    // The season folder holds no menu files.
+    const test::MainMenuInCode mMainMenu;
     std::filesystem::path mOldWorkingFolder;
     std::string mOldSeasonFolder;
     std::string mOldSaveFolder;

@@ -9,6 +9,7 @@
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Options.h"
+#include "app/support/MainMenuInCode.h"
 #include "app/ui/StartMenus.h"
 #include "platform/InterruptSignal.h"
 
@@ -280,6 +281,7 @@ TEST_F(OSManTest, TheScreenSaverIsOffWhileTheGameRuns)
 // The quit request is never taken back, so these run in a process of their own.
 TEST_F(OSManTest, ClosingTheWindowOrCtrlCAsksTheGameToQuit)
 {
+    const test::MainMenuInCode mainMenu;
     EXPECT_EXIT(
         {
             mOS.CreateMainWindow(640, 480, 0);

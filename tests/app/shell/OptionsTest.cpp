@@ -1,3 +1,4 @@
+#include "app/support/MainMenuInCode.h"
 #include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 #include "app/support/TvTestPages.h"
@@ -63,6 +64,7 @@ protected:
 
     RaceField mField{3};
     Options mOptions;
+    const test::MainMenuInCode mMainMenu;
     int32_t mStateBefore = GSTATE_ENTER;
 };
 

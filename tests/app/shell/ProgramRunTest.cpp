@@ -514,28 +514,43 @@ TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
 
 } // namespace
 
-// An empty main menu file: the program says so naming the file and ends with status 1, where
-// it used to wait on a blank screen.
+// A main menu file that is empty or missing: the program says so naming the file and ends
+// with status 1, where it used to wait on a blank screen.
 TEST(ProgramRun, AMainMenuFileThatShowsNoPageEndsTheProgramWithStatusOne)
 {
     const std::string program = test::GameProgramPath();
-    test::TempDir dir;
-    const std::string install = CopyContent(dir);
-    dir.Write("UIData/MainMenus.mnu", "");
-    platform::ChildOptions options;
-    options.environment = {"SDL_VIDEODRIVER=dummy", "CHICANE_AUTOLAUNCH=0"};
-    options.errorFile = dir / "stderr.txt";
-    platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(program, {OwnTelemetryWord(dir)}, install, options));
-    // A program that waits on its blank menus is ended after the time limit.
-    const bool said = WaitForText(options.errorFile, "the game cannot show its menus and stops");
-    if (!said)
-        child.Terminate();
-    EXPECT_EQ(child.Wait(), 1);
-    const std::string printed = test::TempDir::Read(options.errorFile);
-    EXPECT_TRUE(said) << printed;
-    EXPECT_NE(printed.find("MainMenus.mnu\" shows no page"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+    const struct
+    {
+        bool missing;
+        const char* said;
+    } cases[] = {
+        {false, "MainMenus.mnu\" shows no page"},
+        {true, "MainMenus.mnu\" cannot be opened"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        test::TempDir dir;
+        const std::string install = CopyContent(dir);
+        if (c.missing)
+            std::filesystem::remove(install + "/UIData/MainMenus.mnu");
+        else
+            dir.Write("UIData/MainMenus.mnu", "");
+        platform::ChildOptions options;
+        options.environment = {"SDL_VIDEODRIVER=dummy", "CHICANE_AUTOLAUNCH=0"};
+        options.errorFile = dir / "stderr.txt";
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start(program, {OwnTelemetryWord(dir)}, install, options));
+        // A program that waits on its blank menus is ended after the time limit.
+        const bool said = WaitForText(options.errorFile, "the game cannot show its menus and stops");
+        if (!said)
+            child.Terminate();
+        EXPECT_EQ(child.Wait(), 1);
+        const std::string printed = test::TempDir::Read(options.errorFile);
+        EXPECT_TRUE(said) << printed;
+        EXPECT_NE(printed.find(c.said), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+    }
 }
 
 // A second game on a user folder in use is told so (the two would save over each other's

@@ -3,10 +3,12 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
 #include "app/shell/OSMan.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Page.h"
+#include "app/ui/Options_SelectBox.h"
 #include "app/ui/StartMenus.h"
 #include "platform/Window.h"
 
@@ -90,7 +92,10 @@ MenuScript& MenuScript::SkipIntro()
                 [this](int32_t frame) {
                     if (qorv::gOptionsObjectPtr != nullptr)
                         return true;
-                    mDevices->SetKey(kEscape, frame % 4 == 0);
+                    // Escape only while a movie shows: where none plays (headless, no sound
+                    // system) a tap would reach the main menu made in the same frame and open
+                    // its quit page.
+                    mDevices->SetKey(kEscape, qorv::gVidMan.IsPlayingMovie() && frame % 4 == 0);
                     return false;
                 })
         .Step("release Escape", 2, [this](int32_t) { return mDevices->SetKey(kEscape, false), true; })
@@ -153,6 +158,47 @@ MenuScript& MenuScript::ClickAt(int32_t x, int32_t y)
                           atY = y;
                           return true;
                       });
+}
+
+MenuScript& MenuScript::ClickButtonIn(const std::string& gizmo, const std::string& caption, int32_t frameLimit)
+{
+    return ClickPoint("click \"" + caption + "\" in \"" + gizmo + "\"", frameLimit,
+                      [gizmo, caption](int32_t& x, int32_t& y) {
+                          const qorv::Options_Gizmo* parent = ShownGizmo(gizmo);
+                          for (const qorv::Options_Gizmo* child = parent != nullptr ? parent->GetFirstChild() : nullptr;
+                               child != nullptr; child = child->GetNextSibling())
+                          {
+                              const char* third = child->GetCaption(3).c_str();
+                              if (caption != (third[0] != '\0' ? third : child->GetCaptionText()) || !child->IsVisible())
+                                  continue;
+                              x = (child->mLeft + child->mRight) / 2;
+                              y = (child->mTop + child->mBottom) / 2;
+                              return true;
+                          }
+                          return false;
+                      });
+}
+
+MenuScript& MenuScript::ClickRow(const std::string& list, const std::string& row, int32_t frameLimit)
+{
+    return ClickPoint("click \"" + row + "\" in \"" + list + "\"", frameLimit, [list, row](int32_t& x, int32_t& y) {
+        const auto* box = dynamic_cast<const qorv::Options_SelectBox*>(ShownGizmo(list));
+        if (box == nullptr || box->mRowHeight <= 0)
+            return false;
+        const int32_t last = std::min(box->GetCount(), box->mFirstRow + box->mVisibleRows);
+        for (int32_t index = box->mFirstRow; index < last; ++index)
+        {
+            const std::string text = box->GetItemText(index) != nullptr ? box->GetItemText(index) : "";
+            if (text.substr(0, text.find('\t')) != row)
+                continue;
+            // The rows end where the scroll column begins.
+            const int32_t right = box->GetPointX(0) > box->mLeft ? box->GetPointX(0) : box->mRight;
+            x = (box->mLeft + right) / 2;
+            y = box->mTop + box->mRowsTop + (index - box->mFirstRow) * box->GetPitch() + box->GetPitch() / 2;
+            return true;
+        }
+        return false;
+    });
 }
 
 MenuScript& MenuScript::ClickBack(int32_t frameLimit)
@@ -337,6 +383,15 @@ std::string MenuScript::ShownPage()
     qorv::OptionsScreens* menus = MenuScript::FrontMenus();
     const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
     return shown != nullptr ? shown : "";
+}
+
+std::string MenuScript::LitGizmo()
+{
+    qorv::OptionsScreens* menus = MenuScript::FrontMenus();
+    const char* shown = menus != nullptr ? menus->GetCurrentPageName() : nullptr;
+    qorv::Options_Page* page = shown != nullptr ? menus->FindPage(shown) : nullptr;
+    const qorv::Options_Gizmo* lit = page != nullptr ? page->GetFocusedGizmo() : nullptr;
+    return lit != nullptr ? lit->GetName() : "";
 }
 
 std::string MenuScript::CaptionOf(const std::string& gizmo)

@@ -61,8 +61,8 @@ public:
     MenuScript& SetPace(const Pace& pace);
     const Pace& GetPace() const { return mPace; }
 
-    // The intro movies skipped by Escape, a tap every few frames until the menus exist, then
-    // the main menu awaited.
+    // The intro movies skipped by Escape, a tap every few frames while one shows, until the
+    // menus exist; then the main menu awaited.
     MenuScript& SkipIntro();
     // A step of its own: what it is, its frame limit.
     MenuScript& Step(std::string what, int32_t frameLimit, Act act);
@@ -91,6 +91,13 @@ public:
     // and its release; the step waits for where to answer true.
     using Where = std::function<bool(int32_t& x, int32_t& y)>;
     MenuScript& ClickPoint(std::string what, int32_t frameLimit, Where where);
+    // The pointer to the middle of the button inside the shown page's gizmo (a column of model
+    // buttons) whose caption 3 (or, without one, shown caption) is that text, a left press and
+    // its release; the step waits for the button to show.
+    MenuScript& ClickButtonIn(const std::string& gizmo, const std::string& caption, int32_t frameLimit = 120);
+    // The pointer to the middle of the row (left of the scroll column) of the shown page's list
+    // whose text (its first column) is that text, a left press and its release; the step waits for the row to show.
+    MenuScript& ClickRow(const std::string& list, const std::string& row, int32_t frameLimit = 120);
     // The shown page's way back (the gizmo its Escape presses, a BACK button) clicked.
     MenuScript& ClickBack(int32_t frameLimit = 120);
     // The pointer moved onto the middle of the shown page's gizmo, no button pressed.
@@ -126,6 +133,8 @@ public:
     static qorv::OptionsScreens* FrontMenus();
     // The page those menus show; "" without menus or page.
     static std::string ShownPage();
+    // The name of the gizmo the keys lit on that page; "" for none.
+    static std::string LitGizmo();
     // The first caption of those menus' gizmo of that name, as it shows; "" without it.
     static std::string CaptionOf(const std::string& gizmo);
 

@@ -113,9 +113,22 @@ void RaceQuality::Look(double now)
         seen.lastDistance = distance;
 
         // A car its driver backs away in reverse gear (out of a place it is stuck in) moves
-        // against its heading without spinning.
+        // against its heading without spinning, and so does a car rolling back from rest: its
+        // heading has not turned away from its way, which it set off on backwards. Counted as
+        // spins, cars rolling back off their grid spots at the start made a dozen of them.
+        const float speed = vehicle.GetSpeed();
+        const float heading = vehicle.GetHeadingCosine();
+        if (speed <= kSpinOverSpeed)
+            seen.fromRest = true;
+        else if (seen.fromRest)
+        {
+            seen.fromRest = false;
+            seen.rollingBack = heading < 0.0f;
+        }
+        if (heading > 0.0f)
+            seen.rollingBack = false;
         const bool reversing = vehicle.mGear < 0;
-        const bool spinning = vehicle.GetSpeed() > kSpinSpeed && vehicle.GetHeadingCosine() < 0.0f && !reversing;
+        const bool spinning = speed > kSpinSpeed && heading < 0.0f && !reversing && !seen.rollingBack;
         if (spinning && !seen.spinning)
         {
             ++car.spins;
@@ -124,7 +137,7 @@ void RaceQuality::Look(double now)
         }
         // A car that stopped or turned back to its heading may spin again; one rolling on
         // against its heading about walking pace spins once.
-        if (!spinning && (vehicle.GetSpeed() <= kSpinOverSpeed || vehicle.GetHeadingCosine() > 0.0f))
+        if (!spinning && (speed <= kSpinOverSpeed || heading > 0.0f))
             seen.spinning = false;
         else if (spinning)
             seen.spinning = true;
@@ -137,6 +150,15 @@ void RaceQuality::Look(double now)
         }
         const Waypoint* w = vehicle.GetBestWaypoint();
         seen.inPits = w != nullptr && w->mBranchID != BID_MAIN;
+    }
+}
+
+void RaceQuality::ForgetLaps()
+{
+    for (size_t k = 0; k < mCars.size(); ++k)
+    {
+        mCars[k].lapTimes.clear();
+        mSeen[k].lapStart = -1.0;
     }
 }
 

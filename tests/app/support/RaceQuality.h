@@ -1,8 +1,8 @@
 // What a race steward would note of the cars' driving, looked at after every frame:
-// spins (the car's heading more than 90 degrees from its velocity above walking pace, not in
-// reverse gear), how far a car strayed beyond the track's edge, the laps each car completed
-// with their times, and the retirements with their reasons. The race test and the race benchmark read the
-// same figures.
+// spins (the car's heading turned more than 90 degrees from its velocity above walking pace, not
+// in reverse gear and not a car rolling back from rest), how far a car strayed beyond the track's edge, the
+// laps each car completed with their times, and the retirements with their reasons. The race test and the
+// race benchmark read the same figures.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,9 @@ public:
     // player's car, which the race's harness drives by its computer driver.
     void Begin(double now);
     void Look(double now);
+    // Forgets the laps seen so far (a formation lap, which no score counts): laps are timed
+    // again from each car's next crossing of the line.
+    void ForgetLaps();
 
     const std::vector<CarQuality>& Cars() const { return mCars; }
     int32_t CarLaps() const;
@@ -62,6 +65,10 @@ private:
         float lastDistance = 0.0f;
         double lapStart = -1.0;
         bool spinning = false;
+        // The car set off from rest against its heading (rolling back off its grid spot or
+        // down a slope in neutral): it moves backwards without having turned, which is no spin.
+        bool fromRest = true;
+        bool rollingBack = false;
         bool inPits = false;
         bool finishedAtLapStart = false;
     };

@@ -4,6 +4,8 @@
 #include "app/player/VehMan.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace test
@@ -25,6 +27,24 @@ inline const qorv::VehData* SampleCar(const char* number)
         if (std::string(qorv::gVehMan.GetVehicle(i)->mNumber) == number)
             return qorv::gVehMan.GetVehicle(i);
     return nullptr;
+}
+
+// The copied sample game database (content folder given) with its scene's start mode replaced
+// by mode ("FormationRollingStart", "FormationStandingStart"); false when the database names
+// none to replace.
+inline bool SetSampleStartMode(const std::string& folder, const char* mode)
+{
+    const std::string path = folder + "/GameData/SIM_OFFICIAL.gdb";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string database = text.str();
+    const std::string standing = "StartMode = StandingStart";
+    const size_t at = database.find(standing);
+    if (at == std::string::npos)
+        return false;
+    database.replace(at, standing.size(), std::string("StartMode = ") + mode);
+    std::ofstream(path) << database;
+    return true;
 }
 
 } // namespace test

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <numbers>
 #include <vector>
@@ -65,19 +66,23 @@ uint32_t TableSeed()
 
 } // namespace
 
-void PilotPlayerCar()
+bool PlayerDriverWish(DrivingControls& wish)
 {
     Slot* player = gDynMan.PPlayerOrNull();
     if (player == nullptr || player->mVehicle.GetControl() != CONTROL_PLAYER)
-        return;
+        return false;
     Driver& driver = player->mDriver;
-    DrivingControls controls;
-    // Out of the race, on its garage spot, the car is no longer driven.
-    if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr || driver.CheckOutOfRace())
+    wish = DrivingControls{};
+    // Out of the race, on its garage spot, the car is no longer driven. A player drives the
+    // formation lap until the car stands on its grid spot (its driver no longer released), and
+    // waits there for the lights.
+    const int32_t phase = gGameState.mPhase;
+    const bool formationLap = phase == GPHASE_FORMATION && driver.mDrivingReleased != 0;
+    if ((phase < GPHASE_GREEN && !formationLap) || driver.CurrentWaypoint() == nullptr ||
+        driver.CheckOutOfRace())
     {
-        controls.mBrake = 1.0f;
-        test::SetDrivingInputs(controls);
-        return;
+        wish.mBrake = 1.0f;
+        return true;
     }
     driver.ScanTraffic();
     driver.mSpeedCap = Driver::kNoLimit;
@@ -93,30 +98,47 @@ void PilotPlayerCar()
                        (speed < kFullSensitivitySpeed
                             ? (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5
                             : 1.0);
-    controls = DrivingControls{};
-    controls.mSteering =
-        std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
-    controls.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
-    controls.mThrottle = controls.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
-    test::SetDrivingInputs(controls);
+    wish.mSteering = std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
+    wish.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
+    wish.mThrottle = wish.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
+    return true;
+}
+
+void PilotPlayerCar()
+{
+    DrivingControls controls;
+    if (PlayerDriverWish(controls))
+        test::SetDrivingInputs(controls);
 }
 
 namespace
 {
 
+// The thread's CPU time, s.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The simulation part of one running frame, in the frame's order, without the network,
 // input and view work a headless race has no use for, and the replay's recording only when
-// asked for.
-void StepSimulation(bool recordReplay)
+// asked for (its two steps timed into timed when given).
+void StepSimulation(bool recordReplay, std::vector<SampleRace::RecordingFrame>* timed)
 {
     gReplayAux.UpdateGhostPlayback();
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
     gDynMan.Update();
+    const double before = timed != nullptr ? ThreadSeconds() : 0.0;
     gMainQueue.GenerateLocations();
+    const double made = timed != nullptr ? ThreadSeconds() : 0.0;
     if (recordReplay)
         gReplayMan.UpdateRecording();
+    if (timed != nullptr && recordReplay)
+        timed->push_back({made - before, ThreadSeconds() - made});
     gReplayAux.Update();
     gMainQueue.Process();
 }
@@ -127,7 +149,7 @@ void SampleRace::Step(double frameSeconds)
 {
     if (mRecordsReplay)
         mReplayClock.AdvanceSeconds(frameSeconds);
-    StepSimulation(mRecordsReplay);
+    StepSimulation(mRecordsReplay, mRecordingFrames);
 }
 
 SampleRace::~SampleRace()
@@ -244,9 +266,10 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
         slot.mVehicle.SetControl(id == 0 ? CONTROL_PLAYER : CONTROL_AI, false);
         slot.SetVehicleData(id == 0 ? own : opponents[static_cast<size_t>(id - 1) % opponents.size()]);
         slot.SetSlotID(id);
-        // The grid in slot order, the player's car on pole.
-        slot.mScore.SetQualifyingPlace(id + 1);
-        slot.mScore.SetPlace(id + 1, true);
+        // The grid in slot order, the player's car on pole or, when asked, at the back.
+        const int32_t place = !mPlayerStartsLast ? id + 1 : id == 0 ? cars : id;
+        slot.mScore.SetQualifyingPlace(place);
+        slot.mScore.SetPlace(place, true);
         slot.mScore.StoreStartPlace();
     }
     gDynMan.SetNumVehicles(cars);

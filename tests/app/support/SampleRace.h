@@ -20,6 +20,11 @@ namespace platform
 class GraphicsDriver;
 }
 
+namespace qorv
+{
+struct DrivingControls;
+}
+
 namespace test
 {
 
@@ -29,6 +34,9 @@ namespace test
 // the driving controls the detailed model reads. Gears and clutch are the detailed model's
 // automatic ones. Once a frame, before the frame's physics.
 void PilotPlayerCar();
+// The decisions PilotPlayerCar hands the controls, for the player's car as it stands; false
+// (and nothing decided) while the car is not the player's.
+bool PlayerDriverWish(qorv::DrivingControls& wish);
 
 class SampleRace
 {
@@ -38,9 +46,9 @@ public:
 
     // Copies content/ into folder, enters the game there, asks for a quick race of cars
     // (the player's car 34 in slot 0 on the detailed model, the sample's other racing cars
-    // in turn in the rest) and loads the session. The random tables are filled from the seed
-    // in CHICANE_RACE_SEED, or 1, in place of the clock. False with Error() set when a step
-    // fails.
+    // in turn in the rest; the grid in slot order) and loads the session. The random tables
+    // are filled from the seed in CHICANE_RACE_SEED, or 1, in place of the clock. False with
+    // Error() set when a step fails.
     bool Start(const std::string& folder, int32_t cars);
     // The same in another game mode ("Settings Type", a quick race for Start).
     bool Start(const std::string& folder, int32_t cars, int32_t settingsType);
@@ -93,9 +101,21 @@ public:
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
     SteppedCounter& ReplayClock() { return mReplayClock; }
+    // The thread's CPU time of one frame's two steps around the recording: the cars' location
+    // events made (GenerateLocations) and the replay's recording step (UpdateRecording), s.
+    struct RecordingFrame
+    {
+        double locations = 0.0;
+        double recording = 0.0;
+    };
+    // When set, each frame that records appends its RecordingFrame here.
+    std::vector<RecordingFrame>* mRecordingFrames = nullptr;
     // The player's car is driven by its computer driver through the driving controls; a test
     // that sets the controls itself turns this off.
     bool mPilotPlayerCar = true;
+    // The player's car starts from the back of the grid, not from pole: a race that measures
+    // the computer cars' racing is then not led round by the one car they follow.
+    bool mPlayerStartsLast = false;
     // Start's changes of a test to the copied content (the folder given), made before the
     // game enters it.
     std::function<void(const std::string&)> mContentEdits;

@@ -57,6 +57,8 @@ void SampleRaceOnGl::DrawFrame(double frameSeconds)
     ZelkBeginFrame(&gVidMan, 0);
     gVidMan.StepClock(frameSeconds);
     gCamMan.Update();
+    if (mPlaceView && gCamMan.GetActiveView() != nullptr)
+        mPlaceView(*gCamMan.GetActiveView());
     gWeather.Update(gCamMan.GetActiveView());
     gVidMan.BeginScene();
     gReflections.Update();

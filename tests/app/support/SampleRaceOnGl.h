@@ -8,8 +8,11 @@
 #include "support/PngImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class zelkView;
 
 namespace platform
 {
@@ -45,6 +48,10 @@ public:
     PngImage Picture() const;
     // A picture halved in each direction, each pixel the mean of the four it covers.
     static PngImage Halved(const PngImage& picture);
+
+    // When set, places the camera's view in each drawn frame after the camera has, so that a
+    // test looks from where no camera of the track does.
+    std::function<void(zelkView&)> mPlaceView;
 
 private:
     std::unique_ptr<platform::GlGraphicsDriver> mDriver;

@@ -3,7 +3,9 @@
 #include "app/support/ProgramLifeCycle.h"
 
 #include "app/core/CommandLine.h"
+#include "app/core/SimClock.h"
 #include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
 #include "app/shell/SharedMemory.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
@@ -47,9 +49,21 @@ void ScriptedGameRun::NextRun()
 
 void ScriptedGameRun::TearDown()
 {
+    RealTimeAgain();
     qorv::gHWInput.SetDevices(nullptr);
     zelkFileLocator::Reset();
     mCurrent.reset();
+}
+
+void ScriptedGameRun::DriveInFixedFrames()
+{
+    qorv::gVidMan.SetFixedFrameTime(1.0 / 40.0);
+}
+
+void ScriptedGameRun::RealTimeAgain()
+{
+    qorv::gVidMan.SetFixedFrameTime(0.0);
+    qorv::gSimClock.mTimeScale = 1.0;
 }
 
 bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)

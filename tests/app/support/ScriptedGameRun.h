@@ -34,6 +34,12 @@ protected:
     // (its profiles, setups, results), and mScript a new script, attached; the last run's script
     // is gone, so a test reads it first.
     void NextRun();
+    // While a car is driven (once a frame, or once before): every session frame counts as 1/40 s
+    // of the simulation (the step the pilots are made for) whatever its real length, so a drive
+    // is the same on a quick machine and a loaded one. RealTimeAgain (and TearDown) go back to
+    // the real time.
+    static void DriveInFixedFrames();
+    static void RealTimeAgain();
 
     TempDir mDir;
     std::unique_ptr<CurrentFolder> mCurrent;

@@ -334,24 +334,32 @@ public:
             const Vector3 velocity{along.x * kSpeed / length, along.y * kSpeed / length, along.z * kSpeed / length};
             for (float covered = 0.0f; covered < length; covered += kSpeed * kStep, time += kStep)
             {
-                qorv::Event location;
-                location.Set(qorv::ECLASS_LOC, qorv::ETYPE_ZIPLOC, qorv::Event::kExpandedZipLocSize, slot, time,
-                             qorv::ESEND_NORMAL);
-                qorv::ZipLoc loc(location);
                 const float share = covered / length;
-                loc.SetExpandedPose({from.x + along.x * share, from.y + along.y * share, from.z + along.z * share},
-                                    {0.0f, std::atan2(along.x, along.z), 0.0f});
-                loc.SetVelocityAndRotation(velocity, {});
-                loc.SetGear(4);
-                loc.SetThrottle(1.0f);
-                loc.SetFlagsB(1u << 3); // a driver in the car
-                location.CompressZipLoc();
-                Send(location, false);
+                SendLocation(slot, time, {from.x + along.x * share, from.y + along.y * share, from.z + along.z * share},
+                             velocity);
             }
             // The compressed clock: a lap's 1,100 locations in about a second.
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             Pump();
         }
+    }
+
+    // One location of the slot's car at time on the car's clock, as its machine sends it: at
+    // a point, moving with velocity and heading along it, in fourth gear at full throttle with
+    // a driver in the car; compressed and unguaranteed.
+    bool SendLocation(int32_t slot, float time, const Vector3& at, const Vector3& velocity)
+    {
+        qorv::Event location;
+        location.Set(qorv::ECLASS_LOC, qorv::ETYPE_ZIPLOC, qorv::Event::kExpandedZipLocSize, slot, time,
+                     qorv::ESEND_NORMAL);
+        qorv::ZipLoc loc(location);
+        loc.SetExpandedPose(at, {0.0f, std::atan2(velocity.x, velocity.z), 0.0f});
+        loc.SetVelocityAndRotation(velocity, {});
+        loc.SetGear(4);
+        loc.SetThrottle(1.0f);
+        loc.SetFlagsB(1u << 3); // a driver in the car
+        location.CompressZipLoc();
+        return Send(location, false);
     }
 
     // Leaves the session as a player does.

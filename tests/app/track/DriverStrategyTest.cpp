@@ -8,6 +8,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
 #include "app/vehicle/TireBrand.h"
@@ -491,6 +492,31 @@ TEST_F(DriverStrategyTest, DamagedBodyworkIsRepairedAtAStopAndOnlyAFailureStopsT
     v.mGearboxFailed = 0;
     Car().mScore.mLaps = 0;
     Car().mScore.mDnfReason = 0;
+}
+
+// A computer car's stop repairs the bodywork it comes in with damaged, also when the damage is
+// what an earlier stop left (a repair takes half the extra drag off, and clears the pit menu's
+// mark): repaired once, the car came in again with the half left and had none of it repaired.
+TEST_F(DriverStrategyTest, AStopRepairsTheBodyworkItFindsDamaged)
+{
+    Vehicle& v = Car().mVehicle;
+    PitModel& pit = v.mPitModel;
+    gSteward.mMaxLaps = 12;
+    Car().mScore.mLaps = 4;
+    const float drag = v.mDragZ;
+    for (const float extra : {0.0f, 0.02f})
+    {
+        // What an earlier repair left: the extra drag, no mark on the menu.
+        v.mDragZ = v.mBaseDragZ + extra;
+        pit.SetItemNeeded(false, PMC_AERO);
+        EXPECT_TRUE(AI().PrepareService());
+        pit.StartService(Now(), true);
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_AERO] != 0, extra > 0.0f) << extra;
+        gMainQueue.Process();
+        EXPECT_NEAR(v.mDragZ - v.mBaseDragZ, 0.5f * extra, 1e-5f) << extra;
+    }
+    v.mDragZ = drag;
+    Car().mScore.mLaps = 0;
 }
 
 // A car whose failure stops it pulls off to the nearer edge of the road, on either half and

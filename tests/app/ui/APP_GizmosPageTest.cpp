@@ -136,8 +136,9 @@ TEST_F(AppGizmosPageTest, APageOfApplicationGizmosDrawsEveryCaptionAndPictureAtI
 
     mMenus->GoToPage(page, false, false);
     display->OnPageEnter();
-    // The sample list holds four models of the first car's make, the safety car's among them.
-    ASSERT_EQ(display->GetButtonCount(), 4);
+    // The sample list holds three models of the first car's make the player may drive (and the
+    // safety car's, which is no player's).
+    ASSERT_EQ(display->GetButtonCount(), 3);
     for (int32_t i = 0; i < 4; ++i)
     {
         if (looks[i] == GIZMO_DISABLED_LOOK)
@@ -177,7 +178,7 @@ TEST_F(AppGizmosPageTest, APageOfApplicationGizmosDrawsEveryCaptionAndPictureAtI
             << button.GetCaptionText();
     }
     // Four two-line buttons, six rows of two texts, one caption a model button.
-    EXPECT_EQ(texts.size(), 8u + 12u + 4u);
+    EXPECT_EQ(texts.size(), 8u + 12u + 3u);
 }
 
 } // namespace

@@ -108,6 +108,18 @@ TEST_F(AppMakeDisplayTest, OneButtonPerModelOfTheMakeStackedFiveUnitsApart)
     EXPECT_EQ(mDisplay.GetChildCount(), 2);
 }
 
+// A model the player may not drive (the safety car's) gets no button: pressing it would choose
+// nothing.
+TEST_F(AppMakeDisplayTest, AModelThePlayerMayNotChooseGetsNoButton)
+{
+    gVehMan.GetVehicle(1)->mPlayerSelectable = false;
+    mDisplay.OnPageEnter();
+    EXPECT_EQ(Models(), (std::vector<std::string>{"S40", "S60"})) << "the last car is an S60 the player may drive";
+    gVehMan.GetVehicle(4)->mPlayerSelectable = false;
+    mDisplay.OnPageEnter();
+    EXPECT_EQ(Models(), std::vector<std::string>{"S40"});
+}
+
 TEST_F(AppMakeDisplayTest, AnotherMakeRebuildsTheColumnAtTheNextFrameAndAnotherModelDoesNot)
 {
     mDisplay.OnPageEnter();

@@ -176,6 +176,35 @@ TEST_F(OptionsTabNavBarTest, BlocksOfUnusualShapeReadAsTheBarKeepsThem)
     EXPECT_STREQ(bar->GetCaptionText(), "After");
 }
 
+// Sizes beyond any screen (a found input of the tab bar's fuzz entry had a width of 2^31 - 1,
+// whose pitch overflowed) are kept within a coordinate, and the rows still lay out.
+TEST_F(OptionsTabNavBarTest, SizesBeyondAnyScreenAreKeptWithinACoordinate)
+{
+    const std::string tree = "Tab=\"R\"\n{\nTab=\"A\"\n{\nTab=\"A1\"\n{\n}\nTab=\"A2\"\n{\n}\n}\nTab=\"B\"\n{\n}\n}\n";
+    struct Case
+    {
+        const char* sizes;
+        int32_t width;
+        int32_t space;
+    };
+    const Case cases[] = {
+        {"TabWidth=99999999999\nTabSpaceHorizontal=5\n", Options_OSC_Reader::kLargestCoordinate, 5},
+        {"TabWidth=2147483647\nTabSpaceHorizontal=2147483647\nTabHeight=2147483647\nTabSpaceVertical=9\n",
+         Options_OSC_Reader::kLargestCoordinate, Options_OSC_Reader::kLargestCoordinate},
+        {"TabWidth=-2147483648\nTabSpaceHorizontal=-40000\n", -Options_OSC_Reader::kLargestCoordinate,
+         -Options_OSC_Reader::kLargestCoordinate},
+    };
+    for (const Case& c : cases)
+    {
+        Options_TabNavBar* bar = ReadBlock("CUSTOMDATA\n{\n" + std::string(c.sizes) + tree + "}\n");
+        ASSERT_NE(bar, nullptr) << c.sizes;
+        EXPECT_EQ(bar->mTabWidth, c.width) << c.sizes;
+        EXPECT_EQ(bar->mTabSpaceHorizontal, c.space) << c.sizes;
+        EXPECT_LE(bar->mTabHeight, Options_OSC_Reader::kLargestCoordinate) << c.sizes;
+        EXPECT_EQ(TabTree(bar->GetRoot()), "R[|]{A[|]{A1[|],A2[|]},B[|]}") << c.sizes;
+    }
+}
+
 // A bar at left whose root row's tab number index has count children.
 struct RowCase
 {

@@ -96,7 +96,7 @@ TEST_F(RaceWeekendRunTest, APlayerPicksARaceWeekendDrivesRaceOneAndSeesTheResult
         .Click("CHOOSE CAR")
         .WaitForPage("SELECTCARPAGE", 60)
         .Click("MAKE BRENNA")
-        .Click("CAR BRENNA CLASSIC")
+        .ClickButtonIn("MODELS", "Brenna T3 Classic")
         .Click("CAR DONE")
         .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("EASTMOOR")

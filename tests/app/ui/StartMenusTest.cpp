@@ -3,8 +3,9 @@
 // a profile made at the start forces the profile popup once, every step runs the manager's
 // input, the callers' drawing runs the pages and draws, a quit frees the manager and saves the
 // profile whatever the pages decided, only the outermost of nested steps frees it, a session
-// started from the menus releases their scenes before the checks and the preparation, and menus
-// shown over a replay's playback leave the driving keys alone.
+// started from the menus releases their scenes before the checks and the preparation, menus
+// shown over a replay's playback leave the driving keys alone, and the game's own step plays
+// the intro only where someone sees or hears it.
 #include "app/ui/StartMenus.h"
 
 #include "app/core/CommandLine.h"
@@ -21,9 +22,15 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
+#include "app/support/MainMenuInCode.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
 #include "app/support/VehicleFixture.h"
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
+#include "app/render/VidMan.h"
+#include "platform/AudioRecorder.h"
+#include "platform/ScriptedInputDevices.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -58,14 +65,16 @@ namespace
 
 TEST(StartMenusTest, TheMenuStepRunsTheManagersInputAndAQuitFreesIt)
 {
+    const test::MainMenuInCode mainMenu;
     ASSERT_EQ(gOptionsObjectPtr, nullptr);
     gMenuFlowState = MENU_STAY;
     EXPECT_EQ(StartMenus(0, false), MENU_STAY);
     ASSERT_NE(gOptionsObjectPtr, nullptr);
     EXPECT_EQ(gOptionsObjectPtr->GetPhase(), 2);
     OptionsScreens* menus = gOptionsObjectPtr;
-    Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
+    Options_Layer* layer = menus->FindLayer("MAIN");
+    Options_Page* page = menus->FindPage("MAIN MENU");
+    ASSERT_TRUE(layer != nullptr && page != nullptr);
     auto* probe = new test::ProbeGizmo();
     menus->AddGizmoToPage(probe, layer, page);
     menus->GoToPage(page, false, false);
@@ -150,10 +159,9 @@ TEST_F(StartMenusContentTest, TheFirstStepBuildsTheMainMenusInAFreshManager)
 // Every attribute set of the shipped menu files is defined once, before a gizmo names it: a set
 // named twice is refused with all its keywords, and a gizmo naming a set not yet defined is left
 // without it. (This folder holds no menu pictures, so their absence is reported and not counted.)
-// A main menu file that shows no page (empty, cut before its pages) says so naming it, and the
-// menus end with the program's status 1; one that lost only its last line, which shows the
-// first page, says so and shows the main menu; a missing one is said and the menus go on with
-// what the game adds to them. No box either way.
+// A main menu file that shows no page (missing, empty, cut before its pages) says so naming it,
+// and the menus end with the program's status 1; one that lost only its last line, which shows
+// the first page, says so and shows the main menu. No box either way.
 TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusWithStatusOne)
 {
     const std::string whole = test::TempDir::Read(mDir / "UIData/MainMenus.mnu");
@@ -165,7 +173,7 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
         std::string bytes;
         bool shows;
     } cases[] = {
-        {"missing", "", true},
+        {"missing", "", false},
         {"empty", "", false},
         {"cut before its pages", whole.substr(0, whole.find("PAGE=")), false},
         {"without its last line", whole.substr(0, lastLine), true},
@@ -183,16 +191,13 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
         const int32_t result = StartMenus(0, false);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
-        // A missing file is said once a run, which an earlier test may have used.
-        const bool missing = std::string(c.what) == "missing";
-        EXPECT_TRUE(missing || said.find("The menu file \"") != std::string::npos) << said;
-        EXPECT_TRUE(missing || said.find("MainMenus.mnu\"") != std::string::npos) << said;
+        EXPECT_NE(said.find("The menu file \""), std::string::npos) << said;
+        EXPECT_NE(said.find("MainMenus.mnu\""), std::string::npos) << said;
         if (c.shows)
         {
             EXPECT_EQ(result, MENU_STAY);
             ASSERT_NE(gOptionsObjectPtr, nullptr);
-            if (!missing)
-                EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
+            EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
             EXPECT_EQ(gGame.GetExitStatus(), 0);
             EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
         }
@@ -205,6 +210,30 @@ TEST_F(StartMenusContentTest, AMainMenuFileThatShowsNoPageIsSaidAndEndsTheMenusW
         }
     }
     gGame.SetExitStatus(0);
+    gMenuFlowState = MENU_STAY;
+}
+
+// The loading page's and the time trial's menu files that cannot be opened are said once,
+// naming each, and the menus go on to the main menu without their pages.
+TEST_F(StartMenusContentTest, AnotherMenuFileThatCannotBeOpenedIsSaidAndTheMenusGoOn)
+{
+    for (const char* name : {"PreMenu.mnu", "TimeAttack.mnu"})
+    {
+        SCOPED_TRACE(name);
+        const std::string whole = test::TempDir::Read(mDir / (std::string("UIData/") + name));
+        std::filesystem::remove(mDir / (std::string("UIData/") + name));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(StartMenus(0, false), MENU_STAY);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(name) + "\" cannot be opened: the menus go on without its pages"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Assert"), std::string::npos) << said;
+        ASSERT_NE(gOptionsObjectPtr, nullptr);
+        EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "MAIN MENU");
+        EXPECT_EQ(StartMenus(1, true), MENU_QUIT);
+        mDir.Write(std::string("UIData/") + name, whole);
+    }
     gMenuFlowState = MENU_STAY;
 }
 
@@ -279,16 +308,18 @@ TEST_F(StartMenusContentTest, TheForcedPopupMakesTheFirstProfileAndTheProfilePag
     EXPECT_STREQ(gOptionsObjectPtr->GetCurrentPageName(), "POPUP_ADDPROFILE_FORCED");
 }
 
-// The menus' first step, then a page of the test's own with the gizmos on it, the first one
-// its Enter target; false when the step made no manager.
+// The menus' first step on the main menu built in code (test::MainMenuInCode in force), then
+// the gizmos on its page, the first one its Enter target; false when the step made no manager.
 bool FirstStepOnAPage(std::initializer_list<Options_Gizmo*> gizmos)
 {
     gMenuFlowState = MENU_STAY;
     StartMenus(0, false);
     if (gOptionsObjectPtr == nullptr)
         return false;
-    Options_Layer* layer = test::AddMenuLayer(*gOptionsObjectPtr, "MAIN");
-    Options_Page* page = test::AddMenuPage(*layer, "MAIN MENU");
+    Options_Layer* layer = gOptionsObjectPtr->FindLayer("MAIN");
+    Options_Page* page = gOptionsObjectPtr->FindPage("MAIN MENU");
+    if (layer == nullptr || page == nullptr)
+        return false;
     for (Options_Gizmo* gizmo : gizmos)
         gOptionsObjectPtr->AddGizmoToPage(gizmo, layer, page);
     gOptionsObjectPtr->GoToPage(page, false, false);
@@ -298,6 +329,7 @@ bool FirstStepOnAPage(std::initializer_list<Options_Gizmo*> gizmos)
 
 TEST(StartMenusTest, AQuitSavesTheProfileAndFreesTheManagerWhateverThePagesDecided)
 {
+    const test::MainMenuInCode mainMenu;
     test::TempDir dir;
     test::ProfileFixture profile(dir.Path(), gPlrFile);
     const std::filesystem::path saved = dir / "UserData/Tester/Tester.PLR";
@@ -356,6 +388,8 @@ protected:
         gDynMan.SetNumVehicles(0);
         VehicleFixture::TearDown();
     }
+
+    const test::MainMenuInCode mMainMenu;
 };
 
 // A 3D view among the pages: what the session checks and the session's preparation have done
@@ -393,11 +427,13 @@ TEST_F(StartMenusSessionTest, ASessionStartReleasesTheScenesThenChecksTheCarsAnd
 
 TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
 {
+    const test::MainMenuInCode mainMenu;
     gMenuFlowState = MENU_STAY;
     StartMenus(0, false);
     OptionsScreens* menus = gOptionsObjectPtr;
     ASSERT_NE(menus, nullptr);
-    Options_Layer* layer = test::AddMenuLayer(*menus, "MAIN");
+    Options_Layer* layer = menus->FindLayer("MAIN");
+    ASSERT_NE(layer, nullptr);
     Options_Page* page = test::AddMenuPage(*layer, "WAIT");
     auto* probe = new test::ProbeGizmo("WAIT");
     // A wait loop inside a step runs steps of its own; one of them is asked to quit.
@@ -421,6 +457,7 @@ TEST(StartMenusTest, ANestedStepsQuitLeavesTheManagerToTheOutermostStep)
 
 TEST(StartMenusTest, MenusOverAReplaysPlaybackKeepTheDrivingKeys)
 {
+    const test::MainMenuInCode mainMenu;
     gMenuFlowState = MENU_STAY;
     StartMenus(0, false);
     ASSERT_NE(gOptionsObjectPtr, nullptr);
@@ -442,6 +479,7 @@ TEST(StartMenusTest, MenusOverAReplaysPlaybackKeepTheDrivingKeys)
 
 TEST(StartMenusTest, AWordSetBetweenStepsIsHandedBackUntilThePagesDecide)
 {
+    const test::MainMenuInCode mainMenu;
     gMenuFlowState = MENU_STAY;
     EXPECT_EQ(StartMenus(0, false), MENU_STAY);
     gMenuFlowState = MENU_LEAVE_SESSION;
@@ -667,6 +705,50 @@ TEST(StartMenusTest, ADedicatedServerHasNoMenus)
     gNetComm.SetDedicated(false);
     SetDedicatedServerParts(nullptr, nullptr);
     gMenuFlowState = MENU_STAY;
+}
+
+// The game's own intro step on the null device: without a sound system nobody sees or hears
+// the intro (over a second long), so the step plays none of it (no frame of it reads the
+// keyboard, nor are the movie libraries loaded for it); with one, its sound is heard and it
+// plays (Escape ends it after its first frame).
+TEST(StartMenusTest, TheGamesIntroStepPlaysOnlyWhereSomeoneSeesOrHearsIt)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "UIData/Movies");
+    std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UIData/Movies/Intro1.bik",
+                               dir / "UIData/Movies/Intro1.bik");
+    test::CurrentFolder current(dir.Path());
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    ScriptedInputDevices devices;
+    ASSERT_EQ(gHWInput.mKeyboard.Setup(devices, 0), 0);
+    int32_t reads = 0;
+    devices.mBeforeKeyboardRead = [&reads](int32_t) { ++reads; };
+    MenuBuildSteps steps;
+    steps.PlayMovie("UIData\\Movies\\Intro1.bik");
+    EXPECT_EQ(reads, 0) << "no frame of the movie played";
+
+    auto recorder = std::make_unique<AudioRecorder>();
+    AudioRecorder& output = *recorder;
+    TonkSystem& tonk = TonkSystem::Instance();
+    tonk.SetStreamThread(false);
+    tonk.UseOutput(std::move(recorder));
+    ASSERT_EQ(tonk.Startup(nullptr), 0);
+    gSound.mTonk = &tonk;
+    devices.SetKey(KEY_ESCAPE, true);
+    steps.PlayMovie("UIData\\Movies\\Intro1.bik");
+    EXPECT_GE(reads, 1) << "the movie's frames read the keyboard";
+    int32_t opened = 0;
+    for (const AudioCall& call : output.Calls())
+        opened += call.name == "OpenStream" ? 1 : 0;
+    EXPECT_EQ(opened, 1);
+
+    gHWInput.mKeyboard.Release();
+    gHWInput.mKeyboard.Reset();
+    gSound.mTonk = nullptr;
+    tonk.Shutdown();
+    tonk.UseOutput(nullptr);
+    tonk.SetStreamThread(true);
+    gVidMan.Exit();
 }
 
 } // namespace

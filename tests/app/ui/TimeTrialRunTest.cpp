@@ -1,22 +1,20 @@
-// The whole program's life cycle in the test's process, on the null device and a copy of the
-// sample content, played by a script through the input layer: TIME ATTACK chosen from the main
-// menu, a car and the sample circuit clicked, one lap of the circuit driven by the player's car
-// (its computer driver's decisions handed to the controls, the simulation's time raised so a
-// frame moves it about 1/40 s), the next lap begun with the first one's ghost driving beside
-// it, the lap saved on the saved-laps page, listed there and read back from its file, the
-// event left (its confirmation) to the main menu, and the session's replay, which the leave
-// saved, played from the replay browser in the replay studio and left back to the main menu,
-// whose exit ends the run. It costs some 130 s of simulated driving (the way out of the pits,
-// one lap and the start of the next).
+// The whole program's life cycle in the test's process, on the null device and a copy of the sample
+// content, played by a script through the input layer: TIME ATTACK chosen from the main menu, a car
+// and the sample circuit clicked, one lap of the circuit driven by the player's car (its computer
+// driver's decisions handed to the controls, every frame of the drive 1/40 s of the simulation
+// whatever its real length), the next lap begun with the first one's ghost driving beside it, the
+// lap saved on the saved-laps page, listed there and read back from its file, the event left (its
+// confirmation) to the main menu, and the session's replay, which the leave saved, played from the
+// replay browser in the replay studio and left back to the main menu, whose exit ends the run. It
+// costs some 130 s of simulated driving (the way out of the pits, one lap and the start of the
+// next).
 #include "app/support/SampleRace.h"
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
-#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/HotLapRecord.h"
 #include "app/replay/TimeTrial.h"
@@ -41,9 +39,6 @@ namespace qorv
 namespace
 {
 
-// The simulated time a frame moves while the lap is driven: the step the pilot is made for.
-constexpr double kLapFrameStep = 1.0 / 40.0;
-
 class TimeTrialRunTest : public test::ScriptedGameRun
 {
 protected:
@@ -54,11 +49,6 @@ protected:
         mDir.Write("UserData/Mia/Mia.PLR", "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
                                            "Difficulty=\"0\"\n"
                                            "Record Replays=\"1\"\n");
-    }
-    void TearDown() override
-    {
-        gSimClock.mTimeScale = 1.0;
-        ScriptedGameRun::TearDown();
     }
 };
 
@@ -96,7 +86,7 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("CHOOSE CAR")
         .WaitForPage("SELECTCARPAGE", 60)
         .Click("MAKE BRENNA")
-        .Click("CAR BRENNA CLASSIC")
+        .ClickButtonIn("MODELS", "Brenna T3 Classic")
         .Click("CAR DONE")
         .WaitForPage("SELECTCIRCUITPAGE", 60)
         .Click("EASTMOOR")
@@ -105,21 +95,17 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
         .Click("MONITOR_TIMETRIAL DRIVE")
         .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
         .Step("drive a lap", 12000,
-              [](int32_t) {
+              [this](int32_t) {
                   test::PilotPlayerCar();
-                  // The time raised so that the next frame, as long as this one, moves the
-                  // simulation about the pilot's step.
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  DriveInFixedFrames();
                   return gReplayAux.HasAttemptFile() && gReplayAux.mMode == 2;
               })
         // The next lap, with the first one's ghost: a car of its own that starts with the lap
         // and drives the recorded line.
         .Step("the ghost's lap", 2400,
-              [&ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
+              [this, &ghostFrom, &ghostDriven, &ghostControl](int32_t frame) {
                   test::PilotPlayerCar();
-                  const double real = std::max(gVidMan.GetRealFrameTime(), 1.0e-4);
-                  gSimClock.mTimeScale = std::clamp(kLapFrameStep / real, 1.0, 30.0);
+                  DriveInFixedFrames();
                   const Slot& ghost = *gDynMan.PAbsoluteSlot(1);
                   if (frame == 0)
                       ghostFrom = ghost.mVehicle.mPosition;
@@ -127,10 +113,10 @@ TEST_F(TimeTrialRunTest, ALapDrivenInTheTimeTrialIsSavedListedAndItsReplayPlaysF
                   ghostDriven = (ghost.mVehicle.mPosition - ghostFrom).Length();
                   return (ghost.mSlotFlags & SLOTFLAG_ACTIVE) != 0 && ghostDriven > 300.0f;
               })
-        .Step("real time again", 2, [](int32_t) { return gSimClock.mTimeScale = 1.0, true; })
+        .Step("real time again", 2, [](int32_t) { return RealTimeAgain(), true; })
         .Tap(MenuScript::kEscape)
-        .WaitForPage("ESC MENU", 60)
-        .Click("ESC QUIT")
+        .WaitForPage("TTESC MENU", 60)
+        .Click("TTESC QUIT")
         .WaitForPage("MONITOR_TIMETRIAL", 600)
         .Click("MONITOR_TIMETRIAL LAPS")
         .WaitForPage("TIMETRIAL FILES", 60)

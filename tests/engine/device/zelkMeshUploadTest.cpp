@@ -95,18 +95,25 @@ TEST_F(MeshUpload, AMovingMeshIsRefilledAtItsOwnRangeOnEveryCall)
     EXPECT_EQ(CallsNamed("LockIndexBuffer"), 0);
 }
 
-TEST_F(MeshUpload, ARebuildTakesNewRangesAndDropsTheOldReferences)
+// A skinned mesh is rebuilt once a frame: each rebuild's new exclusive buffers take the place
+// of the last ones, which go, so a mesh drawn for a long time holds as many buffers as at first.
+TEST_F(MeshUpload, ARebuildTakesNewRangesAndLetsTheOldBuffersGo)
 {
     mesh.SetFlags(ZELK_MESH_REBUILD_BUFFERS);
     ASSERT_EQ(device.UploadMesh(&mesh), 1);
-    zelkVertexBuffer* before = mesh.GetSectionData(0)->vertexBuffer;
-    ASSERT_NE(before, nullptr);
-    EXPECT_EQ(before->refCount, 2); // its range and the section's own reference
+    const zelkVertexBuffer* first = mesh.GetSectionData(0)->vertexBuffer;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->refCount, 1); // the range handed to the section
     const size_t live = driver.LiveBuffers();
-    ASSERT_EQ(device.UploadMesh(&mesh), 1);
-    EXPECT_EQ(before->refCount, 1); // the pool's range is all that holds it now
-    EXPECT_NE(mesh.GetSectionData(0)->vertexBuffer, before);
-    EXPECT_EQ(driver.LiveBuffers(), live + 2); // two new exclusive ranges, no new index buffers
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ASSERT_EQ(device.UploadMesh(&mesh), 1);
+        ASSERT_NE(mesh.GetSectionData(0)->vertexBuffer, nullptr);
+        EXPECT_EQ(mesh.GetSectionData(0)->vertexBuffer->refCount, 1);
+    }
+    EXPECT_EQ(driver.LiveBuffers(), live); // new exclusive ranges for the old, no new index buffers
+    device.ReleaseMeshBuffers(&mesh);
+    EXPECT_EQ(mesh.GetSectionData(0)->vertexBuffer, nullptr);
 }
 
 TEST_F(MeshUpload, ALostDeviceUploadsNothing)

@@ -200,12 +200,38 @@ TEST_F(zelkFontTest, RefusesImagesNoFontCanUse)
     // A name of neither kind is a system face (zelkFontFaceTest).
 }
 
-TEST_F(zelkFontTest, TheNullDeviceRefusesImageFonts)
+// The null device holds no pixels, but a font on it measures texts as on a screen (the menus
+// lay out their rows by them headless), from the grid of the file; an image no font can use is
+// refused there too.
+TEST_F(zelkFontTest, TheNullDeviceMeasuresImageFontsByTheirFiles)
 {
     AddFontImage("NULLFONT.TGA", ZELK_FORMAT_A8R8G8B8, true);
+    AddFile("FLATNULL.TGA", ZelkWriteTGA(test::MakeTestImage(16, 16, ZELK_FORMAT_A8R8G8B8), false));
+    zelkFont* onScreen = Make("NULLFONT.TGA", ZELK_FONT_QUADS);
+    ASSERT_NE(onScreen, nullptr);
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    onScreen->GetTextExtent("!\"#$%", &screenWidth, &screenHeight, 0);
+    ZelkReleaseFont(onScreen);
+
     Restart(ZELK_STARTUP_NULL_DEVICE);
-    zelkFont* font = nullptr;
-    EXPECT_EQ(ZelkCreateFont("NULLFONT.TGA", ZELK_FONT_QUADS, &font), -1);
+    zelkFont* font = Make("NULLFONT.TGA", ZELK_FONT_QUADS);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mCellWidth, kCellW);
+    EXPECT_EQ(font->mCellHeight, kCellH);
+    EXPECT_EQ(font->mEndChar, 3 * 4 + 32);
+    int32_t width = 0;
+    int32_t height = 0;
+    font->GetTextExtent("!\"#$%", &width, &height, 0);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(width, screenWidth);
+    EXPECT_EQ(height, screenHeight);
+    EXPECT_NE(font->DrawText("!\"#$%", 0.0f, 0.0f, nullptr, 0), 0) << "nothing is drawn";
+    ZelkReleaseFont(font);
+
+    zelkFont* flat = reinterpret_cast<zelkFont*>(1);
+    EXPECT_EQ(ZelkCreateFont("FLATNULL.TGA", 0, &flat), -1);
+    EXPECT_EQ(flat, nullptr);
 }
 
 TEST_F(zelkFontTest, RegisteredUnderTheBareUpperCaseName)

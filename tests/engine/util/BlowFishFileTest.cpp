@@ -462,6 +462,27 @@ TEST_F(BlowFishFileTest, WritingLinksReplacesTheFileTheyName)
     EXPECT_EQ("new", test::ReadLines(file));
 }
 
+// A plain file that starts with a smart file's header (a found input of the smart file's fuzz
+// entry) seeks past the header: that is the file's fault, said once naming it, never a box.
+TEST_F(BlowFishFileTest, APlainFileWithAHeaderSeeksPastItAndSaysSoOnce)
+{
+    const std::string path = mDir->Write("header.dat", std::string("//[[vQ\0\0\0\xff\xff\xff\xff\xff\xff" "a", 16));
+    test::BoxProbe probe;
+    BlowFishFile file;
+    ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+    ASSERT_EQ(BlowFishFile::MODE_PLAIN, file.GetFileMode());
+    testing::internal::CaptureStderr();
+    const int32_t first = file.Seek(0);
+    file.Seek(0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(0u, probe.Count());
+    const std::string text = "Header in unencrypted Blowfishfile";
+    ASSERT_NE(said.find(text), std::string::npos) << said;
+    EXPECT_NE(said.find("header.dat"), std::string::npos) << said;
+    EXPECT_EQ(said.find(text), said.rfind(text)) << "said once: " << said;
+}
+
 TEST_F(BlowFishFileTest, MisuseIsReported)
 {
     test::BoxProbe probe;

@@ -1,6 +1,7 @@
 // The shipped sample scenes: the generator's files are the shipped ones, and the track scene
 // and a car's generated scene load on the null device into what the game looks for in them.
 #include "tools/trackgen/SampleScene.h"
+#include "tools/trackgen/SampleDriver.h"
 #include "tools/trackgen/SampleLesson.h"
 
 #include "app/render/VehSceneGen.h"
@@ -379,6 +380,29 @@ TEST_F(SampleSceneTest, EverySampleDriverSeesOverTheCockpit)
                 EXPECT_GT(eye[1], box.high[1]) << entry.path() << ": the eye is below the " << name << "'s top";
             }
         }
+    }
+    EXPECT_GT(cars, 0);
+}
+
+// Every sample car's driver reaches for the gear stick the cockpit has: the vehicle files'
+// ShiftStickPosition is the stick's knob the generator puts in the cockpit and the cabin.
+TEST(SampleCarFilesTest, EveryCarsShiftStickIsTheCockpitsStick)
+{
+    int cars = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ContentRoot() + "GameData/Teams"))
+    {
+        if (entry.path().extension() != ".car")
+            continue;
+        std::istringstream file(test::TempDir::Read(entry.path().string()));
+        float stick[3] = {0.0f, 0.0f, 0.0f};
+        bool found = false;
+        for (std::string text; std::getline(file, text);)
+            found = found ||
+                    std::sscanf(text.c_str(), "ShiftStickPosition=(%f,%f,%f)", &stick[0], &stick[1], &stick[2]) == 3;
+        ASSERT_TRUE(found) << entry.path();
+        ++cars;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(stick[i], tools::kSampleShiftStickPos[i]) << entry.path();
     }
     EXPECT_GT(cars, 0);
 }

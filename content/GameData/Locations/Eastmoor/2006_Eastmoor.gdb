@@ -9,7 +9,7 @@
   // The information pages' circuit data; the lap record names its holder, time, car and year.
   EventDate = 14 May 2006
   Location = Eastmoor, North Riding
-  Length = 3.105 km
+  Length = 2.910 km
   TrackInfo = A stadium circuit round a long start straight.|A hairpin at each end asks for late braking.|The back straight rises to the last corner.
   Track Record = Ada Lindqvist,1:24.950,Aurel AW 34,2006
   AI Database File = GameData\Locations\Eastmoor\2006_Eastmoor.AIW
@@ -88,6 +88,61 @@
     Pit = 3
     Pit = 3
     Pit = 3
+  }
+  // The real race of the year before: its first eight on the grid with their times, and at
+  // the finish with their gaps.
+  PrevYear
+  {
+    Grid
+    {
+      Drivers
+      {
+        P1 = Jonas Weller
+        P2 = Ada Lindqvist
+        P3 = Henrik Aalto
+        P4 = Marta Kovac
+        P5 = Nadia Petrova
+        P6 = Pavel Dusek
+        P7 = Mateo Alvarez
+        P8 = Rui Santos
+      }
+      Times
+      {
+        P1 = 1:24.812
+        P2 = 1:24.950
+        P3 = 1:24.990
+        P4 = 1:25.104
+        P5 = 1:25.240
+        P6 = 1:25.377
+        P7 = 1:25.480
+        P8 = 1:25.630
+      }
+    }
+    Results
+    {
+      Drivers
+      {
+        P1 = Ada Lindqvist
+        P2 = Jonas Weller
+        P3 = Marta Kovac
+        P4 = Henrik Aalto
+        P5 = Pavel Dusek
+        P6 = Rui Santos
+        P7 = Nadia Petrova
+        P8 = Mateo Alvarez
+      }
+      Times
+      {
+        P1 = 17:31.206
+        P2 = +2.418
+        P3 = +9.775
+        P4 = +12.030
+        P5 = +20.541
+        P6 = +31.902
+        P7 = 1 lap
+        P8 = DNF
+      }
+    }
   }
   UnlockGold = 0
   UnlockPass = 0

@@ -217,6 +217,11 @@ TEST_F(MenusOverLoopback, APlayerFindsTheServerOnTheLocalNetworkJoinsReachesTheM
               })
         .Click("JOIN")
         .WaitForPage("MPJOIN_PAGE_SELECT_CAR_KVLS87", 1200)
+        // Escape asks before the game is left; Escape again stays on the car page.
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("LEAVE GAME PAGE", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MPJOIN_PAGE_SELECT_CAR_KVLS87", 60)
         .Step("the car page's car", 2,
               [&joinedCar](int32_t) {
                   joinedCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
@@ -306,6 +311,9 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
     std::thread client;
     std::atomic<bool> found{false};
     std::atomic<int32_t> slot{-2};
+    std::string aidsHeading;
+    bool tractionTicked = false;
+    bool tractionAllowed = false;
     ToMultiplayerPage();
     mScript.Click("HOST GAME")
         .WaitForPage("MULTIPLAYER_CREATEGAME", 60)
@@ -316,6 +324,23 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
         .WaitForPage("MPRULESSETTINGS", 60)
         .Click("MPRULESSETTINGS HOST")
         .WaitForPage("MONITOR_MPHOST", 3000)
+        // The session's settings and the weekend's tools lead back to the session page by Escape.
+        .Click("MONITOR_MPHOST RULES")
+        .WaitForPage("MULTIPLAYER_RULES", 60)
+        .Do("note the aids' heading and the traction control's tick",
+            [&] {
+                const Options_Gizmo* heading = OnShownPage("MP RULES AIDS TITLE");
+                const Options_Gizmo* traction = OnShownPage("MP RULES AID TRACTION CONTROL");
+                aidsHeading = heading != nullptr ? heading->GetCaptionText() : "";
+                tractionTicked = traction != nullptr && traction->GetState() == 0;
+                tractionAllowed = gPlrFile.IsAidOn(0);
+            })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MONITOR_MPHOST", 60)
+        .Click("MONITOR_MPHOST WEEKEND TOOLS")
+        .WaitForPage("MPHOSTCHAT", 60)
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MONITOR_MPHOST", 60)
         // A client of our own finds the hosted game by a search of 127.0.0.1, joins and chats.
         .Step("a client joins", 2,
               [&, this](int32_t) {
@@ -350,6 +375,10 @@ TEST_F(MenusOverLoopback, APlayerHostsThroughTheMenusAndAClientFindsJoinsAndChat
     EXPECT_TRUE(mScript.Finished());
     EXPECT_TRUE(found) << "the hosted game answers a search";
     EXPECT_GE(slot.load(), 0) << "the host gave the client a slot";
+    // A ticked aid is one the clients may use.
+    EXPECT_TRUE(tractionAllowed);
+    EXPECT_TRUE(tractionTicked);
+    EXPECT_EQ(aidsHeading, "AIDS ALLOWED");
     RecordProperty("cpu_seconds", std::to_string(seconds));
 }
 

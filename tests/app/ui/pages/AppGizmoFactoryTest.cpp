@@ -83,8 +83,8 @@ TEST(AppGizmoFactoryTest, TheTableHoldsItsKindsAtTheirIndexes)
     }
     EXPECT_EQ(unique, 62);
     // The online registration form's three inputs are made, and the multiplayer host, join,
-    // search, search stop and joined-session start buttons.
-    EXPECT_EQ(nothing, 57);
+    // search, search by address, search stop and joined-session start buttons.
+    EXPECT_EQ(nothing, 56);
     EXPECT_EQ(reserved, 2);
     for (int32_t index : {2, 5, 7, 15, 16, 17, 19, 23, 41, 43, 46, 48, 57, 67, 70, 71, 126, 491, 760, 849, 934})
         EXPECT_EQ(kAppGizmoTypes[index].kind, APP_GIZMO_UNIQUE) << index;

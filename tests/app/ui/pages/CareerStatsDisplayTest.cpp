@@ -1,5 +1,5 @@
 // The career statistics lists: each statistic's three values with the last difficulty group
-// first, the groups' medals in group order, a refill when the profile in use changes, and the
+// first, the groups' medals in the same columns, a refill when the profile in use changes, and the
 // named rows with one block per circuit (one block of "-" without any), shown only while
 // "Display Driver Stats" is set.
 #include "app/ui/pages/CareerStatsDisplay.h"
@@ -60,7 +60,7 @@ protected:
     int32_t mDisplayStats = 0;
 };
 
-TEST_F(CareerStatsDisplayTest, EachStatisticShowsTheGroupsLastFirstAndTheMedalsInGroupOrder)
+TEST_F(CareerStatsDisplayTest, EachStatisticAndTheMedalsShowTheGroupsLastFirst)
 {
     Options_CareerStatsDisplay display;
     display.OnPageEnter();
@@ -71,7 +71,7 @@ TEST_F(CareerStatsDisplayTest, EachStatisticShowsTheGroupsLastFirstAndTheMedalsI
     EXPECT_EQ(rows[2], "3\t2\t1");
     EXPECT_EQ(rows[10], "3.0\t2.2\t1.5");
     EXPECT_EQ(rows[13], "102.0%\t101.0%\t100.0%");
-    EXPECT_EQ(rows[16], "SILVER\t-\tGOLD");
+    EXPECT_EQ(rows[16], "GOLD\t-\tSILVER");
     EXPECT_EQ(rows[17], "\t");
     EXPECT_FALSE(display.AreRowsSelectable());
 
@@ -91,7 +91,7 @@ TEST_F(CareerStatsDisplayTest, TheNamedRowsAddOneBlockPerCircuitAndShowOnlyWhenA
     ASSERT_EQ(rows.size(), 22u);
     EXPECT_EQ(rows[0], "EXPERIENCE\t30 LAPS\t20 LAPS\t10 LAPS");
     EXPECT_EQ(rows[2], "STARTS\t3\t2\t1");
-    EXPECT_EQ(rows[16], "SILVER\t-\tGOLD") << "the medals have no name";
+    EXPECT_EQ(rows[16], "GOLD\t-\tSILVER") << "the medals have no name";
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 18, rows.end()),
               (std::vector<std::string>{"CIRCUIT\t-", "EXPERIENCE\t- LAPS", "BEST LAP\t-", ""}));
     text.Update();

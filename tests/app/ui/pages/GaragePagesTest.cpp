@@ -112,7 +112,8 @@ TEST_F(GaragePagesTest, EverySpinBoxOfTheGaragePagesHasBothArrowsInsideItsBox)
             EXPECT_EQ(test::ArrowFaults(*box), "") << where;
         }
     }
-    EXPECT_EQ(boxes, 5 + 41 + 20) << "the setup page's five, the chassis page's corners and switch, the drivetrain's";
+    EXPECT_EQ(boxes, 23 + 49 + 19) << "the setup page's basic five, differential, engine, brake and fuel rows, the "
+                                      "chassis page's corners, axles and switch, the drivetrain's";
     menus.FreeAll();
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,6 +149,32 @@ TEST_F(MPSessionButtonsTest, AnInternetSearchIsRefusedOnTheFailurePage)
     EXPECT_EQ(Page(), "JOIN FAILURE PAGE");
     EXPECT_FALSE(mNet.IsSearchingServers());
     EXPECT_FALSE(mNet.TakeServerListChanged()) << "the last search's games stay listed";
+}
+
+// The address search: with no address typed the failure page asks for one and nothing is
+// searched; a typed address starts a search of that server, kept as the profile's last host
+// address. (Its answer is listed by the menus' loopback run.)
+TEST_F(MPSessionButtonsTest, TheAddressSearchLooksForTheTypedServer)
+{
+    Options_AddServerButton search(&mNet);
+    search.mParentOptionsScreens = &mMenus;
+    mMenus.GoToPageByName("SUMMARY_MPLIST", 0);
+    std::snprintf(gHostAddress, sizeof gHostAddress, "%s", "  ");
+    mNet.TakeServerListChanged();
+    EXPECT_EQ(search.PreRelease(), -1);
+    EXPECT_STREQ(gJoinFailureMessage.c_str(), "Please enter the server's address.");
+    EXPECT_EQ(Page(), "JOIN FAILURE PAGE");
+    EXPECT_FALSE(mNet.TakeServerListChanged());
+
+    mMenus.GoToPageByName("SUMMARY_MPLIST", 0);
+    std::snprintf(gHostAddress, sizeof gHostAddress, "%s", "127.0.0.1:1");
+    EXPECT_EQ(search.PreRelease(), 0);
+    EXPECT_EQ(Page(), "SUMMARY_MPLIST");
+    EXPECT_TRUE(mNet.TakeServerListChanged());
+    EXPECT_STREQ(gPlrFile.MULTI_host_ip_address.Get().c_str(), "127.0.0.1:1");
+    mNet.StopServerSearch();
+    gPlrFile.MULTI_host_ip_address.Set("");
+    gHostAddress[0] = '\0';
 }
 
 TEST_F(MPSessionButtonsTest, AJoinAsksAtTheAnsweredAddressAndPortAndARefusalWithAReasonEndsIt)

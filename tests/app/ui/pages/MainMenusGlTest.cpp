@@ -1,5 +1,5 @@
-// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages and
-// the garage's drivetrain tab on a real OpenGL driver (headless, Mesa's software renderer) at
+// The shipped loading page, main menu, game-mode, race settings, track, profile and car pages,
+// the time trial's escape menu and the garage's drivetrain tab on a real OpenGL driver (headless, Mesa's software renderer) at
 // 1024 x 768, read from the sample menu files by the game's manager with the sample menu art and
 // font. Compared with their golden
 // images; a picture that differs is kept in the temporary folder for a look and the test names it.
@@ -138,6 +138,14 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
 TEST(MainMenusOnGl, TheLoadingPageMatchesItsGoldenImage)
 {
     DrawShippedPage("UIData\\PreMenu.mnu", "LOAD MENU", "app/ui/pages/LoadMenu.png", "LoadMenu-drawn.png");
+}
+
+// The time trial's escape menu, the HUD's page over a time trial's driving: its own continue,
+// new attempt, garage and instant replay buttons.
+TEST(MainMenusOnGl, TheTimeTrialEscapeMenuMatchesItsGoldenImage)
+{
+    DrawShippedPage("UIData\\EscMenu.mnu", "TTESC MENU", "app/ui/pages/TimeTrialEscapeMenu.png",
+                    "TimeTrialEscapeMenu-drawn.png");
 }
 
 TEST(MainMenusOnGl, TheMainMenuMatchesItsGoldenImage)
@@ -589,6 +597,27 @@ TEST(MainMenusOnGl, TheCircuitInfoPageMatchesItsGoldenImage)
         EXPECT_EQ(map->GetHotSpots().size(), 3u);
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "TRACK STATS PAGE", "app/ui/pages/CircuitInfo.png", "CircuitInfo-drawn.png",
+                    circuit.mSetting);
+}
+
+// The sample circuit's race of the year before: the first eight of its grid with their
+// qualifying times, and of its finish with their gaps, as its database holds them.
+TEST(MainMenusOnGl, TheLastYearPageMatchesItsGoldenImage)
+{
+    SampleCircuitPage circuit;
+    circuit.mSetting.frames = 1;
+    circuit.mSetting.check = [](AppOptionsScreens& menus)
+    {
+        for (const char* name : {"LAST YEAR GRID", "LAST YEAR RESULTS"})
+        {
+            auto* list = dynamic_cast<Options_SelectBox*>(menus.FindGizmo(name));
+            ASSERT_NE(list, nullptr) << name;
+            EXPECT_EQ(list->GetCount(), 8) << name;
+        }
+        auto* grid = dynamic_cast<Options_SelectBox*>(menus.FindGizmo("LAST YEAR GRID"));
+        EXPECT_STREQ(grid->GetItemText(0), "Jonas Weller\t1:24.812");
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "LAST YEAR PAGE", "app/ui/pages/LastYear.png", "LastYear-drawn.png",
                     circuit.mSetting);
 }
 

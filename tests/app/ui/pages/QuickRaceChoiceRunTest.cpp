@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,18 @@ protected:
         ASSERT_NE(gizmo, nullptr) << name;
         Click((gizmo->mLeft + gizmo->mRight) / 2, (gizmo->mTop + gizmo->mBottom) / 2);
     }
+    // The button of the model in the car page's column of models clicked.
+    void ClickModel(const char* model)
+    {
+        const Options_Gizmo* models = PageGizmo("MODELS");
+        ASSERT_NE(models, nullptr);
+        for (const Options_Gizmo* button = models->GetFirstChild(); button != nullptr; button = button->GetNextSibling())
+        {
+            if (std::strcmp(button->GetCaption(3).c_str(), model) == 0)
+                return Click((button->mLeft + button->mRight) / 2, (button->mTop + button->mBottom) / 2);
+        }
+        FAIL() << "no button of " << model;
+    }
     // A spin box's increase arrow (its right end) clicked.
     void ClickIncrease(const char* name)
     {
@@ -195,8 +208,8 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ASSERT_EQ(PageName(), "SELECTCARPAGE");
     ClickGizmo("MAKE CORVID");
     EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mMake, "Corvid");
-    ClickGizmo("CAR BRENNA CLASSIC");
-    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Brenna T3 Classic");
+    ClickModel("Corvid R Super Touring");
+    EXPECT_STREQ(gVehMan.GetCurrentVehicle()->mModel, "Corvid R Super Touring");
     const std::string car = gPlrFile.DRIVER_vehicle_file.Get().c_str();
     ClickGizmo("PHOTO STUDIO");
     ASSERT_EQ(PageName(), "PHOTO STUDIO");
@@ -222,7 +235,7 @@ TEST_F(QuickRaceChoiceRunTest, KeysAndClicksPickTheModeCarAndCircuitThatTheProfi
     ASSERT_EQ(gPlrFile.LoadCurrent(), 0);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
     EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), car.c_str());
-    EXPECT_NE(car.find("BR_21.car"), std::string::npos) << car;
+    EXPECT_NE(car.find("CV_5.car"), std::string::npos) << car;
     EXPECT_STREQ(gPlrFile.SCENE_desc.Get().c_str(), "2006_Eastmoor");
     EXPECT_NE(std::string(gPlrFile.SCENE_file.Get().c_str()).find("2006_Eastmoor"), std::string::npos);
 }

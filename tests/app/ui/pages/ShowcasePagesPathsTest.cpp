@@ -54,5 +54,32 @@ TEST_F(ShowcasePagesPathsTest, TheClassWeatherOnlineFilterAndRulesPagesAreReache
     menus.FreeAll();
 }
 
+// The circuit's race of the year before is a page of its own from the circuit's information
+// page; the season's page shows the saved game the season resumes from.
+TEST_F(ShowcasePagesPathsTest, TheLastYearPageAndTheSavedGameTextsAreReached)
+{
+    CopyContent("UIData/MainMenus.mnu");
+    Scan();
+    AppOptionsScreens menus;
+    menus.SetMenuFile("UIData\\MainMenus.mnu");
+    ASSERT_EQ(Options_OSC_Reader::ReadMenuFile(&menus, 0, 0, 1), 0);
+    const test::MenuWidget widgets[] = {
+        {"LAST YEAR GRID", "APP_TextValue_LastYearGridPos"},
+        {"LAST YEAR RESULTS", "APP_TextValue_LastYearResults"},
+        {"RESUMEORNEW_CHAMP SAVED GAME", "APP_TextValue_State_Game"},
+        {"RESUMEORNEW_CHAMP SAVED TRACK", "APP_TextValue_State_Track"},
+        {"RESUMEORNEW_CHAMP SAVED CAR", "APP_TextValue_State_Vehicle"},
+        {"RESUMEORNEW_CHAMP SAVED SESSION", "APP_TextValue_State_Session"},
+        {"RESUMEORNEW_CHAMP SAVED POSITION", "APP_TextValue_State_Position"},
+        {"RESUMEORNEW_CHAMP SAVED TIME LEFT", "APP_TextValue_State_Time"},
+    };
+    test::ExpectMenuWidgets(menus, widgets);
+    const test::MenuRoute routes[] = {
+        {"CIRCUIT LAST YEAR", "LAST YEAR PAGE"},
+    };
+    test::ExpectMenuRoutes(menus, routes);
+    menus.FreeAll();
+}
+
 } // namespace
 } // namespace qorv
