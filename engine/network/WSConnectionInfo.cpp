@@ -20,3 +20,8 @@ bool WSConnectionInfo::Matches(const WSAddress& address) const
 {
     return udpAddress.SameEndpoint(address) || tcpAddress.SameEndpoint(address);
 }
+
+bool WSConnectionInfo::Carries(const WSAddress& from, bool stream) const
+{
+    return stream ? tcpAddress.SameEndpoint(from) : Matches(from);
+}

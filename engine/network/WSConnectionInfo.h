@@ -18,8 +18,12 @@ struct WSConnectionInfo
     // buffers empty.
     void Reset();
     // True when address is the peer's datagram address or its stream address (address and
-    // port; the only comparison of addresses in the transport).
+    // port).
     bool Matches(const WSAddress& address) const;
+    // True when what came from `from` came on this connection: by a stream only from its far
+    // end, as a datagram from either address. On one host (loopback) another peer's datagram
+    // port may have this stream's number.
+    bool Carries(const WSAddress& from, bool stream) const;
 
     // Node sends and keep-alive pings go here.
     WSAddress udpAddress;

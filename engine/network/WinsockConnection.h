@@ -151,7 +151,9 @@ public:
     // Takes the record off the list, closes its stream, puts it back in its pool, tells the
     // application and removes its node. False.
     bool DropConnection(WSConnectionInfo* record, const char* reason);
-    bool DropConnectionByAddress(const WSAddress& address, const char* reason);
+    // Drops the connection that what came from address came on (stream: by that stream, whose
+    // far end it is; else by either of a peer's addresses).
+    bool DropConnectionByAddress(const WSAddress& address, const char* reason, bool stream);
     // Links the node with the first connection that matches address: false when none does.
     bool AssociateNode(const WSAddress& address, WSNode* node);
     // Every record back to its pool, its stream closed; no notice.

@@ -98,12 +98,13 @@ bool WinsockConnection::DropConnection(WSConnectionInfo* record, const char* rea
     return false;
 }
 
-bool WinsockConnection::DropConnectionByAddress(const WSAddress& address, const char* reason)
+bool WinsockConnection::DropConnectionByAddress(const WSAddress& address, const char* reason, bool stream)
 {
     WSConnectionInfo* record = nullptr;
     if (PtrList<WSConnectionInfo>* connections = mConnections.CheckOut())
     {
-        record = connections->Find([&address](const WSConnectionInfo& entry) { return entry.Matches(address); });
+        record = connections->Find([&address, stream](const WSConnectionInfo& entry)
+                                   { return entry.Carries(address, stream); });
         mConnections.CheckIn();
     }
     if (record == nullptr)

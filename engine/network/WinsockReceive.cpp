@@ -154,7 +154,7 @@ bool WinsockConnection::ReadDatagrams(bool readable)
                 continue;
             }
             if (const char* reason = ReadErrorReason(code, false))
-                DropConnectionByAddress(GetImmediateAddress(), reason);
+                DropConnectionByAddress(GetImmediateAddress(), reason, false);
             break;
         }
         const auto length = static_cast<int32_t>(received);
@@ -226,7 +226,7 @@ bool WinsockConnection::ReadStream(SocketHandle socket, bool readable)
         {
             // No later packet of the stream can be found: it ends now, not at its silence.
             CountDrop(cut == StreamCut::TooLong ? DropReason::Oversized : DropReason::Malformed);
-            DropConnectionByAddress(peer, "Malformed stream");
+            DropConnectionByAddress(peer, "Malformed stream", true);
             return result;
         }
         if (cut == StreamCut::Packet)
@@ -241,7 +241,7 @@ bool WinsockConnection::ReadStream(SocketHandle socket, bool readable)
         {
             if (const char* reason = ReadErrorReason(code, true))
             {
-                DropConnectionByAddress(peer, reason);
+                DropConnectionByAddress(peer, reason, true);
                 return result;
             }
             reading = false;
@@ -250,7 +250,7 @@ bool WinsockConnection::ReadStream(SocketHandle socket, bool readable)
         {
             if (closed)
             {
-                DropConnectionByAddress(peer, "Closed Gracefully");
+                DropConnectionByAddress(peer, "Closed Gracefully", true);
                 return result;
             }
             // Nothing whole is left, and nothing new came.
@@ -285,9 +285,8 @@ void WinsockConnection::Deliver(Message* message, const WSAddress& from, bool st
     if (tables.connections != nullptr)
     {
         // A stream's packets come from its peer's end of it; a datagram from either address.
-        if (WSConnectionInfo* record = tables.connections->Find(
-                [&from, stream](const WSConnectionInfo& entry)
-                { return stream ? entry.tcpAddress.SameEndpoint(from) : entry.Matches(from); }))
+        if (WSConnectionInfo* record = tables.connections->Find([&from, stream](const WSConnectionInfo& entry)
+                                                                { return entry.Carries(from, stream); }))
         {
             record->lastActivity = now;
             arrival.connected = true;
@@ -300,10 +299,7 @@ void WinsockConnection::Deliver(Message* message, const WSAddress& from, bool st
         // whose datagram port has the stream's number.
         if (const WSNode* node = tables.nodes->Find(
                 [&from, stream](const WSNode& entry)
-                {
-                    return entry.mpAddress != nullptr &&
-                           (stream ? entry.mpAddress->tcpAddress.SameEndpoint(from) : entry.mpAddress->Matches(from));
-                }))
+                { return entry.mpAddress != nullptr && entry.mpAddress->Carries(from, stream); }))
             sender = node->GetNodeID();
     }
     ReleaseTables(tables);

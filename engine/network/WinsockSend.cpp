@@ -138,7 +138,7 @@ bool WinsockConnection::SendUDP(Message* message, const WSAddress& address)
                 address.address[2], address.address[3], address.port, WinsockErrorText(code));
         if (SendErrorDrops(code))
         {
-            DropConnectionByAddress(address, WinsockErrorName(code));
+            DropConnectionByAddress(address, WinsockErrorName(code), false);
         }
         else if (code == platform::NET_NO_BUFFERS)
         {

@@ -166,7 +166,7 @@ TEST_F(ConnectionRecords, DroppingARecordWithoutANodeWritesNoNodeLine)
     EXPECT_FALSE(impl.DropConnection(record, "again"));
     EXPECT_EQ(Lines("ERROR DROPPING CONNECTION! DOES NOT EXIST IN CONNECTION LIST"), 1u);
     EXPECT_EQ(response.Closed().size(), 1u);
-    EXPECT_FALSE(impl.DropConnectionByAddress(WSAddress(1, 2, 3, 4, 5), "none"));
+    EXPECT_FALSE(impl.DropConnectionByAddress(WSAddress(1, 2, 3, 4, 5), "none", false));
     EXPECT_EQ(Lines("*****>> ERROR - could not drop connection addressed (1.2.3.4) - no associated conInfo"), 1u);
 }
 

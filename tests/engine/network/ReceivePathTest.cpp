@@ -269,6 +269,60 @@ TEST_F(ReceivePath, AStreamAnnouncingABadPacketIsDroppedAtOnce)
     }
 }
 
+// Peers on one host (loopback) number their datagram and stream ports apart: the first peer's
+// datagram port may have the number of the last one's stream port. When that stream ends (its
+// peer's machine killed, or reset), the last peer goes; the first keeps its connection and its
+// node, and so its car, and the third is left alone too.
+TEST(ReceivePathOfThree, AStreamThatEndsDropsItsOwnPeerNotOneWhoseDatagramPortHasItsNumber)
+{
+    struct Case
+    {
+        const char* what;
+        bool reset;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"closed", false, "Closed Gracefully"}, Case{"reset", true, "TCP connection reset"}})
+    {
+        test::FaultySockets layer;
+        test::SocketSession three(3, &layer);
+        ASSERT_TRUE(three.Ready()) << c.what;
+        test::WiredWinsock& host = three.HostImpl();
+        const WSAddress lastStream = three.ClientImpl(2).StreamEnd();
+        ASSERT_TRUE(host.SetPeerUdpAddress(three.ClientImpl(0).StreamEnd(), lastStream)) << c.what;
+        test::WiredWinsock& last = three.ClientImpl(2);
+        if (c.reset)
+        {
+            layer.FailNext(test::SocketCall::Receive, platform::NET_CONNECTION_RESET,
+                           host.FindConnection(lastStream)->tcpSocket);
+            last.LockConnections();
+            const std::vector<uint8_t> packet = AppPacket(10, 1);
+            SystemSocketLayer().Send(last.GetConnectionAt(0)->tcpSocket, packet.data(), packet.size());
+            last.UnlockConnections();
+        }
+        else
+        {
+            last.LockConnections();
+            last.DropConnection(last.GetConnectionAt(0), "killed");
+            last.UnlockConnections();
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (three.HostResponse().Closed().empty() && std::chrono::steady_clock::now() < giveUp)
+            host.ProcessReceive();
+        ASSERT_EQ(three.HostResponse().Closed().size(), 1u) << c.what;
+        EXPECT_EQ(three.HostResponse().Closed()[0].reason, c.reason) << c.what;
+        EXPECT_EQ(host.FindConnection(lastStream), nullptr) << c.what;
+        EXPECT_EQ(host.FindNodeByID(three.ClientNode(2)), nullptr) << c.what;
+        for (int32_t kept = 0; kept < 2; ++kept)
+        {
+            EXPECT_NE(host.FindConnection(three.ClientImpl(kept).StreamEnd()), nullptr)
+                << c.what << " " << kept;
+            EXPECT_NE(host.FindNodeByID(three.ClientNode(kept)), nullptr) << c.what << " " << kept;
+        }
+        EXPECT_EQ(host.GetNodeCount(), 3) << c.what;
+    }
+}
+
 TEST_F(ReceivePath, AServerPrunesTheNodesNoConnectionReachesButNotItsOwnOrAddedOnes)
 {
     NODEID added = NODEID_UNKNOWN;
