@@ -17,7 +17,6 @@
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -41,8 +40,6 @@ namespace qorv
 namespace
 {
 
-// The simulated time a frame moves while a race is driven.
-constexpr double kRaceFrameStep = 1.0 / 40.0;
 // The run's poses are kept this often, s of the session's clock.
 constexpr double kPoseInterval = 0.5;
 // How far a played car may stand from the run's at fidelity 4, m and rad: the recorder
@@ -105,12 +102,6 @@ protected:
                                            "Replay Fidelity=\"4\"\n");
         mScript.SkipIntro().Click("RACE").WaitForPage("GAME MODE", 60);
     }
-    void TearDown() override
-    {
-        gVidMan.SetFixedFrameTime(0.0);
-        ScriptedGameRun::TearDown();
-    }
-
     // From the game modes' page: the mode's button, the car and the circuit, START, to the
     // first race's monitor.
     void BeginFromTheMenus(const char* mode)
@@ -133,7 +124,7 @@ protected:
         using test::MenuScript;
         auto nextPose = std::make_shared<double>(0.0);
         mScript.WaitFor("the race's session", 3000, [session] { return gGameState.mSession == session; })
-            .Step("frames of the pilot's step", 1, [](int32_t) { return gVidMan.SetFixedFrameTime(kRaceFrameStep), true; })
+            .Step("frames of the pilot's step", 1, [](int32_t) { return DriveInFixedFrames(), true; })
             .Click("MONITOR_SINGLE DRIVE")
             .WaitFor("the car", 600, [] { return gMenuFlowState == MENU_RESUME && !gGameState.mMenuMode; })
             .Step("race to the flag", 12000,
@@ -153,7 +144,7 @@ protected:
                       race.flag = gSimClock.mTime;
                       return true;
                   })
-            .Step("real time again", 2, [](int32_t) { return gVidMan.SetFixedFrameTime(0.0), true; })
+            .Step("real time again", 2, [](int32_t) { return RealTimeAgain(), true; })
             .Tap(MenuScript::kEscape)
             .WaitForPage("ESC MENU", 60)
             .Click("ESC QUIT")
