@@ -185,7 +185,8 @@ void Driver::HandOver()
         // racing line. Standing, the car's own brakes hold it.
         if (mSpeed >= 1.0f)
         {
-            const float across = std::max(std::fabs(mWeave - mLateralBase), std::fabs(mLateralTarget - mLateral));
+            const float across =
+                std::max(std::fabs(mWeave - mLateralBase), std::fabs(mLateralTarget - mLateral));
             const float clear = std::fabs(mLateral) - (kClearOfLine - 1.0f);
             brakes = std::max({brakes, 1.0f - across, clear, mBrakes});
         }
