@@ -11,6 +11,7 @@
 #include "engine/graphics/zelkVideo.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,11 +79,21 @@ void Options_BinkAnimation::OpenVideo()
         {
             Options_Polygon* polygon = GetPolygon(0);
             polygon->SetOwnSurface(true, kSurfaceBaseName);
-            polygon->SetOwnSurfaceSize(width, height);
+            // The texture holds the whole frame at its top left (a frame is copied 1:1) and is
+            // a power of two a side; the polygon takes the surface's size when it binds, so the
+            // surface keeps the gizmo's and its extents cover the frame's texels alone. Sized by
+            // the texture the polygon reached past the gizmo, black beyond the frame.
+            const int32_t videoWidth = mVideo->GetWidth();
+            const int32_t videoHeight = mVideo->GetHeight();
+            polygon->SetOwnSurfaceSize(std::max(width, videoWidth), std::max(height, videoHeight));
             if (Options_SourceSurface* surface = polygon->GetSurface())
             {
-                surface->mUExtent = static_cast<float>(mVideo->GetWidth()) / static_cast<float>(width);
-                surface->mVExtent = static_cast<float>(mVideo->GetHeight()) / static_cast<float>(height);
+                const int32_t textureWidth = OptionsTextureSide(std::max(width, videoWidth));
+                const int32_t textureHeight = OptionsTextureSide(std::max(height, videoHeight));
+                surface->mWidth = width;
+                surface->mHeight = height;
+                surface->mUExtent = static_cast<float>(videoWidth) / static_cast<float>(textureWidth);
+                surface->mVExtent = static_cast<float>(videoHeight) / static_cast<float>(textureHeight);
             }
         }
     }
