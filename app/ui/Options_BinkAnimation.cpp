@@ -79,21 +79,23 @@ void Options_BinkAnimation::OpenVideo()
         {
             Options_Polygon* polygon = GetPolygon(0);
             polygon->SetOwnSurface(true, kSurfaceBaseName);
-            // The texture holds the whole frame at its top left (a frame is copied 1:1) and is
-            // a power of two a side; the polygon takes the surface's size when it binds, so the
-            // surface keeps the gizmo's and its extents cover the frame's texels alone. Sized by
-            // the texture the polygon reached past the gizmo, black beyond the frame.
-            const int32_t videoWidth = mVideo->GetWidth();
-            const int32_t videoHeight = mVideo->GetHeight();
-            polygon->SetOwnSurfaceSize(std::max(width, videoWidth), std::max(height, videoHeight));
+            polygon->SetOwnSurfaceSize(width, height);
             if (Options_SourceSurface* surface = polygon->GetSurface())
             {
-                const int32_t textureWidth = OptionsTextureSide(std::max(width, videoWidth));
-                const int32_t textureHeight = OptionsTextureSide(std::max(height, videoHeight));
+                // The texture (the gizmo's size rounded up to powers of two) holds the frame
+                // at its top left, copied 1:1 and clipped to it; the polygon takes the
+                // surface's size when it binds. So the surface keeps the gizmo's size and its
+                // extents cover the frame's texels alone: sized by the texture, with extents of
+                // the movie over the gizmo, the polygon reached past the gizmo, black beyond
+                // the frame.
+                const int32_t textureWidth = OptionsTextureSide(width);
+                const int32_t textureHeight = OptionsTextureSide(height);
                 surface->mWidth = width;
                 surface->mHeight = height;
-                surface->mUExtent = static_cast<float>(videoWidth) / static_cast<float>(textureWidth);
-                surface->mVExtent = static_cast<float>(videoHeight) / static_cast<float>(textureHeight);
+                surface->mUExtent = static_cast<float>(std::min(mVideo->GetWidth(), textureWidth)) /
+                                    static_cast<float>(textureWidth);
+                surface->mVExtent = static_cast<float>(std::min(mVideo->GetHeight(), textureHeight)) /
+                                    static_cast<float>(textureHeight);
             }
         }
     }
