@@ -27,6 +27,13 @@ constexpr double kStandReach = 0.9;
 constexpr double kCameraHeight = 6.0;
 // How far beyond the drivable edge a camera stands, m.
 constexpr double kCameraSetback = 15.0;
+// The first marshal post's camera: how far past the post it stands, how much further from the
+// track than the marshal and how high, and how far before the post the stretch it covers is
+// centred, m.
+constexpr double kPostCameraAhead = 30.0;
+constexpr double kPostCameraSetback = 2.0;
+constexpr double kPostCameraHeight = 2.5;
+constexpr double kPostCameraLead = 40.0;
 
 struct CameraSpot
 {
@@ -118,6 +125,40 @@ std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
         }
         text += "}\n";
         ++number;
+    }
+    // The first marshal post's camera: past the post, a little further from the track than its
+    // marshal and at a man's height, it looks back at the cars coming up to the post with the
+    // marshal in the near side of the picture, waving the post's flag (the yellow of a car
+    // stopped beyond the post, or on the grid on the opening lap). It takes over from the
+    // stations either side while the car is nearer the point kPostCameraLead before the post
+    // than theirs; it does not zoom, so the marshal stays in the picture.
+    if (lap.size() > 2)
+    {
+        const size_t post = SampleMarshalPostPoint(0, lap.size());
+        double lapLength = 0.0;
+        for (size_t i = 0; i < lap.size(); ++i)
+            lapLength += std::hypot(lap[(i + 1) % lap.size()].x - lap[i].x, lap[(i + 1) % lap.size()].z - lap[i].z);
+        const double spacing = lapLength / static_cast<double>(lap.size());
+        const size_t ahead = (post + static_cast<size_t>(kPostCameraAhead / spacing)) % lap.size();
+        const size_t lead = (post + lap.size() - static_cast<size_t>(kPostCameraLead / spacing)) % lap.size();
+        const CentrePoint& at = lap[ahead];
+        const CentrePoint& next = lap[(ahead + 1) % lap.size()];
+        double dx = next.x - at.x;
+        double dz = next.z - at.z;
+        const double length = std::sqrt(dx * dx + dz * dz);
+        dx /= length;
+        dz /= length;
+        // On the marshal's side, the side of the trackside cameras, (-dz, dx), beyond its edge
+        // there (the marshal's own rule).
+        const double side = at.left + kSampleMarshalSetBack + kPostCameraSetback;
+        const double x = at.x - dz * side;
+        const double z = at.z + dx * side;
+        const CentrePoint& covered = lap[lead];
+        text += "TrackingCam=Post1\n{\n";
+        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -x, -(at.y + kPostCameraHeight), -z);
+        Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -covered.x, -covered.y, -covered.z);
+        text += "  ActivationRadius=(150)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n  TrackingRate=(4)\n"
+                "  Flags1=(0)\n}\n";
     }
     return text;
 }
