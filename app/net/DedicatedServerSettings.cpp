@@ -115,7 +115,6 @@ constexpr SettingKey kKeys[] = {
     Minutes("SessionResultsMins", &Settings::mSessionResultsMins, 0, kLongestSession),
 };
 
-constexpr size_t kMaxLine = 511;
 constexpr std::string_view kTracksTag = "[TRACKS]";
 
 bool IsBlank(char c)
@@ -233,7 +232,7 @@ void ReadKey(const SettingKey& key, std::string_view value, Settings& settings, 
         break;
     case SettingKind::Text:
         // No longer than its line can hold when it is written back, quotes included.
-        settings.*key.text = ReadText(value).substr(0, kMaxLine - std::strlen(key.key) - 3);
+        settings.*key.text = ReadText(value).substr(0, Settings::kMaxLine - std::strlen(key.key) - 3);
         break;
     }
 }
@@ -280,7 +279,7 @@ void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& sett
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        line = line.substr(0, std::min(line.size(), kMaxLine));
+        line = line.substr(0, std::min(line.size(), Settings::kMaxLine));
         line = line.substr(0, line.find('\r'));
         if (line.empty())
             continue;
@@ -301,6 +300,16 @@ void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& sett
     // Below 1 the upload speed stands for a modem's.
     if (settings.mUploadSpeed < 1)
         settings.mUploadSpeed = DedicatedServerSettings::kDefaultUploadSpeed;
+}
+
+bool FitsDedicatedSettingsLine(std::string_view line)
+{
+    return line.size() <= Settings::kMaxLine && line.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool FitsDedicatedTrackLine(std::string_view line)
+{
+    return FitsDedicatedSettingsLine(line) && line.find("//") == std::string_view::npos;
 }
 
 std::string FormatDedicatedSettings(const DedicatedServerSettings& settings, const std::vector<std::string>& tracks)

@@ -16,6 +16,8 @@ struct DedicatedServerSettings
     static constexpr const char* kFileName = "DedicatedServer.ini";
     // The upload speed that stands for a value below 1 (a modem's, kbit/s).
     static constexpr int32_t kDefaultUploadSpeed = 22;
+    // The longest line the file holds, characters; the rest of a longer one is dropped.
+    static constexpr size_t kMaxLine = 511;
 
     // Read and written back; nothing else uses them.
     int32_t mDSFM = 0;
@@ -72,6 +74,11 @@ struct DedicatedServerSettings
 // nearest end, and notes, when given, receive a sentence for each.
 void ParseDedicatedSettings(std::string_view text, DedicatedServerSettings& settings, std::vector<std::string>& tracks,
                             std::vector<std::string>* notes = nullptr);
+// The file holds line as one line of its own, as it stands: no longer than kMaxLine and
+// without a line end ("\r" or "\n") that would cut it; an event of the track list also
+// without the comment mark "//".
+bool FitsDedicatedSettingsLine(std::string_view line);
+bool FitsDedicatedTrackLine(std::string_view line);
 // The complete file for settings and tracks.
 std::string FormatDedicatedSettings(const DedicatedServerSettings& settings, const std::vector<std::string>& tracks);
 

@@ -1,6 +1,7 @@
 #include "app/net/DedicatedTextConsole.h"
 
 #include "app/net/DedicatedControls.h"
+#include "app/net/DedicatedServerSettings.h"
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
@@ -119,6 +120,9 @@ void DedicatedTextConsole::Command(const std::string& typed, DedicatedControls& 
     {
         if (argument.find('=') == std::string_view::npos)
             Print("set takes Key=value, as in DedicatedServer.ini");
+        else if (!FitsDedicatedSettingsLine(argument))
+            Print("Not set: DedicatedServer.ini cannot hold that line as typed (one line of at most " +
+                  std::to_string(DedicatedServerSettings::kMaxLine) + " characters)");
         else
             controls.AddSettingLine(std::string(argument));
     }
@@ -131,8 +135,21 @@ void DedicatedTextConsole::Command(const std::string& typed, DedicatedControls& 
     }
     else if (Takes(line, "event add", argument))
     {
-        mEvents.emplace_back(argument);
-        mEventsChanged = true;
+        // A scene's description is kept as the scene list spells it. Another name (an event's
+        // own name) goes to the server, which keeps it only when it names a scene, and only
+        // when the settings file can hold it as typed: the file cuts a track at "//" or at a
+        // line end, and the event read back would not be the one chosen.
+        const auto found = std::find_if(mAvailableEvents.begin(), mAvailableEvents.end(),
+                                        [argument](const std::string& event) { return Is(event, argument); });
+        if (found == mAvailableEvents.end() && !FitsDedicatedTrackLine(argument))
+            Print("Not added: DedicatedServer.ini cannot hold that event name as typed (no \"//\", "
+                  "no line end, at most " +
+                  std::to_string(DedicatedServerSettings::kMaxLine) + " characters)");
+        else
+        {
+            mEvents.push_back(found != mAvailableEvents.end() ? *found : std::string(argument));
+            mEventsChanged = true;
+        }
     }
     else if (Takes(line, "event remove", argument))
     {

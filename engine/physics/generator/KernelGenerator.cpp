@@ -236,6 +236,8 @@ public:
             << "namespace\n{\n\n"
             << "double sMatrix[" << mPad + mEnvelopes << "];\n"
             << "double sRhs[" << mN << "];\n"
+            << "// The pivots' reciprocals a solve took, for the substitutions on its factors.\n"
+            << "double sReciprocal[" << mN << "];\n"
             << "double* sRows[" << mN << "] = {\n";
         for (int i = 0; i < mN; ++i)
             out << "    sMatrix + " << mPad + mOffset[static_cast<size_t>(i)] - mFirst[static_cast<size_t>(i)]
@@ -324,7 +326,8 @@ private:
                 if (!sum.empty())
                     out << "    " << At(i, j) << " -= " << sum << ";\n";
             }
-            out << "    r = 1.0 / " << At(j, j) << ";\n";
+            out << "    r = 1.0 / " << At(j, j) << ";\n"
+                << "    sReciprocal[" << j << "] = r;\n";
             for (int i = j + 1; i < mN; ++i)
             {
                 if (NZ(i, j))
@@ -341,11 +344,13 @@ private:
     }
 
     // The substitutions alone, on the factors a solve left: the same operations in the same
-    // order as the solve's, so a right-hand side comes out the same to the bit.
+    // order as the solve's, so a right-hand side comes out the same to the bit. The pivots'
+    // reciprocals are the solve's own, kept beside the factors: divided again, they cost a
+    // division a row for the same values.
     void EmitSubstitution(std::ostream& out)
     {
         for (int j = 0; j < mN; ++j)
-            EmitForward(out, j, "(1.0 / " + At(j, j) + ")");
+            EmitForward(out, j, "sReciprocal[" + std::to_string(j) + "]");
         out << "    // back substitution\n";
         EmitBack(out);
     }

@@ -1,6 +1,7 @@
 #include "app/net/DedicatedTextConsole.h"
 
 #include "app/net/DedicatedControls.h"
+#include "app/net/DedicatedServerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,57 @@ TEST(DedicatedTextConsole, SetUpFormsGoWithApply)
     // A second apply without changes leaves the events alone.
     f.console.Command("apply", f.controls);
     EXPECT_FALSE(f.controls.TakeEvents(events));
+}
+
+// A scene's description is found whatever its case and kept as the scene list spells it; an
+// event's own name goes to the server as typed. What the settings file cannot hold as typed
+// (it cuts a track at a comment mark or a line end, and any line at a line end or beyond its
+// length) is refused with a line that says why, and the forms stay as they were.
+TEST(DedicatedTextConsole, RefusesWhatTheSettingsFileCannotHoldAsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        const char* said;
+    };
+    const std::string cannotHoldEvent = "Not added: DedicatedServer.ini cannot hold that event name as typed";
+    const Case cases[] = {
+        {"a comment mark", "event add //", cannotHoldEvent.c_str()},
+        {"a comment mark after a real name", "event add Coast 100 // Cup", cannotHoldEvent.c_str()},
+        {"a carriage return", "event add \rU", cannotHoldEvent.c_str()},
+        {"a carriage return and an escape", "event add Coast\r\x1b", cannotHoldEvent.c_str()},
+        {"an event longer than a line", "event add " + std::string(512, 'E'), cannotHoldEvent.c_str()},
+        {"a carriage return in a setting", "set RaceName=\"Night\rCup\"", "Not set: DedicatedServer.ini cannot hold"},
+        {"a setting longer than a line", "set RaceName=\"" + std::string(510, 'x') + "\"",
+         "Not set: DedicatedServer.ini cannot hold"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleFixture f;
+        f.console.ShowEvents({"Eastmoor 300"});
+        f.console.ShowAvailableEvents({"2006_Eastmoor", "Coast 100"});
+        f.console.Command(c.typed, f.controls);
+        f.console.Command("apply", f.controls);
+        std::vector<std::string> events;
+        EXPECT_FALSE(f.controls.TakeEvents(events));
+        EXPECT_TRUE(f.controls.TakeSettingLines().empty());
+        EXPECT_NE(f.Printed().find(c.said), std::string::npos) << f.Printed();
+    }
+
+    ConsoleFixture f;
+    f.console.ShowEvents({"Eastmoor 300"});
+    f.console.ShowAvailableEvents({"2006_Eastmoor", "Coast 100"});
+    const std::string longest(DedicatedServerSettings::kMaxLine, 'E');
+    for (const std::string& line :
+         {std::string("event add coast 100"), std::string("event add   2006_EASTMOOR  "),
+          std::string("event add Eastmoor 300"), "event add " + longest,
+          std::string("set RaceName=\"Night // Cup\""), std::string("apply")})
+        f.console.Command(line, f.controls);
+    std::vector<std::string> events;
+    ASSERT_TRUE(f.controls.TakeEvents(events));
+    EXPECT_EQ(events, (std::vector<std::string>{"Eastmoor 300", "Coast 100", "2006_Eastmoor", "Eastmoor 300", longest}));
+    EXPECT_EQ(f.controls.TakeSettingLines(), std::vector<std::string>{"RaceName=\"Night // Cup\""});
+    EXPECT_EQ(f.Printed().find("Not "), std::string::npos);
 }
