@@ -174,19 +174,25 @@ void AddCarPictures(const std::vector<SampleCarText>& cars, std::vector<Selectio
                                         { return Within(x, y, 32, 32, 24) ? 0xFF505860u : 0xFF202838u; }))});
 }
 
+// The files below folder whose extension is extension, in name order.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& folder, const char* extension)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (it->is_regular_file() && it->path().extension() == extension)
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 void AddCircuitPictures(const std::string& content, std::vector<SelectionPicture>& files)
 {
     namespace fs = std::filesystem;
-    std::vector<fs::path> tracks;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(fs::path(content) / "GameData" / "Locations", error), end;
-         !error && it != end; it.increment(error))
-    {
-        if (it->is_regular_file() && it->path().extension() == ".trk")
-            tracks.push_back(it->path());
-    }
-    std::sort(tracks.begin(), tracks.end());
-    for (const fs::path& track : tracks)
+    for (const fs::path& track : FilesBelow(fs::path(content) / "GameData" / "Locations", ".trk"))
     {
         const std::string folder = fs::relative(track.parent_path(), content).generic_string() + "/";
         const std::string stem = track.stem().string();
@@ -247,17 +253,8 @@ void AddFieldIcons(std::vector<SelectionPicture>& files)
 std::vector<SampleCarText> ReadSampleCars(const std::string& content)
 {
     namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(fs::path(content) / "GameData" / "Teams", error), end;
-         !error && it != end; it.increment(error))
-    {
-        if (it->is_regular_file() && it->path().extension() == ".car")
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
     std::vector<SampleCarText> cars;
-    for (const fs::path& file : files)
+    for (const fs::path& file : FilesBelow(fs::path(content) / "GameData" / "Teams", ".car"))
     {
         SampleCarText car;
         car.folder = fs::relative(file.parent_path(), content).generic_string() + "/";

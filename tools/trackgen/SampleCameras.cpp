@@ -41,10 +41,10 @@ struct CameraSpot
     double cx, cy, cz; // the centre line point it covers, world
 };
 
-// The point of the lap at fraction f, with the camera beside it on the right of travel.
-CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
+// A camera beside point i of the lap, side metres from the centre line on the cameras' side
+// and height above the track, covering that point.
+CameraSpot SpotBeside(const std::vector<CentrePoint>& lap, size_t i, double side, double height)
 {
-    const size_t i = static_cast<size_t>(fraction * static_cast<double>(lap.size())) % lap.size();
     const CentrePoint& p = lap[i];
     const CentrePoint& q = lap[(i + 1) % lap.size()];
     double dx = q.x - p.x;
@@ -54,8 +54,14 @@ CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
     dz /= length;
     // The right of travel with y up and travel along (dx, dz) is (-dz, dx) turned: (dz, -dx)
     // points left, so the right is its negation.
-    const double side = p.right + kCameraSetback;
-    return {p.x - dz * side, p.y + kCameraHeight, p.z + dx * side, p.x, p.y, p.z};
+    return {p.x - dz * side, p.y + height, p.z + dx * side, p.x, p.y, p.z};
+}
+
+// The point of the lap at fraction f, with the camera beside it on the right of travel.
+CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
+{
+    const size_t i = static_cast<size_t>(fraction * static_cast<double>(lap.size())) % lap.size();
+    return SpotBeside(lap, i, lap[i].right + kCameraSetback, kCameraHeight);
 }
 
 void Line(std::string& text, const char* format, double a, double b, double c)
@@ -141,21 +147,13 @@ std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
         const double spacing = lapLength / static_cast<double>(lap.size());
         const size_t ahead = (post + static_cast<size_t>(kPostCameraAhead / spacing)) % lap.size();
         const size_t lead = (post + lap.size() - static_cast<size_t>(kPostCameraLead / spacing)) % lap.size();
-        const CentrePoint& at = lap[ahead];
-        const CentrePoint& next = lap[(ahead + 1) % lap.size()];
-        double dx = next.x - at.x;
-        double dz = next.z - at.z;
-        const double length = std::sqrt(dx * dx + dz * dz);
-        dx /= length;
-        dz /= length;
-        // On the marshal's side, the side of the trackside cameras, (-dz, dx), beyond its edge
-        // there (the marshal's own rule).
-        const double side = at.left + kSampleMarshalSetBack + kPostCameraSetback;
-        const double x = at.x - dz * side;
-        const double z = at.z + dx * side;
+        // On the marshal's side, the side of the trackside cameras, beyond the edge there by
+        // the marshal's own rule.
+        const CameraSpot spot =
+            SpotBeside(lap, ahead, lap[ahead].left + kSampleMarshalSetBack + kPostCameraSetback, kPostCameraHeight);
         const CentrePoint& covered = lap[lead];
         text += "TrackingCam=Post1\n{\n";
-        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -x, -(at.y + kPostCameraHeight), -z);
+        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -spot.x, -spot.y, -spot.z);
         Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -covered.x, -covered.y, -covered.z);
         text += "  ActivationRadius=(150)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n  TrackingRate=(4)\n"
                 "  Flags1=(0)\n}\n";
