@@ -22,6 +22,9 @@ namespace
 
 constexpr float kCheckInterval = 4.0f;
 constexpr float kStoppedRetry = 4.0f;
+// A car standing this far across from the driving line is clear of a car passing on it: its
+// own half width and the other's, with some room, m.
+constexpr float kClearOfLine = 2.5f;
 
 } // namespace
 
@@ -170,12 +173,24 @@ void Driver::HandOver()
     {
         mThrottle = 0.0f;
         const float side = std::fabs(mLateral);
+        float brakes = 0.01f;
         if (side > 7.0f)
-            mBrakes = 0.21f;
-        else if (side < 5.0f)
-            mBrakes = 0.01f;
-        else
-            mBrakes = 0.01f + (side - 5.0f) * 0.1f;
+            brakes = 0.21f;
+        else if (side >= 5.0f)
+            brakes = 0.01f + (side - 5.0f) * 0.1f;
+        // Rolling, the car goes on towards the edge it pulls off to (its weave) and stops there:
+        // braked lightly while it moves across, all the way once it is clear of a car passing
+        // on the driving line or its line has got to the edge and the car to its line, and as
+        // its speed plan asks before a bend. Stopped where its engine died, it stood on the
+        // racing line. Standing, the car's own brakes hold it.
+        if (mSpeed >= 1.0f)
+        {
+            const float across =
+                std::max(std::fabs(mWeave - mLateralBase), std::fabs(mLateralTarget - mLateral));
+            const float clear = std::fabs(mLateral) - (kClearOfLine - 1.0f);
+            brakes = std::max({brakes, 1.0f - across, clear, mBrakes});
+        }
+        mBrakes = brakes;
     }
     vehicle.SetSteering(std::clamp(mSteering, -1.0f, 1.0f));
     vehicle.SetBrakes(std::clamp(mBrakes, 0.0f, 1.0f));

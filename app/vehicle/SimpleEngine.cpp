@@ -5,6 +5,7 @@
 
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
+#include "app/track/DriverShared.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 
@@ -13,6 +14,14 @@
 
 namespace qorv
 {
+
+namespace
+{
+
+// Below this speed a car whose engine has died stands held by its brakes, m/s.
+constexpr float kRollingSpeed = 1.0f;
+
+} // namespace
 
 float Vehicle::DrivenWheelSpin() const
 {
@@ -187,8 +196,13 @@ void Vehicle::ApplyEngineAndBrakes()
         wheel.mDriveTorque = 0.0f;
     if (mEngineSpeed == 0.0f)
     {
-        // An engine that is off holds the car; the starter cranks it.
-        mBrake = 1.0f;
+        // An engine that is off holds the car; the starter cranks it. One stopped by a failure
+        // or an empty tank holds it only once it stands: rolling, the car is braked by its
+        // driver's pedal, which lets it roll off the racing line to the road's edge. Held at
+        // once, a car whose engine died at 30 m/s stood in 3 s on the racing line, in the way of
+        // the field, until race control removed it 20 s later.
+        if (!IsEngineDead(*this) || GetSpeed() < kRollingSpeed)
+            mBrake = 1.0f;
         if (mStarterTimer > 0.0f)
         {
             const float before = mStarterTimer;

@@ -1,6 +1,7 @@
 // Computer-driven sample cars round the sample circuit on the simple model: they leave the
 // grid at the green, follow the racing line, brake for the corners and stay on the track; one
-// whose brakes fail at speed pulls off to the edge without sliding.
+// whose brakes fail at speed pulls off to the edge without sliding; one whose engine fails at
+// speed rolls off the driving line, and the car behind goes by it.
 #include "app/support/SampleTrackRace.h"
 
 #include "app/slots/Slot.h"
@@ -20,6 +21,9 @@ namespace
 
 class DriverDrivingTest : public test::SampleTrackRace
 {
+protected:
+    // How far along the lap from the line the car at mapped index is, laps included, m.
+    float Along(int32_t index) const { return Driven(index) + mStartDist[index]; }
 };
 
 TEST_F(DriverDrivingTest, ACarDrivesALapOnTheTrack)
@@ -84,6 +88,62 @@ TEST_F(DriverDrivingTest, ACarWhoseBrakesFailAtSpeedPullsOffToTheEdgeWithoutSlid
     // Off the driving line, nearer the edge it pulled off to than the line.
     EXPECT_GT(across * edge, 0.0f);
     EXPECT_GT(std::fabs(across), 0.5f * std::fabs(edge));
+    v.mFailureState = 0;
+}
+
+// A car whose gearbox jams at racing speed rolls on once its driver has stopped its engine,
+// leaves the driving line for the edge of the road and comes to rest there, and the car
+// following it goes by at speed. Its brakes clamped on as its engine stopped, it stood within
+// 3 s on the driving line, in the way of the cars behind, until race control removed it 20 s
+// later.
+TEST_F(DriverDrivingTest, ACarThatBreaksDownAtSpeedLeavesTheLineAndTheCarBehindGoesBy)
+{
+    StartField(2, 3);
+    Run(1.0f);
+    GoGreen();
+    Slot& slot = gSlots[0];
+    Vehicle& v = slot.mVehicle;
+    Vehicle& behind = gSlots[1].mVehicle;
+    // At speed on the driving line, the other car following 12 to 150 m behind.
+    const auto cruising = [&]
+    {
+        const float gap = Along(0) - Along(1);
+        const Waypoint* c = slot.mDriver.CurrentWaypoint();
+        return c != nullptr && std::fabs(HorizontalDot(v.mPosition - c->mPathPoint, c->mPerp)) < 1.0f &&
+               v.GetSpeed() > 35.0f && v.mBrake == 0.0f && Driven(0) > 300.0f && gap > 12.0f && gap < 150.0f;
+    };
+    for (int32_t tick = 0; tick < 4000 && !cruising(); ++tick)
+        Run(0.025f);
+    ASSERT_TRUE(cruising());
+    // The gearbox's failure as it strikes; the driver's review that finds it comes at the next
+    // tick and stops the engine.
+    v.mGearboxFailed = 1;
+    v.mFailureState = 1;
+    slot.mDriver.mNextQuarterReview = slot.mDriver.mTickTime;
+    // The slowest the car behind goes within 50 m of it, until it is 20 m past.
+    float slowest = behind.GetSpeed();
+    const auto step = [&]
+    {
+        Run(0.025f);
+        if (Along(0) - Along(1) < 50.0f && Along(1) < Along(0) + 20.0f)
+            slowest = std::min(slowest, behind.GetSpeed());
+    };
+    const float from = Along(0);
+    for (int32_t tick = 0; tick < 2400 && v.GetSpeed() > 0.5f; ++tick)
+        step();
+    const float rolled = Along(0) - from;
+    EXPECT_LT(v.GetSpeed(), 0.5f);
+    const Waypoint* w = slot.mDriver.CurrentWaypoint();
+    ASSERT_NE(w, nullptr);
+    const float across = HorizontalDot(v.mPosition - w->mPathPoint, w->mPerp);
+    // Clear of a car passing on the driving line: its own half width and the other's.
+    EXPECT_GT(std::fabs(across), 2.0f) << "stood " << across << " m across, " << rolled << " m on";
+    // The car behind goes by it, at no less than a slow bend's speed.
+    for (int32_t tick = 0; tick < 1200 && Along(1) < Along(0) + 20.0f; ++tick)
+        step();
+    EXPECT_GT(Along(1), Along(0) + 20.0f);
+    EXPECT_GT(slowest, 15.0f);
+    v.mGearboxFailed = 0;
     v.mFailureState = 0;
 }
 
