@@ -11,6 +11,7 @@
 #include "engine/graphics/zelkVideo.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,8 +82,20 @@ void Options_BinkAnimation::OpenVideo()
             polygon->SetOwnSurfaceSize(width, height);
             if (Options_SourceSurface* surface = polygon->GetSurface())
             {
-                surface->mUExtent = static_cast<float>(mVideo->GetWidth()) / static_cast<float>(width);
-                surface->mVExtent = static_cast<float>(mVideo->GetHeight()) / static_cast<float>(height);
+                // The texture (the gizmo's size rounded up to powers of two) holds the frame
+                // at its top left, copied 1:1 and clipped to it; the polygon takes the
+                // surface's size when it binds. So the surface keeps the gizmo's size and its
+                // extents cover the frame's texels alone: sized by the texture, with extents of
+                // the movie over the gizmo, the polygon reached past the gizmo, black beyond
+                // the frame.
+                const int32_t textureWidth = OptionsTextureSide(width);
+                const int32_t textureHeight = OptionsTextureSide(height);
+                surface->mWidth = width;
+                surface->mHeight = height;
+                surface->mUExtent = static_cast<float>(std::min(mVideo->GetWidth(), textureWidth)) /
+                                    static_cast<float>(textureWidth);
+                surface->mVExtent = static_cast<float>(std::min(mVideo->GetHeight(), textureHeight)) /
+                                    static_cast<float>(textureHeight);
             }
         }
     }

@@ -1,9 +1,12 @@
 // The way to host a game as a player takes it, up to the session's settings, without hosting:
-// each setting shows the arrows that step it.
+// each setting shows the arrows that step it, beside the icon of the circuit chosen.
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_PictureFrames.h"
+#include "app/ui/Options_SourceSurface.h"
 #include "app/ui/Options_SpinBox.h"
+#include "app/ui/Options_StaticPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,7 @@ protected:
 // view step them, as the arrows of every other options page do.
 TEST_F(MultiplayerJourneyTest, TheHostsSessionSettingsStepByTheirArrows)
 {
-    std::string difficulty, cockpit;
+    std::string difficulty, cockpit, circuitIcon;
     mScript.Click("RACE")
         .WaitForPage("GAME MODE", 60)
         .Click("ONLINE")
@@ -56,6 +59,10 @@ TEST_F(MultiplayerJourneyTest, TheHostsSessionSettingsStepByTheirArrows)
             [&] {
                 difficulty = SettingValue("MPRULESSETTINGS DIFFICULTY");
                 cockpit = SettingValue("MPRULESSETTINGS FORCE COCKPIT VIEW");
+                auto* icon =
+                    dynamic_cast<Options_StaticPicture*>(gOptionsObjectPtr->FindGizmo("MPRULESSETTINGS CIRCUIT ICON"));
+                Options_PictureFrames* picture = icon != nullptr ? icon->GetPicture() : nullptr;
+                circuitIcon = picture != nullptr && picture->mSurface != nullptr ? picture->mSurface->mName.c_str() : "";
             })
         .Press(test::MenuScript::kEscape)
         .WaitForPage("SELECTCIRCUITPAGE", 60)
@@ -64,6 +71,7 @@ TEST_F(MultiplayerJourneyTest, TheHostsSessionSettingsStepByTheirArrows)
     EXPECT_EQ(mScript.Failure(), "");
     EXPECT_EQ(difficulty, "SEMI-PRO");
     EXPECT_EQ(cockpit, "YES");
+    EXPECT_NE(circuitIcon.find("2006_EastmoorIcon.tga"), std::string::npos) << "the hosted circuit's icon: " << circuitIcon;
 }
 
 } // namespace

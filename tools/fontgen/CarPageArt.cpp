@@ -4,6 +4,7 @@
 #include "engine/device/zelkImageWriter.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace fontgen
 {
@@ -20,15 +21,16 @@ constexpr int32_t kMaskHeight = 400;
 struct TeamBanner
 {
     const char* path;
-    uint32_t colour; // 0xRRGGBB
+    const char* manufacturer; // null: the banner of a car without one
+    uint32_t colour;          // 0xRRGGBB
 };
 
 constexpr TeamBanner kBanners[] = {
-    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AurelMainBK.DDS", 0xB02030},
-    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/BrennaMainBK.DDS", 0x208040},
-    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/CorvidMainBK.DDS", 0x2040A0},
-    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/DunmoreMainBK.DDS", 0xD08020},
-    {"UIData/Menu/Common/DFMainBk.DDS", 0x505860},
+    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AurelMainBK.DDS", "Aurel", 0xB02030},
+    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/BrennaMainBK.DDS", "Brenna", 0x208040},
+    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/CorvidMainBK.DDS", "Corvid", 0x2040A0},
+    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/DunmoreMainBK.DDS", "Dunmore", 0xD08020},
+    {"UIData/Menu/Common/DFMainBk.DDS", nullptr, 0x505860},
 };
 
 // The team's colour with a light stripe across and a dark edge below.
@@ -48,6 +50,16 @@ uint32_t White(int32_t, int32_t, uint32_t)
 }
 
 } // namespace
+
+uint32_t ManufacturerColour(const std::string& manufacturer)
+{
+    for (const TeamBanner& banner : kBanners)
+    {
+        if (banner.manufacturer == nullptr || manufacturer == banner.manufacturer)
+            return banner.colour;
+    }
+    return kBanners[std::size(kBanners) - 1].colour;
+}
 
 std::vector<TvContentFile> MakeCarPageArt()
 {

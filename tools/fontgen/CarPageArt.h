@@ -6,6 +6,7 @@
 
 #include "tools/fontgen/TvContent.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace fontgen
 {
 
 std::vector<TvContentFile> MakeCarPageArt();
+// The team colour of a manufacturer's banner (0xRRGGBB); a car without one has the grey of its
+// fallback banner.
+uint32_t ManufacturerColour(const std::string& manufacturer);
 // Writes them under root/content; false when one could not be written.
 bool WriteCarPageArt(const std::string& root);
 

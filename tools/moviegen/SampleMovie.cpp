@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -151,6 +152,31 @@ std::vector<uint8_t> SampleMovieFrame(int32_t k)
     return frame;
 }
 
+std::vector<uint8_t> BackgroundMovieFrame(int32_t k)
+{
+    std::vector<uint8_t> frame(static_cast<size_t>(kSampleMovieWidth) * kSampleMovieHeight * 4);
+    for (int32_t y = 0; y < kSampleMovieHeight; ++y)
+    {
+        for (int32_t x = 0; x < kSampleMovieWidth; ++x)
+        {
+            // Shown at 16 times its size behind a 1024 x 768 page: the menus' dark title band
+            // with a light line under it and the buttons' panel on the left, over bands that
+            // move a pixel a frame.
+            uint8_t grey = ((x + y + k) / 6) % 2 == 0 ? 48 : 64;
+            if (y < 6)
+                grey = 24;
+            else if (y == 6)
+                grey = 200;
+            else if (x >= 4 && x < 24 && y >= 10 && y < 40)
+                grey = 80;
+            uint8_t* pixel = frame.data() + (static_cast<size_t>(y) * kSampleMovieWidth + x) * 4;
+            pixel[0] = pixel[1] = pixel[2] = grey;
+            pixel[3] = 0xFF;
+        }
+    }
+    return frame;
+}
+
 std::vector<int16_t> SampleMovieSound(int32_t frames)
 {
     const int32_t count = kSampleMovieSoundRate / kSampleMovieRate * frames;
@@ -163,7 +189,7 @@ std::vector<int16_t> SampleMovieSound(int32_t frames)
     return samples;
 }
 
-bool WriteSampleMovie(const std::string& path, std::string* error, int32_t frames)
+bool WriteSampleMovie(const std::string& path, std::string* error, int32_t frames, const SampleMovieLook& look)
 {
     Writer writer;
     if (avformat_alloc_output_context2(&writer.format, nullptr, "matroska", path.c_str()) < 0 ||
@@ -209,12 +235,14 @@ bool WriteSampleMovie(const std::string& path, std::string* error, int32_t frame
     if (av_frame_get_buffer(frame, 0) < 0 || av_channel_layout_copy(&block->ch_layout, &sound->ch_layout) < 0 ||
         av_frame_get_buffer(block, 0) < 0)
         return Fail(error, "out of memory");
-    const std::vector<int16_t> samples = SampleMovieSound(frames);
+    std::vector<int16_t> samples = SampleMovieSound(frames);
+    if (!look.tone)
+        std::fill(samples.begin(), samples.end(), int16_t{0});
     for (int32_t k = 1; k <= frames; ++k)
     {
         if (av_frame_make_writable(frame) < 0 || av_frame_make_writable(block) < 0)
             return Fail(error, "out of memory");
-        const std::vector<uint8_t> pixels = SampleMovieFrame(k);
+        const std::vector<uint8_t> pixels = look.frameAt(k);
         for (int32_t row = 0; row < kSampleMovieHeight; ++row)
         {
             std::memcpy(frame->data[0] + static_cast<ptrdiff_t>(row) * frame->linesize[0],

@@ -31,9 +31,6 @@ constexpr float kWiperHead = -0.69f;
 // Spectators stand this far to the left of the straight, at these centre-line points.
 constexpr double kSpectatorOffset = 22.0;
 constexpr size_t kSpectatorPoints[] = {8, 11, 14, 17, 20, 23};
-// The circuit's marshal posts, and how far they stand beyond the track's edge.
-constexpr size_t kMarshalPosts = 6;
-constexpr double kMarshalSetBack = 6.0;
 
 // The flag marshal: a hip, a spine with the head and both arms, a flag in each hand; the idle
 // motion, and the flag waved overhead by the arm nearer the track, the right one for a marshal
@@ -125,17 +122,16 @@ std::string MarshalPosts(const SampleCircuit& circuit)
             lap.push_back(&point);
     std::string text = "\nMOTIONS=MARSHAL\n{\n  FILES=FLAGMARSHAL_IDLE.FXM|FLAGMARSHAL_WAVE_LEFT.FXM|"
                        "FLAGMARSHAL_WAVE_RIGHT.FXM\n}\n";
-    for (size_t post = 0; post < kMarshalPosts && lap.size() > 2; ++post)
+    for (size_t post = 0; post < kSampleMarshalPosts && lap.size() > 2; ++post)
     {
-        const size_t i =
-            std::clamp<size_t>(lap.size() * (2 * post + 1) / (2 * kMarshalPosts), 1, lap.size() - 2);
+        const size_t i = SampleMarshalPostPoint(post, lap.size());
         const CentrePoint& at = *lap[i];
         const double tx = lap[i + 1]->x - lap[i - 1]->x;
         const double tz = lap[i + 1]->z - lap[i - 1]->z;
         const double length = std::hypot(tx, tz);
         // Left of travel, then right.
         const double side = post % 2 == 0 ? 1.0 : -1.0;
-        const double offset = (post % 2 == 0 ? at.left : at.right) + kMarshalSetBack;
+        const double offset = (post % 2 == 0 ? at.left : at.right) + kSampleMarshalSetBack;
         const double nx = -tz / length * side;
         const double nz = tx / length * side;
         char object[512];
@@ -149,6 +145,11 @@ std::string MarshalPosts(const SampleCircuit& circuit)
 }
 
 } // namespace
+
+size_t SampleMarshalPostPoint(size_t post, size_t lapPoints)
+{
+    return std::clamp<size_t>(lapPoints * (2 * post + 1) / (2 * kSampleMarshalPosts), 1, lapPoints - 2);
+}
 
 std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix)
 {

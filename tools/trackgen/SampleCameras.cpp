@@ -27,6 +27,13 @@ constexpr double kStandReach = 0.9;
 constexpr double kCameraHeight = 6.0;
 // How far beyond the drivable edge a camera stands, m.
 constexpr double kCameraSetback = 15.0;
+// The first marshal post's camera: how far past the post it stands, how much further from the
+// track than the marshal and how high, and how far before the post the stretch it covers is
+// centred, m.
+constexpr double kPostCameraAhead = 30.0;
+constexpr double kPostCameraSetback = 2.0;
+constexpr double kPostCameraHeight = 2.5;
+constexpr double kPostCameraLead = 40.0;
 
 struct CameraSpot
 {
@@ -34,10 +41,10 @@ struct CameraSpot
     double cx, cy, cz; // the centre line point it covers, world
 };
 
-// The point of the lap at fraction f, with the camera beside it on the right of travel.
-CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
+// A camera beside point i of the lap, side metres from the centre line on the cameras' side
+// and height above the track, covering that point.
+CameraSpot SpotBeside(const std::vector<CentrePoint>& lap, size_t i, double side, double height)
 {
-    const size_t i = static_cast<size_t>(fraction * static_cast<double>(lap.size())) % lap.size();
     const CentrePoint& p = lap[i];
     const CentrePoint& q = lap[(i + 1) % lap.size()];
     double dx = q.x - p.x;
@@ -47,8 +54,14 @@ CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
     dz /= length;
     // The right of travel with y up and travel along (dx, dz) is (-dz, dx) turned: (dz, -dx)
     // points left, so the right is its negation.
-    const double side = p.right + kCameraSetback;
-    return {p.x - dz * side, p.y + kCameraHeight, p.z + dx * side, p.x, p.y, p.z};
+    return {p.x - dz * side, p.y + height, p.z + dx * side, p.x, p.y, p.z};
+}
+
+// The point of the lap at fraction f, with the camera beside it on the right of travel.
+CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
+{
+    const size_t i = static_cast<size_t>(fraction * static_cast<double>(lap.size())) % lap.size();
+    return SpotBeside(lap, i, lap[i].right + kCameraSetback, kCameraHeight);
 }
 
 void Line(std::string& text, const char* format, double a, double b, double c)
@@ -118,6 +131,32 @@ std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
         }
         text += "}\n";
         ++number;
+    }
+    // The first marshal post's camera: past the post, a little further from the track than its
+    // marshal and at a man's height, it looks back at the cars coming up to the post with the
+    // marshal in the near side of the picture, waving the post's flag (the yellow of a car
+    // stopped beyond the post, or on the grid on the opening lap). It takes over from the
+    // stations either side while the car is nearer the point kPostCameraLead before the post
+    // than theirs; it does not zoom, so the marshal stays in the picture.
+    if (lap.size() > 2)
+    {
+        const size_t post = SampleMarshalPostPoint(0, lap.size());
+        double lapLength = 0.0;
+        for (size_t i = 0; i < lap.size(); ++i)
+            lapLength += std::hypot(lap[(i + 1) % lap.size()].x - lap[i].x, lap[(i + 1) % lap.size()].z - lap[i].z);
+        const double spacing = lapLength / static_cast<double>(lap.size());
+        const size_t ahead = (post + static_cast<size_t>(kPostCameraAhead / spacing)) % lap.size();
+        const size_t lead = (post + lap.size() - static_cast<size_t>(kPostCameraLead / spacing)) % lap.size();
+        // On the marshal's side, the side of the trackside cameras, beyond the edge there by
+        // the marshal's own rule.
+        const CameraSpot spot =
+            SpotBeside(lap, ahead, lap[ahead].left + kSampleMarshalSetBack + kPostCameraSetback, kPostCameraHeight);
+        const CentrePoint& covered = lap[lead];
+        text += "TrackingCam=Post1\n{\n";
+        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -spot.x, -spot.y, -spot.z);
+        Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -covered.x, -covered.y, -covered.z);
+        text += "  ActivationRadius=(150)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n  TrackingRate=(4)\n"
+                "  Flags1=(0)\n}\n";
     }
     return text;
 }

@@ -1,5 +1,6 @@
 // The sample circuit's trackside cameras, placed from its centre line: three fixed cameras
-// and three that follow the car, one of them travelling a six-point path beside the track.
+// and twelve that follow the car, one of them travelling a six-point path beside the track,
+// and one that follows the car past the first marshal post from just behind its marshal.
 // Written as the track's camera file (the scene's name with ".CAM").
 #pragma once
 

@@ -21,6 +21,7 @@
 #include "app/effects/TerrainMaterial.h"
 #include "engine/graphics/zelkScene.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ struct CentrePoint
     float left;
     float right;
 };
+
+// The circuit's flag marshal posts: one in each sixth of the lap, beside the track on alternate
+// sides (the first on the left of travel), this far beyond its edge, m.
+inline constexpr size_t kSampleMarshalPosts = 6;
+inline constexpr double kSampleMarshalSetBack = 6.0;
+// The point of a lap of lapPoints centre-line points that a post stands beside.
+size_t SampleMarshalPostPoint(size_t post, size_t lapPoints);
 
 // Code-built meshes for files: the mesh's last section takes the material, or a new section
 // does when the material differs, its file index the material's place in MeshMaterials.

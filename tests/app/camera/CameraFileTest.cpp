@@ -386,7 +386,8 @@ TEST_F(CameraFileTest, TheSampleCameraFilesLoadWhole)
     ASSERT_EQ(0, fixed.Load(track.c_str()));
     ASSERT_EQ(0, tracking.Load(track.c_str()));
     EXPECT_EQ(3, fixed.GetCount());
-    ASSERT_EQ(12, tracking.GetCount());
+    // Twelve stations round the lap and the first marshal post's camera.
+    ASSERT_EQ(13, tracking.GetCount());
     EXPECT_EQ(6, static_cast<const TrackingCam&>(*tracking.GetCamera(0)).mPath.GetCount());
 }
 

@@ -107,12 +107,14 @@ TEST_F(OptionsBinkAnimationTest, TheMovieGetsABlankSurfaceOfTheRoundedSizeShared
     ASSERT_NE(surface, nullptr);
     EXPECT_STREQ(surface->mName.c_str(), "binkASurf_512_256");
     EXPECT_EQ(second->GetPolygon(0)->GetSurface(), surface);
-    // The movie's size over the rectangle's: 64 / 320 and 48 / 240 (the second gizmo's
-    // opening wrote its own: 64 / 300, 48 / 200).
+    // The movie's texels of the 512 x 256 texture, 64 / 512 and 48 / 256, over the rectangle's
+    // own size, 320 x 240 (the second gizmo's opening wrote its own size, 300 x 200).
     first->CloseVideo();
     first->OnPageEnter();
-    EXPECT_FLOAT_EQ(surface->mUExtent, 0.2f);
-    EXPECT_FLOAT_EQ(surface->mVExtent, 0.2f);
+    EXPECT_FLOAT_EQ(surface->mUExtent, 0.125f);
+    EXPECT_FLOAT_EQ(surface->mVExtent, 0.1875f);
+    EXPECT_EQ(surface->mWidth, 320);
+    EXPECT_EQ(surface->mHeight, 240);
 
     // The first frame falls due at once and is drawn through the polygon.
     test::RecordingDevice::Calls().clear();

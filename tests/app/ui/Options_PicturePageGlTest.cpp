@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -141,6 +142,54 @@ TEST(OptionsPicturesOnGl, APageWithAPictureA3DViewAndAMovieFrameMatchesItsGolden
     }
     gOptionsCanvas.Release();
     gMenuSceneFile = "";
+}
+
+// A movie gizmo whose sides are no powers of two (192 x 144, the movie 64 x 48) shows the movie
+// over its own rectangle and nothing beyond it: the polygon took the size of the texture behind
+// it (256 x 256), black past the movie's right and bottom edges.
+TEST(OptionsPicturesOnGl, AMovieFillsItsOwnRectangleWhateverItsSize)
+{
+    test::EngineOnGl gl;
+    std::string reason;
+    if (!gl.Start(1024, 768, 0xFF182028, {"MovieFiles"}, &reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
+    std::filesystem::create_directories(gl.mFolder / "UIData/Movies");
+    std::filesystem::copy(gl.mFolder / "MovieFiles/PreRace.bik", gl.mFolder / "UIData/Movies/PreRace.bik");
+    gVidMan.SetScreenSize(1024, 768);
+    zelkFileLocator::AddSearchPath("UIData", 0);
+    gOptionsCanvas.Create();
+    {
+        OptionsScreens menus;
+        Options_Layer* layer = test::AddMenuLayer(menus, "MAIN");
+        Options_Page* page = test::AddMenuPage(*layer, "PAGE");
+        menus.GoToPage(page, false, false);
+        auto* movie = new Options_BinkAnimation;
+        movie->SetRect(100, 243, 600, 791);
+        menus.AddGizmoToPage(movie, layer, page);
+        movie->SetCaption1("PreRace.bik");
+        menus.UpdatePages();
+        ASSERT_NE(movie->GetVideo(), nullptr);
+        gl.mScene->Render(0);
+        gl.mScene->GetView(0, 0)->SetActive(0);
+        gZELK->mGDev->BeginScene();
+        EXPECT_EQ(menus.Draw(), 0);
+        gZELK->mGDev->EndScene();
+        const test::PngImage shot = gl.Shot();
+        const auto at = [&shot](uint32_t x, uint32_t y) { return shot.pixels[y * shot.width + x]; };
+        const uint32_t clear = at(1000, 700);
+        // The frame's own colour in its corners (its number stands in the middle).
+        EXPECT_EQ(at(786, 238), at(604, 104)) << "the movie reaches the rectangle's bottom right";
+        EXPECT_NE(at(604, 104), clear);
+        for (const auto& [x, y] : {std::pair{800u, 120u}, std::pair{650u, 252u}, std::pair{800u, 252u}})
+            EXPECT_EQ(at(x, y), clear) << "nothing drawn at " << x << "," << y << ", past the rectangle";
+        movie->OnPageLeave();
+        menus.FreeAll();
+    }
+    gOptionsCanvas.Release();
 }
 
 } // namespace

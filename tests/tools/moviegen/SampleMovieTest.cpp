@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,35 @@ TEST(SampleMovie, EveryFrameDecodesAsDrawn)
         std::unique_ptr<platform::MovieDecoder> fromMemory = platform::CreateMovieDecoder();
         ASSERT_TRUE(fromMemory->OpenMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0)) << path;
         ExpectEveryFrame(*fromMemory, path + " in memory");
+    }
+}
+
+// The menus' movies as shipped: the circuit's and the team's are the numbered pictures a second
+// long; the background's every frame is its grey picture.
+TEST(SampleMovie, TheMenusMoviesDecodeAsDrawn)
+{
+    const std::string movies = std::string(CHICANE_SOURCE_DIR) + "/content/UIData/Movies/";
+    struct Shipped
+    {
+        const char* file;
+        std::vector<uint8_t> (*frameAt)(int32_t k);
+    };
+    for (const Shipped& shipped : {Shipped{"2006_Eastmoor.bik", &moviegen::SampleMovieFrame},
+                                   Shipped{"TeamMain.bik", &moviegen::SampleMovieFrame},
+                                   Shipped{"TeamBackground.bik", &moviegen::BackgroundMovieFrame}})
+    {
+        std::unique_ptr<platform::MovieDecoder> movie = platform::CreateMovieDecoder();
+        ASSERT_TRUE(movie->Open((movies + shipped.file).c_str(), 0)) << shipped.file << ": " << movie->GetError();
+        const platform::MovieSummary summary = movie->GetSummary();
+        ASSERT_EQ(summary.frameCount, moviegen::kSampleMovieRate) << shipped.file;
+        std::vector<uint8_t> pixels(static_cast<size_t>(summary.width) * summary.height * 4);
+        for (int32_t k = 1; k <= summary.frameCount; ++k)
+        {
+            movie->DoFrame();
+            movie->CopyToBuffer(pixels.data(), summary.width * 4, summary.height, 0, 0, kCopyBGRA);
+            EXPECT_EQ(pixels, shipped.frameAt(k)) << shipped.file << " frame " << k;
+            movie->NextFrame();
+        }
     }
 }
 

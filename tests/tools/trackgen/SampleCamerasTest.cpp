@@ -4,6 +4,7 @@
 
 #include "app/camera/StaticCameraManager.h"
 #include "app/camera/TrackingCameraManager.h"
+#include "platform/DataPath.h"
 #include "support/FileBytes.h"
 #include "tools/trackgen/SampleCircuit.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,64 @@ TEST(SampleCamerasTest, AStandsReachLiesInItsPicture)
         const float halfView = 0.5f * std::min(stand.mLook.fov[0], stand.mLook.fov[1]) * 3.14159265f / 180.0f;
         EXPECT_LE(edge, halfView) << stand.mName << ": the reach of " << radius << " m at " << distance
                                   << " m off";
+    }
+}
+
+
+// The first marshal post's position in the shipped objects file: the first flag marshal's POS.
+Vector3 FirstMarshal()
+{
+    const std::string text = test::ReadAll(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/Eastmoor/2006_Eastmoor.ani");
+    const size_t object = text.find("OBJECT=FLAGMARSHAL");
+    const size_t pos = text.find("POS=(", object);
+    Vector3 at{};
+    EXPECT_NE(object, std::string::npos);
+    EXPECT_EQ(std::sscanf(text.c_str() + pos, "POS=(%f,%f,%f)", &at.x, &at.y, &at.z), 3);
+    return at;
+}
+
+// A car coming up to the first marshal post is watched by the post's camera, which holds the
+// marshal in its picture as it follows the car: the yellow of a car stopped beyond the post, or
+// of one stopped on the grid on the opening lap, is seen waved beside the cars that come up.
+TEST(SampleCamerasTest, TheFirstPostsCameraHoldsItsMarshalAsCarsComeUpToThePost)
+{
+    qorv::StaticCameraManager stands;
+    qorv::TrackingCameraManager tracking;
+    ASSERT_EQ(0, stands.Load(ShippedCameraFile().c_str()));
+    ASSERT_EQ(0, tracking.Load(ShippedCameraFile().c_str()));
+    int32_t postCamera = -1;
+    for (int32_t i = 0; i < tracking.GetCount(); ++i)
+    {
+        if (platform::EqualsNoCase(tracking.GetCamera(i)->GetName().c_str(), "Post1"))
+            postCamera = i;
+    }
+    ASSERT_GE(postCamera, 0) << "a tracking camera at the first post, among " << tracking.GetCount() << ", the last " << tracking.GetCamera(tracking.GetCount() - 1)->GetName();
+    const qorv::StaticCam& camera = *tracking.GetCamera(postCamera);
+    const Vector3 eye{-camera.mKeys.position[0], -camera.mKeys.position[1], -camera.mKeys.position[2]};
+    // The marshal's chest.
+    const Vector3 marshal = FirstMarshal() + Vector3{0.0f, 1.3f, 0.0f};
+    const tools::SampleCircuit circuit;
+    std::vector<tools::CentrePoint> lap;
+    for (const tools::CentrePoint& point : circuit.CentreLine())
+    {
+        if (point.branch == 0)
+            lap.push_back(point);
+    }
+    const size_t post = tools::SampleMarshalPostPoint(0, lap.size());
+    const float halfView = 0.5f * std::min(camera.mLook.fov[0], camera.mLook.fov[1]) * 3.14159265f / 180.0f;
+    // The centre line from 50 m to 20 m before the post (a point every 10 m).
+    for (size_t back = 5; back >= 2; --back)
+    {
+        const tools::CentrePoint& at = lap[post - back];
+        const Vector3 car{at.x, at.y, at.z};
+        EXPECT_EQ(tracking.FindBestCamera(car).index, postCamera) << back * 10 << " m before the post";
+        EXPECT_LT(tracking.FindBestCamera(car).value, stands.FindBestCamera(car).value);
+        const Vector3 toCar = car - eye;
+        const Vector3 toMarshal = marshal - eye;
+        const float cosine = (toCar.x * toMarshal.x + toCar.y * toMarshal.y + toCar.z * toMarshal.z) /
+                             (toCar.Length() * toMarshal.Length());
+        EXPECT_LT(std::acos(std::clamp(cosine, -1.0f, 1.0f)), halfView) << "the marshal in the picture of a car "
+                                                                         << back * 10 << " m before the post";
     }
 }
 

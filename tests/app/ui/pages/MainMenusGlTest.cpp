@@ -30,11 +30,13 @@
 #include "app/support/SampleContent.h"
 #include "app/ui/APP_MPGameInfo.h"
 #include "app/ui/APP_ModelViewer.h"
+#include "app/ui/Options_BinkAnimation.h"
 #include "app/ui/Options_3DObjectGizmo.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_OSC_Reader.h"
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_SelectBox.h"
+#include "app/ui/Options_StaticPicture.h"
 #include "app/ui/StartMenus.h"
 #include "app/ui/pages/AppGizmoFactory.h"
 #include "app/ui/pages/AppOptionsScreens.h"
@@ -62,6 +64,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -81,9 +84,22 @@ struct PageSetting
     std::function<void(const test::EngineOnGl&)> prepare;
     // Checks of the page before the picture.
     std::function<void(AppOptionsScreens&)> check;
+    // Checks of the page once drawn (the pictures that load as they are drawn).
+    std::function<void(AppOptionsScreens&)> drawnCheck;
     int32_t frames = 0;
     double frameSeconds = 0.05;
 };
+
+// Whether each named picture gizmo of the page shows a picture.
+void ExpectPicturesShown(AppOptionsScreens& menus, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        auto* picture = dynamic_cast<Options_StaticPicture*>(menus.FindGizmo(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_NE(picture->GetPicture(), nullptr) << name;
+    }
+}
 
 void DrawShippedPage(const char* menuFile, const char* page, const char* golden, const char* kept,
                      const PageSetting& setting = {})
@@ -128,6 +144,8 @@ void DrawShippedPage(const char* menuFile, const char* page, const char* golden,
         gZELK->mGDev->BeginScene();
         EXPECT_EQ(menus.Draw(), 0);
         gZELK->mGDev->EndScene();
+        if (setting.drawnCheck)
+            setting.drawnCheck(menus);
         test::ExpectMatchesGolden(gl.Shot(), golden, kept);
         menus.FreeAll();
         gOptionsObjectPtr = previous;
@@ -148,9 +166,33 @@ TEST(MainMenusOnGl, TheTimeTrialEscapeMenuMatchesItsGoldenImage)
                     "TimeTrialEscapeMenu-drawn.png");
 }
 
+// Behind the buttons, the background movie's first picture in the green of the player's Brenna.
 TEST(MainMenusOnGl, TheMainMenuMatchesItsGoldenImage)
 {
-    DrawShippedPage("UIData\\MainMenus.mnu", "MAIN MENU", "app/ui/pages/MainMenu.png", "MainMenu-drawn.png");
+    const std::string vehicleFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    PageSetting setting;
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared"};
+    setting.prepare = [](const test::EngineOnGl&)
+    {
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        const VehData* car = nullptr;
+        for (int32_t i = 0; i < gVehMan.NumVehicles() && car == nullptr; ++i)
+        {
+            if (platform::EqualsNoCase(gVehMan.GetVehicle(i)->mManufacturer, "Brenna"))
+                car = gVehMan.GetVehicle(i);
+        }
+        ASSERT_NE(car, nullptr);
+        gPlrFile.DRIVER_vehicle_file.Set(car->mFilePath.c_str());
+    };
+    setting.check = [](AppOptionsScreens& menus)
+    {
+        const Options_Gizmo* movie = menus.FindGizmo("TEAM BACKGROUND");
+        ASSERT_NE(movie, nullptr);
+        EXPECT_TRUE(movie->CoversBackground());
+    };
+    DrawShippedPage("UIData\\MainMenus.mnu", "MAIN MENU", "app/ui/pages/MainMenu.png", "MainMenu-drawn.png", setting);
+    gVehMan.LoadVehicles(nullptr, 0);
+    gPlrFile.DRIVER_vehicle_file.Set(vehicleFile.c_str());
 }
 
 // The page's title names the current game mode: practice here.
@@ -183,7 +225,8 @@ public:
     {
         for (size_t f = 0; f < std::size(kFolders); ++f)
             mSaved[f] = gConfig.GetFolder(kFolders[f]);
-        mSetting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor"};
+        mSetting.content = {"UIData", "GameData/SIM_OFFICIAL.gdb", "GameData/Locations/Eastmoor",
+                            "GameData/Locations/LocationsBanner.tga"};
         mSetting.prepare = [](const test::EngineOnGl&)
         {
             gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
@@ -216,6 +259,15 @@ private:
 TEST(MainMenusOnGl, TheTrackPageMatchesItsGoldenImage)
 {
     SampleCircuitPage circuit;
+    // The circuit's icon, banners and movie beside its map.
+    circuit.mSetting.check = [](AppOptionsScreens& menus)
+    {
+        auto* movie = dynamic_cast<Options_BinkAnimation*>(menus.FindGizmo("TRACK MOVIE"));
+        ASSERT_NE(movie, nullptr);
+        EXPECT_NE(movie->GetVideo(), nullptr) << "2006_Eastmoor.bik";
+    };
+    circuit.mSetting.drawnCheck = [](AppOptionsScreens& menus)
+    { ExpectPicturesShown(menus, {"TRACK ICON", "TRACK BANNER", "VENUES BANNER"}); };
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCIRCUITPAGE", "app/ui/pages/TrackPage.png", "TrackPage-drawn.png",
                     circuit.mSetting);
 }
@@ -279,6 +331,15 @@ TEST(MainMenusOnGl, TheCarPageMatchesItsGoldenImage)
         auto* banner = dynamic_cast<Options_TeamThemeMainBackground*>(menus.FindGizmo("TEAM BANNER"));
         ASSERT_NE(banner, nullptr);
         EXPECT_NE(banner->GetPicture(), nullptr) << "the Dunmore banner";
+        // The team's movie beside the pictures under the panels.
+        auto* movie = dynamic_cast<Options_BinkAnimation*>(menus.FindGizmo("TEAM MOVIE"));
+        ASSERT_NE(movie, nullptr);
+        EXPECT_NE(movie->GetVideo(), nullptr);
+    };
+    // The pictures under the panels, each of the Dunmore's.
+    setting.drawnCheck = [](AppOptionsScreens& menus)
+    {
+        ExpectPicturesShown(menus, {"TEAM ICON", "MAKE PICTURE", "MODEL PICTURE", "DRIVER PICTURE", "CAR CARD", "MAKE LOGO"});
     };
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCARPAGE", "app/ui/pages/CarPage.png", "CarPage-drawn.png",
                     setting);
@@ -873,7 +934,8 @@ TEST(MainMenusOnGl, TheClassPageMatchesItsGoldenImage)
     const uint32_t mask = gPlrFile.GAMEOPT_class_filter_index.Get();
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     PageSetting setting;
-    setting.content = {"UIData", "GameData/Teams", "GameData/shared", "GameData/SIM_OFFICIAL.gdb"};
+    setting.content = {"UIData", "GameData/Teams", "GameData/shared", "GameData/SIM_OFFICIAL.gdb",
+                       "GameData/TOURING NOT NotAI  NOT NotSelectable Icon.tga"};
     setting.frames = 2;
     setting.prepare = [](const test::EngineOnGl& gl)
     {
@@ -907,6 +969,9 @@ TEST(MainMenusOnGl, TheClassPageMatchesItsGoldenImage)
         ASSERT_NE(cars, nullptr);
         EXPECT_GT(cars->GetCount(), 0);
     };
+    // The icon of the field the box of the cars admitted names (the profile's rewards leave it
+    // the database's touring filter).
+    setting.drawnCheck = [](AppOptionsScreens& menus) { ExpectPicturesShown(menus, {"FIELD ICON"}); };
     DrawShippedPage("UIData\\MainMenus.mnu", "SELECTCLASSPAGE", "app/ui/pages/ClassPage.png",
                     "ClassPage-drawn.png", setting);
     gFilteredVehList.Clear();
