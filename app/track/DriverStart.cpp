@@ -200,24 +200,19 @@ void Driver::RaceStartTick()
         {
             other = &gDynMan.RASlot(AV_SAFETY_CAR);
             places = 2.0f;
-            // So too on a rolling start's formation lap: the pole car, on the grid short of the
-            // line with the safety car past it, ran at the formation speed up to the safety car,
-            // went by it in the first slow bend and led the field, the safety car falling back
-            // through it to the pit lane.
-            if (cautionLine || rollingFormation)
-            {
-                // The safety car's laps are not the car's: its point is taken on this car's lap,
-                // the shorter way round. Counted as the safety car's distance into its lap
-                // against the car's distance over all its laps, it lay always far behind, and
-                // the line's first car ran at the formation speed wherever the safety car was.
-                followsSafetyCar = true;
-                otherDistance = d + gAIDatabase.WithinHalfLap(other->mVehicle.GetTrackDistance() - kSafetyCarFollow -
-                                                vehicle.GetTrackDistance());
-            }
-            else
-            {
-                otherDistance = other->mVehicle.GetTrackDistance() - kSafetyCarFollow;
-            }
+            // So too on any formation lap: the pole car, on the grid short of the line with the
+            // safety car past it, ran at the formation speed up to the safety car, went by it in
+            // the first slow bend and led the field, the safety car falling back through it to
+            // the pit lane (a rolling start); on the grid nearer the safety car than its point,
+            // it ran up at the formation speed, 12 m/s against the safety car's 6 as it drove off
+            // its spot, and into its tail (a standing start).
+            // The safety car's laps are not the car's: its point is taken on this car's lap, the
+            // shorter way round. Counted as the safety car's distance into its lap against the
+            // car's distance over all its laps, it lay always far behind, and the line's first
+            // car ran at the formation speed wherever the safety car was.
+            followsSafetyCar = true;
+            otherDistance = d + gAIDatabase.WithinHalfLap(other->mVehicle.GetTrackDistance() - kSafetyCarFollow -
+                                                          vehicle.GetTrackDistance());
         }
         const float pathLat = aim != nullptr ? aim->mPathLat : 0.0f;
         const float v1 = 0.3f * formation;

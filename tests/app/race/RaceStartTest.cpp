@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,45 @@ TEST(RaceStartTest, ARollingStartGoesGreenWithTheFieldTwoByTwoInGridOrder)
         race.Run(1.0 / 40.0);
     ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << "no green flag in " << kLongestToGreen << " s";
     EXPECT_EQ(OutOfGridOrder(20.0f), "");
+}
+
+// A formation lap before a standing start: the pole car leaves the grid behind the safety car
+// and stays behind it as the safety car drives off its spot ahead of the grid. Nearer the safety
+// car on the grid than the point it follows, and that point taken on the safety car's lap
+// against the car's own over all laps, the pole car ran up at the formation speed, 12 m/s
+// against the safety car's 6, into its tail. The full field: with fewer cars the safety car
+// drives off soon enough that the pole car never reaches it.
+TEST(RaceStartTest, APoleCarLeavingTheGridForAFormationLapStaysBehindTheSafetyCar)
+{
+    constexpr int32_t kFullField = 104;
+    test::TempDir dir;
+    test::SampleRace race;
+    race.mContentEdits = [](const std::string& folder)
+    { ASSERT_TRUE(test::SetSampleStartMode(folder, "FormationStandingStart")); };
+    race.mPlayerStartsLast = true;
+    ASSERT_TRUE(race.Start(dir.Path() + "/content", kFullField)) << race.Error();
+    race.RestartRace(1);
+    while (gGameState.mPhase != GPHASE_FORMATION && race.Now() < kLongestToGreen)
+        race.Run(1.0 / 40.0);
+    ASSERT_EQ(gGameState.mPhase, GPHASE_FORMATION);
+    Slot* pole = nullptr;
+    for (int32_t i = 0; i < kFullField; ++i)
+        if (gDynMan.PSlot(i)->mScore.mStartPlace == 1)
+            pole = gDynMan.PSlot(i);
+    ASSERT_NE(pole, nullptr);
+    Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
+    const double start = race.Now();
+    // Centre to centre, m: more than a car's length keeps the two apart.
+    float closest = 1e9f;
+    // The first seconds off the grid, where the two come closest.
+    while (gGameState.mPhase == GPHASE_FORMATION && gSafetyCar.mDeployed && race.Now() < start + 10.0)
+    {
+        race.Run(1.0 / 40.0);
+        const Vector3 apart = safetyCar.mVehicle.mPosition - pole->mVehicle.mPosition;
+        closest = std::min(closest, std::sqrt(apart.x * apart.x + apart.z * apart.z));
+    }
+    EXPECT_GT(closest, 6.0f);
+    race.Stop();
 }
 
 // A race of cars cars from a start of race control in the start mode, the player's car on pole
