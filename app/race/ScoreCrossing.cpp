@@ -368,12 +368,14 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         AgeStopGosAtLine();
     if (gGameState.mPhase != GPHASE_FORMATION)
     {
-        // A race car whose timing begins at this line (after a rolling start, which crosses it
-        // under green with no lap run) times its first lap from the race's start, as its race
-        // time counts: timed from the line, the seconds from the green flag to the line were in
-        // the race time and in no lap, and the results did not add up.
-        const bool firstRaceLap = gGameState.IsRaceSession() && mTimingState == 0 && mLaps == 0 &&
-                                  gGameState.mPhase >= GPHASE_GREEN && gSteward.mPhaseStart <= t;
+        // After a rolling start a car's timing begins at this line, which the field crosses under
+        // green with no lap run: its first lap is timed from the race's start, as its race time
+        // counts. Timed from the line, the seconds from the green flag to the line were in the
+        // race time and in no lap, and the results did not add up. (A standing start times every
+        // car from the lights.)
+        const bool firstRaceLap = gGameState.IsRaceSession() && gGameState.IsRollingStart() &&
+                                  mTimingState == 0 && mLaps == 0 && gGameState.mPhase >= GPHASE_GREEN &&
+                                  gSteward.mPhaseStart <= t;
         mTimingState = 2;
         mLapStartET = firstRaceLap ? gSteward.mPhaseStart : t;
     }
