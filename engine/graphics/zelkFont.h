@@ -142,6 +142,10 @@ public:
 
 private:
     int32_t InitBitmap(const char* file, uint32_t textColor, uint32_t creationFlags);
+    // ReadGrid without the key colours' pass: the cells, the glyphs and the end character, with
+    // the key colours read into keys (grid, background, end). The pixels are left as they are.
+    int32_t ReadCells(void* pixels, int32_t width, int32_t height, int32_t format, int32_t coordWidth,
+                      int32_t coordHeight, uint32_t (&keys)[3]);
     // The system face of the font's name (zelkFontFace.cpp): its texture of glyphs, or with the
     // grid tool its grid image. 0, or -1 with the message.
     int32_t InitFace(int32_t height, int32_t weight, uint32_t creationFlags);

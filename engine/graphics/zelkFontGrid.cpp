@@ -46,7 +46,6 @@ public:
         std::memcpy(&value, At(x, y), static_cast<size_t>(mSize));
         return value;
     }
-    void Set(int32_t x, int32_t y, uint32_t value) { std::memcpy(At(x, y), &value, static_cast<size_t>(mSize)); }
     bool Wide() const { return mSize == 4; }
 
 private:
@@ -80,10 +79,31 @@ int32_t PowerOfTwoSide(int32_t side)
     return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(side, 1))));
 }
 
+// Key colours become transparent (zero in 32 bits, the background key in 16); in X1R5G5B5
+// every other pixel becomes opaque. The rows lie one after another, count pixels in all.
+template <typename Pixel>
+void ClearKeyColours(Pixel* pixels, size_t count, const uint32_t (&keys)[3], bool alpha1555)
+{
+    const auto grid = static_cast<Pixel>(keys[0]);
+    const auto back = static_cast<Pixel>(keys[1]);
+    const auto end = static_cast<Pixel>(keys[2]);
+    const Pixel clear = sizeof(Pixel) == 4 ? Pixel{0} : alpha1555 ? static_cast<Pixel>(back & ~kFontAlpha1555) : back;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Pixel pixel;
+        std::memcpy(&pixel, pixels + i, sizeof pixel);
+        if (pixel == grid || pixel == back || pixel == end)
+            pixel = clear;
+        else if (alpha1555)
+            pixel = static_cast<Pixel>(pixel | kFontAlpha1555);
+        std::memcpy(pixels + i, &pixel, sizeof pixel);
+    }
+}
+
 } // namespace
 
-int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t format, int32_t coordWidth,
-                           int32_t coordHeight)
+int32_t zelkFont::ReadCells(void* pixels, int32_t width, int32_t height, int32_t format, int32_t coordWidth,
+                            int32_t coordHeight, uint32_t (&keys)[3])
 {
     if (pixels == nullptr || !FontFormatKnown(format) || width < kFontSmallestSide || height < kFontSmallestSide)
     {
@@ -95,6 +115,9 @@ int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t 
     const uint32_t gridKey = image.Get(width - kFontGridKey, keyRow);
     const uint32_t backKey = image.Get(width - kFontBackgroundKey, keyRow);
     const uint32_t endKey = image.Get(width - kFontEndKey, keyRow);
+    keys[0] = gridKey;
+    keys[1] = backKey;
+    keys[2] = endKey;
 
     int32_t cellWidth = 0;
     for (int32_t x = 1; x < width && cellWidth == 0; ++x)
@@ -152,22 +175,22 @@ int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t 
         }
     }
 
-    // Key colours become transparent; in X1R5G5B5 every other pixel becomes opaque.
-    const bool alpha1555 = format == ZELK_FORMAT_X1R5G5B5;
-    const uint32_t clear = image.Wide() ? 0u : alpha1555 ? (backKey & ~kFontAlpha1555) : backKey;
-    for (int32_t y = 0; y < height; ++y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = image.Get(x, y);
-            if (pixel == gridKey || pixel == backKey || pixel == endKey)
-                image.Set(x, y, clear);
-            else if (alpha1555)
-                image.Set(x, y, pixel | kFontAlpha1555);
-        }
-    }
     if (image.Wide())
         mBackColor = 0xFF000000u;
+    return 0;
+}
+
+int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t format, int32_t coordWidth,
+                           int32_t coordHeight)
+{
+    uint32_t keys[3] = {};
+    if (ReadCells(pixels, width, height, format, coordWidth, coordHeight, keys) != 0)
+        return -1;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (format == ZELK_FORMAT_X1R5G5B5 || format == ZELK_FORMAT_R5G6B5)
+        ClearKeyColours(static_cast<uint16_t*>(pixels), count, keys, format == ZELK_FORMAT_X1R5G5B5);
+    else
+        ClearKeyColours(static_cast<uint32_t*>(pixels), count, keys, false);
     return 0;
 }
 
@@ -190,7 +213,9 @@ int32_t zelkFont::ReadGridOfFile(const char* file)
     }
     const int32_t width = decoded.info.width;
     const int32_t height = decoded.info.height;
-    return ReadGrid(decoded.pixels.data(), width, height, format, width, height);
+    // The decoded pixels are thrown away: their key colours need not be cleared.
+    uint32_t keys[3] = {};
+    return ReadCells(decoded.pixels.data(), width, height, format, width, height, keys);
 }
 
 int32_t zelkFont::InitBitmap(const char* file, uint32_t textColor, uint32_t creationFlags)
