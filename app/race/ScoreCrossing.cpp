@@ -368,8 +368,16 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         AgeStopGosAtLine();
     if (gGameState.mPhase != GPHASE_FORMATION)
     {
+        // After a rolling start a car's timing begins at this line, which the field crosses under
+        // green with no lap run: its first lap is timed from the race's start, as its race time
+        // counts. Timed from the line, the seconds from the green flag to the line were in the
+        // race time and in no lap, and the results did not add up. (A standing start times every
+        // car from the lights.)
+        const bool firstRaceLap = gGameState.IsRaceSession() && gGameState.IsRollingStart() &&
+                                  mTimingState == 0 && mLaps == 0 && gGameState.mPhase >= GPHASE_GREEN &&
+                                  gSteward.mPhaseStart <= t;
         mTimingState = 2;
-        mLapStartET = t;
+        mLapStartET = firstRaceLap ? gSteward.mPhaseStart : t;
     }
     if (IsRecordModeLap(mSlot))
         RestartAttemptAtLine(t);

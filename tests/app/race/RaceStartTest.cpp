@@ -33,6 +33,8 @@ constexpr int32_t kCars = 4;
 // Simulated seconds: the start and a lap of the sample circuit fit well within these.
 constexpr double kLongestToGreen = 240.0;
 constexpr double kLongestToFinish = 400.0;
+// One physics tick, s.
+constexpr float kPhysicsTick = 1.0f / 40.0f;
 
 // One race of the start mode on a fresh game (the game database is read once a process, so
 // each start mode has a test of its own): a formation lap behind the safety car to a start
@@ -93,6 +95,19 @@ void RaceFromTheStart(const char* mode, int32_t startMode)
 
     // The others finish their lap, and the session's end keeps the finished race.
     race.Run(30.0);
+    // Each finisher's race time is its laps' sum within a physics tick, the first lap timed from
+    // the start as the race is: a rolling start's first lap began where each car crossed the
+    // line, seconds after the green flag the race time counts from.
+    for (int32_t i = 0; i < kCars; ++i)
+    {
+        const Score& score = gDynMan.PSlot(i)->mScore;
+        if (score.mFinishStatus != FINISH_FINISHED)
+            continue;
+        float laps = 0.0f;
+        for (int32_t lap = 0; lap < score.mLaps; ++lap)
+            laps += score.GetLapTime(lap);
+        EXPECT_NEAR(score.mRaceTime, laps, kPhysicsTick) << "car " << i;
+    }
     race.Stop();
     const std::string results = test::TempDir::Read(dir.Path() + "/content/UserData/Log/Results/raceresults.txt");
     EXPECT_EQ(results.find("RaceTime=DNF"), std::string::npos) << results;
