@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         ScriptedGameRun::SetUp();
-        mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
-                                                   "Difficulty=\"0\"\n");
-        mScript.SkipIntro();
+        StartAsQuickRacePlayer();
     }
 
     // The script's last step, the main menu's EXIT, and the run.

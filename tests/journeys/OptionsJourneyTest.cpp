@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         ScriptedGameRun::SetUp();
-        mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
-                                                   "Difficulty=\"0\"\n");
-        mScript.SkipIntro();
+        StartAsQuickRacePlayer();
     }
 };
 

@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         ScriptedGameRun::SetUp();
-        mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
-                                                   "Difficulty=\"0\"\n"
-                                                   "QUICK Opponents=\"1\"\n");
-        mScript.SkipIntro();
+        StartAsQuickRacePlayer("QUICK Opponents=\"1\"\n");
     }
 
     // The main menu's way to a quick race on the sample circuit, driven.

@@ -80,6 +80,14 @@ MenuScript& ScriptedGameRun::StartTestDay()
         .WaitFor("the test day", 2, [] { return qorv::gGameState.mSession == qorv::GSESS_TESTDAY; });
 }
 
+void ScriptedGameRun::StartAsQuickRacePlayer(const std::string& moreOptions)
+{
+    mDir.Write("UserData/Evening/Evening.PLR", "Settings Type=\"2\"\n"
+                                               "Difficulty=\"0\"\n" +
+                                                   moreOptions);
+    mScript.SkipIntro();
+}
+
 bool ScriptedGameRun::RunGame(const std::function<void()>& afterLifeCycle)
 {
     using namespace qorv;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace test
 {
@@ -43,6 +44,9 @@ protected:
     // Adds to the script the main menu's way to a test day on the sample circuit: RACE,
     // PRACTICE, EASTMOOR, START, until the session is loaded and its monitor shows.
     MenuScript& StartTestDay();
+    // The profile most journeys start from: "Evening", on the quick race at the easiest level,
+    // with moreOptions (profile lines) after those, and the intro skipped.
+    void StartAsQuickRacePlayer(const std::string& moreOptions = "");
 
     TempDir mDir;
     std::unique_ptr<CurrentFolder> mCurrent;
