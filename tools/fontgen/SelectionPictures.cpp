@@ -6,6 +6,7 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "tools/fontgen/SampleFont.h"
+#include "tools/fontgen/TvContent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,22 +39,6 @@ constexpr FieldClass kFieldClasses[] = {{"CLASSIC", 0xC8A040}, {"SUPER", 0x40A0C
 constexpr const char* kAdmittedSuffix = " NOT NotAI  NOT NotSelectable ";
 // The game database's own filter, the field of every class.
 constexpr const char* kGameFilter = "TOURING";
-
-zelkImage Paint(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& colourAt)
-{
-    zelkImage image;
-    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    image.pixels.resize(static_cast<size_t>(width * height) * 4);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = colourAt(x, y);
-            std::memcpy(&image.pixels[static_cast<size_t>(y * width + x) * 4], &pixel, 4);
-        }
-    }
-    return image;
-}
 
 bool Within(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t radius)
 {
@@ -120,58 +105,74 @@ void AddCarPictures(const std::vector<SampleCarText>& cars, std::vector<Selectio
         // The card: the car on a band of its own height, one step down for each car of the team.
         const int32_t band = static_cast<int32_t>(index % 4) * 12;
         files.push_back({car.folder + car.stem + "Card.tga",
-                         Tga(Paint(128, 64, [&](int32_t x, int32_t y)
-                                   { return CarSide(x, y, colour, superTouring,
-                                                    y >= band && y < band + 10 ? kOpaque | NameColour(car.driver)
-                                                                                : 0xFF202838u); }))});
+                         Tga(FilledImage(128, 64,
+                                         [&](int32_t x, int32_t y)
+                                         {
+                                             return CarSide(x, y, colour, superTouring,
+                                                            y >= band && y < band + 10
+                                                                ? kOpaque | NameColour(car.driver)
+                                                                : 0xFF202838u);
+                                         }))});
         if (teams.insert(car.folder).second)
             files.push_back({car.folder + car.team + "Icon.tga",
-                             Tga(Paint(64, 64, [&](int32_t x, int32_t y)
-                                       {
-                                           if (!Within(x, y, 32, 32, 30))
-                                               return 0u;
-                                           return Within(x, y, 32, 32, 24) ? kOpaque | colour : kWhite;
-                                       }))});
+                             Tga(FilledImage(64, 64,
+                                             [&](int32_t x, int32_t y)
+                                             {
+                                                 if (!Within(x, y, 32, 32, 30))
+                                                     return 0u;
+                                                 return Within(x, y, 32, 32, 24) ? kOpaque | colour : kWhite;
+                                             }))});
         const std::string teamFolder = car.folder.substr(0, car.folder.size() - 1);
         const std::string makeFolder = teamFolder.substr(0, teamFolder.rfind('/') + 1);
-        const std::string makeFolderName = makeFolder.substr(0, makeFolder.size() - 1).substr(
-            makeFolder.substr(0, makeFolder.size() - 1).rfind('/') + 1);
+        const std::string makeFolderName =
+            makeFolder.substr(0, makeFolder.size() - 1)
+                .substr(makeFolder.substr(0, makeFolder.size() - 1).rfind('/') + 1);
         if (makeFolders.insert(makeFolder).second)
             files.push_back({makeFolder + makeFolderName + "Logo.tga",
-                             Tga(Paint(64, 64, [&](int32_t x, int32_t y)
-                                       {
-                                           const int32_t chevron = y - 12 - (x < 32 ? x : 63 - x) / 2;
-                                           return chevron >= 16 && chevron < 28 ? kWhite : kOpaque | colour;
-                                       }))});
+                             Tga(FilledImage(64, 64,
+                                             [&](int32_t x, int32_t y)
+                                             {
+                                                 const int32_t chevron = y - 12 - (x < 32 ? x : 63 - x) / 2;
+                                                 return chevron >= 16 && chevron < 28 ? kWhite
+                                                                                      : kOpaque | colour;
+                                             }))});
         if (makes.insert(car.make).second)
             files.push_back({"UIData/Menu/Common/" + PictureFileName("Make_", car.make),
-                             Tga(Paint(96, 64, [&](int32_t x, int32_t y)
-                                       {
-                                           if (y >= 60)
-                                               return kDark;
-                                           const int32_t stripe = x - y;
-                                           return stripe >= 40 && stripe < 56 ? kWhite : kOpaque | colour;
-                                       }))});
+                             Tga(FilledImage(96, 64,
+                                             [&](int32_t x, int32_t y)
+                                             {
+                                                 if (y >= 60)
+                                                     return kDark;
+                                                 const int32_t stripe = x - y;
+                                                 return stripe >= 40 && stripe < 56 ? kWhite
+                                                                                    : kOpaque | colour;
+                                             }))});
         if (models.insert(car.model).second)
             files.push_back({"UIData/Menu/Common/" + PictureFileName("Model_", car.model),
-                             Tga(Paint(128, 64, [&](int32_t x, int32_t y)
-                                       { return CarSide(x, y, colour, superTouring, 0xFF202838u); }))});
+                             Tga(FilledImage(128, 64,
+                                             [&](int32_t x, int32_t y)
+                                             { return CarSide(x, y, colour, superTouring, 0xFF202838u); }))});
         if (drivers.insert(car.driver).second)
             files.push_back({"UIData/Menu/Common/" + PictureFileName("Driver_", car.driver),
-                             Tga(Paint(64, 64, [&](int32_t x, int32_t y)
-                                       {
-                                           // The helmet in the driver's own colour, its visor, the
-                                           // overalls in the team's.
-                                           if (Within(x, y, 32, 26, 16))
-                                               return y >= 22 && y < 29 && x >= 24 ? kDark : kOpaque | NameColour(car.driver);
-                                           if (y >= 44 && Within(x, y, 32, 74, 32))
-                                               return kOpaque | colour;
-                                           return 0xFF283040u;
-                                       }))});
+                             Tga(FilledImage(64, 64,
+                                             [&](int32_t x, int32_t y)
+                                             {
+                                                 // The helmet in the driver's own colour, its visor, the
+                                                 // overalls in the team's.
+                                                 if (Within(x, y, 32, 26, 16))
+                                                     return y >= 22 && y < 29 && x >= 24
+                                                                ? kDark
+                                                                : kOpaque | NameColour(car.driver);
+                                                 if (y >= 44 && Within(x, y, 32, 74, 32))
+                                                     return kOpaque | colour;
+                                                 return 0xFF283040u;
+                                             }))});
     }
     files.push_back({"UIData/Menu/Common/DFCarIcon.bmp",
-                     ZelkWriteBMP(Paint(64, 64, [](int32_t x, int32_t y)
-                                        { return Within(x, y, 32, 32, 24) ? 0xFF505860u : 0xFF202838u; }))});
+                     ZelkWriteBMP(FilledImage(64, 64,
+                                              [](int32_t x, int32_t y) {
+                                                  return Within(x, y, 32, 32, 24) ? 0xFF505860u : 0xFF202838u;
+                                              }))});
 }
 
 // The files below folder whose extension is extension, in name order.
@@ -196,27 +197,33 @@ void AddCircuitPictures(const std::string& content, std::vector<SelectionPicture
     {
         const std::string folder = fs::relative(track.parent_path(), content).generic_string() + "/";
         const std::string stem = track.stem().string();
-        files.push_back({folder + stem + "Icon.tga", Tga(Paint(64, 64, [](int32_t x, int32_t y)
-                                                               {
-                                                                   // A flag of two checks a row.
-                                                                   if (x < 8 || x >= 56 || y < 8 || y >= 56)
-                                                                       return 0xFF505860u;
-                                                                   return ((x - 8) / 12 + (y - 8) / 12) % 2 == 0 ? kWhite
-                                                                                                                  : kDark;
-                                                               }))});
+        files.push_back({folder + stem + "Icon.tga",
+                         Tga(FilledImage(64, 64,
+                                         [](int32_t x, int32_t y)
+                                         {
+                                             // A flag of two checks a row.
+                                             if (x < 8 || x >= 56 || y < 8 || y >= 56)
+                                                 return 0xFF505860u;
+                                             return ((x - 8) / 12 + (y - 8) / 12) % 2 == 0 ? kWhite : kDark;
+                                         }))});
         files.push_back({folder + stem + "Banner.tga",
-                         Tga(Paint(256, 64, [](int32_t x, int32_t y)
-                                   {
-                                       // Green hills under a sky, the grey of the track across.
-                                       if (y >= 44 && y < 52)
-                                           return 0xFF707880u;
-                                       const int32_t hill = 30 + ((x / 4) % 24 < 12 ? (x / 4) % 12 : 12 - (x / 4) % 12);
-                                       return y >= hill ? 0xFF306838u : 0xFF5880B0u;
-                                   }))});
+                         Tga(FilledImage(256, 64,
+                                         [](int32_t x, int32_t y)
+                                         {
+                                             // Green hills under a sky, the grey of the track across.
+                                             if (y >= 44 && y < 52)
+                                                 return 0xFF707880u;
+                                             const int32_t hill =
+                                                 30 + ((x / 4) % 24 < 12 ? (x / 4) % 12 : 12 - (x / 4) % 12);
+                                             return y >= hill ? 0xFF306838u : 0xFF5880B0u;
+                                         }))});
     }
     files.push_back({"GameData/Locations/LocationsBanner.tga",
-                     Tga(Paint(256, 32, [](int32_t x, int32_t y)
-                               { return y >= 28 ? kDark : ((x / 16) % 2 == 0 ? 0xFF306838u : 0xFF285830u); }))});
+                     Tga(FilledImage(256, 32,
+                                     [](int32_t x, int32_t y) {
+                                         return y >= 28 ? kDark
+                                                        : ((x / 16) % 2 == 0 ? 0xFF306838u : 0xFF285830u);
+                                     }))});
 }
 
 void AddFieldIcons(std::vector<SelectionPicture>& files)
@@ -225,13 +232,15 @@ void AddFieldIcons(std::vector<SelectionPicture>& files)
     const auto icon = [](uint32_t allowed)
     {
         // A bar per class, lit in its colour while the class is in the field.
-        return Tga(Paint(64, 64, [allowed](int32_t x, int32_t y)
-                         {
-                             const int32_t bar = x * kClasses / 64;
-                             if (y < 4 || y >= 60 || x % (64 / kClasses) < 2)
-                                 return kDark;
-                             return (allowed & (1u << bar)) != 0 ? kOpaque | kFieldClasses[bar].colour : 0xFF283040u;
-                         }));
+        return Tga(FilledImage(64, 64,
+                               [allowed](int32_t x, int32_t y)
+                               {
+                                   const int32_t bar = x * kClasses / 64;
+                                   if (y < 4 || y >= 60 || x % (64 / kClasses) < 2)
+                                       return kDark;
+                                   return (allowed & (1u << bar)) != 0 ? kOpaque | kFieldClasses[bar].colour
+                                                                       : 0xFF283040u;
+                               }));
     };
     for (uint32_t allowed = 1; allowed < (1u << kClasses); ++allowed)
     {
@@ -245,7 +254,8 @@ void AddFieldIcons(std::vector<SelectionPicture>& files)
         files.push_back({"GameData/" + name + kAdmittedSuffix + "Icon.tga", icon(allowed)});
     }
     files.push_back({std::string("GameData/") + kGameFilter + "Icon.tga", icon((1u << kClasses) - 1)});
-    files.push_back({std::string("GameData/") + kGameFilter + kAdmittedSuffix + "Icon.tga", icon((1u << kClasses) - 1)});
+    files.push_back(
+        {std::string("GameData/") + kGameFilter + kAdmittedSuffix + "Icon.tga", icon((1u << kClasses) - 1)});
 }
 
 } // namespace

@@ -198,6 +198,13 @@ zelkImage PlainImage(uint32_t colour)
 zelkImage FilledImage(int32_t width, int32_t height,
                       uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour)
 {
+    return FilledImage(width, height,
+                       [colourAt, colour](int32_t x, int32_t y) { return colourAt(x, y, colour); });
+}
+
+zelkImage FilledImage(int32_t width, int32_t height,
+                      const std::function<uint32_t(int32_t x, int32_t y)>& colourAt)
+{
     zelkImage image;
     image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
     image.pixels.resize(static_cast<size_t>(width * height) * 4);
@@ -205,7 +212,7 @@ zelkImage FilledImage(int32_t width, int32_t height,
     {
         for (int32_t x = 0; x < width; ++x)
         {
-            const uint32_t pixel = colourAt(x, y, colour);
+            const uint32_t pixel = colourAt(x, y);
             std::memcpy(&image.pixels[static_cast<size_t>(y * width + x) * 4], &pixel, 4);
         }
     }
@@ -228,9 +235,9 @@ std::vector<TvContentFile> MakeTvContent()
     for (const HudImage& hud : kHudImages)
         files.push_back(
             {hud.path, ZelkWriteTGA(FilledImage(hud.width, hud.height, &Plain, hud.colour), true)});
-    files.push_back({kGearLightImage, ZelkWriteTGA(FilledImage(kGearLightWidth, kGearLightHeight, &GearLightRing,
-                                                               0xFFFFFFFFu),
-                                                   true)});
+    files.push_back(
+        {kGearLightImage,
+         ZelkWriteTGA(FilledImage(kGearLightWidth, kGearLightHeight, &GearLightRing, 0xFFFFFFFFu), true)});
     for (const char* path : kNeedleImages)
         files.push_back({path, ZelkWriteTGA(FilledImage(kNeedleWidth, kNeedleHeight, &NeedleBar, 0), true)});
     for (TvContentFile& glyphs : MakeHudGlyphFonts())
@@ -243,7 +250,8 @@ std::vector<TvContentFile> MakeTvContent()
     for (const char* path : kDisplayFonts)
         files.push_back({path, ZelkWriteBMP(font)});
     for (const PageImage& page : kPageImages)
-        files.push_back({page.path, ZelkWriteDDS(FilledImage(kPageSide, kPageSide, page.colourAt, page.colour))});
+        files.push_back(
+            {page.path, ZelkWriteDDS(FilledImage(kPageSide, kPageSide, page.colourAt, page.colour))});
     return files;
 }
 

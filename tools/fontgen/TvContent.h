@@ -10,6 +10,7 @@
 #include "engine/device/zelkImageFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ struct TvContentFile
 };
 
 std::vector<TvContentFile> MakeTvContent();
-// A width x height A8R8G8B8 image, each pixel colourAt(x, y, colour).
-zelkImage FilledImage(int32_t width, int32_t height, uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour),
-                      uint32_t colour);
+// A width x height A8R8G8B8 image, each pixel colourAt(x, y).
+zelkImage FilledImage(int32_t width, int32_t height,
+                      const std::function<uint32_t(int32_t x, int32_t y)>& colourAt);
+// The same, each pixel colourAt(x, y, colour).
+zelkImage FilledImage(int32_t width, int32_t height,
+                      uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour);
 // The sample car AW_34's cockpit archive: its dial faces and its data display's screens.
 TvContentFile MakeCockpitContent();
 
