@@ -69,15 +69,21 @@ void HDWheel::UpdateBrake(double dt, const RigidBody* body, Slot* slot)
     }
     mBrakeTemp += rate * dt;
 
-    // The disc's share of the wheel's spin inertia goes with its thickness.
+    // The disc's share of the wheel's spin inertia goes with its thickness. It moves only
+    // while the disc wears: unchanged, the wheel body is left as the step's last sync set it
+    // (its world inverse and angular momentum, taken again from the same inertia, orientation
+    // and spin, would come out the same to the bit).
     const double inertia = mDiscInertia * mBrakeThickness + mSpinInertia;
     DIALOG_ASSERT(inertia > 0.0);
     if (mWheel != nullptr && inertia > 0.0)
     {
-        PrincipalInertia principal = mWheel->mInertia;
-        principal.p = inertia;
-        mWheel->SetInertia(principal);
-        mWheel->UpdateInverseInertia();
+        if (inertia != mWheel->mInertia.p)
+        {
+            PrincipalInertia principal = mWheel->mInertia;
+            principal.p = inertia;
+            mWheel->SetInertia(principal);
+            mWheel->UpdateInverseInertia();
+        }
         mInvSpinInertia = 1.0 / inertia;
     }
 }
