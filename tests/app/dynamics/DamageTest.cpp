@@ -330,6 +330,46 @@ TEST_F(Damage, AWornDiscRetiresThisCarUntilNewBrakesAreFitted)
     qorv::gWeather.mConditions.ambientTemp = 20.0f;
 }
 
+// The disc's share of the wheel's spin inertia follows its thickness as it wears; a step that
+// wears nothing leaves the wheel body as it was, which is what its inertia gives.
+TEST_F(Damage, TheWheelsSpinInertiaFollowsItsDiscAsItWears)
+{
+    HD& hd = Car();
+    qorv::HDWheel& wheel = Brake(800.0);
+    RigidBody& body = *wheel.mWheel;
+    // Turned and spinning, as the step's last sync leaves a wheel.
+    Matrix3d turned;
+    turned.RotateX(0.3);
+    body.SetOrientationAndSpin(turned, {40.0, 1.0, -2.0});
+    const auto holdsItsInertia = [&body]
+    {
+        const Vector3d angMom = body.mAngMom;
+        const Matrix3d inverse = body.mInvInertiaWorld;
+        body.UpdateAngularMomentum();
+        body.UpdateInverseInertia();
+        for (int32_t i = 0; i < 9; ++i)
+            EXPECT_EQ(inverse.m[i], body.mInvInertiaWorld.m[i]);
+        EXPECT_EQ(angMom.x, body.mAngMom.x);
+        EXPECT_EQ(angMom.y, body.mAngMom.y);
+        EXPECT_EQ(angMom.z, body.mAngMom.z);
+    };
+    for (const double heatTorque : {1000.0, 0.0, 1000.0})
+    {
+        SCOPED_TRACE(heatTorque);
+        wheel.mBrakeWear = 1e-15; // worn a little, far from through
+        wheel.mBrakeHeatTorque = heatTorque;
+        wheel.mSpin = 100.0;
+        const double before = wheel.mBrakeThickness;
+        wheel.UpdateBrake(hd.mStepTime, nullptr, mSlot);
+        EXPECT_EQ(heatTorque > 0.0, wheel.mBrakeThickness < before);
+        const double inertia = 10.0 * wheel.mBrakeThickness + 1.0;
+        EXPECT_EQ(inertia, body.mInertia.p);
+        EXPECT_EQ(1.0 / inertia, body.mInvInertia.x);
+        EXPECT_EQ(1.0 / inertia, wheel.mInvSpinInertia);
+        holdsItsInertia();
+    }
+}
+
 TEST_F(Damage, TheDiscHeatsWithBrakingAndCoolsInTheAir)
 {
     HD& hd = Car();
