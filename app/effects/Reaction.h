@@ -12,6 +12,7 @@
 #include "framework/GameRand.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -152,9 +153,10 @@ public:
     // Owned by the scene; null when the reaction has none.
     zelkParticleSystem* mParticleSystem = nullptr;
     int32_t mNumEffects = 0;
-    // The records the ring has reached (never moved once made); mActive is empty until the
-    // first.
-    std::vector<SpecialEffect> mEffect;
+    // The records the ring has reached, made one by one as it reaches them (a deque: never
+    // moved once made, and no room taken for the ones not reached); mActive is empty until
+    // the first.
+    std::deque<SpecialEffect> mEffect;
     int32_t mNextEffect = 0;
     int32_t mNumActive = 0;
     std::vector<SpecialEffect*> mActive;

@@ -108,11 +108,7 @@ void Reaction::MakeRecord()
 {
     const size_t count = static_cast<size_t>(mNumEffects);
     if (mEffect.empty())
-    {
-        // Room for the whole ring at once: the active list points at the records.
-        mEffect.reserve(count);
         mActive.assign(count, nullptr);
-    }
     SpecialEffect& effect = mEffect.emplace_back();
     effect.index = static_cast<int32_t>(mEffect.size()) - 1;
     effect.active = -1;

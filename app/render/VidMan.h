@@ -84,6 +84,12 @@ public:
     // 0 normal speed (1.0), 1 fast (30.0), 2 slow (0.12 in single precision); other modes
     // leave the scale.
     void SetTimeScale(int32_t mode);
+    // Whether anyone sees or hears a movie: a device that draws pictures, or a sound system.
+    // Where nobody does (the null device and no sound system: a headless run) the game's own
+    // movies (the intro, the race's, the menus' movie gizmos) are not opened: their decoding
+    // would be wasted, and FFmpeg's libraries with the hundred they load (some 30 MB
+    // resident) would stay for the whole run.
+    static bool MoviesReachAnyone();
     // Plays a movie full screen, frame by frame at its own rate: 1 when it cannot be opened
     // (here or in the installation folder), 0 played to its end or skipped by a key other than
     // Escape, -1 skipped with Escape. A movie that is not skippable plays to its end.

@@ -10,6 +10,7 @@
 #include "app/core/Trace.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/Render.h"
 #include "app/shell/OSMan.h"
 #include "app/ui/Options_Canvas.h"
 #include "engine/graphics/zelkTexture.h"
@@ -58,6 +59,11 @@ bool MouseClicked(int32_t (&held)[3])
 }
 
 } // namespace
+
+bool VidMan::MoviesReachAnyone()
+{
+    return Render::DrawsPictures() || gSound.mTonk != nullptr;
+}
 
 zelkVideo* VidMan::OpenMovieWithSound(const char* file)
 {

@@ -505,6 +505,9 @@ int32_t Options::ShowMonitorPage()
 int32_t Options::PlayMovie(const std::string& name)
 {
     mLastMovie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + name;
+    // A movie nobody sees or hears counts as played.
+    if (!VidMan::MoviesReachAnyone())
+        return 0;
     // Skipped with Escape (-1) counts as played.
     const int32_t result = gVidMan.PlayMovie(mLastMovie.c_str(), true);
     return result == -1 ? 0 : result;

@@ -228,15 +228,15 @@ void OptionsScreens::LayOutToolTip(Options_Gizmo* gizmo)
     int32_t widest = 0;
     int32_t highest = 0;
     mToolTipLines = 0;
+    const Options_GizmoToolTip& tip = gizmo->GetToolTip();
     for (int32_t line = 0; line < 3; ++line)
     {
-        const char* text = gizmo->mToolTip[line].c_str();
+        const char* text = tip.lines[line].c_str();
         if (text[0] == '\0')
             continue;
         int32_t width = 0;
         int32_t height = 0;
-        MeasureText(mToolTipFont->GetName(), text, &width, &height, gizmo->mToolTipFontScaleX,
-                    gizmo->mToolTipFontScaleY);
+        MeasureText(mToolTipFont->GetName(), text, &width, &height, tip.fontScaleX, tip.fontScaleY);
         widest = std::max(widest, width);
         highest = std::max(highest, height);
         mToolTipLines = static_cast<uint8_t>(line + 1);
@@ -244,12 +244,12 @@ void OptionsScreens::LayOutToolTip(Options_Gizmo* gizmo)
     mToolTipWidth = static_cast<float>(widest) / kOverlayMenuWidth;
     mToolTipHeight = static_cast<float>(highest) / kOverlayMenuHeight;
     const std::string archive = std::string(gConfig.GetFolder(CONFIG_OPTIONSDIR)) + "uiassets.QVF";
-    const char* picture = gizmo->mToolTipBackPicture.c_str();
+    const char* picture = tip.backPicture.c_str();
     // A box whose picture is missing shows its colour alone.
-    if (mToolTipBox.CreateNamed(mToolTipFont->GetName(), gizmo->mToolTipBackColour, picture, 0.0f, 0.0f, 0.0f, 0.0f,
+    if (mToolTipBox.CreateNamed(mToolTipFont->GetName(), tip.backColour, picture, 0.0f, 0.0f, 0.0f, 0.0f,
                                 0.0f, SPRITE_TOP_LEFT, archive.c_str()) != 0 &&
         picture[0] != '\0')
-        mToolTipBox.CreateNamed(mToolTipFont->GetName(), gizmo->mToolTipBackColour, nullptr, 0.0f, 0.0f, 0.0f, 0.0f,
+        mToolTipBox.CreateNamed(mToolTipFont->GetName(), tip.backColour, nullptr, 0.0f, 0.0f, 0.0f, 0.0f,
                                 0.0f, SPRITE_TOP_LEFT, nullptr);
     mToolTipBox.SetTextScale(1.0f, 1.0f);
 }
@@ -296,13 +296,13 @@ void OptionsScreens::DrawToolTip()
     const ScreenScale scale = CurrentScale();
     int32_t anchor = SPRITE_TOP_LEFT;
     float lineX = 0.0f;
-    ToolTipLineStart(gizmo->mToolTipJustification, margin * p / width, &anchor, &lineX);
+    const Options_GizmoToolTip& tip = gizmo->GetToolTip();
+    ToolTipLineStart(tip.justification, margin * p / width, &anchor, &lineX);
     for (int32_t line = 0; line < mToolTipLines; ++line)
     {
         const float lineY = static_cast<float>(line) / static_cast<float>(mToolTipLines);
-        mToolTipBox.DrawTextRelative(gizmo->mToolTip[line].c_str(), lineX, lineY, gizmo->mToolTipTextColour, anchor,
-                                     scale.sx * gizmo->mToolTipFontScaleX * p,
-                                     scale.sy * gizmo->mToolTipFontScaleY * p, nullptr, false);
+        mToolTipBox.DrawTextRelative(tip.lines[line].c_str(), lineX, lineY, tip.textColour, anchor,
+                                     scale.sx * tip.fontScaleX * p, scale.sy * tip.fontScaleY * p, nullptr, false);
     }
 }
 

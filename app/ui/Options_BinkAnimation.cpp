@@ -52,8 +52,9 @@ void Options_BinkAnimation::OpenVideo()
     const int32_t width = mRight - mLeft + 1 > 1 ? mRight - mLeft + 1 : 0;
     const int32_t height = mBottom - mTop + 1 > 1 ? mBottom - mTop + 1 : 0;
     mOpenResult = -1;
-    // A gizmo without a size has nowhere to show a movie.
-    if (width > 0 && height > 0 && mOpenName.c_str()[0] != '\0')
+    // A gizmo without a size has nowhere to show a movie, and none opens where no movie
+    // reaches anyone.
+    if (width > 0 && height > 0 && mOpenName.c_str()[0] != '\0' && VidMan::MoviesReachAnyone())
     {
         mVideo = VidMan::OpenMovieWithSound(mOpenName.c_str());
         if (mVideo == nullptr)

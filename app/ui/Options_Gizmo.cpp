@@ -29,8 +29,24 @@ const char* GizmoFrameText(const Options_Frame* frame, const char* (Options_Fram
 
 } // namespace
 
-Options_Gizmo::Options_Gizmo() : mToolTipFont(OptionsScreens::kDefaultToolTipFont)
+// The manager's tool-tip font unless the menu file names another.
+Options_GizmoToolTip::Options_GizmoToolTip() : font(OptionsScreens::kDefaultToolTipFont)
 {
+}
+
+Options_Gizmo::Options_Gizmo() = default;
+
+const Options_GizmoToolTip& Options_Gizmo::GetToolTip() const
+{
+    static const Options_GizmoToolTip kNone;
+    return mToolTip != nullptr ? *mToolTip : kNone;
+}
+
+Options_GizmoToolTip& Options_Gizmo::EditToolTip()
+{
+    if (mToolTip == nullptr)
+        mToolTip = std::make_unique<Options_GizmoToolTip>();
+    return *mToolTip;
 }
 
 Options_Gizmo::~Options_Gizmo()

@@ -12,6 +12,7 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ class Options_Polygon;
 class OptionsScreens;
 struct Options_PictureFrames;
 struct Options_SourceSurface;
+
+// A gizmo's tool tip: up to three lines and how their box is drawn (the manager's font draws
+// them; the named font is what the menu file asked for).
+struct Options_GizmoToolTip
+{
+    Options_GizmoToolTip();
+
+    LocalString lines[3];
+    uint32_t backColour = 0xFF000000;
+    String backPicture = "ToolTip_bg_01.tga";
+    int32_t justification = 0;
+    String font;
+    float fontScaleX = 1.2f;
+    float fontScaleY = 1.2f;
+    uint32_t textColour = 0xFFFFFFFF;
+};
 
 // Visual states: bit 0 down, bit 1 focused; 4 the disabled look.
 enum GizmoState : int32_t
@@ -263,15 +280,11 @@ public:
     LocalString mCaption1;
     LocalString mCaption2;
     LocalString mCaption3;
-    LocalString mToolTip[3];
-    uint32_t mToolTipBackColour = 0xFF000000;
-    String mToolTipBackPicture = "ToolTip_bg_01.tga";
-    int32_t mToolTipJustification = 0;
-    // The manager's tool-tip font by default; the tool tip is drawn with the manager's.
-    String mToolTipFont;
-    float mToolTipFontScaleX = 1.2f;
-    float mToolTipFontScaleY = 1.2f;
-    uint32_t mToolTipTextColour = 0xFFFFFFFF;
+    // The tool tip: the shared defaults (no lines) while the gizmo has none of its own.
+    const Options_GizmoToolTip& GetToolTip() const;
+    // The gizmo's own tool tip, made from the defaults when first asked for: few of the menus'
+    // gizmos have one.
+    Options_GizmoToolTip& EditToolTip();
     // Counts down the focus animation's steps; its last step plays the focus sound.
     int32_t mFocusCountdown = 0;
     // The place of the gizmo's class name in the application factory's table; 0 otherwise.
@@ -292,6 +305,7 @@ private:
     // corner (plus its own left and top with offset).
     void DrawFramePicture(Options_PictureFrames* picture, zelkSurface* target, bool offset);
 
+    std::unique_ptr<Options_GizmoToolTip> mToolTip;
     PtrList<String> mValueTexts;
     PtrList<String> mFriendNames;
     PtrList<Options_Polygon> mPolygons;

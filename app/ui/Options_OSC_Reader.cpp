@@ -457,15 +457,15 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
         else if (ReadText("CAPTION3", text))
             gizmo->mCaption3.SetText(text.c_str());
         else if (ReadText("TOOLTIP", text))
-            gizmo->mToolTip[0] = text.c_str();
+            gizmo->EditToolTip().lines[0] = text.c_str();
         else if (ReadText("TOOLTIP2", text))
-            gizmo->mToolTip[1] = text.c_str();
+            gizmo->EditToolTip().lines[1] = text.c_str();
         else if (ReadText("TOOLTIP3", text))
-            gizmo->mToolTip[2] = text.c_str();
+            gizmo->EditToolTip().lines[2] = text.c_str();
         else if (ReadText("TOOLTIPBGMAP", value, sizeof value))
-            gizmo->mToolTipBackPicture = platform::EqualsNoCase(value, "none") ? "" : value;
+            gizmo->EditToolTip().backPicture = platform::EqualsNoCase(value, "none") ? "" : value;
         else if (ReadText("TOOLTIPFONT", value, sizeof value))
-            gizmo->mToolTipFont = value;
+            gizmo->EditToolTip().font = value;
         else if (ReadText("DISABLED", value, sizeof value))
             gizmo->SetDisabled(platform::EqualsNoCase(value, "true"));
         else if (ReadText("CHILD", value, sizeof value))
@@ -513,16 +513,16 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
         else if (mLine.ReadFloats("OFFSET", &n.a, &n.b))
             gizmo->AddPoint(Coordinate(n.a), Coordinate(n.b));
         else if (mLine.ReadLongs("TOOLTIPBGCOLORARGB", &l1, &l2, &l3, &l4))
-            gizmo->mToolTipBackColour = ArgbOf(l1, l2, l3, l4);
+            gizmo->EditToolTip().backColour = ArgbOf(l1, l2, l3, l4);
         else if (mLine.ReadLongs("TOOLTIPTEXTJUSTIFICATION", &l1))
-            gizmo->mToolTipJustification = l1;
+            gizmo->EditToolTip().justification = l1;
         else if (mLine.ReadFloats("TOOLTIPFONTSCALE", &n.a, &n.b))
         {
-            gizmo->mToolTipFontScaleX = n.a;
-            gizmo->mToolTipFontScaleY = n.b;
+            gizmo->EditToolTip().fontScaleX = n.a;
+            gizmo->EditToolTip().fontScaleY = n.b;
         }
         else if (mLine.ReadLongs("TOOLTIPFONTCOLORARGB", &l1, &l2, &l3, &l4))
-            gizmo->mToolTipTextColour = ArgbOf(l1, l2, l3, l4);
+            gizmo->EditToolTip().textColour = ArgbOf(l1, l2, l3, l4);
         else if (std::strstr(mLine.mLine, "CUSTOMDATA") != nullptr)
             gizmo->ReadCustomData(this);
         if (last)

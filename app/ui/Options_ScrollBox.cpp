@@ -72,14 +72,15 @@ void Options_ScrollBox::UpdateLayout()
     mHoverPicture = surfaceOf(7);
     mThumbPicture = surfaceOf(5);
     ReadCellLayout();
-    for (LocalString& line : mToolTip)
+    Options_GizmoToolTip& tip = EditToolTip();
+    for (LocalString& line : tip.lines)
         line = "";
-    mToolTipBackColour = 0xFF000000;
-    mToolTipBackPicture = "ToolTip_bg_01.tga";
-    mToolTipFont = "FTIM14BLKOUTLINED";
-    mToolTipFontScaleX = 1.2f;
-    mToolTipFontScaleY = 1.2f;
-    mToolTipJustification = -1;
+    tip.backColour = 0xFF000000;
+    tip.backPicture = "ToolTip_bg_01.tga";
+    tip.font = "FTIM14BLKOUTLINED";
+    tip.fontScaleX = 1.2f;
+    tip.fontScaleY = 1.2f;
+    tip.justification = -1;
     RecalcLayout();
 }
 
@@ -253,7 +254,7 @@ void Options_ScrollBox::Step(float frameTime)
             mHovering = 1;
             // Caption 3 and the first tool-tip line, which the manager's tool tip shows.
             SetCaption3(element.GetToolTip());
-            mToolTip[0] = element.GetToolTip();
+            EditToolTip().lines[0] = element.GetToolTip();
             break;
         }
     }

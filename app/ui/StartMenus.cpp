@@ -5,7 +5,6 @@
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/Render.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
@@ -233,12 +232,9 @@ bool MenuBuildSteps::ReadMenuFile(OptionsScreens& menus)
 
 void MenuBuildSteps::PlayMovie(const char* file)
 {
-    // Where nobody sees or hears a movie (the null device and no sound system: a headless run)
-    // the intro is not played: its decoding would only hold up the start, and FFmpeg's
-    // libraries with the hundred they load (some 30 MB resident) would stay for the whole run.
-    if (!Render::DrawsPictures() && gSound.mTonk == nullptr)
-        return;
-    gVidMan.PlayMovie(file, true);
+    // Where nobody sees or hears it the intro would only hold up the start.
+    if (VidMan::MoviesReachAnyone())
+        gVidMan.PlayMovie(file, true);
 }
 
 void MenuBuildSteps::DrawFrame(OptionsScreens& menus)

@@ -120,10 +120,9 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
 
 void zelkParticleSystem::MakeStorage()
 {
-    // Records and slices are pointed at: they are never moved.
-    mParticles.reserve(static_cast<size_t>(mCapacity));
+    // The records (a deque: pointed at by the active list, never moved) and the slices grow
+    // as the particles are first used: a pool sized for the file's count seldom fills.
     mActive.assign(static_cast<size_t>(mCapacity), nullptr);
-    mVertexData.reserve(SliceSize() * static_cast<size_t>(mCapacity));
     mFrameState = kParticleFrameSeed;
     // Without the device's buffers the system draws nothing; a draw tries to make them again.
     BuildDeviceBuffers();
@@ -140,6 +139,18 @@ void zelkParticleSystem::GrowSlices(int32_t count)
     const float width = 1.0f / static_cast<float>(mAtlasColumns);
     const float height = 1.0f / static_cast<float>(mAtlasRows);
     ParticleFrameRandom random(mFrameState);
+    const size_t needed = SliceSize() * static_cast<size_t>(count);
+    if (needed > mVertexData.capacity())
+    {
+        // Doubled up to the capacity's slices; the active particles' slices follow the move.
+        const size_t whole = SliceSize() * static_cast<size_t>(mCapacity);
+        mVertexData.reserve(std::min(whole, std::max(needed, mVertexData.capacity() * 2)));
+        for (int32_t i = 0; i < mActiveCount; ++i)
+        {
+            zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+            particle.vertices = mVertexData.data() + SliceSize() * static_cast<size_t>(particle.slot);
+        }
+    }
     // Each slice starts as the template: the slices are appended rather than cleared first
     // and then overwritten.
     for (size_t slot = mVertexData.size() / SliceSize(); slot < static_cast<size_t>(count); ++slot)
@@ -184,7 +195,7 @@ int32_t zelkParticleSystem::BuildDeviceBuffers()
     // Only what the lock gave and the buffer holds is written.
     // The slices made so far; the others are written when drawn.
     device->LockVertexBuffer(mVertexBuffer, 0, 0, 0);
-    if (mVertexBuffer->data != nullptr)
+    if (mVertexBuffer->data != nullptr && !mVertexData.empty())
     {
         const size_t made = mVertexData.size() / ZELK_VERTEX_SIZE_64;
         const size_t fits = std::min({static_cast<size_t>(vertexCount), static_cast<size_t>(mVertexBuffer->capacity), made});

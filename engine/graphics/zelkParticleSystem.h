@@ -7,6 +7,7 @@
 #include "engine/graphics/zelkTransform.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ public:
     // Made when the device's index buffer first takes them.
     std::vector<uint16_t> mIndices;
     // verticesPerParticle vertices a slot, each active particle's at its slot: the slots that
-    // have been used, room kept for the capacity's (a slot never moves).
+    // have been used, the room doubled as more are (the active particles' slices follow).
     std::vector<uint8_t> mVertexData;
     float mRadius = 0.0f;
     // The device's buffers, made with the particles' storage.
@@ -167,7 +168,7 @@ private:
     int32_t BuildQuad(const zelkParticleParams& params);
     int32_t BuildMesh(zelkScene* scene, const zelkParticleParams& params);
     bool HasStorage() const { return !mActive.empty(); }
-    // Room for the capacity's records and slices, the active list and the device's buffers.
+    // The active list for the capacity and the device's buffers.
     void MakeStorage();
     // Records up to particle count - 1 and slices up to slot count - 1, made as the template
     // (a slice with its atlas frame).
@@ -185,7 +186,8 @@ private:
     // The atlas frames' generator, at the next slice's draw.
     uint32_t mFrameState = 0;
     int32_t mActiveCount = 0;
-    std::vector<zelkParticle> mParticles;
+    // The records made so far, in particle order: added at the end, never moved.
+    std::deque<zelkParticle> mParticles;
     std::vector<zelkParticle*> mActive;
     const void* mShader = nullptr;
     // Room for the sorted active particles' vertices.

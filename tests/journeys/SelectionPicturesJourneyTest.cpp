@@ -13,6 +13,9 @@
 #include "app/ui/Options_SourceSurface.h"
 #include "app/ui/Options_StaticPicture.h"
 #include "app/ui/pages/TeamMovies.h"
+#include "platform/AudioOutput.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +84,22 @@ bool NameEndsWith(const std::string& text, std::string end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The run has a sound system (the program's settings ask for it headless, on OpenAL's null back
+// end): where nobody sees or hears them, no movie opens, and the movies are what this journey
+// follows.
 class SelectionPicturesJourneyTest : public test::ScriptedGameRun
 {
 protected:
     void SetUp() override
     {
+        mConfig.Write("chicane/settings", std::string(kHeadlessSoundSetting) + " = 1\n");
         ScriptedGameRun::SetUp();
         StartAsQuickRacePlayer();
     }
+
+    test::TempDir mConfig;
+    test::ScopedEnv mConfigHome{"XDG_CONFIG_HOME", mConfig.Path().c_str()};
+    test::ScopedEnv mDrivers{"ALSOFT_DRIVERS", "null"};
 };
 
 // From the main menu's background to the class page and back: each picture is the file named

@@ -345,14 +345,15 @@ int32_t Options_RaceGridList::CollectRows()
 {
     int32_t byPlace[kGridCars];
     MapCarsByPlace(byPlace);
+    mWanted.resize(kGridCars);
     mWantedCount = 0;
     for (const int32_t index : byPlace)
     {
         if (index < 0 || !IsListedOnGrid(index, mResultsMode != 0))
             continue;
-        mWantedFont[mWantedCount] =
-            BuildGridRow(index, mGridType, mResultsMode != 0, mWanted[mWantedCount], kGridRowSize);
-        mWantedSlot[mWantedCount] = gDynMan.PSlot(index)->ID();
+        mWanted[mWantedCount].font =
+            BuildGridRow(index, mGridType, mResultsMode != 0, mWanted[mWantedCount].text, kGridRowSize);
+        mWanted[mWantedCount].slot = gDynMan.PSlot(index)->ID();
         ++mWantedCount;
     }
     return mWantedCount;
@@ -365,8 +366,8 @@ void Options_RaceGridList::Refill(bool force)
     {
         bool same = true;
         for (int32_t row = 0; row < mWantedCount && same; ++row)
-            same = strcasecmp(GetItemText(row), mWanted[row]) == 0 &&
-                   std::strcmp(GetItemFont(row), FontName(mWantedFont[row])) == 0;
+            same = strcasecmp(GetItemText(row), mWanted[row].text) == 0 &&
+                   std::strcmp(GetItemFont(row), FontName(mWanted[row].font)) == 0;
         if (same)
             return;
     }
@@ -374,8 +375,8 @@ void Options_RaceGridList::Refill(bool force)
     char key[16];
     for (int32_t row = 0; row < mWantedCount; ++row)
     {
-        std::snprintf(key, sizeof key, "%d", mWantedSlot[row]);
-        AddRow(mWanted[row], nullptr, FontName(mWantedFont[row]), key, false, nullptr, -1, -1, -1, -1, nullptr);
+        std::snprintf(key, sizeof key, "%d", mWanted[row].slot);
+        AddRow(mWanted[row].text, nullptr, FontName(mWanted[row].font), key, false, nullptr, -1, -1, -1, -1, nullptr);
     }
     // The box is laid out once for the new rows, not once a row: its rows and scroll range
     // follow the rows it has now.

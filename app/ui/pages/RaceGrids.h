@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qorv
 {
@@ -108,9 +109,15 @@ protected:
     // Rows wanted now, built once a frame by the comparison and reused by the rebuild.
     int32_t CollectRows();
 
-    char mWanted[kGridCars][kGridRowSize] = {};
-    int32_t mWantedSlot[kGridCars] = {};
-    int32_t mWantedFont[kGridCars] = {};
+    struct WantedRow
+    {
+        char text[kGridRowSize];
+        int32_t slot;
+        int32_t font;
+    };
+    // Room for a whole field, made when the list is first filled: of the many lists the menus
+    // load, a session fills few.
+    std::vector<WantedRow> mWanted;
     int32_t mWantedCount = 0;
 };
 

@@ -149,11 +149,11 @@ bool Options_ResultsList::SameAsShown(int32_t playerWanted) const
     if (GetCount() != shown || (playerWanted >= 0) != (mPlayerRow != nullptr))
         return false;
     for (int32_t row = 0; row < shown; ++row)
-        if (strcasecmp(GetItemText(row), mWanted[row]) != 0 ||
-            std::strcmp(GetItemFont(row), FontName(mWantedFont[row])) != 0)
+        if (strcasecmp(GetItemText(row), mWanted[row].text) != 0 ||
+            std::strcmp(GetItemFont(row), FontName(mWanted[row].font)) != 0)
             return false;
-    return playerWanted < 0 || (strcasecmp(mPlayerRow->GetCaptionText(), mWanted[playerWanted]) == 0 &&
-                                std::strcmp(mPlayerRow->GetRowFontName(0), FontName(mWantedFont[playerWanted])) == 0);
+    return playerWanted < 0 || (strcasecmp(mPlayerRow->GetCaptionText(), mWanted[playerWanted].text) == 0 &&
+                                std::strcmp(mPlayerRow->GetRowFontName(0), FontName(mWanted[playerWanted].font)) == 0);
 }
 
 void Options_ResultsList::Refill(bool force)
@@ -165,7 +165,7 @@ void Options_ResultsList::Refill(bool force)
     CollectRows();
     int32_t playerWanted = -1;
     for (int32_t row = kShownRows; row < mWantedCount && playerWanted < 0; ++row)
-        if (gDynMan.PAbsoluteSlot(mWantedSlot[row])->IsPlayer())
+        if (gDynMan.PAbsoluteSlot(mWanted[row].slot)->IsPlayer())
             playerWanted = row;
     if (!force && SameAsShown(playerWanted))
         return;
@@ -177,12 +177,12 @@ void Options_ResultsList::Refill(bool force)
         const int32_t wanted = row < shown ? row : playerWanted;
         if (wanted < 0)
             break;
-        std::snprintf(key, sizeof key, "%d", mWantedSlot[wanted]);
-        const char* font = FontName(mWantedFont[wanted]);
+        std::snprintf(key, sizeof key, "%d", mWanted[wanted].slot);
+        const char* font = FontName(mWanted[wanted].font);
         Options_ResultsRow* added =
-            row < shown ? AddResultRow(mWanted[wanted], font, key) : SetPlayerRow(mWanted[wanted], font, key);
+            row < shown ? AddResultRow(mWanted[wanted].text, font, key) : SetPlayerRow(mWanted[wanted].text, font, key);
         if (added != nullptr)
-            LoadPictures(*added, *gDynMan.PAbsoluteSlot(mWantedSlot[wanted]), row == shown);
+            LoadPictures(*added, *gDynMan.PAbsoluteSlot(mWanted[wanted].slot), row == shown);
     }
     // The grid's own layout is the select box's, as for the grid: without it the box keeps no
     // room for a row and draws none.

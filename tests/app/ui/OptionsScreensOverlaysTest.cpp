@@ -213,7 +213,7 @@ TEST_F(OptionsScreensOverlaysTest, AScrollBoxShowsTheToolTipOfTheElementUnderThe
     }
     EXPECT_EQ(mMenus->GetToolTipGizmo(), box);
     EXPECT_EQ(mMenus->GetToolTipLines(), 1);
-    EXPECT_STREQ(box->mToolTip[0].c_str(), "Second car");
+    EXPECT_STREQ(box->GetToolTip().lines[0].c_str(), "Second car");
     // Seven glyphs of 7 and three more, at the tip's scale 1.2.
     EXPECT_NEAR(mMenus->GetToolTipBox().GetWidth(), 10 * kGlyph * 1.2f + 6, 8);
 }
@@ -221,10 +221,10 @@ TEST_F(OptionsScreensOverlaysTest, AScrollBoxShowsTheToolTipOfTheElementUnderThe
 TEST_F(OptionsScreensOverlaysTest, TheToolTipUnfoldsBelowItsGizmoOrAboveItAtTheScreensFoot)
 {
     test::ProbeGizmo* start = AddProbe("START", 300, 340, 400, 600);
-    start->mToolTip[0].SetText("Start the race");
-    start->mToolTip[2].SetText("now");
+    start->EditToolTip().lines[0].SetText("Start the race");
+    start->EditToolTip().lines[2].SetText("now");
     test::ProbeGizmo* foot = AddProbe("FOOT", 700, 760, 10, 60);
-    foot->mToolTip[0].SetText("Back");
+    foot->EditToolTip().lines[0].SetText("Back");
     AddProbe("SILENT", 100, 140, 100, 200);
 
     Mouse(450, 320);

@@ -110,10 +110,10 @@ void DrawMenuPage(int32_t width, int32_t height, const char* golden, const char*
         button->SetRect(120, 180, 136, 376);
         button->AttachFrame(frame);
         button->SetCaptionIfChanged("START THE RACE");
-        button->mToolTip[0].SetText("Drive the session now");
-        button->mToolTip[1].SetText("Esc leaves it");
+        button->EditToolTip().lines[0].SetText("Drive the session now");
+        button->EditToolTip().lines[1].SetText("Esc leaves it");
         // A light box, so that the outlined text shows its ring.
-        button->mToolTipBackColour = 0xFFB8C4D8;
+        button->EditToolTip().backColour = 0xFFB8C4D8;
         menus.AddGizmoToPage(button, layer, page);
         menus.AddMessage("Lap record: 1:23.456");
 

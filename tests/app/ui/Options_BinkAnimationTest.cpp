@@ -5,6 +5,7 @@
 // without a size, the pause after each pass, a changed caption 1 stopping the drawing, the
 // track's movie opened again when the track changes, and the duel's gizmo pressed when there
 // is no movie, and a movie gizmo destroyed with its movie open letting go of it.
+#include "app/audio/Sound.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/render/VidMan.h"
@@ -17,6 +18,8 @@
 #include "app/ui/Options_Page.h"
 #include "app/ui/Options_Polygon.h"
 #include "app/ui/Options_SourceSurface.h"
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkVideo.h"
 #include "support/MenuResources.h"
@@ -130,6 +133,32 @@ TEST_F(OptionsBinkAnimationTest, TheMovieGetsABlankSurfaceOfTheRoundedSizeShared
     test::RecordingDevice::Calls().clear();
     Draw(first);
     EXPECT_TRUE(CallsNamed("DrawBuffers").empty());
+}
+
+// Where nobody sees or hears a movie (the null device, no sound system: a headless run) the
+// gizmo opens none, so the movie libraries are never loaded for the menus; on a device that
+// draws, the same gizmo opens its movie again.
+TEST_F(OptionsBinkAnimationTest, NoMovieOpensWhereNobodySeesOrHearsIt)
+{
+    ASSERT_EQ(gSound.mTonk, nullptr);
+    struct NullDevice
+    {
+        NullDevice() { gZELK->mGDev->mFlags |= ZELK_DEVICE_NULL; }
+        ~NullDevice() { gZELK->mGDev->mFlags &= ~uint32_t{ZELK_DEVICE_NULL}; }
+    };
+    auto* gizmo = Add(new Options_BinkAnimation, "PreRace.bik");
+    {
+        const NullDevice headless;
+        EXPECT_FALSE(VidMan::MoviesReachAnyone());
+        gizmo->OnPageEnter();
+        EXPECT_EQ(gizmo->GetVideo(), nullptr);
+        EXPECT_EQ(gizmo->GetPolygonCount(), 0);
+        gizmo->OnPageLeave();
+    }
+    EXPECT_TRUE(VidMan::MoviesReachAnyone());
+    gizmo->OnPageEnter();
+    EXPECT_NE(gizmo->GetVideo(), nullptr);
+    gizmo->OnPageLeave();
 }
 
 TEST_F(OptionsBinkAnimationTest, TheSampleMoviesFramesDecodeInOrderIntoTheSurface)

@@ -187,7 +187,7 @@ TEST_F(OptionsScrollBoxTest, TheHoveredElementGivesItsToolTipAndAPressSelectsIt)
     box.Step(0.01f);
     ASSERT_EQ(box.mHovering, 1);
     EXPECT_EQ(box.mHoverIndex, 4) << "the second row's middle";
-    EXPECT_STREQ(box.mToolTip[0].c_str(), "Element 4");
+    EXPECT_STREQ(box.GetToolTip().lines[0].c_str(), "Element 4");
     EXPECT_STREQ(box.mCaption3.c_str(), "Element 4");
     box.OnClick();
     EXPECT_EQ(box.GetSelectedElement(), box.GetElement(4));

@@ -276,6 +276,44 @@ TEST_F(zelkParticleSystemTest, ParticlesTakeMemoryFromTheFirstActivationOn)
     EXPECT_FALSE(parented.mIndices.empty());
 }
 
+// A large pool takes room for the particles it has shown, not for its whole count: the
+// slices double as more are active at once, and every active particle's slice, with what was
+// written into it, follows the move.
+TEST_F(zelkParticleSystemTest, APoolGrowsWithItsParticlesNotToItsCount)
+{
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, Quads(2048, ZELK_PARTICLE_QUAD | ZELK_PARTICLE_PER_VERTEX |
+                                                   ZELK_PARTICLE_OWN_VERTICES)),
+              0);
+    const size_t slice = 4u * 64;
+    system.ActivateParticle(7);
+    EXPECT_LT(system.mVertexData.capacity(), 8 * slice);
+    const zelkParticle* seventh = system.GetParticle(7);
+    for (int32_t n = 0; n < 300; ++n)
+    {
+        system.ActivateParticle(n);
+        system.SetParticleVertex(n, 2, static_cast<float>(n), 0.0f, 0.0f, 0xFF000000u | static_cast<uint32_t>(n));
+    }
+    ASSERT_EQ(system.GetActiveCount(), 300);
+    EXPECT_LT(system.mVertexData.capacity(), 1024 * slice);
+    EXPECT_EQ(system.GetParticle(7), seventh); // records never move
+    for (int32_t i = 0; i < system.GetActiveCount(); ++i)
+    {
+        const zelkParticle& particle = *system.GetActive(i);
+        ASSERT_EQ(particle.vertices, system.mVertexData.data() + slice * static_cast<size_t>(particle.slot));
+    }
+    for (int32_t n = 0; n < 300; ++n)
+    {
+        float x = -1.0f;
+        std::memcpy(&x, system.GetParticle(n)->vertices + 2 * 64, 4);
+        ASSERT_EQ(x, static_cast<float>(n)) << n;
+    }
+    // Filled whole, the pool holds exactly its count's slices.
+    system.SetActiveCount(2048);
+    EXPECT_EQ(system.mVertexData.size(), 2048 * slice);
+    EXPECT_EQ(system.mVertexData.capacity(), 2048 * slice);
+}
+
 TEST_F(zelkParticleSystemTest, TheDeviceBuffersHoldEveryParticlesIndicesAndTheTemplate)
 {
     zelkParticleSystem system;
