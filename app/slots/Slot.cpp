@@ -17,12 +17,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace qorv
 {
 
-Slot gSlots[kSlotCount];
+constinit SlotTable gSlots;
 GAME_GLOBAL_RANKED(gSlots, GLOBAL_RANK_EARLY);
+
+SlotTable::~SlotTable()
+{
+    // Taken down as an array is: the last slot first.
+    for (int32_t id = kSlotCount - 1; id >= 0; --id)
+    {
+        if (IsBuilt(id))
+            std::destroy_at(Address(id));
+    }
+}
+
+Slot& SlotTable::Build(int32_t id)
+{
+    const std::lock_guard<std::mutex> lock(mBuilding);
+    if (!mBuilt[id].load(std::memory_order_relaxed))
+    {
+        std::construct_at(Address(id));
+        mBuilt[id].store(true, std::memory_order_release);
+    }
+    return *Address(id);
+}
 
 namespace
 {
@@ -40,7 +62,7 @@ const char* DriverValue(const char* driver, const char* key)
 Slot::Slot()
 {
     // The slots live in gSlots: each takes its index as its ID from the start.
-    SetSlotID(static_cast<int32_t>(this - gSlots));
+    SetSlotID(gSlots.IndexOf(this));
     Clear();
     mDriver.SetOwner(this);
     mVehicle.SetOwner(this);

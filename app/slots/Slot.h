@@ -1,7 +1,8 @@
 // One car of a session: who drives it (two drivers, the one at the wheel and their driving
 // times), which car it is (vehicle file, names, team, pit group, number, class), its garage,
 // its flags, and its AI driver, vehicle and score. 105 slots live in gSlots for the whole run:
-// slot IDs 0..103 are race slots, 104 the auxiliary slot of the safety car.
+// slot IDs 0..103 are race slots, 104 the auxiliary slot of the safety car. A slot is built
+// in place the first time it is asked for (see SlotTable).
 #pragma once
 
 #include "app/race/Score.h"
@@ -12,8 +13,11 @@
 #include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
 
+#include <atomic>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace qorv
 {
@@ -211,6 +215,66 @@ public:
     uint8_t mTrailSuppressed = 0;
 };
 
-extern Slot gSlots[kSlotCount];
+// The 105 slots at fixed addresses. Each is built in place the first time it is asked for:
+// a start and a race of 21 cars leave most of the table's 2 MB untouched, where building every
+// slot at the start cleared all of it. A slot not built yet is in a new slot's state, so that
+// building it on demand shows every caller what building it at the start showed.
+class SlotTable
+{
+public:
+    class Iterator
+    {
+    public:
+        Iterator(SlotTable& table, int32_t id) : mTable(&table), mId(id) {}
+        Slot& operator*() const { return (*mTable)[mId]; }
+        Iterator& operator++()
+        {
+            ++mId;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return mId == other.mId; }
+
+    private:
+        SlotTable* mTable;
+        int32_t mId;
+    };
+
+    constexpr SlotTable() = default;
+    ~SlotTable();
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+
+    // Slot id (0..kSlotCount-1), built if it was not.
+    Slot& operator[](int32_t id)
+    {
+        return mBuilt[id].load(std::memory_order_acquire) ? *Address(id) : Build(id);
+    }
+    bool IsBuilt(int32_t id) const { return mBuilt[id].load(std::memory_order_acquire); }
+    // Where slot id lives, built or not: for a pointer kept before the slot is used, which
+    // Built gives back as a built slot.
+    Slot* Address(int32_t id) { return reinterpret_cast<Slot*>(mStorage + sizeof(Slot) * static_cast<size_t>(id)); }
+    // The slot at an address of this table (from Address), built if it was not.
+    Slot* Built(Slot* slot) { return slot != nullptr ? &(*this)[IndexOf(slot)] : nullptr; }
+    // The slot ID of an address of this table.
+    int32_t IndexOf(const Slot* slot) const
+    {
+        return static_cast<int32_t>((reinterpret_cast<const unsigned char*>(slot) - mStorage) /
+                                    static_cast<ptrdiff_t>(sizeof(Slot)));
+    }
+
+    Iterator begin() { return {*this, 0}; }
+    Iterator end() { return {*this, kSlotCount}; }
+
+private:
+    Slot& Build(int32_t id);
+
+    // Zero until a slot is built there: the table lies in memory the program has not touched.
+    alignas(Slot) unsigned char mStorage[sizeof(Slot) * kSlotCount] = {};
+    std::atomic<bool> mBuilt[kSlotCount] = {};
+    // Held while a slot is built: a slot asked for on two threads at once is built once.
+    std::mutex mBuilding;
+};
+
+extern SlotTable gSlots;
 
 } // namespace qorv
