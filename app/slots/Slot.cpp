@@ -17,34 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace qorv
 {
 
 constinit SlotTable gSlots;
 GAME_GLOBAL_RANKED(gSlots, GLOBAL_RANK_EARLY);
-
-SlotTable::~SlotTable()
-{
-    // Taken down as an array is: the last slot first.
-    for (int32_t id = kSlotCount - 1; id >= 0; --id)
-    {
-        if (IsBuilt(id))
-            std::destroy_at(Address(id));
-    }
-}
-
-Slot& SlotTable::Build(int32_t id)
-{
-    const std::lock_guard<std::mutex> lock(mBuilding);
-    if (!mBuilt[id].load(std::memory_order_relaxed))
-    {
-        std::construct_at(Address(id));
-        mBuilt[id].store(true, std::memory_order_release);
-    }
-    return *Address(id);
-}
 
 namespace
 {

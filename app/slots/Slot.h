@@ -12,12 +12,10 @@
 #include "app/slots/SlotLimits.h"
 #include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/util/OnDemandArray.h"
 
-#include <atomic>
 #include <cfloat>
-#include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace qorv
 {
@@ -215,65 +213,11 @@ public:
     uint8_t mTrailSuppressed = 0;
 };
 
-// The 105 slots at fixed addresses. Each is built in place the first time it is asked for:
-// a start and a race of 21 cars leave most of the table's 2 MB untouched, where building every
-// slot at the start cleared all of it. A slot not built yet is in a new slot's state, so that
-// building it on demand shows every caller what building it at the start showed.
-class SlotTable
-{
-public:
-    class Iterator
-    {
-    public:
-        Iterator(SlotTable& table, int32_t id) : mTable(&table), mId(id) {}
-        Slot& operator*() const { return (*mTable)[mId]; }
-        Iterator& operator++()
-        {
-            ++mId;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return mId == other.mId; }
-
-    private:
-        SlotTable* mTable;
-        int32_t mId;
-    };
-
-    constexpr SlotTable() = default;
-    ~SlotTable();
-    SlotTable(const SlotTable&) = delete;
-    SlotTable& operator=(const SlotTable&) = delete;
-
-    // Slot id (0..kSlotCount-1), built if it was not.
-    Slot& operator[](int32_t id)
-    {
-        return mBuilt[id].load(std::memory_order_acquire) ? *Address(id) : Build(id);
-    }
-    bool IsBuilt(int32_t id) const { return mBuilt[id].load(std::memory_order_acquire); }
-    // Where slot id lives, built or not: for a pointer kept before the slot is used, which
-    // Built gives back as a built slot.
-    Slot* Address(int32_t id) { return reinterpret_cast<Slot*>(mStorage + sizeof(Slot) * static_cast<size_t>(id)); }
-    // The slot at an address of this table (from Address), built if it was not.
-    Slot* Built(Slot* slot) { return slot != nullptr ? &(*this)[IndexOf(slot)] : nullptr; }
-    // The slot ID of an address of this table.
-    int32_t IndexOf(const Slot* slot) const
-    {
-        return static_cast<int32_t>((reinterpret_cast<const unsigned char*>(slot) - mStorage) /
-                                    static_cast<ptrdiff_t>(sizeof(Slot)));
-    }
-
-    Iterator begin() { return {*this, 0}; }
-    Iterator end() { return {*this, kSlotCount}; }
-
-private:
-    Slot& Build(int32_t id);
-
-    // Zero until a slot is built there: the table lies in memory the program has not touched.
-    alignas(Slot) unsigned char mStorage[sizeof(Slot) * kSlotCount] = {};
-    std::atomic<bool> mBuilt[kSlotCount] = {};
-    // Held while a slot is built: a slot asked for on two threads at once is built once.
-    std::mutex mBuilding;
-};
+// The 105 slots at fixed addresses, each built the first time it is asked for: a start and a
+// race of 21 cars leave most of the table's 2 MB untouched, where building every slot at the
+// start cleared all of it. What walks the slots answers for one not built yet as for a new
+// slot, or builds it.
+using SlotTable = OnDemandArray<Slot, kSlotCount>;
 
 extern SlotTable gSlots;
 
