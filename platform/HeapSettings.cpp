@@ -1,10 +1,7 @@
 #include "platform/HeapSettings.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace platform
@@ -12,9 +9,7 @@ namespace platform
 namespace
 {
 
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-
-// What the heap grows by at once, as huge pages where the system gives them on request.
+// What the heap grows by at once.
 constexpr size_t kHeapReserve = size_t{16} << 20;
 
 // Blocks of this size or more are mapped apart from the heap once its reserve is taken.
@@ -30,24 +25,18 @@ void KeepLargeBlocksOnTheHeap()
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     // The heap grown now by kHeapReserve in one step (a block taken and given back, which
-    // stays with the heap below the trim threshold), and the whole 2 MB pages of that range
-    // marked for huge pages: a first touch there faults once for 2 MB instead of once for each
-    // 4 KB (a start's page faults 2,260 to about 1,400). Untouched, the reserve costs no
-    // memory; a touched huge page is resident whole (a start's peak 14.7 to 17.5 MB).
-    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    // stays with the heap below the trim threshold); untouched, the reserve costs no memory.
+    // It is not marked for huge pages: marked so, each first touch cleared a whole 2 MB
+    // page, which a start with its static data built on demand paid for in CPU (a median 33.9
+    // against 31.1 ms over 30 starts each in turn, its faults 860 against 2,490) and in memory
+    // (a first frame's peak 23.0 against 19.7 MB).
     void* volatile block = std::malloc(kHeapReserve);
     std::free(block);
-    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
-    const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t to = after & ~(kHugePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 
     // From here on a block of kOwnMappingSize or more is mapped on its own. Such a block is
     // mostly a reserve filled as it is used (the height tree's point-grid steps, 7.2 MB on the
-    // sample track, of which a start touches a little): on the heap it spread the blocks after
-    // it over more of the heap's 2 MB pages, each cleared whole at its first touch; mapped
-    // apart, only the 4 KB pages it touches are faulted, and fewer huge pages hold the rest.
+    // sample track, of which a start touches a little): mapped apart, it goes back to the
+    // system whole when freed instead of leaving a hole in the heap the next blocks spread over.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingSize));
 }
 
