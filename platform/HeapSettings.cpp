@@ -26,10 +26,10 @@ void KeepLargeBlocksOnTheHeap()
 
     // The heap grown now by kHeapReserve in one step (a block taken and given back, which
     // stays with the heap below the trim threshold); untouched, the reserve costs no memory.
-    // It is not marked for huge pages: marked so, each first touch cleared a whole 2 MB
-    // page, which a start with its static data built on demand paid for in CPU (a median 33.9
-    // against 31.1 ms over 30 starts each in turn, its faults 860 against 2,490) and in memory
-    // (a first frame's peak 23.0 against 19.7 MB).
+    // It is not marked for huge pages: a touched huge page is resident whole, and with the
+    // static data built on demand the start no longer gains by them (six pairs of 20 starts in
+    // turn: 0.95 of the CPU per pair, 0.84 to 1.10, its faults 2,520 against 890), while its
+    // peak at the first frame is 18.1 MB against 20.8.
     void* volatile block = std::malloc(kHeapReserve);
     std::free(block);
 
