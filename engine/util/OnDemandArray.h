@@ -96,7 +96,8 @@ private:
         alignas(T) unsigned char bytes[sizeof(T) * N];
     } mRoom;
     std::atomic<bool> mBuilt[N] = {};
-    // Held while an element is built: one asked for on two threads at once is built once.
+    // Held while an element is built: one asked for on two threads at once is built once. Not
+    // recursive: an element's constructor never asks its own array for another element.
     std::mutex mBuilding;
 };
 
