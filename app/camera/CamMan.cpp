@@ -566,8 +566,14 @@ void CamMan::UpdateViewedVehicle()
     int32_t mode = 0;
     if (mViewedSlot < 0)
     {
+        // A slot not built yet is left so: the outside view is a new slot's own (no body,
+        // driver or windscreen to show, its sound outside), and building it here would build
+        // every slot at the first frame.
         for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
-            gDynMan.PAbsoluteSlot(id)->mVehicle.mGraphics.SetViewMode(0, true);
+        {
+            if (gSlots.IsBuilt(id))
+                gSlots[id].mVehicle.mGraphics.SetViewMode(0, true);
+        }
         switch (gPlrFile.GRAPHIC_starting_view.Get())
         {
         case 0:

@@ -15,6 +15,7 @@
 #include "app/slots/SlotLimits.h"
 #include "app/slots/xPolator.h"
 #include "engine/network/Connection.h"
+#include "engine/util/OnDemandArray.h"
 
 #include <atomic>
 #include <cstddef>
@@ -226,8 +227,9 @@ public:
     // The location event a remote car's extrapolation heads for, to be changed in place by a
     // collision; null when none is held.
     Event* GetNextExtrapolationEvent(int32_t slot);
-    // One interpolator per slot for the remote cars.
-    xPolator mPolators[kSlotCount];
+    // One interpolator per slot for the remote cars, each built when first used: a session
+    // of one player builds none.
+    OnDemandArray<xPolator, kSlotCount> mPolators;
 
     // Sends event to every node (destination -1) or to one: reliability 1 relayed, 2 at once,
     // anything else plain; the transport's 16-bit time value. An expanded location leaves

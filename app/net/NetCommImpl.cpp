@@ -171,8 +171,7 @@ void NetCommImpl::ClearPlayers()
     mNodeIDToIndexMap.clear();
     std::fill(mSlotNodes, mSlotNodes + kMaxRaceVehicles, NODEID_UNKNOWN);
     if (mParent != nullptr)
-        for (xPolator& polator : mParent->mPolators)
-            polator.Reset();
+        mParent->mPolators.ForEachBuilt([](xPolator& polator) { polator.Reset(); });
 }
 
 void NetCommImpl::ResetPlayers()

@@ -444,8 +444,7 @@ void NetComm::SynchronizeWithServer()
     else
     {
         impl.mReadyPending = true;
-        for (xPolator& polator : mPolators)
-            polator.Reset();
+        mPolators.ForEachBuilt([](xPolator& polator) { polator.Reset(); });
     }
     if (server)
     {

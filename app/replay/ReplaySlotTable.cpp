@@ -17,16 +17,28 @@ public:
     int32_t FirstSlotID() override { return gDynMan.FirstSlotID(); }
     int32_t NextSlotID() override { return gDynMan.NextSlotID(); }
     int32_t GetPlayerSlotID() const override { return gDynMan.GetPlayerSlotID(); }
-    bool IsPlayer(int32_t slotID) const override { return gSlots[slotID].IsPlayer(); }
-    int32_t GetControl(int32_t slotID) const override { return gSlots[slotID].mVehicle.GetControl(); }
+    // The recorder asks after every slot each frame: a slot not built yet is answered for as
+    // a new slot (no car, no names), not built by asking.
+    bool IsPlayer(int32_t slotID) const override
+    {
+        if (gSlots.IsBuilt(slotID))
+            return gSlots[slotID].IsPlayer();
+        return gDynMan.mLocalPlayer && slotID == gDynMan.GetPlayerSlotID();
+    }
+    int32_t GetControl(int32_t slotID) const override
+    {
+        return gSlots.IsBuilt(slotID) ? gSlots[slotID].mVehicle.GetControl() : CONTROL_NONE;
+    }
     void MakeLocationEvent(int32_t slotID, Event& out, float time) override
     {
         gSlots[slotID].MakeLocationEvent(out, time);
     }
     SlotIdentity GetIdentity(int32_t slotID) const override
     {
-        const Slot& slot = gSlots[slotID];
         SlotIdentity identity;
+        if (!gSlots.IsBuilt(slotID))
+            return identity;
+        const Slot& slot = gSlots[slotID];
         identity.mVehicleFile = slot.mVehicleFile;
         // The setup file is the slot's other file path; a replay hands it back unchanged.
         identity.mSecondFile = slot.mSetupFile;

@@ -41,7 +41,7 @@ void CollisionMan::BindVehicles()
         object = CollisionObject{};
         object.mIndex = static_cast<int16_t>(id);
         object.mType = COT_VEHICLE;
-        object.mObject = &gSlots[id].mVehicle;
+        object.mObject = &gSlots.Address(id)->mVehicle;
         DIALOG_ASSERT(object.mObject != 0 && "veh != 0");
     }
 }

@@ -35,46 +35,56 @@ bool ValidIndex(int32_t index)
     return index >= 0 && index < kSlotCount;
 }
 
-// Only the addresses of the slots are taken: they may be constructed after the manager.
-Slot* SlotAt(int32_t id)
-{
-    return &gSlots[id];
-}
-
 } // namespace
 
 DynMan::DynMan()
 {
-    mPlayerSlot = SlotAt(0);
-    mCurrentSlot = SlotAt(0);
+    // The slots of the map are built when first asked for (PUnmappedSlot), not here.
     for (int32_t index = 0; index < kSlotCount; ++index)
-        mSlotMap[index] = SlotAt(index);
+        mMappedId[index] = index;
+    mPlayerSlot = &gSlots[0];
+    mCurrentSlot = mPlayerSlot;
+}
+
+Slot* DynMan::MappedAddress(int32_t index) const
+{
+    return gSlots.Address(mMappedId[index]);
+}
+
+void DynMan::MapAt(int32_t index, int32_t id)
+{
+    mMappedId[index] = id;
+    mSlotMap[index] = gSlots.IsBuilt(id) ? &gSlots[id] : nullptr;
 }
 
 int32_t DynMan::MapSlots()
 {
+    // A slot not built yet has no car (a new slot's control is CONTROL_NONE): it is mapped
+    // without being built.
+    const auto hasCar = [](int32_t id)
+    { return gSlots.IsBuilt(id) && gSlots[id].mVehicle.GetControl() != CONTROL_NONE; };
     int32_t n = 0;
     for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
     {
-        if (gSlots[id].mVehicle.GetControl() != CONTROL_NONE)
-            mSlotMap[n++] = &gSlots[id];
+        if (hasCar(id))
+            MapAt(n++, id);
     }
     const int32_t cars = n;
     DIALOG_ASSERT((gNumVehicles <= (104)) && "Invalid mNumSlots value");
     for (int32_t id = 0; id < kMaxRaceVehicles && n < kMaxRaceVehicles; ++id)
     {
-        if (gSlots[id].mVehicle.GetControl() == CONTROL_NONE)
-            mSlotMap[n++] = &gSlots[id];
+        if (!hasCar(id))
+            MapAt(n++, id);
     }
-    mSlotMap[kMaxRaceVehicles] = &gSlots[kMaxRaceVehicles];
+    MapAt(kMaxRaceVehicles, kMaxRaceVehicles);
 
     mCurrentIndex = 0;
     mPlayerIndex = 0;
     for (int32_t index = 0; index < cars; ++index)
     {
-        if (mSlotMap[index] == mCurrentSlot)
+        if (MappedAddress(index) == mCurrentSlot)
             mCurrentIndex = index;
-        if (mSlotMap[index] == mPlayerSlot)
+        if (MappedAddress(index) == mPlayerSlot)
             mPlayerIndex = index;
     }
     return cars;
@@ -111,8 +121,7 @@ Slot* DynMan::PUnmappedSlot(int32_t index) const
                   "index not within valid range");
     if (!ValidIndex(index))
         return &gSlots[kMaxRaceVehicles];
-    DIALOG_ASSERT((mSlotMap[index] != 0) && "mapped slot is not valid");
-    return mSlotMap[index];
+    return mSlotMap[index] != nullptr ? mSlotMap[index] : &gSlots[mMappedId[index]];
 }
 
 Vehicle* DynMan::PVehicle(int32_t index) const
@@ -185,7 +194,7 @@ void DynMan::SetPlayerSlot(int32_t slotID)
     mPlayerSlot = &gSlots[slotID];
     for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
     {
-        if (mSlotMap[index] == mPlayerSlot)
+        if (MappedAddress(index) == mPlayerSlot)
         {
             mPlayerIndex = index;
             break;
@@ -201,7 +210,7 @@ void DynMan::SetCurrentSlot(int32_t slotID)
     mCurrentSlot = &gSlots[slotID];
     for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
     {
-        if (mSlotMap[index] == mCurrentSlot)
+        if (MappedAddress(index) == mCurrentSlot)
         {
             mCurrentIndex = index;
             break;
@@ -214,7 +223,7 @@ void DynMan::SetCurrentIndex(int32_t index)
     DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
     if (!ValidIndex(index))
         return;
-    mCurrentSlot = mSlotMap[index];
+    mCurrentSlot = PSlot(index);
     mCurrentIndex = index;
 }
 

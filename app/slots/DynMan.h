@@ -166,8 +166,12 @@ public:
     static float mWakeTable[kWakeRows][kWakeColumns];
 
 private:
-    // PSlot's answer and reports for an index outside or not mapped.
+    // PSlot's answer and reports for an index outside or of a slot not built when it was
+    // mapped (built now).
     Slot* PUnmappedSlot(int32_t index) const;
+    // The address mapped at index; not built by asking.
+    Slot* MappedAddress(int32_t index) const;
+    void MapAt(int32_t index, int32_t id);
     void RunTick(double t);
     void Run40HzWork(float t);
     // The player's car's copy of its detailed model whole (Vehicle::SettleDetailedSync).
@@ -180,6 +184,9 @@ private:
     // The session's cars are loaded: a load that stopped before them (a track that could not
     // be read) has none for Post to unload.
     bool mCarsLoaded = false;
+    // The slot ID at each mapped index (index N is slot N before the first mapping), and its
+    // slot where that was built when mapped; null where not, so that mapping builds no slot.
+    int32_t mMappedId[kSlotCount] = {};
     Slot* mSlotMap[kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES] = {};
     Slot* mPlayerSlot = nullptr;
     Slot* mCurrentSlot = nullptr;

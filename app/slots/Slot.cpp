@@ -21,7 +21,7 @@
 namespace qorv
 {
 
-Slot gSlots[kSlotCount];
+constinit SlotTable gSlots;
 GAME_GLOBAL_RANKED(gSlots, GLOBAL_RANK_EARLY);
 
 namespace
@@ -40,7 +40,7 @@ const char* DriverValue(const char* driver, const char* key)
 Slot::Slot()
 {
     // The slots live in gSlots: each takes its index as its ID from the start.
-    SetSlotID(static_cast<int32_t>(this - gSlots));
+    SetSlotID(gSlots.IndexOf(this));
     Clear();
     mDriver.SetOwner(this);
     mVehicle.SetOwner(this);

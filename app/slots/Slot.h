@@ -1,7 +1,8 @@
 // One car of a session: who drives it (two drivers, the one at the wheel and their driving
 // times), which car it is (vehicle file, names, team, pit group, number, class), its garage,
 // its flags, and its AI driver, vehicle and score. 105 slots live in gSlots for the whole run:
-// slot IDs 0..103 are race slots, 104 the auxiliary slot of the safety car.
+// slot IDs 0..103 are race slots, 104 the auxiliary slot of the safety car. A slot is built
+// in place the first time it is asked for (see SlotTable).
 #pragma once
 
 #include "app/race/Score.h"
@@ -11,6 +12,7 @@
 #include "app/slots/SlotLimits.h"
 #include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/util/OnDemandArray.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -211,6 +213,12 @@ public:
     uint8_t mTrailSuppressed = 0;
 };
 
-extern Slot gSlots[kSlotCount];
+// The 105 slots at fixed addresses, each built the first time it is asked for: a start and a
+// race of 21 cars leave most of the table's 2 MB untouched, where building every slot at the
+// start cleared all of it. What walks the slots answers for one not built yet as for a new
+// slot, or builds it.
+using SlotTable = OnDemandArray<Slot, kSlotCount>;
+
+extern SlotTable gSlots;
 
 } // namespace qorv
