@@ -1,5 +1,6 @@
 // Computer-driven sample cars round the sample circuit on the simple model: they leave the
-// grid at the green, follow the racing line, brake for the corners and stay on the track; one
+// grid at the green, follow the racing line, brake for the corners and stay on the track,
+// keeping to their lateral targets through the bends; one
 // whose brakes fail at speed pulls off to the edge without sliding; one whose engine fails at
 // speed rolls off the driving line, and the car behind goes by it.
 #include "app/support/SampleTrackRace.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qorv
 {
@@ -50,6 +52,42 @@ TEST_F(DriverDrivingTest, ACarDrivesALapOnTheTrack)
     // The car's centre may touch the verge, never more.
     EXPECT_LT(worst, 2.0f);
     EXPECT_GT(top, 35.0f);
+}
+
+// A car alone keeps to its lateral target through the bends of two laps. Its front wheels were
+// turned by the whole bearing of an aim point some 30 m ahead, which turns a car some six times
+// tighter than the arc through that point: it ran up to 4.9 m inside its target in the bends
+// from 600 to 1,000 m, 5.0 m from 2,400 to 2,470 m (where a car passing a broken one on the
+// inside ran past the road's edge) and 5.8 m at worst over the lap.
+TEST_F(DriverDrivingTest, ACarAloneKeepsToItsTargetThroughTheBends)
+{
+    struct Stretch
+    {
+        float from;
+        float to;
+        // The farthest the car may be from its lateral target there, m.
+        float within;
+    };
+    const float lap = gAIDatabase.mLapLength;
+    const Stretch stretches[] = {{600.0f, 1000.0f, 1.5f}, {2400.0f, 2470.0f, 1.0f}, {0.0f, lap, 3.0f}};
+    float worst[std::size(stretches)] = {};
+    StartField(1, 3);
+    Run(1.0f);
+    GoGreen();
+    const Driver& driver = gSlots[0].mDriver;
+    for (int32_t tick = 0; tick < 40 * 240 && Along(0) < 3.0f * lap; ++tick)
+    {
+        Run(0.025f);
+        if (Along(0) < lap)
+            continue;
+        const float at = std::fmod(Along(0), lap);
+        for (size_t k = 0; k < std::size(stretches); ++k)
+            if (at >= stretches[k].from && at < stretches[k].to)
+                worst[k] = std::max(worst[k], std::fabs(driver.mLateral - driver.mLateralTarget));
+    }
+    EXPECT_GE(Along(0), 3.0f * lap);
+    for (size_t k = 0; k < std::size(stretches); ++k)
+        EXPECT_LT(worst[k], stretches[k].within) << "from " << stretches[k].from << " to " << stretches[k].to << " m";
 }
 
 // A car whose brakes fail as it brakes from racing speed for a bend pulls off to the nearer edge
