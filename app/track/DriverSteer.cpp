@@ -225,13 +225,13 @@ void Driver::Steer()
         return;
     const Vector3 target = aim->mPathPoint + aim->mPerp * mLateralTarget + aim->mDir * mTravelled;
     // The car's bearing of the aim is taken from its rear axle, where a car rolling without
-    // sliding travels along its heading; reversing, it is taken from the car's centre.
+    // sliding travels along its heading.
     const float rearAxle = 0.5f * (vehicle.mWheel[W_RL].mLocalPos.z + vehicle.mWheel[W_RR].mLocalPos.z);
     const float wheelbase =
         rearAxle - 0.5f * (vehicle.mWheel[W_FL].mLocalPos.z + vehicle.mWheel[W_FR].mLocalPos.z);
     const Waypoint* ahead = mLookAhead[0];
     const Waypoint* behind = ahead != nullptr ? ahead->prev : nullptr;
-    const bool pursue = mDriveState != 6 && wheelbase > 0.0f && behind != nullptr;
+    const bool pursue = wheelbase > 0.0f && behind != nullptr;
     const float fromX = pursue ? pos.x - mHeadingX * rearAxle : pos.x;
     const float fromZ = pursue ? pos.z - mHeadingZ * rearAxle : pos.z;
     const float dx = target.x - fromX;
