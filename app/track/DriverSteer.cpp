@@ -33,8 +33,8 @@ constexpr float kSteeringStep = 0.1f;
 // hairpin, the pit box's turn): the car is steered by its own bearing alone.
 constexpr float kLineBearingLimit = 1.5f;
 // The share of the front tyres' slip the steering adds for a bend. The whole of it, read from the
-// side force alone, turned the cars up to 2.8 m inside their targets in the bends where their
-// rear slides the more; none of it left them 1.5 m outside through the bend at 2,400 m.
+// side force alone, turned a car up to 2.8 m inside its target in the bend at 650 to 700 m of
+// the sample circuit; none of it left the cars 1.5 m outside through the bend at 2,400 m.
 constexpr float kSlipShare = 0.5f;
 
 // The axle's travel: the mean of its wheels' point velocities in the car's frame.
