@@ -45,15 +45,15 @@ Vector3 AxleTravel(const Vehicle& vehicle, int32_t left, int32_t right)
 
 // The horizontal tangent of the driving line at a waypoint: the mean of the chords to it and
 // from it.
-void LineTangent(const Waypoint& w, float& x, float& z)
+Vector3 LineTangent(const Waypoint& w)
 {
-    x = w.mDir.x;
-    z = w.mDir.z;
+    Vector3 t{w.mDir.x, 0.0f, w.mDir.z};
     if (w.prev != nullptr)
     {
-        x += w.prev->mDir.x;
-        z += w.prev->mDir.z;
+        t.x += w.prev->mDir.x;
+        t.z += w.prev->mDir.z;
     }
+    return t;
 }
 
 // The bearing (rad, the steering's sign) of the aim point from the line at lateral offset
@@ -68,14 +68,10 @@ float BearingFromLine(const Waypoint& behind, const Waypoint& ahead, float later
     const float sz = p1.z - p0.z;
     const float span = sx * sx + sz * sz;
     const float f = span > 0.0f ? std::clamp(((x - p0.x) * sx + (z - p0.z) * sz) / span, 0.0f, 1.0f) : 0.0f;
-    float t0x = 0.0f;
-    float t0z = 0.0f;
-    float t1x = 0.0f;
-    float t1z = 0.0f;
-    LineTangent(behind, t0x, t0z);
-    LineTangent(ahead, t1x, t1z);
-    const float tx = t0x + f * (t1x - t0x);
-    const float tz = t0z + f * (t1z - t0z);
+    const Vector3 t0 = LineTangent(behind);
+    const Vector3 t1 = LineTangent(ahead);
+    const float tx = t0.x + f * (t1.x - t0.x);
+    const float tz = t0.z + f * (t1.z - t0.z);
     const float dx = aimX - (p0.x + f * sx);
     const float dz = aimZ - (p0.z + f * sz);
     distance = std::sqrt(dx * dx + dz * dz);
