@@ -59,8 +59,8 @@ Vector3 LineTangent(const Waypoint& w)
 // The bearing (rad, the steering's sign) of the aim point from the line at lateral offset
 // lateral, abreast of the point (x, z) between waypoints behind and ahead, along that line's
 // tangent there, and the distance to the aim from there.
-float BearingFromLine(const Waypoint& behind, const Waypoint& ahead, float lateral, float x, float z, float aimX,
-                      float aimZ, float& distance)
+float BearingFromLine(const Waypoint& behind, const Waypoint& ahead, float lateral, float x, float z,
+                      float aimX, float aimZ, float& distance)
 {
     const Vector3 p0 = behind.mPathPoint + behind.mPerp * lateral;
     const Vector3 p1 = ahead.mPathPoint + ahead.mPerp * lateral;
@@ -250,8 +250,8 @@ void Driver::Steer()
         if (pursue)
         {
             float distance = 0.0f;
-            const float line = BearingFromLine(*behind, *ahead, mLateralTarget, fromX, fromZ, target.x, target.z,
-                                               distance);
+            const float line =
+                BearingFromLine(*behind, *ahead, mLateralTarget, fromX, fromZ, target.x, target.z, distance);
             if (std::fabs(line) < kLineBearingLimit && distance > 0.0f)
             {
                 a += std::atan(2.0f * wheelbase * std::sin(line) / distance) - line;

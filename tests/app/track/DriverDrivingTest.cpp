@@ -88,7 +88,8 @@ TEST_F(DriverDrivingTest, ACarAloneKeepsToItsTargetThroughTheBends)
     }
     EXPECT_GE(Along(0), 3.0f * lap);
     for (size_t k = 0; k < std::size(stretches); ++k)
-        EXPECT_LT(worst[k], stretches[k].within) << "from " << stretches[k].from << " to " << stretches[k].to << " m";
+        EXPECT_LT(worst[k], stretches[k].within)
+            << "from " << stretches[k].from << " to " << stretches[k].to << " m";
 }
 
 // A car broken down at the outside of the bend at 2,443 m, 2.4 m off the driving line, is passed
@@ -112,7 +113,8 @@ TEST_F(DriverDrivingTest, ACarPassingABrokenCarOnTheInsideOfABendStaysOnTheRoad)
     for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
     {
         const Waypoint* w = gAIDatabase.GetWaypoint(i);
-        if (w->mBranchID == BID_MAIN && (spot == nullptr || std::fabs(w->mLapDist - kAt) < std::fabs(spot->mLapDist - kAt)))
+        if (w->mBranchID == BID_MAIN &&
+            (spot == nullptr || std::fabs(w->mLapDist - kAt) < std::fabs(spot->mLapDist - kAt)))
             spot = w;
     }
     ASSERT_NE(spot, nullptr);
