@@ -12,7 +12,9 @@
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/Driver.h"
 #include "app/track/HTreePoly.h"
+#include "app/track/Waypoint.h"
 #include "platform/HapticRecorder.h"
 #include "platform/ScriptedInputDevices.h"
 #include "support/TempDir.h"
@@ -121,10 +123,23 @@ TEST(ForceFeedbackOnCircuitTest, TheSteeringWeighsWithTheCorneringLoadAndTheKerb
     bool onKerb = false;
     bool rumbleStarted = false;
     int32_t rumbleMagnitude = 0;
-    // Up to the first long corner and its kerb, the sample circuit's first 20 s.
+    // Up to the first long corner and its kerb, the sample circuit's first 20 s. The car's
+    // computer driver keeps to the driving line, clear of the kerbs at the road's edge: from its
+    // sixth second it runs as a player taking the kerb would, its centre on the road's edge
+    // nearer the line, until a wheel is on the kerb.
+    Driver& driver = gDynMan.PSlot(0)->mDriver;
     for (int32_t frame = 0; frame < 20 * 40; ++frame)
     {
         const size_t before = wheel.mHaptics.mRecords.size();
+        if (const Waypoint* w = driver.CurrentWaypoint(); w != nullptr && !onKerb && frame > 5 * 40)
+        {
+            const float line = Vector3::Dot(w->mPathPoint - w->mPos, w->mPerp);
+            driver.mBoxLateral = line < 0.0f ? -w->mWidth[0] - line : w->mWidth[1] - line;
+        }
+        else
+        {
+            driver.mBoxLateral = 0.0f;
+        }
         race.Run(1.0 / 40.0);
         onKerb = onKerb || OnRumbleStrip(car);
         for (size_t i = before; i < wheel.mHaptics.mRecords.size(); ++i)

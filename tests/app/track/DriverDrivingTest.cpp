@@ -1,18 +1,21 @@
 // Computer-driven sample cars round the sample circuit on the simple model: they leave the
-// grid at the green, follow the racing line, brake for the corners and stay on the track; one
-// whose brakes fail at speed pulls off to the edge without sliding; one whose engine fails at
-// speed rolls off the driving line, and the car behind goes by it.
+// grid at the green, follow the racing line, brake for the corners and stay on the track,
+// keeping to their lateral targets through the bends and to the road passing a broken car on
+// the inside of one; one whose brakes fail at speed pulls off to the edge without sliding; one
+// whose engine fails at speed rolls off the driving line, and the car behind goes by it.
 #include "app/support/SampleTrackRace.h"
 
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
 #include "app/track/DriverShared.h"
+#include "app/track/Waypoint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qorv
 {
@@ -50,6 +53,97 @@ TEST_F(DriverDrivingTest, ACarDrivesALapOnTheTrack)
     // The car's centre may touch the verge, never more.
     EXPECT_LT(worst, 2.0f);
     EXPECT_GT(top, 35.0f);
+}
+
+// A car alone keeps to its lateral target through the bends of two laps. Its front wheels were
+// turned by the whole bearing of an aim point some 30 m ahead, which turns a car some six times
+// tighter than the arc through that point: it ran up to 4.9 m inside its target in the bends
+// from 600 to 1,000 m, 5.0 m from 2,400 to 2,470 m (where a car passing a broken one on the
+// inside ran past the road's edge) and 5.8 m at worst over the lap.
+TEST_F(DriverDrivingTest, ACarAloneKeepsToItsTargetThroughTheBends)
+{
+    struct Stretch
+    {
+        float from;
+        float to;
+        // The farthest the car may be from its lateral target there, m.
+        float within;
+    };
+    const float lap = gAIDatabase.mLapLength;
+    const Stretch stretches[] = {{600.0f, 1000.0f, 1.5f}, {2400.0f, 2470.0f, 1.0f}, {0.0f, lap, 3.0f}};
+    float worst[std::size(stretches)] = {};
+    StartField(1, 3);
+    Run(1.0f);
+    GoGreen();
+    const Driver& driver = gSlots[0].mDriver;
+    for (int32_t tick = 0; tick < 40 * 240 && Along(0) < 3.0f * lap; ++tick)
+    {
+        Run(0.025f);
+        if (Along(0) < lap)
+            continue;
+        const float at = std::fmod(Along(0), lap);
+        for (size_t k = 0; k < std::size(stretches); ++k)
+            if (at >= stretches[k].from && at < stretches[k].to)
+                worst[k] = std::max(worst[k], std::fabs(driver.mLateral - driver.mLateralTarget));
+    }
+    EXPECT_GE(Along(0), 3.0f * lap);
+    for (size_t k = 0; k < std::size(stretches); ++k)
+        EXPECT_LT(worst[k], stretches[k].within)
+            << "from " << stretches[k].from << " to " << stretches[k].to << " m";
+}
+
+// A car broken down at the outside of the bend at 2,443 m, 2.4 m off the driving line, is passed
+// on the inside with the passing car's whole body on the road. Cutting 4 to 5 m inside its target
+// there, the passing car ran with its centre 0.3 m past the road's edge.
+TEST_F(DriverDrivingTest, ACarPassingABrokenCarOnTheInsideOfABendStaysOnTheRoad)
+{
+    constexpr float kAt = 2443.0f;
+    // The bend turns to the waypoints' -mPerp side: the broken car stands on the +mPerp side.
+    constexpr float kOffLine = 2.4f;
+    // Half the sample car's width, m.
+    constexpr float kHalfWidth = 1.0f;
+    StartField(2, 3);
+    Run(1.0f);
+    GoGreen();
+    const float lap = gAIDatabase.mLapLength;
+    for (int32_t tick = 0; tick < 40 * 200 && Along(1) < lap + 1800.0f; ++tick)
+        Run(0.025f);
+    ASSERT_GE(Along(1), lap + 1800.0f);
+    const Waypoint* spot = nullptr;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+    {
+        const Waypoint* w = gAIDatabase.GetWaypoint(i);
+        if (w->mBranchID == BID_MAIN &&
+            (spot == nullptr || std::fabs(w->mLapDist - kAt) < std::fabs(spot->mLapDist - kAt)))
+            spot = w;
+    }
+    ASSERT_NE(spot, nullptr);
+    // The car ahead stands there with its gearbox jammed, found at its driver's next review.
+    Vehicle& broken = gSlots[0].mVehicle;
+    broken.PlaceAt(spot->mPathPoint + spot->mPerp * kOffLine, {0.0f, spot->mHeading, 0.0f});
+    broken.ResetMotion();
+    broken.mGearboxFailed = 1;
+    broken.mFailureState = 1;
+    gSlots[0].mDriver.mNextQuarterReview = gSlots[0].mDriver.mTickTime;
+    // The least room the passing car's centre leaves to the road's edge, from 80 m short of the
+    // spot until it is 60 m past it.
+    Vehicle& passing = gSlots[1].mVehicle;
+    float least = 99.0f;
+    const auto on = [&] { return std::fmod(Along(1), lap); };
+    for (int32_t tick = 0; tick < 40 * 60 && on() < kAt + 60.0f; ++tick)
+    {
+        Run(0.025f);
+        const Waypoint* w = passing.GetBestWaypoint();
+        if (on() < kAt - 80.0f || w == nullptr)
+            continue;
+        const float across = Vector3::Dot(passing.mPosition - w->mPos, w->mPerp);
+        least = std::min(least, (across < 0.0f ? w->mWidth[0] : w->mWidth[1]) - std::fabs(across));
+    }
+    EXPECT_GE(on(), kAt + 60.0f);
+    EXPECT_LT(broken.GetSpeed(), 0.5f);
+    EXPECT_GT(least, kHalfWidth) << "its centre " << least << " m from the road's edge";
+    broken.mGearboxFailed = 0;
+    broken.mFailureState = 0;
 }
 
 // A car whose brakes fail as it brakes from racing speed for a bend pulls off to the nearer edge
