@@ -19,12 +19,7 @@ public:
     int32_t GetPlayerSlotID() const override { return gDynMan.GetPlayerSlotID(); }
     // The recorder asks after every slot each frame: a slot not built yet is answered for as
     // a new slot (no car, no names), not built by asking.
-    bool IsPlayer(int32_t slotID) const override
-    {
-        if (gSlots.IsBuilt(slotID))
-            return gSlots[slotID].IsPlayer();
-        return gDynMan.mLocalPlayer && slotID == gDynMan.GetPlayerSlotID();
-    }
+    bool IsPlayer(int32_t slotID) const override { return Slot::IsPlayerSlot(slotID); }
     int32_t GetControl(int32_t slotID) const override
     {
         return gSlots.IsBuilt(slotID) ? gSlots[slotID].mVehicle.GetControl() : CONTROL_NONE;

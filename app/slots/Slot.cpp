@@ -181,7 +181,12 @@ void Slot::BuildAbbreviation(const char* name, char* out, size_t outSize)
 
 bool Slot::IsPlayer() const
 {
-    return gDynMan.mLocalPlayer && mSlotID == gDynMan.GetPlayerSlotID();
+    return IsPlayerSlot(mSlotID);
+}
+
+bool Slot::IsPlayerSlot(int32_t slotID)
+{
+    return gDynMan.mLocalPlayer && slotID == gDynMan.GetPlayerSlotID();
 }
 
 void Slot::SetCurrentDriver(int32_t index)

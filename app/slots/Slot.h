@@ -92,6 +92,8 @@ public:
     void SetMoving(bool moving);
     void RefreshNetFlag(bool collisions);
     bool IsPlayer() const;
+    // Whether slot ID is the local player's; asks nothing of the slot, so it needs no slot built.
+    static bool IsPlayerSlot(int32_t slotID);
     // Driver 0 or 1 takes the wheel; another index is reported and changes nothing.
     void SetCurrentDriver(int32_t index);
     // Hands the player's own car between the player and the AI.
