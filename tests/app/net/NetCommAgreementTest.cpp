@@ -157,8 +157,12 @@ TEST_F(NetCommAgreementTest, TheServerAnnouncesEveryItemThatDiffers)
         {"everything", 3,
          [](FileAgreement& r)
          {
-             r = FileAgreement();
+             // Every value off by one from the agreeing report: a zeroed report would agree on
+             // any item whose 8-bit value happens to be 0 with this run's seeds.
              r.mTrackGeometry = 300;
+             r.mSpecialEffects += 1;
+             r.mTrackDatabase ^= 8;
+             r.mGameDatabase = static_cast<uint16_t>((r.mGameDatabase + 1) & 0xFFu);
          },
          {"Ann \"Track Geometry\" mismatch", "Ann \"specialfx.tec\" mismatch", "Ann \"3Harwick.gdb\" mismatch",
           "Ann \"" + std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + "SIM_OFFICIAL.gdb\" mismatch"}},
