@@ -8,6 +8,8 @@
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
+#include <new>
+
 namespace qorv
 {
 
@@ -19,14 +21,26 @@ GAME_GLOBAL(gMainQueue);
 Event* EventQueue::Alloc(bool reserved)
 {
     const int32_t limit = reserved ? kMaxCounted : kMaxCounted - kReserved;
-    if (mNumEvents < limit && mWrite < kMaxCounted)
+    if (mNumEvents >= limit || mWrite >= kMaxCounted)
+        return Dropped();
+    if (mWrite == Room())
     {
-        ++mNumEvents;
-        return &mEntries[mWrite++];
+        // Value-initialised, as the entries of a fresh queue always were: an entry's first
+        // event finds zeros past the bytes it fills, a later one what the entry last carried.
+        mBlocks[mBlockCount].reset(new (std::nothrow) Event[kBlockEntries]());
+        if (mBlocks[mBlockCount] == nullptr)
+            return Dropped();
+        ++mBlockCount;
     }
+    ++mNumEvents;
+    return &Entry(mWrite++);
+}
+
+Event* EventQueue::Dropped()
+{
     ++mDropped;
     TRACE_LINE_OUTSIDE_SESSION(TRACE_ERROR, "Event queue full: an event is dropped (%d this frame)", mDropped);
-    return &mEntries[kMaxCounted];
+    return &mScratch;
 }
 
 Event* EventQueue::AllocFor(int32_t eventClass, int32_t sendMode)
@@ -38,7 +52,7 @@ void EventQueue::Process()
 {
     while (mRead != mWrite)
     {
-        DispatchEvent(mEntries[mRead]);
+        DispatchEvent(Entry(mRead));
         --mNumEvents;
         ++mRead;
     }
@@ -62,7 +76,7 @@ int32_t EventQueue::NextEvent(Event& out)
         mIterate = mRead;
         return 0;
     }
-    out = mEntries[mIterate++];
+    out = Entry(mIterate++);
     return 1;
 }
 

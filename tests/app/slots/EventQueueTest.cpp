@@ -150,6 +150,53 @@ TEST_F(EventQueueTest, AFullQueueDispatchesWhatItCountedInOrder)
     EXPECT_EQ(gMainQueue.NumDropped(), 0);
 }
 
+// The room grows with the events that arrive, never past the limit, and is kept: filled
+// again, the queue counts and drops as the first time.
+TEST_F(EventQueueTest, TheRoomGrowsWithTheEventsAndAFullQueueStaysAtItsLimit)
+{
+    const int32_t few = EventQueue::kBlockEntries - 1;
+    for (int32_t i = 0; i < few; ++i)
+        Post(ECLASS_SYS, ETYPE_PHASE, 8, 255);
+    EXPECT_EQ(gMainQueue.Room(), EventQueue::kBlockEntries);
+    gMainQueue.Process();
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        for (int32_t i = 0; i < 1030; ++i)
+            gMainQueue.Alloc(true)->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_GUARANTEED);
+        EXPECT_EQ(gMainQueue.NumEvents(), EventQueue::kMaxCounted);
+        EXPECT_EQ(gMainQueue.NumDropped(), 7);
+        EXPECT_LE(gMainQueue.Room(), EventQueue::kEntries);
+        gMainQueue.Process();
+        EXPECT_EQ(mRecorder.mCalls.size(), static_cast<size_t>(few + (round + 1) * EventQueue::kMaxCounted));
+    }
+}
+
+// An entry handed out stays where it is while later events make the queue grow: its caller
+// may fill it after posting others, and a handler may post while its own event is dispatched.
+TEST_F(EventQueueTest, AnEntryStaysPutWhileTheQueueGrows)
+{
+    Event* first = gMainQueue.Alloc();
+    for (int32_t i = 0; i < 3 * EventQueue::kBlockEntries; ++i)
+        Post(ECLASS_SYS, ETYPE_PHASE, 8, 255, 1);
+    first->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_NORMAL);
+    std::memset(first->mPayload, 0, sizeof(first->mPayload));
+    first->mPayload[0] = 7;
+    for (int32_t i = 2; i < EventQueue::kBlockEntries; ++i)
+        Post(ECLASS_SYS, ETYPE_PHASE, 8, 255, 2);
+    // The last entry of the fourth block; its handler's post opens the fifth.
+    mRecorder.mPostFromHandler = true;
+    Post(ECLASS_SYS, ETYPE_SAFETYCAR_LAP, 0, 255);
+    ASSERT_EQ(gMainQueue.NumEvents(), 4 * EventQueue::kBlockEntries);
+    ASSERT_EQ(gMainQueue.Room(), 4 * EventQueue::kBlockEntries);
+    gMainQueue.Process();
+    ASSERT_EQ(mRecorder.mCalls.size(), 4u * EventQueue::kBlockEntries + 1);
+    EXPECT_EQ(mRecorder.mCalls.front(), "phase 7");
+    EXPECT_EQ(mRecorder.mCalls[3 * EventQueue::kBlockEntries], "phase 1");
+    EXPECT_EQ(mRecorder.mCalls[3 * EventQueue::kBlockEntries + 1], "phase 2");
+    EXPECT_EQ(mRecorder.mCalls[mRecorder.mCalls.size() - 2], "sc lap");
+    EXPECT_EQ(mRecorder.mCalls.back(), "sc lap");
+}
+
 TEST_F(EventQueueTest, OrdinaryEventsLeaveRoomForRaceControl)
 {
     for (int32_t i = 0; i < 1030; ++i)
