@@ -59,16 +59,13 @@ int32_t EventScheduler::UpdatesForDataRate(int32_t rate, int32_t hostMaximum)
     }
 }
 
-EventScheduler::EventScheduler()
+void EventScheduler::Reset(int32_t connectionType)
 {
-    // Room for a frame of a full field without growing.
+    // Room for a frame of a full field without growing, made when a hosted session starts: a
+    // machine that never hosts keeps none. Clearing keeps it from session to session.
     mGeneral.reserve(256);
     mLocations.reserve(256);
     mResult.reserve(512);
-}
-
-void EventScheduler::Reset(int32_t connectionType)
-{
     mConnectionType = connectionType;
     mAcceptableThrottle = 1.0f;
     mUpdateDelta = 0.0f;

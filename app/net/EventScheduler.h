@@ -32,9 +32,8 @@ public:
     // the host's maximum; 8 gives 8, 12 and 14 give 10, 32 gives 20, anything else 6.
     static int32_t UpdatesForDataRate(int32_t rate, int32_t hostMaximum);
 
-    EventScheduler();
-
-    // A hosted session starts: the own connection type; queues, nodes and override emptied.
+    // A hosted session starts: the own connection type; queues, nodes and override emptied,
+    // the queues' room for a full field's frame made the first time.
     void Reset(int32_t connectionType);
     // kbps above 0 replace the connection type's upstream rate (kbps * 1000 / 8 B/s).
     void SetUpstreamOverride(int32_t kbps);

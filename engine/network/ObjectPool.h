@@ -1,7 +1,7 @@
 // Elements handed out and taken back without being freed: a pool allocates its elements in
-// chunks (the first at construction, later ones when it runs dry) and keeps the free ones in a
-// list; it never shrinks until it is destroyed with every chunk. An element comes back as the
-// caller left it; the caller resets it.
+// chunks (the first at construction unless its count is 0, later ones when it runs dry) and
+// keeps the free ones in a list; it never shrinks until it is destroyed with every chunk. An
+// element comes back as the caller left it; the caller resets it.
 #pragma once
 
 #include "engine/util/PtrList.h"

@@ -318,5 +318,7 @@ private:
     SharedResource<ObjectPool<SendList>> mSendListPool{16, 4};
     SharedResource<ObjectPool<Message>> mMessagePool{16, 4};
     SharedResource<ObjectPool<WSSessionDescription>> mSessionDescriptionPool{2, 2};
-    SharedResource<ObjectPool<WSConnectionInfo>> mConnectionInfoPool{2, 2};
+    // A record carries 130 KiB of stream buffers: none is made until a peer's stream (or this
+    // node's own join) needs one, so a machine that plays alone holds none.
+    SharedResource<ObjectPool<WSConnectionInfo>> mConnectionInfoPool{0, 2};
 };

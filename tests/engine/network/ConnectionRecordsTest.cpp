@@ -41,6 +41,15 @@ protected:
 
 } // namespace
 
+// A record carries 130 KiB of buffers: a started connection, as a machine that plays alone
+// keeps it, holds none until a peer's stream needs one.
+TEST_F(ConnectionRecords, NoRecordIsMadeBeforeAPeersStreamNeedsOne)
+{
+    EXPECT_EQ(impl.ConnectionRecordsMade(), 0);
+    Add(WSAddress(127, 0, 0, 1, 40004));
+    EXPECT_EQ(impl.ConnectionRecordsMade(), 2);
+}
+
 TEST_F(ConnectionRecords, ANewConnectionFromTheSameAddressReplacesTheOldOneAndItsNode)
 {
     const WSAddress peer(10, 0, 0, 7, 40000);

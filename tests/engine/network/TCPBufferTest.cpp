@@ -115,6 +115,19 @@ TEST(ObjectPool, TheFifthRecordOfAFreshPoolComesFromTheThirdChunk)
     EXPECT_EQ(pool.ChunkCount(), 3);
 }
 
+TEST(ObjectPool, APoolWithoutAFirstChunkMakesItsElementsWhenFirstAsked)
+{
+    ObjectPool<WSConnectionInfo> pool(0, 2);
+    EXPECT_EQ(pool.ChunkCount(), 0);
+    EXPECT_EQ(pool.Made(), 0);
+    WSConnectionInfo* record = pool.Acquire();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(pool.ChunkOf(record), 0);
+    EXPECT_EQ(pool.Made(), 2);
+    EXPECT_EQ(pool.FreeCount(), 1);
+    pool.Release(record);
+}
+
 TEST(WSConnectionInfo, AFreshRecordHasNothingAndMatchesEitherAddress)
 {
     auto record = std::make_unique<WSConnectionInfo>();
