@@ -67,6 +67,9 @@ void EventScheduler::Reset(int32_t connectionType)
     mLocations.reserve(256);
     mResult.reserve(512);
     mConnectionType = connectionType;
+    // The option is read again right after: a host who set it back to -1 gets the connection
+    // type's rate, not the last session's override.
+    mUpstreamOverride = -1;
     mAcceptableThrottle = 1.0f;
     mUpdateDelta = 0.0f;
     mGeneral.clear();

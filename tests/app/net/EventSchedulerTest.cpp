@@ -97,6 +97,12 @@ TEST_F(EventSchedulerTest, BudgetsShareTheUpstreamAmongTheClients)
     mKnown = {{1u, 0}, {2u, 1}};
     Frame(4);
     EXPECT_EQ(32000, mScheduler.GetNodeBudget(2));
+
+    // The next hosted session with the option back at -1: the connection type's rate again.
+    mScheduler.Reset(0);
+    mScheduler.SetUpstreamOverride(-1);
+    Frame(4);
+    EXPECT_EQ(EventScheduler::RateForConnectionType(0), mScheduler.GetNodeBudget(2));
 }
 
 TEST_F(EventSchedulerTest, ACableClientOfALanHostGetsLocationsEverySixteenthOfASecond)
