@@ -529,7 +529,7 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
             break;
     }
     --mCurrentTreeDepth;
-    gizmo->BuildPolygonsFromFrame();
+    gizmo->BuildPolygonsFromFrameWhenUsed();
     gizmo->OnLoaded();
     if (gizmo->mRight - gizmo->mLeft <= 0 || gizmo->mBottom - gizmo->mTop <= 0)
     {
