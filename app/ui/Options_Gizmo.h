@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SmartFile;
@@ -293,9 +294,10 @@ public:
     int32_t mFocusCountdown = 0;
     // The place of the gizmo's class name in the application factory's table; 0 otherwise.
     int32_t mTypeIndex = 0;
-    // Where a menu file defines the gizmo ("file", line N), for the reports of what the file
-    // got wrong; "" for one made in code.
-    std::string mDefinedAt;
+    // Where a menu file defines the gizmo, for the reports of what the file got wrong: the
+    // file's name and line. DefinedAt reads "\"file\", line N", or "" for one made in code.
+    void SetDefinedAt(std::string_view file, int32_t line);
+    std::string DefinedAt() const;
 
 private:
     struct Point
@@ -327,6 +329,10 @@ private:
     Options_Action* mLostFocusActions = nullptr;
     bool mLayoutDirty = false;
     bool mFramePolygonsPending = false;
+    // The menu files' names are kept once each for the program's life (a few dozen), not in
+    // each of their gizmos; null for a gizmo made in code.
+    const std::string* mDefinedIn = nullptr;
+    int32_t mDefinedLine = 0;
 };
 
 // Appends gizmo (its next-sibling link cleared) at the end of the sibling list from first.

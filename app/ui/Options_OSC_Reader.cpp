@@ -434,8 +434,7 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     gizmo->mLayer = mCurrentLayer;
     gizmo->mPage = mCurrentPage;
     if (!mMenuFiles.empty())
-        gizmo->mDefinedAt = "\"" + mMenuFiles.back().name + "\", line " +
-                            std::to_string(mMenuFiles.back().line);
+        gizmo->SetDefinedAt(mMenuFiles.back().name, mMenuFiles.back().line);
     ++mCurrentTreeDepth;
     bool positionGiven = false;
     char value[kNameSize];
