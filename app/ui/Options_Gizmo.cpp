@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 
 namespace qorv
 {
@@ -27,6 +29,16 @@ const char* GizmoFrameText(const Options_Frame* frame, const char* (Options_Fram
     return frame != nullptr ? (frame->*text)() : nullptr;
 }
 
+// The name of every menu file a gizmo was read from, once each. Menus load on the main thread.
+const std::string& KeptMenuFileName(std::string_view name)
+{
+    static std::set<std::string, std::less<>> sNames;
+    auto found = sNames.find(name);
+    if (found == sNames.end())
+        found = sNames.emplace(name).first;
+    return *found;
+}
+
 } // namespace
 
 // The manager's tool-tip font unless the menu file names another.
@@ -35,6 +47,19 @@ Options_GizmoToolTip::Options_GizmoToolTip() : font(OptionsScreens::kDefaultTool
 }
 
 Options_Gizmo::Options_Gizmo() = default;
+
+void Options_Gizmo::SetDefinedAt(std::string_view file, int32_t line)
+{
+    mDefinedIn = &KeptMenuFileName(file);
+    mDefinedLine = line;
+}
+
+std::string Options_Gizmo::DefinedAt() const
+{
+    if (mDefinedIn == nullptr)
+        return {};
+    return "\"" + *mDefinedIn + "\", line " + std::to_string(mDefinedLine);
+}
 
 const Options_GizmoToolTip& Options_Gizmo::GetToolTip() const
 {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SmartFile;
@@ -202,8 +203,8 @@ public:
     bool AddPolygonFromSurface(Options_SourceSurface* surface, bool blended);
     bool AddPolygon(int32_t width, int32_t height, bool blended);
     Options_Polygon* FindPolygon(const char* name) const;
-    int32_t GetPolygonCount() const { return mPolygons.Count(); }
-    Options_Polygon* GetPolygon(int32_t index) const { return mPolygons.PeekAt(index); }
+    int32_t GetPolygonCount() const;
+    Options_Polygon* GetPolygon(int32_t index) const;
     // Polygon index moved and sized to the rectangle (each only when it differs) and drawn.
     bool DrawPolygon(int32_t index, int32_t top, int32_t bottom, int32_t left, int32_t right);
     // The polygon named after the surface, made when missing; null for a null surface or when
@@ -223,6 +224,10 @@ public:
     void ClearPolygons();
     // One polygon per surface picture of the frame, the list emptied first.
     void BuildPolygonsFromFrame();
+    // BuildPolygonsFromFrame when the polygons are first asked for (drawn, counted, found,
+    // added to or released), not now: most of the menus' pages are loaded and never shown, and
+    // a page's polygons are a good part of what its gizmos hold.
+    void BuildPolygonsFromFrameWhenUsed() { mFramePolygonsPending = true; }
 
     // Caption 1 in the current font as lines split at '|' (at most 24; empty pieces skipped),
     // spread evenly over the gizmo's height from point 0's offset, aligned as caption 2's first
@@ -289,9 +294,10 @@ public:
     int32_t mFocusCountdown = 0;
     // The place of the gizmo's class name in the application factory's table; 0 otherwise.
     int32_t mTypeIndex = 0;
-    // Where a menu file defines the gizmo ("file", line N), for the reports of what the file
-    // got wrong; "" for one made in code.
-    std::string mDefinedAt;
+    // Where a menu file defines the gizmo, for the reports of what the file got wrong: the
+    // file's name and line. DefinedAt reads "\"file\", line N", or "" for one made in code.
+    void SetDefinedAt(std::string_view file, int32_t line);
+    std::string DefinedAt() const;
 
 private:
     struct Point
@@ -304,6 +310,9 @@ private:
     // The picture, followed mSubFrame steps along its animation chain, drawn at the gizmo's
     // corner (plus its own left and top with offset).
     void DrawFramePicture(Options_PictureFrames* picture, zelkSurface* target, bool offset);
+    // The polygons BuildPolygonsFromFrameWhenUsed put off, built now: every reader of the list
+    // calls this first, so the list reads as though they had been built then.
+    void BuildPendingPolygons() const;
 
     std::unique_ptr<Options_GizmoToolTip> mToolTip;
     PtrList<String> mValueTexts;
@@ -319,6 +328,11 @@ private:
     Options_Action* mFocusActions = nullptr;
     Options_Action* mLostFocusActions = nullptr;
     bool mLayoutDirty = false;
+    bool mFramePolygonsPending = false;
+    // The menu files' names are kept once each for the program's life (a few dozen), not in
+    // each of their gizmos; null for a gizmo made in code.
+    const std::string* mDefinedIn = nullptr;
+    int32_t mDefinedLine = 0;
 };
 
 // Appends gizmo (its next-sibling link cleared) at the end of the sibling list from first.

@@ -81,6 +81,25 @@ void Options_Gizmo::DrawFramePicture(Options_PictureFrames* picture, zelkSurface
                         std::min(picture->GetHeight(), surface->mHeight));
 }
 
+void Options_Gizmo::BuildPendingPolygons() const
+{
+    // The gizmo is never a const object: only its list is read through const methods.
+    if (mFramePolygonsPending)
+        const_cast<Options_Gizmo*>(this)->BuildPolygonsFromFrame();
+}
+
+int32_t Options_Gizmo::GetPolygonCount() const
+{
+    BuildPendingPolygons();
+    return mPolygons.Count();
+}
+
+Options_Polygon* Options_Gizmo::GetPolygon(int32_t index) const
+{
+    BuildPendingPolygons();
+    return mPolygons.PeekAt(index);
+}
+
 bool Options_Gizmo::AddPolygonFromSurface(Options_SourceSurface* surface, bool blended)
 {
     if (surface == nullptr || !AddPolygon(surface->mWidth, surface->mHeight, blended))
@@ -91,6 +110,7 @@ bool Options_Gizmo::AddPolygonFromSurface(Options_SourceSurface* surface, bool b
 
 bool Options_Gizmo::AddPolygon(int32_t width, int32_t height, bool blended)
 {
+    BuildPendingPolygons();
     auto* polygon = new Options_Polygon(mParentOptionsScreens);
     if (!polygon->Create(blended))
     {
@@ -107,12 +127,13 @@ Options_Polygon* Options_Gizmo::FindPolygon(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
+    BuildPendingPolygons();
     return mPolygons.Find([name](const Options_Polygon& polygon) { return polygon.HasSurfaceName(name); });
 }
 
 bool Options_Gizmo::DrawPolygon(int32_t index, int32_t top, int32_t bottom, int32_t left, int32_t right)
 {
-    Options_Polygon* polygon = mPolygons.PeekAt(index);
+    Options_Polygon* polygon = GetPolygon(index);
     return polygon != nullptr && PlaceAndDraw(*polygon, top, bottom, left, right);
 }
 
@@ -160,6 +181,17 @@ bool Options_Gizmo::DrawFrameElementAt(int32_t n, int32_t x, int32_t y, int32_t 
 
 void Options_Gizmo::ReleasePolygonTextures()
 {
+    // Polygons not built yet have bound nothing: their surfaces, which they would name, are
+    // unloaded all the same, without building them.
+    if (mFramePolygonsPending && mParentOptionsScreens != nullptr && mAttributes != nullptr)
+    {
+        for (int32_t i = 0; i < mAttributes->GetElementCount(); ++i)
+        {
+            const Options_PictureFrames* element = mAttributes->GetElement(i);
+            if (element != nullptr && element->mSurface != nullptr)
+                mParentOptionsScreens->UnloadSurface(element->mSurface->mName.c_str());
+        }
+    }
     for (int32_t i = 0; i < mPolygons.Count(); ++i)
     {
         if (mParentOptionsScreens != nullptr)
@@ -171,11 +203,13 @@ void Options_Gizmo::ReleasePolygonTextures()
 
 void Options_Gizmo::ClearPolygons()
 {
+    mFramePolygonsPending = false;
     mPolygons.Clear();
 }
 
 void Options_Gizmo::BuildPolygonsFromFrame()
 {
+    mFramePolygonsPending = false;
     if (mAttributes == nullptr)
         return;
     mPolygons.Clear();

@@ -434,8 +434,7 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
     gizmo->mLayer = mCurrentLayer;
     gizmo->mPage = mCurrentPage;
     if (!mMenuFiles.empty())
-        gizmo->mDefinedAt = "\"" + mMenuFiles.back().name + "\", line " +
-                            std::to_string(mMenuFiles.back().line);
+        gizmo->SetDefinedAt(mMenuFiles.back().name, mMenuFiles.back().line);
     ++mCurrentTreeDepth;
     bool positionGiven = false;
     char value[kNameSize];
@@ -529,7 +528,7 @@ Options_Gizmo* Options_OSC_Reader::ReadGizmoObject(const char* typeName)
             break;
     }
     --mCurrentTreeDepth;
-    gizmo->BuildPolygonsFromFrame();
+    gizmo->BuildPolygonsFromFrameWhenUsed();
     gizmo->OnLoaded();
     if (gizmo->mRight - gizmo->mLeft <= 0 || gizmo->mBottom - gizmo->mTop <= 0)
     {

@@ -253,3 +253,8 @@ void ZelkReleasePolygonBuffers()
     for (int32_t i = 0; i < polygons.Count(); ++i)
         polygons.PeekAt(i)->ReleaseBuffer();
 }
+
+int32_t ZelkPolygonCount()
+{
+    return PolygonRegistry().mPolygons.Count();
+}

@@ -98,3 +98,5 @@ int32_t CreatePolygon(const void* caller, zelkPolygon** out, int32_t vertexType,
 int32_t DestroyPolygon(const void* caller, zelkPolygon* polygon);
 // Every registered polygon gives its buffer back and is rebuilt when next drawn.
 void ZelkReleasePolygonBuffers();
+// How many polygons the engine holds.
+int32_t ZelkPolygonCount();

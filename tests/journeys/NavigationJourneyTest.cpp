@@ -2,8 +2,13 @@
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Frame.h"
+#include "app/ui/Options_Layer.h"
+#include "app/ui/Options_Page.h"
+#include "app/ui/Options_PictureFrames.h"
 #include "app/ui/Options_SelectBox.h"
 #include "app/ui/Options_SpinBox.h"
+#include "engine/graphics/zelkPolygon.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +63,63 @@ TEST_F(NavigationJourneyTest, OneQuickClickPressesEachButtonOfEachNewPage)
     EXPECT_TRUE(RunGame());
     EXPECT_EQ(mScript.Failure(), "");
     EXPECT_TRUE(mScript.Finished());
+}
+
+// The pictures of the frames of the gizmos of the sibling list from first and of all their
+// children: one polygon each, once drawn.
+int32_t FramePictures(const Options_Gizmo* first)
+{
+    int32_t pictures = 0;
+    for (const Options_Gizmo* gizmo = first; gizmo != nullptr; gizmo = gizmo->GetNextSibling())
+    {
+        const Options_Frame* frame = gizmo->GetFrame();
+        for (int32_t i = 0; frame != nullptr && i < frame->GetElementCount(); ++i)
+        {
+            const Options_PictureFrames* element = frame->GetElement(i);
+            pictures += element != nullptr && element->mSurface != nullptr ? 1 : 0;
+        }
+        pictures += FramePictures(gizmo->GetFirstChild());
+    }
+    return pictures;
+}
+
+int32_t MenuFramePictures(const OptionsScreens& menus)
+{
+    int32_t pictures = 0;
+    for (int32_t i = 0; i < menus.GetLayerCount(); ++i)
+    {
+        const Options_Layer* layer = menus.GetLayer(i);
+        pictures += FramePictures(layer->mFirstGizmo);
+        for (const Options_Page* page = layer->mFirstPage; page != nullptr; page = page->mNextPage)
+            pictures += FramePictures(page->mFirstGizmo);
+    }
+    return pictures;
+}
+
+// Every page of the menus is loaded at the start, and most never show: a gizmo makes the
+// polygons of its frame's pictures when it first draws them, so the main menu holds a few
+// hundred polygons where its files' frames would make thousands; a page shown makes its own.
+TEST_F(NavigationJourneyTest, ThePagesPolygonsAreMadeWhenTheyFirstShow)
+{
+    int32_t pictures = 0;
+    int32_t onTheMainMenu = 0;
+    int32_t onTheOptions = 0;
+    mScript.Idle(2)
+        .Do("count the main menu's polygons",
+            [&] {
+                pictures = MenuFramePictures(*test::MenuScript::FrontMenus());
+                onTheMainMenu = ZelkPolygonCount();
+            })
+        .Click("OPTIONS")
+        .WaitForPage("GAME OPTIONS", 60)
+        .Idle(2)
+        .Do("count the options' polygons", [&] { onTheOptions = ZelkPolygonCount(); })
+        .Press(test::MenuScript::kEscape)
+        .WaitForPage("MAIN MENU", 60);
+    Run();
+    EXPECT_GT(pictures, 2000) << "the shipped menus' frames";
+    EXPECT_LT(onTheMainMenu, pictures / 4);
+    EXPECT_GT(onTheOptions, onTheMainMenu) << "the options page's own";
 }
 
 // A way from the main menu: each button clicked and the page it leads to.

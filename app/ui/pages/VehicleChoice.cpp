@@ -61,7 +61,8 @@ void ReportMissingChoiceCaption(const Options_Gizmo& button)
 {
     if (HasChoiceCaption(button))
         return;
-    const std::string where = button.mDefinedAt.empty() ? std::string() : " (menu file " + button.mDefinedAt + ")";
+    const std::string definedAt = button.DefinedAt();
+    const std::string where = definedAt.empty() ? std::string() : " (menu file " + definedAt + ")";
     SayDataErrorOnce("The car choice button \"" + std::string(button.GetName()) + "\"" + where +
                      " has no caption 3 to name its choice (\"strlen(mCaption3.GetString()) != 0\")");
 }

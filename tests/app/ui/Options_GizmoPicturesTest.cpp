@@ -148,6 +148,43 @@ TEST_F(OptionsGizmoPicturesTest, TheStatesPicturesAreDrawnThroughOnePolygonASurf
     EXPECT_EQ(width, 40);
 }
 
+// A gizmo read from a menu file makes its frame's polygons when first asked for them; until
+// then a page left gives back the textures they would have named, and none is made for that.
+TEST_F(OptionsGizmoPicturesTest, PolygonsPutOffUntilUsedReadAsThoughBuiltAtLoad)
+{
+    mGizmo->Draw();
+    ASSERT_NE(mMenus->FindSurface("Up.tga")->mTexture, nullptr);
+    auto* waiting = new test::ProbeGizmo("WAITING", &mLog);
+    waiting->SetRect(300, 340, 300, 420);
+    mMenus->AddGizmoToPage(waiting, mLayer, mPage);
+    waiting->AttachFrame(mFrame);
+    waiting->BuildPolygonsFromFrameWhenUsed();
+    const int32_t made = ZelkPolygonCount();
+    waiting->ReleasePolygonTextures();
+    EXPECT_EQ(ZelkPolygonCount(), made);
+    EXPECT_EQ(mMenus->FindSurface("Up.tga")->mTexture, nullptr) << "a picture of its frame";
+    EXPECT_NE(mMenus->FindSurface("Glow.tga")->mTexture, nullptr) << "a background, which no built polygon names";
+
+    EXPECT_EQ(waiting->GetPolygonCount(), 2) << "one a surface picture, in the frame's order";
+    EXPECT_EQ(ZelkPolygonCount(), made + 2);
+    EXPECT_TRUE(waiting->GetPolygon(0)->HasSurfaceName("UP.TGA"));
+    EXPECT_TRUE(waiting->GetPolygon(1)->HasSurfaceName("DOWN.TGA"));
+    EXPECT_EQ(waiting->GetPolygonCount(), 2);
+    EXPECT_EQ(ZelkPolygonCount(), made + 2) << "made once";
+
+    // Cleared before its first use, a gizmo makes none; one added to is built first.
+    auto* cleared = new test::ProbeGizmo("CLEARED", &mLog);
+    mMenus->AddGizmoToPage(cleared, mLayer, mPage);
+    cleared->AttachFrame(mFrame);
+    cleared->BuildPolygonsFromFrameWhenUsed();
+    cleared->ClearPolygons();
+    EXPECT_EQ(cleared->GetPolygonCount(), 0);
+    cleared->BuildPolygonsFromFrameWhenUsed();
+    EXPECT_TRUE(cleared->AddPolygon(10, 10, false));
+    EXPECT_EQ(cleared->GetPolygonCount(), 3);
+    EXPECT_TRUE(cleared->GetPolygon(0)->HasSurfaceName("UP.TGA")) << "the frame's polygons before the one added";
+}
+
 TEST_F(OptionsGizmoPicturesTest, TheStatesAnimationStepsByItsTimeAndRule)
 {
     // Up gets three sub-pictures, shown 0.25 s each.

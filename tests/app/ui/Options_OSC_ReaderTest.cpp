@@ -251,9 +251,9 @@ TEST_F(OptionsOSCReaderTest, AGizmoKnowsTheFileAndLineThatDefineIt)
     mFolder.Write("UIData/Child.mnu", "\nGIZMO=Generic_Text_Align_Left\n{\nNAME=INNER\n}\n");
     ASSERT_EQ(ReadText("// first\nGIZMO=Generic_Text_Align_Left\n{\nNAME=OUTER\n}\ninclude=Child.mnu\n"), 0);
     ASSERT_NE(mMenus->FindGizmo("OUTER"), nullptr);
-    EXPECT_EQ(mMenus->FindGizmo("OUTER")->mDefinedAt, "\"UIData/Test.mnu\", line 2");
+    EXPECT_EQ(mMenus->FindGizmo("OUTER")->DefinedAt(), "\"UIData/Test.mnu\", line 2");
     ASSERT_NE(mMenus->FindGizmo("INNER"), nullptr);
-    EXPECT_EQ(mMenus->FindGizmo("INNER")->mDefinedAt, "\"UIData/CHILD.MNU\", line 2");
+    EXPECT_EQ(mMenus->FindGizmo("INNER")->DefinedAt(), "\"UIData/CHILD.MNU\", line 2");
 }
 
 TEST_F(OptionsOSCReaderTest, ActionsAndAttributeSetsFollowTheirKeywords)

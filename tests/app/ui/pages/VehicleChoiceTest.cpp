@@ -221,7 +221,7 @@ TEST_F(VehicleChoiceTest, AButtonWithoutItsCaptionAndACarNotInstalledAreSaidOnce
 {
     Options_SelectMakeButton make;
     make.SetName("MAKE BUTTON");
-    make.mDefinedAt = "\"UIData\\Broken.mnu\", line 12";
+    make.SetDefinedAt("UIData\\Broken.mnu", 12);
     Options_SelectTeamButton team;
     APP_Button_Select_Car car;
     testing::internal::CaptureStderr();
