@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/FolderLookBurst.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -131,6 +133,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     if (!options.errorFile.empty())
     {
         error = ::open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        NoteFolderChange();
         if (error < 0)
             return false;
     }
@@ -138,6 +141,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     if (!options.outputFile.empty())
     {
         output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        NoteFolderChange();
         if (output < 0)
         {
             if (error >= 0)

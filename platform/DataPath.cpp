@@ -2,6 +2,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileStamp.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderLookBurst.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,7 +128,8 @@ private:
         for (const CaseChoice& choice : remembered.choices)
         {
             FileStamp now;
-            if (!StampOf(choice.folder, now) || !(now == choice.stamp))
+            int64_t takenAt = 0;
+            if (!BurstStampOf(choice.folder, now, takenAt) || !(now == choice.stamp))
                 return false;
         }
         return remembered.lastChosen || deferred || Exists(remembered.resolved, look);

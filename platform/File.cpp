@@ -2,6 +2,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/FolderBelow.h"
+#include "platform/FolderLookBurst.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +115,8 @@ FileDescriptor OpenNoInterrupt(int folder, const std::string& name, int flags)
     do
         file = ::openat(folder, name.c_str(), flags, 0666);
     while (file < 0 && errno == EINTR);
+    if ((flags & O_CREAT) != 0)
+        NoteFolderChange();
     return file;
 }
 
@@ -399,6 +402,7 @@ FileDescriptor CreateNewFile(const std::string& path, unsigned mode)
         file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       static_cast<mode_t>(mode & 07777));
     while (file < 0 && errno == EINTR);
+    NoteFolderChange();
     return file < 0 ? INVALID_FILE : file;
 }
 

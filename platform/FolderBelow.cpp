@@ -1,6 +1,7 @@
 #include "platform/FolderBelow.h"
 
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -37,6 +38,7 @@ void CreateFolders(const std::string& path)
         if (end == path.size() || path[end] == '/')
             ::mkdir(path.substr(0, end).c_str(), 0777);
     }
+    NoteFolderChange();
 }
 
 } // namespace
@@ -85,7 +87,10 @@ bool FolderBelow::Open(const std::string& root, const std::string& path, bool cr
         struct stat info;
         if (::fstatat(mFolder, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            if (errno != ENOENT || !create || ::mkdirat(mFolder, entry.c_str(), 0777) != 0)
+            const bool made = errno == ENOENT && create && ::mkdirat(mFolder, entry.c_str(), 0777) == 0;
+            if (create)
+                NoteFolderChange();
+            if (!made)
             {
                 Close();
                 return false;

@@ -1,4 +1,5 @@
 #include "platform/FolderEntry.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -9,12 +10,16 @@ namespace platform
 
 bool CreateFolder(const std::string& path)
 {
-    return ::mkdir(path.c_str(), 0777) == 0;
+    const bool made = ::mkdir(path.c_str(), 0777) == 0;
+    NoteFolderChange();
+    return made;
 }
 
 bool RemoveFolder(const std::string& path)
 {
-    return ::rmdir(path.c_str()) == 0;
+    const bool removed = ::rmdir(path.c_str()) == 0;
+    NoteFolderChange();
+    return removed;
 }
 
 bool DeleteFileEntry(const std::string& path)
@@ -32,7 +37,9 @@ bool DeleteFileEntry(const std::string& path)
         errno = EACCES;
         return false;
     }
-    return ::unlink(path.c_str()) == 0;
+    const bool removed = ::unlink(path.c_str()) == 0;
+    NoteFolderChange();
+    return removed;
 }
 
 } // namespace platform

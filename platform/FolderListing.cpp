@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 #include "platform/FileStamp.h"
+#include "platform/FolderLookBurst.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -139,11 +140,11 @@ struct FolderLook
 // (the clock read before the stat) that an equal stamp taken later means the same entries.
 bool StampSettled(const std::string& path, FileStamp& stamp, bool& settled)
 {
-    const int64_t now = NowNanoseconds();
+    int64_t takenAt = 0;
     settled = false;
-    if (!StampOf(path, stamp) || !stamp.folder)
+    if (!BurstStampOf(path, stamp, takenAt) || !stamp.folder)
         return false;
-    settled = stamp.modified + SettlingNanoseconds(path, stamp) < now;
+    settled = stamp.modified + SettlingNanoseconds(path, stamp) < takenAt;
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/FolderLookBurst.h"
 #include "platform/TempFile.h"
 
 #include "platform/DataPath.h"
@@ -56,6 +57,7 @@ bool TempFile::CreateIn(const std::string& folder, const std::string& prefix, co
         const std::string path = base + digits + suffix;
         // Created, never opened anew: owner-only rights, as mkstemp makes them.
         const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        NoteFolderChange();
         if (descriptor >= 0)
         {
             mDescriptor = descriptor;
@@ -77,6 +79,7 @@ bool TempFile::Remove()
     const bool same = fstat(mDescriptor, &own) == 0 && lstat(mPath.c_str(), &named) == 0 &&
                       own.st_dev == named.st_dev && own.st_ino == named.st_ino;
     const bool removed = same && unlink(mPath.c_str()) == 0;
+    NoteFolderChange();
     close(mDescriptor);
     mDescriptor = -1;
     mPath.clear();

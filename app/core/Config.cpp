@@ -12,6 +12,7 @@
 #include "platform/DataPath.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FolderAccess.h"
+#include "platform/FolderLookBurst.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemFolders.h"
 
@@ -738,6 +739,7 @@ bool MakeDirectoryPath(const char* path)
     const std::filesystem::path folder = platform::ResolveDataPath(path);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    platform::NoteFolderChange();
     return std::filesystem::is_directory(folder, error);
 }
 

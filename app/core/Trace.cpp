@@ -8,6 +8,7 @@
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
+#include "platform/FolderLookBurst.h"
 #include "platform/SystemError.h"
 
 #include <cstdarg>
@@ -128,6 +129,7 @@ void Trace::Open()
     {
         std::error_code ignored;
         std::filesystem::create_directories(platform::ResolveDataPath(folder), ignored);
+        platform::NoteFolderChange();
     }
     const std::string name = folder + "trace.txt";
     mFile = platform::OpenFileStream(platform::ResolveDataPath(name), "w");

@@ -17,6 +17,7 @@
 #include "framework/FileHandle.h"
 #include "platform/DataPath.h"
 #include "platform/FolderEntry.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cmath>
 #include <cstdio>
@@ -338,6 +339,7 @@ void Steward::KeepFinishedRace()
     const std::string kept = ResultsFolder() + kRaceResultsName;
     std::error_code failed;
     std::filesystem::rename(platform::ResolveDataPath(running), platform::ResolveDataPath(kept), failed);
+    platform::NoteFolderChange();
     if (failed)
     {
         TRACE_LINE(TRACE_ERROR, "The finished race's results stay in \"%s\": \"%s\" cannot be replaced (%s)",

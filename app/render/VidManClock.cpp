@@ -23,6 +23,7 @@
 #include "app/track/AIDatabase.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 
 #include <algorithm>
 #include <ctime>
@@ -55,6 +56,7 @@ bool MakeFolder(const char* name)
 {
     std::error_code error;
     std::filesystem::create_directory(platform::ResolveDataPath(name), error);
+    platform::NoteFolderChange();
     return !error && std::filesystem::is_directory(platform::ResolveDataPath(name), error);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
+#include "platform/FolderLookBurst.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,7 +138,10 @@ void ReleaseReplayFileName(const std::string& name)
     std::error_code error;
     if (!path.empty() && std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 &&
         !error)
+    {
         std::filesystem::remove(path, error);
+        platform::NoteFolderChange();
+    }
 }
 
 std::string HotLapFileName(const std::string& replayName)

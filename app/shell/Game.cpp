@@ -50,6 +50,7 @@
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/FolderClaim.h"
+#include "platform/FolderLookBurst.h"
 #include "platform/InterruptSignal.h"
 #include "platform/ProcessPriority.h"
 
@@ -110,6 +111,9 @@ void Game::SetPaused(bool paused)
 
 int32_t Game::Enter()
 {
+    // Each of the load's steps and each frame looks at the folders that chose its data paths'
+    // letter case once, not once a name.
+    const platform::FolderLookBurst burst;
     gGameState.SetState(GSTATE_ENTER);
     mExitStatus = 0;
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Enter()");
@@ -212,6 +216,7 @@ int32_t Game::LoadStaticData()
 
 int32_t Game::Setup()
 {
+    const platform::FolderLookBurst burst;
     gGameState.SetState(GSTATE_SETUP);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Setup()");
 
@@ -255,6 +260,7 @@ int32_t Game::StartInit(bool)
 
 int32_t Game::Init()
 {
+    const platform::FolderLookBurst burst;
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Init()");
     // The graphics engine reports the load's progress into the trace until the load ends.
     const GameLoadProgressTrace progressTrace;
@@ -327,6 +333,7 @@ int32_t Game::Init()
 
 int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
 {
+    const platform::FolderLookBurst burst;
     gGameState.SetState(GSTATE_RESTART);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Restart()");
 
@@ -364,6 +371,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
 
 int32_t Game::Update()
 {
+    const platform::FolderLookBurst burst;
     if (gGameState.GetState() == GSTATE_RESTART)
     {
         Restart(1, false);

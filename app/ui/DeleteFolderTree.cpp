@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/Trace.h"
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cstring>
 #include <filesystem>
@@ -37,14 +38,18 @@ bool RemoveTree(const fs::path& folder)
         }
         if (!fs::is_symlink(status))
             fs::permissions(entry, fs::perms::owner_write, fs::perm_options::add, error);
-        if (!fs::remove(entry, error) || error)
+        const bool removed = fs::remove(entry, error);
+        platform::NoteFolderChange();
+        if (!removed || error)
         {
             TRACE_LINE(TRACE_ERROR, "Cannot delete %s", entry.c_str());
             return false;
         }
         TRACE_LINE(TRACE_PROGRESS, "Deleted %s", entry.c_str());
     }
-    if (error || !fs::remove(folder, error) || error)
+    const bool removed = !error && fs::remove(folder, error);
+    platform::NoteFolderChange();
+    if (!removed || error)
     {
         TRACE_LINE(TRACE_ERROR, "Cannot delete the folder %s", folder.c_str());
         return false;

@@ -15,6 +15,7 @@
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
@@ -265,6 +266,7 @@ void Options_OSC_Reader::Report(int32_t level, const char* text)
     const std::string folder = gConfig.GetFolder(CONFIG_LOGDIR);
     std::error_code ignored;
     std::filesystem::create_directories(platform::ResolveDataPath(folder), ignored);
+    platform::NoteFolderChange();
     ::SmartFile log;
     if (log.WriteOpen((folder + kErrorLogName).c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
     {

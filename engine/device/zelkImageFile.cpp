@@ -261,40 +261,55 @@ bool ReadTga(const uint8_t* data, size_t size, zelkImage& image)
         return false;
     const zelkImageInfo& info = image.info;
     const size_t pixelBytes = static_cast<size_t>(ZelkFormatLevelBytes(info.format, 1, 1));
-    const size_t count = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
-    std::vector<uint8_t> stored(count * pixelBytes);
+    const size_t width = static_cast<size_t>(info.width);
+    const size_t height = static_cast<size_t>(info.height);
+    const size_t count = width * height;
+    const size_t rowBytes = width * pixelBytes;
+    const bool topDown = (data[17] & kTgaTopDown) != 0;
+    // Each of the file's rows goes straight to its place, a bottom-up file's turned over on the
+    // way: no second image-sized buffer to fill and copy.
+    image.pixels.resize(count * pixelBytes);
+    const auto rowAt = [&](size_t stored)
+    { return &image.pixels[(topDown ? stored : height - 1 - stored) * rowBytes]; };
     if (data[2] == kTgaTrueColour)
     {
-        std::memcpy(stored.data(), data + at, stored.size());
+        for (size_t row = 0; row < height; ++row)
+            std::memcpy(rowAt(row), data + at + row * rowBytes, rowBytes);
+        return true;
     }
-    else
+    // Packets: a header byte, then one pixel repeated (bit 7) or that many pixels; a packet
+    // may run on into the next row.
+    size_t done = 0;
+    size_t row = 0;
+    size_t column = 0;
+    uint8_t* line = count > 0 ? rowAt(0) : nullptr;
+    while (done < count)
     {
-        // Packets: a header byte, then one pixel repeated (bit 7) or that many pixels.
-        size_t done = 0;
-        while (done < count)
+        if (at >= size)
         {
-            if (at >= size)
-                return false;
-            const uint8_t header = data[at++];
-            const size_t run = static_cast<size_t>(header & 0x7F) + 1;
-            const bool repeated = (header & 0x80) != 0;
-            const size_t bytes = (repeated ? 1 : run) * pixelBytes;
-            if (run > count - done || size - at < bytes)
-                return false;
-            for (size_t i = 0; i < run; ++i)
-                std::memcpy(&stored[(done + i) * pixelBytes], data + at + (repeated ? 0 : i * pixelBytes), pixelBytes);
-            at += bytes;
-            done += run;
+            image.pixels.clear();
+            return false;
         }
-    }
-    const size_t rowBytes = static_cast<size_t>(info.width) * pixelBytes;
-    const bool topDown = (data[17] & kTgaTopDown) != 0;
-    image.pixels.resize(stored.size());
-    for (int32_t row = 0; row < info.height; ++row)
-    {
-        const int32_t from = topDown ? row : info.height - 1 - row;
-        std::memcpy(&image.pixels[static_cast<size_t>(row) * rowBytes], &stored[static_cast<size_t>(from) * rowBytes],
-                    rowBytes);
+        const uint8_t header = data[at++];
+        const size_t run = static_cast<size_t>(header & 0x7F) + 1;
+        const bool repeated = (header & 0x80) != 0;
+        const size_t bytes = (repeated ? 1 : run) * pixelBytes;
+        if (run > count - done || size - at < bytes)
+        {
+            image.pixels.clear();
+            return false;
+        }
+        for (size_t i = 0; i < run; ++i)
+        {
+            std::memcpy(line + column * pixelBytes, data + at + (repeated ? 0 : i * pixelBytes), pixelBytes);
+            if (++column == width && ++row < height)
+            {
+                column = 0;
+                line = rowAt(row);
+            }
+        }
+        at += bytes;
+        done += run;
     }
     return true;
 }

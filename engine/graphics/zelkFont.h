@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class zelkFileBuffer;
 class zelkShader;
 struct zelkSurface;
 namespace platform
@@ -89,8 +90,9 @@ public:
     // Names the font after the file and reads it. 0, or -1 with the message.
     int32_t Init(const char* file, int32_t height, int32_t weight, uint32_t textColor, uint32_t backColor,
                  uint32_t creationFlags);
-    // The grid of the image file, read on the null device; 0, or -1 for an image it cannot read.
-    int32_t ReadGridOfFile(const char* file);
+    // The grid of the image file, read on the null device from its bytes (freed here; null:
+    // read from the file now); 0, or -1 for an image it cannot read.
+    int32_t ReadGridOfFile(const char* file, zelkFileBuffer* bytes);
     // Reads the grid of a bitmap-font image held in memory (rows of width pixels from the top:
     // 16-bit in formats 5 and 6, 32-bit in 7, 8 and 14) into the cells, the glyphs and the end
     // character, and turns the key colours transparent. The 32-bit texture coordinates divide

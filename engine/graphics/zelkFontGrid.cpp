@@ -194,12 +194,12 @@ int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t 
     return 0;
 }
 
-int32_t zelkFont::ReadGridOfFile(const char* file)
+int32_t zelkFont::ReadGridOfFile(const char* file, zelkFileBuffer* bytes)
 {
     // The null device holds no pixels: the grid comes from the file itself, so that texts
     // measure as they do on a screen, and the font draws nothing.
     mFlags &= ~uint32_t{ZELK_FONT_QUADS};
-    zelkFileBuffer* buffer = ZelkLoadFile(this, file);
+    zelkFileBuffer* buffer = bytes != nullptr ? bytes : ZelkLoadFile(this, file);
     zelkImage decoded;
     const bool read = buffer != nullptr && ZelkReadImage(buffer->data, static_cast<size_t>(buffer->size), decoded);
     if (buffer != nullptr)
@@ -233,10 +233,18 @@ int32_t zelkFont::InitBitmap(const char* file, uint32_t textColor, uint32_t crea
 
     auto* image = new zelkSurface();
     mSurface = image;
-    if (image->LoadFromFile(file, 0, 0, format, surfaceFlags, 0) != 0)
+    // On the null device the grid is read from the bytes the surface was made from: the file
+    // is read once.
+    const bool nullDevice = (device->mFlags & ZELK_DEVICE_NULL) != 0;
+    zelkFileBuffer* bytes = nullptr;
+    if (image->LoadFromFile(file, 0, 0, format, surfaceFlags, 0, nullDevice ? &bytes : nullptr) != 0)
+    {
+        if (bytes != nullptr)
+            ZelkFreeFile(this, bytes);
         return -1;
-    if ((device->mFlags & ZELK_DEVICE_NULL) != 0)
-        return ReadGridOfFile(file);
+    }
+    if (nullDevice)
+        return ReadGridOfFile(file, bytes);
     const uint32_t copy = (image->mFlags & ZELK_SURFACE_SYSTEM_SURFACE) != 0 ? ZELK_SURFACE_SYSTEM_SURFACE
                                                                              : ZELK_SURFACE_VIDEO_SURFACE;
     const int32_t width = image->mWidth;

@@ -37,9 +37,10 @@ struct zelkSurface : zelkSurfaceData
     void SetD3DTexture(void* object, uint32_t copy);
 
     // Loads the image file whole and creates the surface from it; nothing without copy bits
-    // or with ZELK_SURFACE_NO_DEVICE_OBJECTS.
+    // or with ZELK_SURFACE_NO_DEVICE_OBJECTS. With bytes, the file's bytes go to the caller
+    // (to free with ZelkFreeFile) where they were read, else *bytes is null.
     int32_t LoadFromFile(const char* path, int32_t width, int32_t height, int32_t format, uint32_t flags,
-                         int32_t reduction);
+                         int32_t reduction, zelkFileBuffer** bytes = nullptr);
     int32_t CreateFromImage(const char* path, zelkFileBuffer* file, int32_t width, int32_t height,
                             int32_t format, uint32_t flags, int32_t reduction);
     // Decodes the image (given, or loaded from path) into the copies (0: the surface's own),

@@ -24,8 +24,10 @@ bool ZelkDeviceImageInfo(const zelkFileBuffer* file, int32_t& width, int32_t& he
 }
 
 int32_t zelkSurface::LoadFromFile(const char* path, int32_t width, int32_t height, int32_t format, uint32_t flags,
-                                  int32_t reduction)
+                                  int32_t reduction, zelkFileBuffer** bytes)
 {
+    if (bytes != nullptr)
+        *bytes = nullptr;
     if ((flags & ZELK_SURFACE_COPIES) == 0 || (flags & ZELK_SURFACE_NO_DEVICE_OBJECTS) != 0)
         return 0;
     zelkFileBuffer* file = path != nullptr ? ZelkLoadFile(this, path) : nullptr;
@@ -35,7 +37,10 @@ int32_t zelkSurface::LoadFromFile(const char* path, int32_t width, int32_t heigh
         return -1;
     }
     const int32_t result = CreateFromImage(path, file, width, height, format, flags, reduction);
-    ZelkFreeFile(this, file);
+    if (bytes != nullptr)
+        *bytes = file;
+    else
+        ZelkFreeFile(this, file);
     return result;
 }
 

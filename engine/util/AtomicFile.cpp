@@ -1,6 +1,7 @@
 #include "engine/util/AtomicFile.h"
 
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -365,6 +366,7 @@ bool AtomicFile::Commit()
     if (!mFailed)
     {
         fs::rename(mTemporaryPath, mTargetPath, error);
+        platform::NoteFolderChange();
         if (error)
             Fail("cannot rename " + mTemporaryPath + " to " + mTargetPath, error.value());
     }
@@ -394,6 +396,7 @@ void AtomicFile::Remove()
     {
         std::error_code ignored;
         fs::remove(mTemporaryPath, ignored);
+        platform::NoteFolderChange();
         mTemporaryPath.clear();
     }
     mBuffer.clear();

@@ -92,7 +92,11 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
     bytes.clear();
     if (path == nullptr || path[0] == '\0')
         return false;
-    std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(path), "rb");
+    // The resolver's look at the file serves the open's own: a name tried in several folders
+    // costs one look where it is missing.
+    platform::DataPathLook look;
+    const std::string resolved = platform::ResolveDataPath(path, &look);
+    std::FILE* file = platform::OpenFileStream(resolved, "rb", nullptr, &look);
     if (file == nullptr)
         return false;
     uint8_t piece[65536];

@@ -24,11 +24,7 @@ namespace
 // Gives the folder a modification time an hour back, as an installed game's folders have.
 void Settle(const std::string& folder)
 {
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ASSERT_EQ(0, ::utimensat(AT_FDCWD, folder.c_str(), times, 0));
+    ASSERT_TRUE(test::SetTimesAnHourBack(folder));
 }
 
 // The folder's entry for name, its stamp and settling left aside.

@@ -27,4 +27,8 @@ private:
     std::string mPath;
 };
 
+// Gives the entry at path times an hour back, as an installed game's folders have; false when
+// they cannot be set.
+bool SetTimesAnHourBack(const std::string& path);
+
 } // namespace test

@@ -18,6 +18,7 @@
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -266,6 +267,7 @@ int32_t Options_ReplayRenameButton::Rename()
     }
     gPendingReplayOverwrite.Clear();
     std::filesystem::rename(from, to, error);
+    platform::NoteFolderChange();
     if (error)
         return 0;
     list->Refill();

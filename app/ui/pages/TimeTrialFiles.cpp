@@ -19,6 +19,7 @@
 #include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 #include "platform/FileSearch.h"
+#include "platform/FolderLookBurst.h"
 
 #include <cmath>
 #include <cstdio>
@@ -474,6 +475,7 @@ int32_t Options_TimeTrialButton::Rename()
     ClearPendingRename();
     std::error_code error;
     std::filesystem::rename(platform::ResolveDataPath(from), platform::ResolveDataPath(to), error);
+    platform::NoteFolderChange();
     if (!error)
         list->Refill();
     return 0;

@@ -113,6 +113,34 @@ TEST(zelkImageFileTest, RunsOfEqualPixelsPackAndRowsMayRunTopDown)
     std::copy(truecolour.pixels.begin(), truecolour.pixels.end(), tga.begin() + 18);
     ASSERT_TRUE(ReadBack(tga, read));
     EXPECT_EQ(read.pixels, truecolour.pixels);
+
+    // A packet that runs on from one row into the next (3 pixels a row): four of A, then B
+    // and C raw; stored bottom row first unless marked top row first.
+    const uint32_t A = 0xFF102030u, B = 0xFF405060u, C = 0xFF708090u;
+    const std::vector<uint8_t> head = ZelkWriteTGA(test::MakeTestImage(3, 2, ZELK_FORMAT_A8R8G8B8), true);
+    for (const bool topDown : {false, true})
+    {
+        SCOPED_TRACE(topDown ? "top row first" : "bottom row first");
+        std::vector<uint8_t> crossing(head.begin(), head.begin() + 18);
+        crossing[17] = static_cast<uint8_t>((crossing[17] & ~0x20) | (topDown ? 0x20 : 0));
+        const auto put = [&crossing](uint32_t pixel)
+        {
+            for (int i = 0; i < 4; ++i)
+                crossing.push_back(static_cast<uint8_t>(pixel >> (8 * i)));
+        };
+        crossing.push_back(0x83);
+        put(A);
+        crossing.push_back(0x01);
+        put(B);
+        put(C);
+        ASSERT_TRUE(ReadBack(crossing, read));
+        ASSERT_EQ(24u, read.pixels.size());
+        std::vector<uint32_t> pixels(6);
+        std::memcpy(pixels.data(), read.pixels.data(), 24);
+        const std::vector<uint32_t> first = {A, A, A}, second = {A, B, C};
+        EXPECT_EQ(topDown ? first : second, std::vector<uint32_t>(pixels.begin(), pixels.begin() + 3));
+        EXPECT_EQ(topDown ? second : first, std::vector<uint32_t>(pixels.begin() + 3, pixels.end()));
+    }
 }
 
 TEST(zelkImageFileTest, UnsoundFilesAreRefused)
