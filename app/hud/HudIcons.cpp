@@ -225,7 +225,11 @@ void DrawNameTags()
     std::vector<NameTagCandidate> candidates;
     for (int32_t i = 0; i < kMaxRaceVehicles; ++i)
     {
-        const Slot& slot = gSlots[i];
+        // A slot not built yet holds no car.
+        const Slot* built = gSlots.IfBuilt(i);
+        if (built == nullptr)
+            continue;
+        const Slot& slot = *built;
         const int32_t control = slot.mVehicle.GetControl();
         if (control == CONTROL_NONE || control == CONTROL_PLAYER || (slot.mSlotFlags & SLOTFLAG_ACTIVE) == 0)
             continue;

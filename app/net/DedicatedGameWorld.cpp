@@ -185,7 +185,7 @@ bool DedicatedGameWorld::LoadEvent(const std::string& event)
     {
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
         for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-            gDynMan.PSlot(slot)->RVehicle().SetControl(-1, false);
+            Slot::TakeCarOut(slot);
         gDynMan.SetNumVehicles(20);
     }
     if (gGame.Setup() != 0)

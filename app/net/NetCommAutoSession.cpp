@@ -101,7 +101,7 @@ bool NetComm::AutoHost()
 void NetComm::EmptySlotsForNetworkGame()
 {
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-        gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
+        Slot::TakeCarOut(slot);
     gDynMan.SetNumVehicles(0);
     gDynMan.mSlotDataReady = true;
 }

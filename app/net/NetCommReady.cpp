@@ -48,6 +48,16 @@ float SecondBestTime(Slot& car)
     return car.PScore()->GetSectorValue(0);
 }
 
+// No time (-1), as a new score holds.
+constexpr float kNoTime = -1.0f;
+
+// The score that takes slot's best times from the network; null where the slot is not built
+// yet and the times are none: setting them would only build it.
+Score* ScoreForTimes(int32_t slot, bool none)
+{
+    return none && !gSlots.IsBuilt(slot) ? nullptr : gSlots[slot].PScore();
+}
+
 // Calls visit for every car of the session (mapped index 0 .. number of vehicles - 1 whose
 // slot has a car).
 template <typename Visit> void ForEachSessionCar(Visit visit)
@@ -78,7 +88,7 @@ void NetCommImpl::SendServerOkRequest()
 bool NetCommImpl::HandlePlayerReady(NODEID from)
 {
     PlayerVerify verify;
-    std::fill(std::begin(verify.mBestTimes), std::end(verify.mBestTimes), -1.0f);
+    std::fill(std::begin(verify.mBestTimes), std::end(verify.mBestTimes), kNoTime);
     const bool owns = GetSlotForNode(from) != kNoSlot;
     if (!owns)
         ForEachSessionCar([&](Slot& car) { verify.mBestTimes[car.ID()] = FirstBestTime(car); });
@@ -147,7 +157,11 @@ bool NetCommImpl::HandlePlayerVerify(const Event& event)
     TRACE_LINE_OUTSIDE_SESSION(TRACE_PROGRESS, "Received server verify, setting self as ready...");
     mResponse.WriteToLog("Recv'd server verify, setting self as slot %d", verify.mSlot);
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-        gSlots[slot].PScore()->SetSectorTime(0, verify.mBestTimes[slot]);
+    {
+        const float time = verify.mBestTimes[slot];
+        if (Score* score = ScoreForTimes(slot, time == kNoTime))
+            score->SetSectorTime(0, time);
+    }
     // A slot outside the race slots is none.
     mParent->SetSelfAsReady(verify.mSlot >= 0 && verify.mSlot < kMaxRaceVehicles ? verify.mSlot : -1);
     SendBestTimeSync();
@@ -157,8 +171,8 @@ bool NetCommImpl::HandlePlayerVerify(const Event& event)
 bool NetCommImpl::HandleBestTimeSync(NODEID from)
 {
     BestTimes times;
-    std::fill(std::begin(times.mFirst), std::end(times.mFirst), -1.0f);
-    std::fill(std::begin(times.mSecond), std::end(times.mSecond), -1.0f);
+    std::fill(std::begin(times.mFirst), std::end(times.mFirst), kNoTime);
+    std::fill(std::begin(times.mSecond), std::end(times.mSecond), kNoTime);
     ForEachSessionCar(
         [&](Slot& car)
         {
@@ -181,9 +195,11 @@ bool NetCommImpl::HandleBestTimes(const Event& event)
     mResponse.WriteToLog("Recv'd best times");
     for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
     {
-        Score& score = *gSlots[slot].PScore();
-        score.SetSectorTime(0, times.mFirst[slot]);
-        score.mBest[0] = times.mSecond[slot];
+        Score* score = ScoreForTimes(slot, times.mFirst[slot] == kNoTime && times.mSecond[slot] == kNoTime);
+        if (score == nullptr)
+            continue;
+        score->SetSectorTime(0, times.mFirst[slot]);
+        score->mBest[0] = times.mSecond[slot];
     }
     return false;
 }

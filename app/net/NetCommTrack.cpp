@@ -146,8 +146,7 @@ void NetCommImpl::BuildQualificationOrder()
                              return a.place < b.place;
                          return a.slot < b.slot;
                      });
-    for (int32_t slot = 0; slot < kMaxRaceVehicles; ++slot)
-        gSlots[slot].PScore()->SetQualifyingPlace(slot + 1);
+    Slot::GiveStartPlacesByID(kMaxRaceVehicles - 1);
     int32_t place = 1;
     for (const QualificationEntry& entry : entries)
     {

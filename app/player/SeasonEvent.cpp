@@ -223,7 +223,7 @@ int32_t Season::PrepareEvent()
     gPlrFile.GAMEOPT_opponents[SETTING_CHAMPIONSHIP].Set(placed);
     // Every race slot after the field is emptied, so no car of an earlier, larger field stays.
     for (int32_t slot = placed + 1; slot < kMaxRaceVehicles; ++slot)
-        gSlots[slot].mVehicle.SetControl(CONTROL_NONE, false);
+        Slot::TakeCarOut(slot);
     gDynMan.SetNumVehicles(placed + 1);
     // The slots hold the season's field: the session keeps them.
     gDynMan.mSlotDataReady = true;

@@ -251,7 +251,11 @@ void Steward::WriteRaceResults(int32_t slotIndex, bool live, bool force)
         TRACE_LINE(TRACE_ERROR, "No results for slot %d outside the race slots", slotIndex);
         return;
     }
-    const Slot& slot = gSlots[slotIndex];
+    // A slot not built yet holds no car.
+    const Slot* built = gSlots.IfBuilt(slotIndex);
+    if (built == nullptr)
+        return;
+    const Slot& slot = *built;
     const Score& score = slot.mScore;
     const std::string& path = live ? mLiveResultsFile : mResultsFile;
     if (slot.mVehicle.GetControl() == CONTROL_NONE || path.empty())
@@ -332,8 +336,11 @@ void Steward::KeepFinishedRace()
     // A race left before its winner took the flag stays beside the last finished one.
     bool finished = false;
     for (int32_t index = 0; index < kMaxRaceVehicles && !finished; ++index)
-        finished = gSlots[index].mVehicle.GetControl() != CONTROL_NONE &&
-                   gSlots[index].mScore.mFinishStatus == FINISH_FINISHED;
+    {
+        const Slot* slot = gSlots.IfBuilt(index);
+        finished = slot != nullptr && slot->mVehicle.GetControl() != CONTROL_NONE &&
+                   slot->mScore.mFinishStatus == FINISH_FINISHED;
+    }
     if (!finished)
         return;
     const std::string kept = ResultsFolder() + kRaceResultsName;

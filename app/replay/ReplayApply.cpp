@@ -49,13 +49,13 @@ bool ReplayFile::SetPlayerfile()
     int32_t raceCars = 0;
     for (int32_t id = 0; id < kSlotCount; ++id)
     {
-        Slot& slot = gSlots[id];
         const Participant* p = f.GetParticipantForET(id, f.mETWindowStart, true);
         if (p == nullptr)
         {
-            slot.mVehicle.SetControl(CONTROL_NONE, false);
+            Slot::TakeCarOut(id);
             continue;
         }
+        Slot& slot = gSlots[id];
         slot.mVehicle.SetControl(CONTROL_PLAYBACK, false);
         slot.SetVehicleFile(p->mVehicleFile);
         CopyOut(slot.mSetupFile, sizeof slot.mSetupFile, p->mSecondFile);

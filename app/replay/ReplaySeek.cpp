@@ -100,6 +100,10 @@ void ReplayFileImpl::ApplyParticipants()
     for (int32_t id = std::max(first, 0); id < std::min(end, kSlotCount); ++id)
     {
         const Participant* p = GetParticipantForET(id, mET, false);
+        // A slot not built yet holds no car and no driver's name: without a participant there
+        // is nothing to take out of it.
+        if (p == nullptr && !gSlots.IsBuilt(id))
+            continue;
         Slot& slot = *gDynMan.PAbsoluteSlot(id);
         const bool loaded = slot.mVehicle.GetControl() != CONTROL_NONE;
         if (p != nullptr)

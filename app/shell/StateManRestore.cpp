@@ -309,7 +309,7 @@ void StateMan::SetUpSlots()
             playerSlot = index;
     }
     for (int32_t index = count; index < kMaxRaceVehicles; ++index)
-        gSlots[index].mVehicle.SetControl(CONTROL_NONE, false);
+        Slot::TakeCarOut(index);
     gDynMan.SetNumVehicles(count);
     gDynMan.mLocalPlayer = playerSlot >= 0;
     if (playerSlot >= 0)

@@ -102,8 +102,10 @@ void DynMan::ResetSlots()
     mSlotDataReady = false;
     for (int32_t id = 0; id < kSlotCount; ++id)
     {
-        gSlots[id].SetSlotID(id);
-        gSlots[id].mVehicle.SetControl(CONTROL_NONE, false);
+        // A slot not built yet has its ID and no car already.
+        if (Slot* slot = gSlots.IfBuilt(id))
+            slot->SetSlotID(id);
+        Slot::TakeCarOut(id);
     }
 }
 

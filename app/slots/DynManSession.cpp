@@ -36,20 +36,23 @@ void DynMan::Init()
         gPlrFile.GetVehicleClassesAllowedWithRewards(mode, filter, sizeof(filter));
         GenerateSlotData(filter);
     }
-    bool found = false;
-    for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
+    // The first player's car; a slot not built yet holds no car.
+    int32_t player = -1;
+    for (int32_t id = 0; id < kMaxRaceVehicles && player < 0; ++id)
     {
-        if (mode != SETTING_CHAMPIONSHIP)
-            gSlots[id].mScore.SetQualifyingPlace(id + 1);
-        if (gSlots[id].mVehicle.GetControl() == CONTROL_PLAYER)
-        {
-            SetCurrentSlot(id);
-            SetPlayerSlot(id);
-            found = true;
-            break;
-        }
+        if (gSlots.IsBuilt(id) && gSlots[id].mVehicle.GetControl() == CONTROL_PLAYER)
+            player = id;
     }
-    if (!found && gReplayMan.GetMode() != kReplayPlayback)
+    // The slots up to the player's (every one without a player) start by their IDs, those of
+    // the field included until the starting order below places them.
+    if (mode != SETTING_CHAMPIONSHIP)
+        Slot::GiveStartPlacesByID(player >= 0 ? player : kMaxRaceVehicles - 1);
+    if (player >= 0)
+    {
+        SetCurrentSlot(player);
+        SetPlayerSlot(player);
+    }
+    else if (gReplayMan.GetMode() != kReplayPlayback)
     {
         SetCurrentSlot(0);
         SetPlayerSlot(0);

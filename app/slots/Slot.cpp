@@ -14,6 +14,7 @@
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,11 @@ namespace qorv
 
 constinit SlotTable gSlots;
 GAME_GLOBAL_RANKED(gSlots, GLOBAL_RANK_EARLY);
+// The highest slot ID GiveStartPlacesByID has reached since the start, -1 before any: a slot
+// built later within it takes its start place from it. Never lowered, as a built slot keeps
+// its place from one session to the next.
+constinit int32_t gStartPlacesByIDUpTo = -1;
+GAME_GLOBAL_RANKED(gStartPlacesByIDUpTo, GLOBAL_RANK_EARLY);
 
 namespace
 {
@@ -50,6 +56,25 @@ Slot::Slot()
     mRestoreStoredCondition = false;
     mRepairTimeBonus = 0.0f;
     mStoredConditionSession = 10;
+    if (mSlotID < kMaxRaceVehicles && mSlotID <= gStartPlacesByIDUpTo)
+        mScore.SetQualifyingPlace(mSlotID + 1);
+}
+
+void Slot::TakeCarOut(int32_t id)
+{
+    if (Slot* slot = gSlots.IfBuilt(id))
+        slot->mVehicle.SetControl(CONTROL_NONE, false);
+}
+
+void Slot::GiveStartPlacesByID(int32_t lastID)
+{
+    lastID = std::min(lastID, kMaxRaceVehicles - 1);
+    gStartPlacesByIDUpTo = std::max(gStartPlacesByIDUpTo, lastID);
+    for (int32_t id = 0; id <= lastID; ++id)
+    {
+        if (Slot* slot = gSlots.IfBuilt(id))
+            slot->mScore.SetQualifyingPlace(id + 1);
+    }
 }
 
 void Slot::Clear()

@@ -94,6 +94,13 @@ public:
     bool IsPlayer() const;
     // Whether slot ID is the local player's; asks nothing of the slot, so it needs no slot built.
     static bool IsPlayerSlot(int32_t slotID);
+    // The session's set-up outside a championship: each race slot up to lastID starts from
+    // place ID + 1. A built slot takes it now; one not built yet takes it when first built, so
+    // that it comes out as it would have had the set-up built it.
+    static void GiveStartPlacesByID(int32_t lastID);
+    // Takes any car out of slot ID (its control to none); a slot not built yet holds none and
+    // stays unbuilt.
+    static void TakeCarOut(int32_t id);
     // Driver 0 or 1 takes the wheel; another index is reported and changes nothing.
     void SetCurrentDriver(int32_t index);
     // Hands the player's own car between the player and the AI.

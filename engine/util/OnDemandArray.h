@@ -53,6 +53,8 @@ public:
     // Element index (0..N-1), built if it was not.
     T& operator[](int32_t index) { return IsBuilt(index) ? *Address(index) : Build(index); }
     bool IsBuilt(int32_t index) const { return mBuilt[index].load(std::memory_order_acquire); }
+    // Element index if built, else null (it is a new T): for what only looks, so builds none.
+    T* IfBuilt(int32_t index) { return IsBuilt(index) ? Address(index) : nullptr; }
     // Where element index lives, built or not: for a pointer kept before the element is used.
     T* Address(int32_t index) { return reinterpret_cast<T*>(mRoom.bytes) + index; }
     // The index of an address in this array.

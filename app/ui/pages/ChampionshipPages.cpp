@@ -99,8 +99,10 @@ int32_t Options_ChampOptionsNavButton::PreClick()
     // The championship's field is chosen again when it is next entered.
     for (int32_t id = 0; id < kSlotCount - 1; ++id)
     {
-        gSlots[id].Clear();
-        gSlots[id].mVehicle.SetControl(CONTROL_NONE, false);
+        // A slot not built yet is clear already.
+        if (Slot* slot = gSlots.IfBuilt(id))
+            slot->Clear();
+        Slot::TakeCarOut(id);
     }
     return Options_ChampNavButton::PreClick();
 }

@@ -188,7 +188,10 @@ TEST_F(NetCommReadyTest, AClientTakesTheVerifyItsSlotAndAsksForTheBestTimes)
     verify.mBestTimes[0] = 90.5f;
     Event event;
     MakePlayerVerify(event, verify, 1.0f);
+    // A slot without a car and without a time is left unbuilt: none is what a new one holds.
+    ASSERT_FALSE(gSlots.IsBuilt(50));
     Arrives(event, kServerNode);
+    EXPECT_FALSE(gSlots.IsBuilt(50)) << "the verify built a slot without a time";
     NetPlayer record;
     ASSERT_TRUE(mNet.GetMyPlayerInfo(record));
     EXPECT_EQ(6, record.GetSlot());
@@ -198,6 +201,19 @@ TEST_F(NetCommReadyTest, AClientTakesTheVerifyItsSlotAndAsksForTheBestTimes)
     const auto sent = TakeSent();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(ETYPE_BESTTIMESYNC, sent[0].event.GetType());
+
+    // The server's answer: the times of its cars, none for the other slots.
+    BestTimes times;
+    std::fill(std::begin(times.mFirst), std::end(times.mFirst), -1.0f);
+    std::fill(std::begin(times.mSecond), std::end(times.mSecond), -1.0f);
+    times.mFirst[0] = 88.0f;
+    times.mSecond[60] = 95.0f;
+    Event best;
+    MakeBestTimes(best, times, 1.0f);
+    Arrives(best, kServerNode);
+    EXPECT_EQ(88.0f, gSlots[0].PScore()->GetSectorTime(0));
+    EXPECT_EQ(95.0f, gSlots[60].PScore()->mBest[0]) << "a slot with a time takes it";
+    EXPECT_FALSE(gSlots.IsBuilt(50)) << "the best times built a slot without a time";
 
     // A verify of another machine's is dropped on a server.
     Be(kServerNode, NETCOMM_MODE_SERVER);

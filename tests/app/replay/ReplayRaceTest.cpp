@@ -7,6 +7,7 @@
 #include "app/replay/ReplayFileNames.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/BuiltSlots.h"
 #include "app/support/ReplayRecording.h"
 #include "app/support/ReplayedRace.h"
 #include "platform/DataPath.h"
@@ -76,6 +77,9 @@ TEST(ReplayRace, TheSampleRacePlaysBackWithItsCarsInTheirSlotsWhereTheyRaced)
     EXPECT_EQ(gDynMan.GetPlayerSlotID(), 0);
     EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
     ASSERT_EQ(gNumVehicles, kRaceCars);
+    // The recorded cars' slots and the safety car's: the playback takes nothing out of a slot
+    // not built yet, which holds no car.
+    EXPECT_EQ(test::BuiltSlots(), kRaceCars + 1);
     for (int32_t id = 0; id < kRaceCars; ++id)
     {
         SCOPED_TRACE(id);
@@ -104,6 +108,7 @@ TEST(ReplayRace, TheSampleRacePlaysBackWithItsCarsInTheirSlotsWhereTheyRaced)
         EXPECT_LT(e.position, kPositionBound) << "car " << e.positionCar << " at " << e.positionTime;
         EXPECT_LT(e.angle, kAngleBound) << "car " << e.angleCar << " at " << e.angleTime;
     }
+    EXPECT_EQ(test::BuiltSlots(), kRaceCars + 2) << "the playback's frames built a slot";
     replayed.Stop();
     gReplayMan.ClearMode();
     impl.mPlaybackState = playbackState;

@@ -1,15 +1,21 @@
 // The slot table builds a slot the first time it is asked for: what maps, records or views the
 // slots answers for one not built yet as for a new slot, without building it, and a slot asked
 // for later comes out as a new slot of its ID.
+#include "app/support/BuiltSlots.h"
 #include "app/support/ScriptedGameRun.h"
 
 #include "app/core/GameState.h"
+#include "app/race/Score.h"
 #include "app/replay/ReplaySlotTable.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +24,7 @@ using namespace qorv;
 namespace
 {
 
-int32_t BuiltSlots()
-{
-    int32_t built = 0;
-    for (int32_t id = 0; id < kSlotCount; ++id)
-        built += gSlots.IsBuilt(id) ? 1 : 0;
-    return built;
-}
+using test::BuiltSlots;
 
 // What a replay records of a slot.
 std::vector<std::string> Recorded(int32_t id)
@@ -66,6 +66,40 @@ TEST(SlotTableTest, MappingAFieldBuildsOnlyItsCarsAndAnUnbuiltSlotAskedForLaterI
     gDynMan.SetNumVehicles(1);
 }
 
+// A score's saved-state record.
+std::array<uint8_t, Score::kStateSize> ScoreRecord(const Score& score)
+{
+    std::array<uint8_t, Score::kStateSize> record{};
+    score.SaveState(record.data(), 0.0f);
+    return record;
+}
+
+// What a set-up that gave slot ID its start place by ID left in its score: a new score of the
+// slot, starting from place ID + 1.
+std::array<uint8_t, Score::kStateSize> ScoreStartingByID(int32_t id)
+{
+    Score score;
+    score.mSlotID = id;
+    score.SetQualifyingPlace(id + 1);
+    return ScoreRecord(score);
+}
+
+TEST(SlotTableTest, StartPlacesByIDReachSlotsBuiltLaterUpToTheLastIDOnly)
+{
+    ASSERT_FALSE(gSlots.IsBuilt(30));
+    gSlots[2].mScore.SetQualifyingPlace(9);
+    Slot::GiveStartPlacesByID(40);
+    EXPECT_EQ(gSlots[2].mScore.mStartPlace, 3) << "a built slot takes its place at once";
+    EXPECT_FALSE(gSlots.IsBuilt(30)) << "giving the places built a slot";
+    EXPECT_EQ(ScoreRecord(gSlots[30].mScore), ScoreStartingByID(30));
+    EXPECT_EQ(gSlots[40].mScore.mStartPlace, 41);
+    EXPECT_EQ(gSlots[41].mScore.mStartPlace, -1) << "beyond the last ID a slot has no start place";
+    // A later set-up reaching less takes nothing from those it reached before.
+    Slot::GiveStartPlacesByID(5);
+    EXPECT_EQ(gSlots[35].mScore.mStartPlace, 36);
+    EXPECT_EQ(gSlots[kMaxRaceVehicles].mScore.mStartPlace, -1) << "the auxiliary slot is no race slot";
+}
+
 TEST(SlotTableTest, TheReplaysViewOfAnUnbuiltSlotIsThatOfANewSlot)
 {
     ASSERT_FALSE(gSlots.IsBuilt(57));
@@ -96,6 +130,60 @@ TEST_F(SlotTableRunTest, TheMainMenuBuildsNoSlotButThePlayersAndTheSafetyCars)
     EXPECT_EQ(mScript.Failure(), "");
     EXPECT_TRUE(playerBuilt);
     EXPECT_LE(atMenu, 2);
+}
+
+// The unattended demonstration as a player's machine runs it: the auto-launch after an idle
+// second on the main menu starts a quick race of computer drivers, no local player. Its set-up
+// built every race slot (each took a start place by its ID), and so did the results the race
+// writes as it ends: 1.6 MB of slots for a field of 16. A slot they leave unbuilt comes out,
+// when first asked for, as the set-up made it.
+TEST_F(SlotTableRunTest, TheLaunchedRacesSetUpBuildsOnlyItsFieldsSlotsAndTheSafetyCars)
+{
+    std::ifstream in(mDir / "Config.ini");
+    std::stringstream config;
+    config << in.rdbuf();
+    std::string text = config.str();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"MODE=Off", "MODE=QuickRace"},
+                                   {"LAUNCHTIME=600", "LAUNCHTIME=1"}})
+    {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    mDir.Write("Config.ini", text);
+    StartAsQuickRacePlayer("QUICK Opponents=\"20\"\n");
+
+    int32_t field = 0;
+    int32_t built = -1;
+    bool safetyCarBuilt = false;
+    std::vector<int32_t> lateStartPlaces;
+    bool lateScoresAsSetUp = true;
+    mScript
+        .WaitFor("the launched race", 3000,
+                 [] { return gGameState.GetState() == GSTATE_DYN && gNumVehicles > 1 && !gDynMan.mLocalPlayer; })
+        .Do("count the slots and build some the field leaves",
+            [&]
+            {
+                field = gNumVehicles;
+                built = BuiltSlots();
+                safetyCarBuilt = gSlots.IsBuilt(kMaxRaceVehicles);
+                for (int32_t id : {field, 50, kMaxRaceVehicles - 1})
+                {
+                    lateStartPlaces.push_back(gSlots[id].mScore.mStartPlace);
+                    lateScoresAsSetUp = lateScoresAsSetUp && ScoreRecord(gSlots[id].mScore) == ScoreStartingByID(id);
+                }
+            })
+        .CloseWindow();
+    int32_t afterRace = -1;
+    EXPECT_TRUE(RunGame([&] { afterRace = BuiltSlots(); }));
+    EXPECT_EQ(mScript.Failure(), "");
+    EXPECT_EQ(afterRace, built + 3) << "leaving the race built slots";
+    // The most cars a race of one player holds, as the profile asks for more.
+    EXPECT_EQ(field, 16);
+    EXPECT_TRUE(safetyCarBuilt);
+    EXPECT_LE(built, field + 1) << "slots beyond the field's and the safety car's";
+    EXPECT_EQ(lateStartPlaces, (std::vector<int32_t>{field + 1, 51, kMaxRaceVehicles}));
+    EXPECT_TRUE(lateScoresAsSetUp);
 }
 
 } // namespace

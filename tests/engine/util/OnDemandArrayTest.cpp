@@ -30,8 +30,11 @@ TEST(OnDemandArrayTest, AnElementIsBuiltWhenFirstAskedForAndKeepsItsAddress)
     const int32_t before = gBuilt;
     Counted* where = sArray.Address(3);
     EXPECT_FALSE(sArray.IsBuilt(3)) << "an address builds nothing";
+    EXPECT_EQ(sArray.IfBuilt(3), nullptr);
+    EXPECT_FALSE(sArray.IsBuilt(3)) << "a look builds nothing";
     Counted& element = sArray[3];
     EXPECT_EQ(&element, where);
+    EXPECT_EQ(sArray.IfBuilt(3), where);
     EXPECT_EQ(element.value, 7);
     EXPECT_EQ(gBuilt, before + 1);
     element.value = 9;
