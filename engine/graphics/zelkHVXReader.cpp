@@ -147,9 +147,10 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
     section.flags |= bump ? ZELK_SECTION_STRIDE_88 : ZELK_SECTION_STRIDE_64;
     const size_t stride = static_cast<size_t>(section.Stride());
     section.vertices.resize(count * stride);
+    uint8_t* vertices = section.vertices.Edit();
     for (size_t v = 0; v < count; ++v)
     {
-        uint8_t* out = section.vertices.data() + v * stride;
+        uint8_t* out = vertices + v * stride;
         std::memcpy(out, geometry + v * ZELK_HVX_GEOMETRY_SIZE, ZELK_HVX_GEOMETRY_SIZE);
         size_t at = ZELK_HVX_GEOMETRY_SIZE;
         if (bump)
@@ -161,7 +162,7 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
     }
     section.indices.resize(static_cast<size_t>(section.indexCount));
     if (section.indexCount > 0)
-        std::memcpy(section.indices.data(), indices, section.indices.size() * 2); // little-endian host
+        std::memcpy(section.indices.Edit(), indices, section.indices.size() * 2); // little-endian host
     for (const uint16_t index : section.indices)
     {
         if (index >= count)
@@ -290,6 +291,9 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         section->SetPrimitives(list);
         section->flags &= ~ZELK_SECTION_STREAM_BITS;
         FitSectionBox(*section, true);
+        // Every car of a team reads the same meshes: they keep one copy until one changes it.
+        section->vertices.ShareEqual();
+        section->indices.ShareEqual();
     }
     if (in.Overrun())
         return CorruptHVX(this, path, "length");

@@ -391,4 +391,105 @@ TEST_F(zelkHVXTest, AMeshWithAnimatedTexturesJoinsTheScenesListOnceUntilItsRelea
     EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
 }
 
+// Bytes of every section's vertices, to compare a mesh with what it loaded.
+std::vector<std::vector<uint8_t>> SectionVertices(const zelkMesh& mesh)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& section : mesh.GetSections())
+        out.emplace_back(section->vertices.begin(), section->vertices.end());
+    return out;
+}
+
+TEST_F(zelkHVXTest, MeshesReadFromEqualBytesHoldOneCopyOfTheirVerticesAndIndices)
+{
+    const test::HVXShape body{"BODY", 2, true, false, 9};
+    const test::HVXShape other{"BODY", 2, true, false, 12};
+    zelkInstance* first = nullptr;
+    zelkInstance* second = nullptr;
+    zelkInstance* third = nullptr;
+    ASSERT_EQ(Load("team1/body.hvx", test::MakeHVXFile(body), &first), 0) << LastError();
+    ASSERT_EQ(Load("team2/body.hvx", test::MakeHVXFile(body), &second), 0) << LastError();
+    ASSERT_EQ(Load("team3/body.hvx", test::MakeHVXFile(other), &third), 0) << LastError();
+    for (int32_t s = 0; s < 2; ++s)
+    {
+        const zelkMeshSection& a = *first->GetMesh(0)->GetSection(s);
+        const zelkMeshSection& b = *second->GetMesh(0)->GetSection(s);
+        const zelkMeshSection& c = *third->GetMesh(0)->GetSection(s);
+        EXPECT_TRUE(a.vertices.SameBlock(b.vertices)) << s;
+        EXPECT_TRUE(a.indices.SameBlock(b.indices)) << s;
+        EXPECT_FALSE(a.vertices.SameBlock(c.vertices)) << s;
+        EXPECT_FALSE(a.indices.SameBlock(c.indices)) << s;
+    }
+}
+
+// Every way a mesh's vertices are changed in place (a dent moves positions, normals and
+// colours through GetVertexBytes; lights recolour; a new origin shifts them) changes that
+// mesh alone: the others read from the same file keep what they loaded, and so does a mesh
+// read after the change.
+TEST_F(zelkHVXTest, AChangeToOneMeshsVerticesLeavesTheOthersReadFromTheSameFileAsLoaded)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(zelkMesh&);
+    };
+    const Case cases[] = {
+        {"a dent through the vertex's bytes",
+         [](zelkMesh& mesh)
+         {
+             const float dented[3] = {9.0f, 9.0f, 9.0f};
+             std::memcpy(mesh.GetVertexBytes(1), dented, sizeof dented);
+         }},
+        {"one vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColorAt(2, 0xFF00FF00u); }},
+        {"every vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColor(0xFF0000FFu); }},
+        {"a new origin", [](zelkMesh& mesh) { mesh.ShiftVertices(1.0f, 2.0f, 3.0f); }},
+    };
+    const test::HVXShape body{"BODY", 2, true, false, 9};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zelkInstance* dented = nullptr;
+        zelkInstance* clean = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &dented), 0) << LastError();
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &clean), 0) << LastError();
+        const auto loaded = SectionVertices(*clean->GetMesh(0));
+        c.change(*dented->GetMesh(0));
+        EXPECT_NE(SectionVertices(*dented->GetMesh(0)), loaded);
+        EXPECT_EQ(SectionVertices(*clean->GetMesh(0)), loaded);
+        // The changed mesh is the only holder of its vertices now, and no longer offers them:
+        // a third read of the file gets the file's vertices, not the dented ones.
+        EXPECT_EQ(dented->GetMesh(0)->GetSection(0)->vertices.Holders(), 1);
+        ZelkDestroyInstance(clean);
+        zelkInstance* later = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &later), 0) << LastError();
+        EXPECT_EQ(SectionVertices(*later->GetMesh(0)), loaded);
+        ZelkDestroyInstance(dented);
+        ZelkDestroyInstance(later);
+    }
+}
+
+TEST_F(zelkHVXTest, AMeshUnloadedWhileAnotherSharesItsVerticesLeavesTheOthersWhole)
+{
+    const test::HVXShape body{"BODY", 1, false, true, 12};
+    zelkInstance* gone = nullptr;
+    zelkInstance* kept = nullptr;
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &gone), 0) << LastError();
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &kept), 0) << LastError();
+    const auto loaded = SectionVertices(*kept->GetMesh(0));
+    ASSERT_EQ(kept->GetMesh(0)->GetSection(0)->vertices.Holders(), 2);
+    ZelkDestroyInstance(gone);
+    const zelkMesh& mesh = *kept->GetMesh(0);
+    EXPECT_EQ(mesh.GetSection(0)->vertices.Holders(), 1);
+    EXPECT_EQ(SectionVertices(mesh), loaded);
+    EXPECT_EQ(mesh.GetSection(0)->indices.size(), 12u);
+    // The one left still offers its vertices to the next read, and a dent then copies them.
+    zelkInstance* next = nullptr;
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &next), 0) << LastError();
+    EXPECT_TRUE(next->GetMesh(0)->GetSection(0)->vertices.SameBlock(mesh.GetSection(0)->vertices));
+    next->GetMesh(0)->SetVertexColor(0u);
+    EXPECT_EQ(SectionVertices(mesh), loaded);
+    ZelkDestroyInstance(kept);
+    ZelkDestroyInstance(next);
+}
+
 } // namespace
