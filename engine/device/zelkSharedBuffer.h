@@ -62,7 +62,8 @@ public:
     // Called on blocks read from files, which the reader writes whole first.
     void ShareEqual()
     {
-        if (mBlock == nullptr || mBlock->offered)
+        // An empty block costs nothing to keep (and has no bytes to compare).
+        if (mBlock == nullptr || mBlock->offered || mBlock->store.empty())
             return;
         const uint64_t hash = Hash(mBlock->store);
         Registry& registry = TheRegistry();

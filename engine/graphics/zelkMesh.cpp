@@ -333,8 +333,9 @@ void zelkMesh::FillTriangleInfo(zelkMeshTriangle& triangle) const
 void zelkMesh::BuildTriangleInfo()
 {
     mCollisionGrid.reset();
-    for (zelkMeshTriangle& triangle : mTriangles)
-        FillTriangleInfo(triangle);
+    zelkMeshTriangle* triangles = mTriangles.Edit();
+    for (size_t t = 0; t < mTriangles.size(); ++t)
+        FillTriangleInfo(triangles[t]);
 }
 
 void zelkMesh::ShiftVertices(float x, float y, float z)
@@ -351,8 +352,9 @@ void zelkMesh::ShiftVertices(float x, float y, float z)
             MeshPutFloat(v + 8, MeshFloatAt(v + 8) - z);
         }
     }
-    for (zelkPlane& plane : mPlanes)
-        plane.d -= plane.a * x + plane.b * y + plane.c * z;
+    zelkPlane* planes = mPlanes.Edit();
+    for (size_t p = 0; p < mPlanes.size(); ++p)
+        planes[p].d -= planes[p].a * x + planes[p].b * y + planes[p].c * z;
     // The fitted centre and boxes move with the vertices, so the collision test's broad sphere
     // stays around the mesh.
     const Vector3 shift{x, y, z};

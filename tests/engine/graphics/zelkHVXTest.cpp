@@ -391,19 +391,28 @@ TEST_F(zelkHVXTest, AMeshWithAnimatedTexturesJoinsTheScenesListOnceUntilItsRelea
     EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
 }
 
-// Bytes of every section's vertices, to compare a mesh with what it loaded.
-std::vector<std::vector<uint8_t>> SectionVertices(const zelkMesh& mesh)
+// What a mesh read from a file holds, as bytes: every section's vertices, the triangle
+// records, the planes and the node records.
+std::vector<std::vector<uint8_t>> MeshBytes(const zelkMesh& mesh)
 {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& section : mesh.GetSections())
         out.emplace_back(section->vertices.begin(), section->vertices.end());
+    const auto bytes = [&](const auto& buffer)
+    {
+        const auto* at = reinterpret_cast<const uint8_t*>(buffer.data());
+        out.emplace_back(at, at + buffer.size() * sizeof(buffer[0]));
+    };
+    bytes(mesh.mTriangles);
+    bytes(mesh.mPlanes);
+    bytes(mesh.mNodes);
     return out;
 }
 
 TEST_F(zelkHVXTest, MeshesReadFromEqualBytesHoldOneCopyOfTheirVerticesAndIndices)
 {
-    const test::HVXShape body{"BODY", 2, true, false, 9};
-    const test::HVXShape other{"BODY", 2, true, false, 12};
+    const test::HVXShape body{"BODY", 2, true, false, 9, 2};
+    const test::HVXShape other{"BODY", 2, true, false, 12, 2};
     zelkInstance* first = nullptr;
     zelkInstance* second = nullptr;
     zelkInstance* third = nullptr;
@@ -420,6 +429,16 @@ TEST_F(zelkHVXTest, MeshesReadFromEqualBytesHoldOneCopyOfTheirVerticesAndIndices
         EXPECT_FALSE(a.vertices.SameBlock(c.vertices)) << s;
         EXPECT_FALSE(a.indices.SameBlock(c.indices)) << s;
     }
+    const zelkMesh& a = *first->GetMesh(0);
+    const zelkMesh& b = *second->GetMesh(0);
+    const zelkMesh& c = *third->GetMesh(0);
+    EXPECT_TRUE(a.mTriangles.SameBlock(b.mTriangles));
+    EXPECT_TRUE(a.mPlanes.SameBlock(b.mPlanes));
+    EXPECT_TRUE(a.mNodes.SameBlock(b.mNodes));
+    EXPECT_FALSE(a.mTriangles.SameBlock(c.mTriangles));
+    EXPECT_FALSE(a.mPlanes.SameBlock(c.mPlanes));
+    // The node records of both files are equal bytes: one copy serves all three.
+    EXPECT_TRUE(a.mNodes.SameBlock(c.mNodes));
 }
 
 // Every way a mesh's vertices are changed in place (a dent moves positions, normals and
@@ -443,8 +462,15 @@ TEST_F(zelkHVXTest, AChangeToOneMeshsVerticesLeavesTheOthersReadFromTheSameFileA
         {"one vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColorAt(2, 0xFF00FF00u); }},
         {"every vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColor(0xFF0000FFu); }},
         {"a new origin", [](zelkMesh& mesh) { mesh.ShiftVertices(1.0f, 2.0f, 3.0f); }},
+        {"the triangles refitted to a moved vertex",
+         [](zelkMesh& mesh)
+         {
+             const float moved[3] = {0.0f, 5.0f, 0.0f};
+             std::memcpy(mesh.GetVertexBytes(0), moved, sizeof moved);
+             mesh.BuildTriangleInfo();
+         }},
     };
-    const test::HVXShape body{"BODY", 2, true, false, 9};
+    const test::HVXShape body{"BODY", 2, true, false, 9, 2};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -452,17 +478,17 @@ TEST_F(zelkHVXTest, AChangeToOneMeshsVerticesLeavesTheOthersReadFromTheSameFileA
         zelkInstance* clean = nullptr;
         ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &dented), 0) << LastError();
         ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &clean), 0) << LastError();
-        const auto loaded = SectionVertices(*clean->GetMesh(0));
+        const auto loaded = MeshBytes(*clean->GetMesh(0));
         c.change(*dented->GetMesh(0));
-        EXPECT_NE(SectionVertices(*dented->GetMesh(0)), loaded);
-        EXPECT_EQ(SectionVertices(*clean->GetMesh(0)), loaded);
+        EXPECT_NE(MeshBytes(*dented->GetMesh(0)), loaded);
+        EXPECT_EQ(MeshBytes(*clean->GetMesh(0)), loaded);
         // The changed mesh is the only holder of its vertices now, and no longer offers them:
         // a third read of the file gets the file's vertices, not the dented ones.
         EXPECT_EQ(dented->GetMesh(0)->GetSection(0)->vertices.Holders(), 1);
         ZelkDestroyInstance(clean);
         zelkInstance* later = nullptr;
         ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &later), 0) << LastError();
-        EXPECT_EQ(SectionVertices(*later->GetMesh(0)), loaded);
+        EXPECT_EQ(MeshBytes(*later->GetMesh(0)), loaded);
         ZelkDestroyInstance(dented);
         ZelkDestroyInstance(later);
     }
@@ -475,19 +501,19 @@ TEST_F(zelkHVXTest, AMeshUnloadedWhileAnotherSharesItsVerticesLeavesTheOthersWho
     zelkInstance* kept = nullptr;
     ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &gone), 0) << LastError();
     ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &kept), 0) << LastError();
-    const auto loaded = SectionVertices(*kept->GetMesh(0));
+    const auto loaded = MeshBytes(*kept->GetMesh(0));
     ASSERT_EQ(kept->GetMesh(0)->GetSection(0)->vertices.Holders(), 2);
     ZelkDestroyInstance(gone);
     const zelkMesh& mesh = *kept->GetMesh(0);
     EXPECT_EQ(mesh.GetSection(0)->vertices.Holders(), 1);
-    EXPECT_EQ(SectionVertices(mesh), loaded);
+    EXPECT_EQ(MeshBytes(mesh), loaded);
     EXPECT_EQ(mesh.GetSection(0)->indices.size(), 12u);
     // The one left still offers its vertices to the next read, and a dent then copies them.
     zelkInstance* next = nullptr;
     ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &next), 0) << LastError();
     EXPECT_TRUE(next->GetMesh(0)->GetSection(0)->vertices.SameBlock(mesh.GetSection(0)->vertices));
     next->GetMesh(0)->SetVertexColor(0u);
-    EXPECT_EQ(SectionVertices(mesh), loaded);
+    EXPECT_EQ(MeshBytes(mesh), loaded);
     ZelkDestroyInstance(kept);
     ZelkDestroyInstance(next);
 }
