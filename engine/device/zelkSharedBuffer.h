@@ -39,9 +39,10 @@ public:
     const T* end() const { return data() + size(); }
     const T& operator[](size_t index) const { return mBlock->store[index]; }
 
-    // The bytes to change, this buffer's own: a block shared with other meshes is copied first
-    // and one offered for sharing is withdrawn, so no other mesh sees the change. A pointer
-    // taken from data() before this call may address the others' block, not this one's.
+    // The bytes to change, this buffer's own: a block shared with other meshes is copied first,
+    // so no other mesh sees the change, and a sole holder's offered block leaves the registry,
+    // which holds blocks only as they were read. A pointer taken from data() before this call
+    // may address the others' block, not this one's.
     T* Edit() { return Own().data(); }
     void resize(size_t count) { Own().resize(count); }
     void resize(size_t count, const T& value) { Own().resize(count, value); }

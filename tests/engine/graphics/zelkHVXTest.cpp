@@ -482,14 +482,19 @@ TEST_F(zelkHVXTest, AChangeToOneMeshsVerticesLeavesTheOthersReadFromTheSameFileA
         c.change(*dented->GetMesh(0));
         EXPECT_NE(MeshBytes(*dented->GetMesh(0)), loaded);
         EXPECT_EQ(MeshBytes(*clean->GetMesh(0)), loaded);
-        // The changed mesh is the only holder of its vertices now, and no longer offers them:
-        // a third read of the file gets the file's vertices, not the dented ones.
         EXPECT_EQ(dented->GetMesh(0)->GetSection(0)->vertices.Holders(), 1);
+        // A mesh changing what it alone holds withdraws it from sharing: the next read of the
+        // file gets the file's bytes, not the changed ones.
         ZelkDestroyInstance(clean);
+        zelkInstance* alone = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &alone), 0) << LastError();
+        EXPECT_EQ(MeshBytes(*alone->GetMesh(0)), loaded);
+        c.change(*alone->GetMesh(0));
         zelkInstance* later = nullptr;
         ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &later), 0) << LastError();
         EXPECT_EQ(MeshBytes(*later->GetMesh(0)), loaded);
         ZelkDestroyInstance(dented);
+        ZelkDestroyInstance(alone);
         ZelkDestroyInstance(later);
     }
 }
