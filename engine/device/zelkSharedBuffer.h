@@ -104,10 +104,11 @@ private:
         std::mutex mutex;
         std::unordered_multimap<uint64_t, Block*> blocks;
     };
+    // Never destroyed: a mesh held by a global may go after the static objects at exit.
     static Registry& TheRegistry()
     {
-        static Registry registry;
-        return registry;
+        static Registry* registry = new Registry;
+        return *registry;
     }
 
     // Leaves the registry, under its lock, before the block is freed.
