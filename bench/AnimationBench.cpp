@@ -189,7 +189,7 @@ void BM_ConnectMesh(benchmark::State& state)
         float x = 0.0f;
         std::memcpy(&x, section.vertices.data() + static_cast<size_t>(v) * ZELK_VERTEX_SIZE_64, 4);
         x += 0.004f;
-        std::memcpy(section.vertices.data() + static_cast<size_t>(v) * ZELK_VERTEX_SIZE_64, &x, 4);
+        std::memcpy(section.vertices.Edit() + static_cast<size_t>(v) * ZELK_VERTEX_SIZE_64, &x, 4);
     }
     for (auto _ : state)
     {

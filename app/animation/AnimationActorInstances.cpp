@@ -212,7 +212,7 @@ void AnimationActor::SkinConnection(const MeshConnection& connection) const
         const std::vector<int32_t>& map = connection.vertexMaps[s];
         const size_t stride = static_cast<size_t>(section.Stride());
         const size_t count = std::min(map.size(), section.vertices.size() / stride);
-        uint8_t* vertex = section.vertices.data();
+        uint8_t* vertex = section.vertices.Edit();
         for (size_t v = 0; v < count; ++v, vertex += stride)
         {
             const int32_t k = map[v];

@@ -121,8 +121,8 @@ int32_t WriteStripCoordinates(zelkMeshSection& section)
     std::vector<int32_t> corners = TriangleCorners(section);
     std::erase_if(corners, [&](int32_t v) { return v < 0 || v >= vertexCount; });
     corners.resize(corners.size() / 3 * 3);
-    auto vertex = [&](int32_t v)
-    { return section.vertices.data() + static_cast<size_t>(v) * static_cast<size_t>(stride); };
+    uint8_t* vertices = section.vertices.Edit();
+    auto vertex = [&](int32_t v) { return vertices + static_cast<size_t>(v) * static_cast<size_t>(stride); };
     for (int32_t v : corners)
         Store(vertex(v), offset, {kUnreached, kUnreached});
     for (size_t i = 0; i < corners.size(); i += 3)

@@ -3,11 +3,9 @@
 // mesh's flags and its sections. The engine's mesh (engine/graphics/zelkMesh.h) is built on it.
 #pragma once
 
+#include "engine/device/zelkSharedBuffer.h"
+
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
 
 struct zelkIndexBuffer;
 struct zelkVertexBuffer;
@@ -25,41 +23,14 @@ enum zelkMeshUploadFlag : uint32_t
 // Section flag the upload reads beside the bump-vertex flag (zelkSectionShader.h): indices.
 constexpr uint32_t ZELK_SECTION_HAS_INDICES = 0x4000;
 
-// A vector's allocator whose resize leaves the new elements unset: a mesh's reader sizes a
-// section's streams and then writes every byte of them, so clearing them first is wasted.
-template <typename T>
-struct zelkUnsetAllocator : std::allocator<T>
-{
-    template <typename U>
-    struct rebind
-    {
-        using other = zelkUnsetAllocator<U>;
-    };
-    zelkUnsetAllocator() = default;
-    template <typename U>
-    zelkUnsetAllocator(const zelkUnsetAllocator<U>&) noexcept
-    {
-    }
-    template <typename U>
-    void construct(U* at) noexcept
-    {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args)
-    {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
 struct zelkSectionData
 {
     uint32_t flags = 0;
     int32_t vertexCount = 0;
-    // Interleaved vertices of the section's stride.
-    std::vector<uint8_t, zelkUnsetAllocator<uint8_t>> vertices;
+    // Interleaved vertices of the section's stride, shared with every mesh read with the same.
+    zelkSharedBuffer<uint8_t> vertices;
     int32_t indexCount = 0;
-    std::vector<uint16_t, zelkUnsetAllocator<uint16_t>> indices;
+    zelkSharedBuffer<uint16_t> indices;
     // Where the section's vertices and indices lie in the device's buffers; null buffers while
     // the section has none.
     zelkVertexBuffer* vertexBuffer = nullptr;

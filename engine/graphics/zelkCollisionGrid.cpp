@@ -35,7 +35,7 @@ bool GridFinite(const zelkMeshTriangle& triangle)
 zelkCollisionGrid::zelkCollisionGrid(const zelkMesh& mesh)
     : mData(mesh.mTriangles.data()), mCount(mesh.mTriangles.size())
 {
-    const std::vector<zelkMeshTriangle>& triangles = mesh.mTriangles;
+    const zelkSharedBuffer<zelkMeshTriangle>& triangles = mesh.mTriangles;
     float low[2] = {0.0f, 0.0f};
     float high[2] = {0.0f, 0.0f};
     bool any = false;

@@ -147,9 +147,10 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
     section.flags |= bump ? ZELK_SECTION_STRIDE_88 : ZELK_SECTION_STRIDE_64;
     const size_t stride = static_cast<size_t>(section.Stride());
     section.vertices.resize(count * stride);
+    uint8_t* vertices = section.vertices.Edit();
     for (size_t v = 0; v < count; ++v)
     {
-        uint8_t* out = section.vertices.data() + v * stride;
+        uint8_t* out = vertices + v * stride;
         std::memcpy(out, geometry + v * ZELK_HVX_GEOMETRY_SIZE, ZELK_HVX_GEOMETRY_SIZE);
         size_t at = ZELK_HVX_GEOMETRY_SIZE;
         if (bump)
@@ -161,7 +162,7 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
     }
     section.indices.resize(static_cast<size_t>(section.indexCount));
     if (section.indexCount > 0)
-        std::memcpy(section.indices.data(), indices, section.indices.size() * 2); // little-endian host
+        std::memcpy(section.indices.Edit(), indices, section.indices.size() * 2); // little-endian host
     for (const uint16_t index : section.indices)
     {
         if (index >= count)
@@ -230,14 +231,17 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
     if (header.planeCount < 0 ||
         planesAt + static_cast<int64_t>(header.planeCount) * ZELK_HVX_PLANE_SIZE > static_cast<int64_t>(in.Left()))
         return CorruptHVX(this, path, "plane count");
-    // Each record is built whole and then added: sizing the list first would clear every one.
-    mTriangles.clear();
-    mTriangles.reserve(static_cast<size_t>(header.triangleCount));
+    // The records are cleared whole, their padding too, so that equal files give equal bytes
+    // to share (ShareEqual compares bytes), and then filled in place.
+    mTriangles.resize(static_cast<size_t>(header.triangleCount));
+    zelkMeshTriangle* records = mTriangles.Edit();
+    if (header.triangleCount > 0)
+        std::memset(static_cast<void*>(records), 0, mTriangles.size() * sizeof(zelkMeshTriangle));
     mCollisionGrid.reset();
     const uint8_t* triangles = in.Skip(static_cast<size_t>(planesAt));
     for (int32_t t = 0; t < header.triangleCount; ++t)
     {
-        zelkMeshTriangle triangle;
+        zelkMeshTriangle& triangle = records[t];
         zelkHVXTriangle stored;
         HVXRecordIn record(triangles + static_cast<size_t>(t) * ZELK_HVX_TRIANGLE_SIZE);
         ZelkVisitHVXTriangle(stored, record);
@@ -260,17 +264,14 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         triangle.axis = stored.axis;
         triangle.centroid = stored.centroid;
         triangle.radius = stored.radius;
-        mTriangles.push_back(triangle);
     }
-    mPlanes.clear();
-    mPlanes.reserve(static_cast<size_t>(header.planeCount));
+    mPlanes.resize(static_cast<size_t>(header.planeCount));
+    zelkPlane* planeRecords = mPlanes.Edit();
     const uint8_t* planes = in.Skip(static_cast<size_t>(header.planeCount) * ZELK_HVX_PLANE_SIZE);
     for (int32_t p = 0; p < header.planeCount; ++p)
     {
-        zelkPlane plane;
         HVXRecordIn record(planes + static_cast<size_t>(p) * ZELK_HVX_PLANE_SIZE);
-        ZelkVisitHVXPlane(plane, record);
-        mPlanes.push_back(plane);
+        ZelkVisitHVXPlane(planeRecords[p], record);
     }
     if (!HVXFits(in, header.nodeCount, ZELK_MESH_NODE_SIZE))
         return CorruptHVX(this, path, "node count");
@@ -290,9 +291,15 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         section->SetPrimitives(list);
         section->flags &= ~ZELK_SECTION_STREAM_BITS;
         FitSectionBox(*section, true);
+        // Every car of a team reads the same meshes: they keep one copy until one changes it.
+        section->vertices.ShareEqual();
+        section->indices.ShareEqual();
     }
     if (in.Overrun())
         return CorruptHVX(this, path, "length");
+    mTriangles.ShareEqual();
+    mPlanes.ShareEqual();
+    mNodes.ShareEqual();
     position = in.Position();
     return 0;
 }

@@ -32,9 +32,11 @@ void zelkKeyframeAnimation::Apply(zelkMesh& mesh, float time)
         next = key;
     }
     mCurrentKey = key;
+    // The placements change: this mesh's own node records, not those it shares.
+    uint8_t* nodes = mesh.GetNodeCount() > 0 ? mesh.mNodes.Edit() : nullptr;
     for (int32_t node = 0; node < mesh.GetNodeCount(); ++node)
     {
-        uint8_t* record = mesh.mNodes.data() + static_cast<size_t>(node) * ZELK_MESH_NODE_SIZE;
+        uint8_t* record = nodes + static_cast<size_t>(node) * ZELK_MESH_NODE_SIZE;
         const uint8_t track = record[4];
         if (track == ZELK_NODE_NOT_ANIMATED || track >= data->tracks.size())
             continue;

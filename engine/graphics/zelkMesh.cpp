@@ -112,7 +112,7 @@ int32_t zelkMesh::AddVertex(float x, float y, float z)
     zelkMeshSection& section = *mSections.back();
     const size_t at = section.vertices.size();
     section.vertices.resize(at + static_cast<size_t>(section.Stride()), 0);
-    uint8_t* v = section.vertices.data() + at;
+    uint8_t* v = section.vertices.Edit() + at;
     MeshPutFloat(v, x);
     MeshPutFloat(v + 4, y);
     MeshPutFloat(v + 8, z);
@@ -217,7 +217,12 @@ bool zelkMesh::GetVertexPosition(int32_t index, float* x, float* y, float* z) co
 
 uint8_t* zelkMesh::GetVertexBytes(int32_t index)
 {
-    return const_cast<uint8_t*>(GetVertex(index, ZELK_VERTEX_OWN_STRIDE));
+    int32_t local = 0;
+    // The section is this mesh's own; its vertices may be shared with other meshes until Edit.
+    auto* section = const_cast<zelkMeshSection*>(FindVertex(index, local));
+    if (section == nullptr)
+        return nullptr;
+    return section->vertices.Edit() + static_cast<size_t>(local) * static_cast<size_t>(section->Stride());
 }
 
 Vector3 TriangleVertex(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t vertIndex)
@@ -249,7 +254,7 @@ uint32_t zelkMesh::GetVertexColor(int32_t index) const
 
 void zelkMesh::SetVertexColorAt(int32_t index, uint32_t colour)
 {
-    uint8_t* v = const_cast<uint8_t*>(GetVertex(index, ZELK_VERTEX_OWN_STRIDE));
+    uint8_t* v = GetVertexBytes(index);
     if (v == nullptr)
         return;
     std::memcpy(v + ZELK_VERTEX_DIFFUSE, &colour, 4);
@@ -261,8 +266,9 @@ void zelkMesh::SetVertexColor(uint32_t colour)
     for (const auto& section : mSections)
     {
         const size_t stride = static_cast<size_t>(section->Stride());
+        uint8_t* vertices = section->vertices.Edit();
         for (size_t at = 0; at + stride <= section->vertices.size(); at += stride)
-            std::memcpy(section->vertices.data() + at + ZELK_VERTEX_DIFFUSE, &colour, 4);
+            std::memcpy(vertices + at + ZELK_VERTEX_DIFFUSE, &colour, 4);
     }
     mFlags &= ~uint32_t{ZELK_MESH_COLOURS_CLEAN};
 }
@@ -327,8 +333,9 @@ void zelkMesh::FillTriangleInfo(zelkMeshTriangle& triangle) const
 void zelkMesh::BuildTriangleInfo()
 {
     mCollisionGrid.reset();
-    for (zelkMeshTriangle& triangle : mTriangles)
-        FillTriangleInfo(triangle);
+    zelkMeshTriangle* triangles = mTriangles.Edit();
+    for (size_t t = 0; t < mTriangles.size(); ++t)
+        FillTriangleInfo(triangles[t]);
 }
 
 void zelkMesh::ShiftVertices(float x, float y, float z)
@@ -336,16 +343,18 @@ void zelkMesh::ShiftVertices(float x, float y, float z)
     for (const auto& section : mSections)
     {
         const size_t stride = static_cast<size_t>(section->Stride());
+        uint8_t* vertices = section->vertices.Edit();
         for (size_t at = 0; at + stride <= section->vertices.size(); at += stride)
         {
-            uint8_t* v = section->vertices.data() + at;
+            uint8_t* v = vertices + at;
             MeshPutFloat(v, MeshFloatAt(v) - x);
             MeshPutFloat(v + 4, MeshFloatAt(v + 4) - y);
             MeshPutFloat(v + 8, MeshFloatAt(v + 8) - z);
         }
     }
-    for (zelkPlane& plane : mPlanes)
-        plane.d -= plane.a * x + plane.b * y + plane.c * z;
+    zelkPlane* planes = mPlanes.Edit();
+    for (size_t p = 0; p < mPlanes.size(); ++p)
+        planes[p].d -= planes[p].a * x + planes[p].b * y + planes[p].c * z;
     // The fitted centre and boxes move with the vertices, so the collision test's broad sphere
     // stays around the mesh.
     const Vector3 shift{x, y, z};

@@ -301,13 +301,15 @@ public:
     // The caster made for this mesh (the scene's caster lists or its parent caster own it).
     zelkShadowCaster* mShadowCaster = nullptr;
     zelkTransform mPlacement;
-    std::vector<zelkMeshTriangle> mTriangles;
+    // The triangle records, planes and node records read from a file are shared, like the
+    // sections' vertices, with every mesh read from the same bytes (Edit() to change them).
+    zelkSharedBuffer<zelkMeshTriangle> mTriangles;
     // The collision test's grid of the triangles, made on the first test against the mesh
     // where it stands in scene coordinates; dropped when the triangle records are refitted.
     mutable std::unique_ptr<zelkCollisionGrid> mCollisionGrid;
-    std::vector<zelkPlane> mPlanes;
+    zelkSharedBuffer<zelkPlane> mPlanes;
     // Node records, ZELK_MESH_NODE_SIZE bytes each, as read.
-    std::vector<uint8_t> mNodes;
+    zelkSharedBuffer<uint8_t> mNodes;
     int32_t GetNodeCount() const { return static_cast<int32_t>(mNodes.size()) / ZELK_MESH_NODE_SIZE; }
 
 private:

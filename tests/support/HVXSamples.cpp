@@ -24,7 +24,7 @@ std::unique_ptr<zelkMesh> MakeHVXMesh(const HVXShape& shape)
         for (int32_t i = 0; i < shape.indices; ++i)
         {
             mesh->AddVertex(static_cast<float>(i / 2 + s), 0.0f, static_cast<float>(i % 2));
-            uint8_t* v = section->vertices.data() + static_cast<size_t>(i) * section->Stride();
+            uint8_t* v = section->vertices.Edit() + static_cast<size_t>(i) * section->Stride();
             const float uv[2] = {static_cast<float>(i), 0.5f};
             std::memcpy(v + (shape.bump ? ZELK_VERTEX_UV0_88 : ZELK_VERTEX_UV0_64), uv, sizeof uv);
             section->indices.push_back(static_cast<uint16_t>(i));

@@ -307,6 +307,29 @@ TEST_F(DeformableTest, DentedVerticesTurnGreyAndTakeTheirFacesNormals)
     EXPECT_LT(n.y, 1.0f);
 }
 
+// Two cars of a team read the same body file and share its vertices, as the mesh reader
+// shares them; a dent on one shows on that car alone, and the other still holds the
+// vertices as loaded.
+TEST_F(DeformableTest, ADentOnOneCarLeavesTheVerticesItSharedWithAnotherAsLoaded)
+{
+    zelkInstance other("BODY", 0);
+    zelkMesh* otherMesh = other.AddMesh(GridMesh());
+    for (zelkMesh* mesh : {mMesh, otherMesh})
+        mesh->GetSection(0)->vertices.ShareEqual();
+    const auto& loaded = otherMesh->GetSection(0)->vertices;
+    ASSERT_TRUE(mMesh->GetSection(0)->vertices.SameBlock(loaded));
+    const std::vector<uint8_t> rest(loaded.begin(), loaded.end());
+
+    Build(DamageRules{});
+    mSection.AddAction(Impact(1.0f, {0.0f, 1.0f, 0.0f}, {0.0f, -0.05f, 0.0f}));
+    EXPECT_LT(At(0, 0).y, 0.99f);
+    EXPECT_NE(mMesh->GetVertexColor(GridIndex(0, 0)), kRestColour);
+    EXPECT_FALSE(mMesh->GetSection(0)->vertices.SameBlock(otherMesh->GetSection(0)->vertices));
+    const auto& kept = otherMesh->GetSection(0)->vertices;
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), rest);
+    EXPECT_FLOAT_EQ(LiveAt(*otherMesh, GridIndex(0, 0)).y, 1.0f);
+}
+
 TEST(DeformableFanTest, AVertexTakesAtMostSevenFaces)
 {
     // A cone of ten faces about an apex at (0, 1, 0), each facing up and out.

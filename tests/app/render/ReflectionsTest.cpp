@@ -147,7 +147,7 @@ zelkMeshSection RoadQuad(int32_t stride)
     section.vertexCount = 5;
     section.vertices.assign(static_cast<size_t>(5 * stride), 0);
     for (int32_t v = 0; v < 5; ++v)
-        std::memcpy(section.vertices.data() + v * stride, corners[v], sizeof(corners[v]));
+        std::memcpy(section.vertices.Edit() + v * stride, corners[v], sizeof(corners[v]));
     section.indices = {0, 1, 2, 0, 2, 3};
     section.indexCount = 6;
     section.primitiveType = ZELK_PRIMITIVE_LIST;

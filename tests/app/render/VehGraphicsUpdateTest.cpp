@@ -155,7 +155,7 @@ TEST_F(VehGraphicsUpdateTest, TheArmsOfTheFollowedCarTurnWithTheWheel)
     mesh->mNodes.assign(2 * static_cast<size_t>(ZELK_MESH_NODE_SIZE), 0);
     for (size_t hand = 0; hand < 2; ++hand)
     {
-        uint8_t* node = mesh->mNodes.data() + hand * ZELK_MESH_NODE_SIZE;
+        uint8_t* node = mesh->mNodes.Edit() + hand * ZELK_MESH_NODE_SIZE;
         node[4] = static_cast<uint8_t>(hand);
         const int32_t one = 1;
         const int32_t two = 2;

@@ -988,7 +988,7 @@ struct DebugObject : Lines
         section.vertices.assign(static_cast<size_t>(count) * stride, 0);
         const float vertex[14] = {1, 2, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         for (int32_t v = 0; v < count; ++v)
-            std::memcpy(section.vertices.data() + static_cast<size_t>(v) * stride, vertex,
+            std::memcpy(section.vertices.Edit() + static_cast<size_t>(v) * stride, vertex,
                         frames ? sizeof(vertex) : sizeof(float) * 6);
     }
     void Draw(uint32_t debugFlags)

@@ -19,9 +19,9 @@ struct MeshUpload : ::testing::Test
         for (int32_t s = 0; s < 2; ++s)
         {
             zelkSectionData& section = mesh.AddSection(3, 3, ZELK_SECTION_HAS_INDICES);
-            std::fill(section.vertices.begin(), section.vertices.end(), static_cast<uint8_t>(0x10 + s));
+            section.vertices.assign(section.vertices.size(), static_cast<uint8_t>(0x10 + s));
             for (int32_t i = 0; i < 3; ++i)
-                section.indices[static_cast<size_t>(i)] = static_cast<uint16_t>(i + 3 * s);
+                section.indices.Edit()[i] = static_cast<uint16_t>(i + 3 * s);
         }
     }
 
@@ -83,7 +83,7 @@ TEST_F(MeshUpload, AMovingMeshIsRefilledAtItsOwnRangeOnEveryCall)
     EXPECT_TRUE(second.vertexBuffer->keyed);
     EXPECT_EQ(second.vertexBuffer->key, 77);
     device.UnlockStaticBuffers(0);
-    std::fill(second.vertices.begin(), second.vertices.end(), uint8_t{0x55});
+    second.vertices.assign(second.vertices.size(), uint8_t{0x55});
     driver.Clear();
     ASSERT_EQ(device.UploadMesh(&mesh), 1);
     const std::string lock = "LockVertexBuffer(" + std::to_string(second.vertexBuffer->single->object) + ",192,192,";

@@ -339,7 +339,7 @@ std::unique_ptr<zelkMesh> MakeScatteredMesh()
     add({-150.0f, 0.0f, -40.0f}, {150.0f, 0.0f, -40.0f}, {0.0f, 0.0f, 40.0f});
     add({5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f});
     add({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-    mesh->mTriangles.back().centroid.x = std::numeric_limits<float>::quiet_NaN();
+    mesh->mTriangles.Edit()[mesh->mTriangles.size() - 1].centroid.x = std::numeric_limits<float>::quiet_NaN();
     return mesh;
 }
 

@@ -391,4 +391,136 @@ TEST_F(zelkHVXTest, AMeshWithAnimatedTexturesJoinsTheScenesListOnceUntilItsRelea
     EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
 }
 
+// What a mesh read from a file holds, as bytes: every section's vertices, the triangle
+// records, the planes and the node records.
+std::vector<std::vector<uint8_t>> MeshBytes(const zelkMesh& mesh)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& section : mesh.GetSections())
+        out.emplace_back(section->vertices.begin(), section->vertices.end());
+    const auto bytes = [&](const auto& buffer)
+    {
+        const auto* at = reinterpret_cast<const uint8_t*>(buffer.data());
+        out.emplace_back(at, at + buffer.size() * sizeof(buffer[0]));
+    };
+    bytes(mesh.mTriangles);
+    bytes(mesh.mPlanes);
+    bytes(mesh.mNodes);
+    return out;
+}
+
+TEST_F(zelkHVXTest, MeshesReadFromEqualBytesHoldOneCopyOfTheirVerticesAndIndices)
+{
+    const test::HVXShape body{"BODY", 2, true, false, 9, 2};
+    const test::HVXShape other{"BODY", 2, true, false, 12, 2};
+    zelkInstance* first = nullptr;
+    zelkInstance* second = nullptr;
+    zelkInstance* third = nullptr;
+    ASSERT_EQ(Load("team1/body.hvx", test::MakeHVXFile(body), &first), 0) << LastError();
+    ASSERT_EQ(Load("team2/body.hvx", test::MakeHVXFile(body), &second), 0) << LastError();
+    ASSERT_EQ(Load("team3/body.hvx", test::MakeHVXFile(other), &third), 0) << LastError();
+    for (int32_t s = 0; s < 2; ++s)
+    {
+        const zelkMeshSection& a = *first->GetMesh(0)->GetSection(s);
+        const zelkMeshSection& b = *second->GetMesh(0)->GetSection(s);
+        const zelkMeshSection& c = *third->GetMesh(0)->GetSection(s);
+        EXPECT_TRUE(a.vertices.SameBlock(b.vertices)) << s;
+        EXPECT_TRUE(a.indices.SameBlock(b.indices)) << s;
+        EXPECT_FALSE(a.vertices.SameBlock(c.vertices)) << s;
+        EXPECT_FALSE(a.indices.SameBlock(c.indices)) << s;
+    }
+    const zelkMesh& a = *first->GetMesh(0);
+    const zelkMesh& b = *second->GetMesh(0);
+    const zelkMesh& c = *third->GetMesh(0);
+    EXPECT_TRUE(a.mTriangles.SameBlock(b.mTriangles));
+    EXPECT_TRUE(a.mPlanes.SameBlock(b.mPlanes));
+    EXPECT_TRUE(a.mNodes.SameBlock(b.mNodes));
+    EXPECT_FALSE(a.mTriangles.SameBlock(c.mTriangles));
+    EXPECT_FALSE(a.mPlanes.SameBlock(c.mPlanes));
+    // The node records of both files are equal bytes: one copy serves all three.
+    EXPECT_TRUE(a.mNodes.SameBlock(c.mNodes));
+}
+
+// Every way a mesh's vertices are changed in place (a dent moves positions, normals and
+// colours through GetVertexBytes; lights recolour; a new origin shifts them) changes that
+// mesh alone: the others read from the same file keep what they loaded, and so does a mesh
+// read after the change.
+TEST_F(zelkHVXTest, AChangeToOneMeshsVerticesLeavesTheOthersReadFromTheSameFileAsLoaded)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(zelkMesh&);
+    };
+    const Case cases[] = {
+        {"a dent through the vertex's bytes",
+         [](zelkMesh& mesh)
+         {
+             const float dented[3] = {9.0f, 9.0f, 9.0f};
+             std::memcpy(mesh.GetVertexBytes(1), dented, sizeof dented);
+         }},
+        {"one vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColorAt(2, 0xFF00FF00u); }},
+        {"every vertex's colour", [](zelkMesh& mesh) { mesh.SetVertexColor(0xFF0000FFu); }},
+        {"a new origin", [](zelkMesh& mesh) { mesh.ShiftVertices(1.0f, 2.0f, 3.0f); }},
+        {"the triangles refitted to a moved vertex",
+         [](zelkMesh& mesh)
+         {
+             const float moved[3] = {0.0f, 5.0f, 0.0f};
+             std::memcpy(mesh.GetVertexBytes(0), moved, sizeof moved);
+             mesh.BuildTriangleInfo();
+         }},
+    };
+    const test::HVXShape body{"BODY", 2, true, false, 9, 2};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zelkInstance* dented = nullptr;
+        zelkInstance* clean = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &dented), 0) << LastError();
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &clean), 0) << LastError();
+        const auto loaded = MeshBytes(*clean->GetMesh(0));
+        c.change(*dented->GetMesh(0));
+        EXPECT_NE(MeshBytes(*dented->GetMesh(0)), loaded);
+        EXPECT_EQ(MeshBytes(*clean->GetMesh(0)), loaded);
+        EXPECT_EQ(dented->GetMesh(0)->GetSection(0)->vertices.Holders(), 1);
+        // A mesh changing what it alone holds withdraws it from sharing: the next read of the
+        // file gets the file's bytes, not the changed ones.
+        ZelkDestroyInstance(clean);
+        zelkInstance* alone = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &alone), 0) << LastError();
+        EXPECT_EQ(MeshBytes(*alone->GetMesh(0)), loaded);
+        c.change(*alone->GetMesh(0));
+        zelkInstance* later = nullptr;
+        ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &later), 0) << LastError();
+        EXPECT_EQ(MeshBytes(*later->GetMesh(0)), loaded);
+        ZelkDestroyInstance(dented);
+        ZelkDestroyInstance(alone);
+        ZelkDestroyInstance(later);
+    }
+}
+
+TEST_F(zelkHVXTest, AMeshUnloadedWhileAnotherSharesItsVerticesLeavesTheOthersWhole)
+{
+    const test::HVXShape body{"BODY", 1, false, true, 12};
+    zelkInstance* gone = nullptr;
+    zelkInstance* kept = nullptr;
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &gone), 0) << LastError();
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &kept), 0) << LastError();
+    const auto loaded = MeshBytes(*kept->GetMesh(0));
+    ASSERT_EQ(kept->GetMesh(0)->GetSection(0)->vertices.Holders(), 2);
+    ZelkDestroyInstance(gone);
+    const zelkMesh& mesh = *kept->GetMesh(0);
+    EXPECT_EQ(mesh.GetSection(0)->vertices.Holders(), 1);
+    EXPECT_EQ(MeshBytes(mesh), loaded);
+    EXPECT_EQ(mesh.GetSection(0)->indices.size(), 12u);
+    // The one left still offers its vertices to the next read, and a dent then copies them.
+    zelkInstance* next = nullptr;
+    ASSERT_EQ(Load("body.hvx", test::MakeHVXFile(body), &next), 0) << LastError();
+    EXPECT_TRUE(next->GetMesh(0)->GetSection(0)->vertices.SameBlock(mesh.GetSection(0)->vertices));
+    next->GetMesh(0)->SetVertexColor(0u);
+    EXPECT_EQ(MeshBytes(mesh), loaded);
+    ZelkDestroyInstance(kept);
+    ZelkDestroyInstance(next);
+}
+
 } // namespace

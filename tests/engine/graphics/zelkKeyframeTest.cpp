@@ -20,8 +20,8 @@ protected:
         mMesh = mInstance.AddMesh(std::make_unique<zelkMesh>());
         mMesh->SetInstance(&mInstance);
         mMesh->mNodes.assign(2 * ZELK_MESH_NODE_SIZE, 0);
-        mMesh->mNodes[4] = 0;
-        mMesh->mNodes[ZELK_MESH_NODE_SIZE + 4] = ZELK_NODE_NOT_ANIMATED;
+        mMesh->mNodes.Edit()[4] = 0;
+        mMesh->mNodes.Edit()[ZELK_MESH_NODE_SIZE + 4] = ZELK_NODE_NOT_ANIMATED;
         SetNodeMatrix(1, 7.0f);
         mData.name = "Rotor";
         mAnimation = new zelkKeyframeAnimation;
@@ -49,7 +49,7 @@ protected:
         for (auto& row : m.m)
             for (float& cell : row)
                 cell = value;
-        std::memcpy(mMesh->mNodes.data() + node * ZELK_MESH_NODE_SIZE + ZELK_MESH_NODE_PLACEMENT + 4, &m, sizeof m);
+        std::memcpy(mMesh->mNodes.Edit() + node * ZELK_MESH_NODE_SIZE + ZELK_MESH_NODE_PLACEMENT + 4, &m, sizeof m);
     }
 
     zelkMatrix NodeMatrix(int32_t node) const
@@ -109,7 +109,7 @@ TEST_F(zelkKeyframeTest, DataWithoutDurationKeysOrTrackAppliesNothing)
     {
         SetKeys({0.0f, 1.0f}, c.duration);
         mData.keyCount = c.keyCount; // more keys than the track holds is skipped too
-        mMesh->mNodes[4] = c.track;
+        mMesh->mNodes.Edit()[4] = c.track;
         SetNodeMatrix(0, 3.0f);
         mMesh->ApplyAnimation(mAnimation, 0.5f);
         EXPECT_EQ(NodeMatrix(0).m[3][0], 3.0f) << c.duration << " " << c.keyCount << " " << int{c.track};
