@@ -127,17 +127,20 @@ void RigidBody::StoreAndIntegrate(double dt)
 
     mPos += mVel * dt;
     mVel += mForce * (dt * mInvMass);
-    TurnOver(mAngVel * dt);
     mAngMom += mTorque * dt;
-    UpdateInverseInertia();
-    mAngVel = mInvInertiaWorld.Transform(mAngMom);
+    TurnOver(dt);
 }
 
-void RigidBody::TurnOver(const Vector3d& turn)
+void RigidBody::TurnOver(double dt)
 {
-    // A body its owner turns after every step would have this turning overwritten.
-    if (!mSpunByOwner)
-        mOri.RotateByWorldVector(turn);
+    // A body its owner turns and spins after every step would have all of this overwritten:
+    // its orientation, and so its world inverse inertia and its angular velocity (a wheel,
+    // four of the detailed car's bodies, twice a sub-step).
+    if (mSpunByOwner)
+        return;
+    mOri.RotateByWorldVector(mAngVel * dt);
+    UpdateInverseInertia();
+    mAngVel = mInvInertiaWorld.Transform(mAngMom);
 }
 
 double RigidBody::GetStepFraction(double dt)
@@ -150,11 +153,10 @@ double RigidBody::GetStepFraction(double dt)
 
     mPos = mSavedPos + mVel * dt;
     mVel = mSavedVel + mForce * (dt * mInvMass);
-    mOri = mSavedOri;
-    TurnOver(mAngVel * dt);
     mAngMom = mSavedAngMom + mTorque * dt;
-    UpdateInverseInertia();
-    mAngVel = mInvInertiaWorld.Transform(mAngMom);
+    if (!mSpunByOwner)
+        mOri = mSavedOri;
+    TurnOver(dt);
     return fraction;
 }
 

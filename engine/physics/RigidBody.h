@@ -149,7 +149,8 @@ public:
     // Set where the owner sets this body's turning itself after every step (a wheel: its
     // carrier's turning and its spin about the axle): the change of its torque sum then
     // limits no step, a hinge on it takes its directions from the other body, and a step
-    // moves it and its momentum but leaves its orientation to the owner.
+    // moves it and its momentum but leaves its orientation, its world inverse inertia and its
+    // angular velocity as they were, for the owner to set.
     bool mSpunByOwner = false;
 
     Vector3d mSavedPos;
@@ -171,9 +172,10 @@ public:
     std::unique_ptr<HalfBar[]> mHBar;
 
 private:
-    // Turns the orientation by a world rotation vector over a step, unless the owner turns
-    // this body itself (mSpunByOwner).
-    void TurnOver(const Vector3d& turn);
+    // Turns the orientation over a step of dt at the present angular velocity and follows it
+    // with the world inverse inertia and the angular velocity of the present momentum, unless
+    // the owner turns this body itself (mSpunByOwner).
+    void TurnOver(double dt);
     // The Jacobian rows of the halves: 3 per joint, 2 per hinge, 1 per bar, in that order.
     int32_t NumTermRows() const { return 3 * mNumHJoints + 2 * mNumHHinges + mNumHBars; }
 

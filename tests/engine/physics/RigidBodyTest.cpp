@@ -116,6 +116,45 @@ TEST(RigidBody, UnchangingForcesGiveTheMidpointStepWithFractionOne)
     ExpectNear(body.mInvInertiaWorld.Transform(body.mAngMom), body.mAngVel, 1e-13);
 }
 
+// A body its owner turns and spins after every step (a wheel) moves with its force and takes
+// its torque into its momentum, while its orientation, world inverse inertia and angular
+// velocity stay as the owner last set them, for the owner to set again.
+TEST(RigidBody, AStepLeavesTheTurningOfABodySpunByItsOwnerToTheOwner)
+{
+    RigidBody body;
+    MakeBody(body);
+    body.mSpunByOwner = true;
+    const Vector3d force{30.0, -117.72, 6.0};
+    const Vector3d torque{0.4, 1.2, -0.7};
+    const double h = 1.0 / 400.0;
+    const Vector3d p0 = body.mPos, v0 = body.mVel, l0 = body.mAngMom, w0 = body.mAngVel;
+    const Matrix3d o0 = body.mOri;
+    const Matrix3d inverse0 = body.mInvInertiaWorld;
+
+    body.mForce = force;
+    body.mTorque = torque;
+    body.StoreAndIntegrate(h / 2.0);
+    const Vector3d vMid = body.mVel;
+    ExpectNear(v0 + force * (h / 2.0 / 12.0), vMid, 1e-15);
+    ExpectNear(l0 + torque * (h / 2.0), body.mAngMom, 1e-15);
+    EXPECT_EQ(o0, body.mOri);
+    EXPECT_EQ(inverse0, body.mInvInertiaWorld);
+    EXPECT_EQ(w0, body.mAngVel);
+
+    // The owner turns it between the two halves of the step; the second half keeps that too.
+    Matrix3d turned = o0;
+    turned.RotateX(0.25);
+    body.SetOrientationAndSpin(turned, {1.0, 2.0, 3.0});
+    const Matrix3d inverseTurned = body.mInvInertiaWorld;
+    EXPECT_EQ(1.0, body.GetStepFraction(h));
+    ExpectNear(p0 + vMid * h, body.mPos, 1e-15);
+    ExpectNear(v0 + force * (h / 12.0), body.mVel, 1e-15);
+    ExpectNear(l0 + torque * h, body.mAngMom, 1e-15);
+    EXPECT_EQ(turned, body.mOri);
+    EXPECT_EQ(inverseTurned, body.mInvInertiaWorld);
+    EXPECT_EQ((Vector3d{1.0, 2.0, 3.0}), body.mAngVel);
+}
+
 TEST(RigidBody, AForceOrTorqueThatGrowsTooFastWithinTheStepShortensIt)
 {
     struct Case
