@@ -2,6 +2,7 @@
 
 #include "platform/EpoxyLibrary.h"
 #include "platform/SdlLibrary.h"
+#include "platform/X11DisplayLoss.h"
 
 namespace platform
 {
@@ -111,6 +112,11 @@ void SdlGlContext::DrawableSize(int32_t* width, int32_t* height)
 
 void SdlGlContext::SwapWindow()
 {
+    // Nothing is shown on a display that went away. Mesa's software path would still copy the
+    // frame out through Xlib in the frames left before the close path ends the program, and
+    // once read a whole frame's rows out of a one-byte buffer it had made after the loss.
+    if (X11DisplayLost())
+        return;
     mSdl->SDL_GL_SwapWindow(mWindow);
 }
 
